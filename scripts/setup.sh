@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a fresh Debian 12 machine (as root).
+set -euo pipefail
+packages=(
+  cmake g++ make pkg-config
+  libgtest-dev googletest libbenchmark-dev
+  libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk
+  netpbm libtiff-tools imagemagick libjpeg-turbo-progs
+  clang libclang-rt-14-dev
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
