@@ -122,6 +122,15 @@ int InitFontChainDicRecog() {
     return -1;
 }
 
+CodePageBase* FontChainCodePage() {
+    try {
+        if (ChainDicRecog* recog = GetFontChainDicRecog(); recog && recog->GetCodePage()) return recog->GetCodePage();
+    } catch (...) {
+    }
+    // Without the dictionary: the printed characters' code page.
+    return ChainCodePageObject(kChainPrintedCodePage);
+}
+
 int TermChainDicRecogs() {
     try {
         DeleteChainDicRecogs();

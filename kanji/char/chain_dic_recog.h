@@ -19,6 +19,9 @@ void ResolvePunctuation(ChainDicRecog* recog, _ZOK_CandInf* record, int lineSize
 
 // Creates the printed-character recognizer: 0, or -1 (logged) on any failure.
 int InitFontChainDicRecog();
+// The code-page object of the printed-character recognizer (created on
+// first use); the code page 932 object when the recognizer cannot be had.
+CodePageBase* FontChainCodePage();
 // Deletes both recognizers; always 0.
 int TermChainDicRecogs();
 

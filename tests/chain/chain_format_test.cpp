@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chain_fixture.h"
+#include "kanji/common/code_page.h"
 #include "platform/basis/dict_dir.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"
@@ -193,6 +194,7 @@ TEST(ChainFormat, ValuesThatBreakTheDistanceAreRefused) {
 TEST(ChainFormat, MemoryFailureWhileReadingRaisesAndFreesEverything) {
     const auto bytes = Build(Mixed());
     const std::string path = chaintest::WriteFile(chaintest::TestScratch("mem"), "m.dic", bytes);
+    ASSERT_NE(GetCodePageObject(932), nullptr);  // made once, on first use
     for (int n = 1; n <= 10; ++n) {
         ZOKBasisFailAllocation(n);
         bool raised = false;
