@@ -1,0 +1,164 @@
+// Glyph rendering: FreeType draws the anti-aliased glyph into a square
+// canvas around the em square; the vertical form comes from the font's
+// 'vert' substitution (HarfBuzz, top-to-bottom shaping), else the glyph is
+// turned a quarter clockwise. Optional rotation and blur act on the coverage,
+// then the threshold makes the 1-bit image, edge noise flips boundary dots,
+// and the result is cropped to its tight ink box.
+#include "tools/glyphs/glyphs.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/glyphs/raster_ops.h"
+
+namespace zokglyphs {
+
+struct Renderer::Impl {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  hb_font_t* hbFont = nullptr;
+  double ascentRatio = 0.88;  // share of the em square above the baseline
+
+  void CloseFace() {
+    if (hbFont) hb_font_destroy(hbFont);
+    hbFont = nullptr;
+    if (face) FT_Done_Face(face);
+    face = nullptr;
+  }
+  ~Impl() {
+    CloseFace();
+    if (library) FT_Done_FreeType(library);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {
+  if (FT_Init_FreeType(&impl_->library) != 0) {
+    impl_->library = nullptr;
+    error_ = "FreeType initialisation failed";
+  }
+}
+
+Renderer::~Renderer() = default;
+
+bool Renderer::Open(const FontFace& font) {
+  if (!impl_->library) return false;
+  impl_->CloseFace();
+  if (FT_New_Face(impl_->library, font.path.c_str(), font.faceIndex, &impl_->face) != 0) {
+    impl_->face = nullptr;
+    error_ = "cannot open font " + font.path;
+    return false;
+  }
+  FT_Select_Charmap(impl_->face, FT_ENCODING_UNICODE);
+  impl_->hbFont = hb_ft_font_create_referenced(impl_->face);
+  const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(impl_->face, FT_SFNT_OS2));
+  impl_->ascentRatio = 0.88;
+  if (os2 && os2->sTypoAscender > 0 && os2->sTypoDescender < 0) {
+    impl_->ascentRatio = static_cast<double>(os2->sTypoAscender) /
+                         (os2->sTypoAscender - os2->sTypoDescender);
+  }
+  error_.clear();
+  return true;
+}
+
+bool Renderer::HasGlyph(char32_t cp) const {
+  return impl_->face && FT_Get_Char_Index(impl_->face, cp) != 0;
+}
+
+namespace {
+
+// Glyph of the vertical form through the font's substitutions (0 = none).
+unsigned VerticalGlyph(hb_font_t* font, char32_t cp) {
+  hb_buffer_t* buf = hb_buffer_create();
+  hb_buffer_add_utf32(buf, reinterpret_cast<const uint32_t*>(&cp), 1, 0, 1);
+  hb_buffer_guess_segment_properties(buf);
+  hb_buffer_set_direction(buf, HB_DIRECTION_TTB);
+  hb_buffer_set_language(buf, hb_language_from_string("ja", -1));
+  hb_feature_t vert;
+  hb_feature_from_string("vert", -1, &vert);
+  hb_shape(font, buf, &vert, 1);
+  unsigned count = 0;
+  hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
+  unsigned gid = count == 1 ? info[0].codepoint : 0;
+  hb_buffer_destroy(buf);
+  return gid;
+}
+
+}  // namespace
+
+Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {
+  Glyph out;
+  if (!impl_->face || opt.pixelSize < 4 || opt.pixelSize > 1024) return out;
+  FT_Face face = impl_->face;
+  unsigned gid = FT_Get_Char_Index(face, cp);
+  if (gid == 0) return out;
+  bool turn = false;
+  if (opt.vertical) {
+    unsigned vgid = VerticalGlyph(impl_->hbFont, cp);
+    if (vgid != 0 && vgid != gid) {
+      gid = vgid;
+      out.verticalAlternate = true;
+    } else {
+      turn = true;
+    }
+  }
+  if (FT_Set_Pixel_Sizes(face, 0, opt.pixelSize) != 0) return out;
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return out;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return out;
+  const FT_Bitmap& bm = face->glyph->bitmap;
+  out.advance = static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+
+  // Canvas: the em square with a margin on every side for overhangs and
+  // rotation.
+  const int em = opt.pixelSize;
+  const int margin = em / 2 + 2;
+  Coverage canvas(em + 2 * margin);
+  const int ascent = static_cast<int>(std::lround(em * impl_->ascentRatio));
+  const int ox = margin + face->glyph->bitmap_left;
+  const int oy = margin + ascent - face->glyph->bitmap_top;
+  if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+    for (unsigned y = 0; y < bm.rows; ++y) {
+      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      for (unsigned x = 0; x < bm.width; ++x) canvas.Set(ox + x, oy + y, row[x]);
+    }
+  }
+  if (turn) {
+    canvas = TurnClockwise(canvas);
+    out.turned = true;
+  }
+  if (opt.rotationDeg != 0.0) canvas = Rotate(canvas, opt.rotationDeg);
+  for (int i = 0; i < opt.blurPasses; ++i) canvas = Blur(canvas);
+  Binary bits = Threshold(canvas, std::clamp(opt.threshold, 1, 255));
+  if (opt.edgeNoise > 0.0) AddEdgeNoise(bits, opt.edgeNoise, opt.seed);
+
+  int x0 = bits.size, y0 = bits.size, x1 = -1, y1 = -1;
+  for (int y = 0; y < bits.size; ++y) {
+    for (int x = 0; x < bits.size; ++x) {
+      if (!bits.At(x, y)) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return out;
+  out.hasInk = true;
+  out.width = x1 - x0 + 1;
+  out.height = y1 - y0 + 1;
+  out.left = x0 - margin;
+  out.top = y0 - margin;
+  out.dots.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      out.dots[static_cast<size_t>(y) * out.width + x] = bits.At(x0 + x, y0 + y);
+    }
+  }
+  return out;
+}
+
+}  // namespace zokglyphs
