@@ -12,7 +12,12 @@
 //   SjisToUnicode(code)   16-bit Shift-JIS code -> Unicode scalar (JIS mapping
 //                         first, CP932 as fallback); 0 when neither maps it.
 //   Renderer              one FreeType library (one per thread). Open(face),
-//                         then Render(codepoint, options) -> Glyph.
+//                         then Render(codepoint, options) -> Glyph, or
+//                         RenderText(string, options) for several characters
+//                         side by side on one baseline (horizontal only).
+//                         Draw / DrawText give the anti-aliased coverage and
+//                         Finish(coverage, options) binarises it, so that many
+//                         variants of one drawing cost one FreeType render.
 //   RenderOptions         pixel size of the em square, binarisation threshold
 //                         of the anti-aliased coverage (lower = bolder), the
 //                         vertical form (the font's 'vert' alternate through
@@ -70,6 +75,18 @@ struct RenderOptions {
   uint64_t seed = 1;         // seed of the edge noise
 };
 
+// Anti-aliased drawing of a character (or text) before binarisation.
+struct GlyphCoverage {
+  bool ok = false;
+  int width = 0, height = 0;  // canvas size
+  std::vector<float> v;       // coverage 0..255, rows of `width`
+  int emLeft = 0, emTop = 0;  // top-left of the em square in the canvas
+  int pixelSize = 0;
+  int advance = 0;
+  bool verticalAlternate = false;
+  bool turned = false;
+};
+
 struct Glyph {
   bool hasInk = false;
   int width = 0, height = 0;     // size of the ink box
@@ -94,6 +111,14 @@ class Renderer {
   bool HasGlyph(char32_t cp) const;
   // Renders one character; hasInk is false when there is no glyph or no ink.
   Glyph Render(char32_t cp, const RenderOptions& options);
+  // Renders characters side by side (advance widths, one baseline); false
+  // ink when any character has no glyph.
+  Glyph RenderText(const std::u32string& text, const RenderOptions& options);
+  GlyphCoverage Draw(char32_t cp, int pixelSize, bool vertical);
+  GlyphCoverage DrawText(const std::u32string& text, int pixelSize);
+  // Rotation, blur, threshold, edge noise and the crop to the ink box of
+  // `options` (its pixelSize and vertical fields are not used).
+  static Glyph Finish(const GlyphCoverage& coverage, const RenderOptions& options);
   const std::string& Error() const { return error_; }
 
  private:

@@ -8,26 +8,25 @@
 namespace zokglyphs {
 
 Coverage TurnClockwise(const Coverage& in) {
-  Coverage out(in.size);
-  const int n = in.size;
-  for (int y = 0; y < n; ++y) {
-    for (int x = 0; x < n; ++x) out.Set(x, y, in.At(y, n - 1 - x));
+  Coverage out(in.height, in.width);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.Set(x, y, in.At(y, in.height - 1 - x));
   }
   return out;
 }
 
 Coverage Rotate(const Coverage& in, double degreesClockwise) {
   constexpr double kPi = 3.14159265358979323846;
-  Coverage out(in.size);
+  Coverage out(in.width, in.height);
   const double a = degreesClockwise * kPi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
-  const double centre = (in.size - 1) / 2.0;
-  for (int y = 0; y < in.size; ++y) {
-    for (int x = 0; x < in.size; ++x) {
+  const double cx = (in.width - 1) / 2.0, cy = (in.height - 1) / 2.0;
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
       // Inverse mapping: the source point that lands on (x, y).
-      const double dx = x - centre, dy = y - centre;
-      const double sx = c * dx + s * dy + centre;
-      const double sy = -s * dx + c * dy + centre;
+      const double dx = x - cx, dy = y - cy;
+      const double sx = c * dx + s * dy + cx;
+      const double sy = -s * dx + c * dy + cy;
       const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
       const double fx = sx - ix, fy = sy - iy;
       const double v = (1 - fx) * (1 - fy) * in.At(ix, iy) + fx * (1 - fy) * in.At(ix + 1, iy) +
@@ -40,9 +39,9 @@ Coverage Rotate(const Coverage& in, double degreesClockwise) {
 
 Coverage Blur(const Coverage& in) {
   static const float kWeights[3] = {1.0f, 2.0f, 1.0f};
-  Coverage out(in.size);
-  for (int y = 0; y < in.size; ++y) {
-    for (int x = 0; x < in.size; ++x) {
+  Coverage out(in.width, in.height);
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
       float sum = 0.0f;
       for (int j = -1; j <= 1; ++j) {
         for (int i = -1; i <= 1; ++i) sum += kWeights[i + 1] * kWeights[j + 1] * in.At(x + i, y + j);
@@ -54,7 +53,7 @@ Coverage Blur(const Coverage& in) {
 }
 
 Binary Threshold(const Coverage& in, int threshold) {
-  Binary out(in.size);
+  Binary out(in.width, in.height);
   for (size_t i = 0; i < in.v.size(); ++i) out.v[i] = in.v[i] >= threshold ? 1 : 0;
   return out;
 }
@@ -62,8 +61,8 @@ Binary Threshold(const Coverage& in, int threshold) {
 void AddEdgeNoise(Binary& bits, double probability, uint64_t seed) {
   SplitMix rng(seed);
   const Binary before = bits;
-  for (int y = 0; y < bits.size; ++y) {
-    for (int x = 0; x < bits.size; ++x) {
+  for (int y = 0; y < bits.height; ++y) {
+    for (int x = 0; x < bits.width; ++x) {
       const uint8_t v = before.At(x, y);
       const bool edge = before.At(x - 1, y) != v || before.At(x + 1, y) != v ||
                         before.At(x, y - 1) != v || before.At(x, y + 1) != v;

@@ -9,28 +9,22 @@
 
 namespace zokglyphs {
 
-struct Coverage {
-  int size = 0;
-  std::vector<float> v;  // 0..255
-  explicit Coverage(int n) : size(n), v(static_cast<size_t>(n) * n, 0.0f) {}
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < size && y < size; }
-  float At(int x, int y) const { return Inside(x, y) ? v[static_cast<size_t>(y) * size + x] : 0.0f; }
-  void Set(int x, int y, float value) {
-    if (Inside(x, y)) v[static_cast<size_t>(y) * size + x] = value;
+template <typename T>
+struct Raster {
+  int width = 0, height = 0;
+  std::vector<T> v;
+  Raster() = default;
+  Raster(int w, int h) : width(w), height(h), v(static_cast<size_t>(w) * h, T{}) {}
+  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  T At(int x, int y) const { return Inside(x, y) ? v[static_cast<size_t>(y) * width + x] : T{}; }
+  void Set(int x, int y, T value) {
+    if (Inside(x, y)) v[static_cast<size_t>(y) * width + x] = value;
   }
 };
+using Coverage = Raster<float>;   // 0..255
+using Binary = Raster<uint8_t>;   // 0 / 1
 
-struct Binary {
-  int size = 0;
-  std::vector<uint8_t> v;
-  explicit Binary(int n) : size(n), v(static_cast<size_t>(n) * n, 0) {}
-  bool Inside(int x, int y) const { return x >= 0 && y >= 0 && x < size && y < size; }
-  uint8_t At(int x, int y) const { return Inside(x, y) ? v[static_cast<size_t>(y) * size + x] : 0; }
-  void Set(int x, int y, uint8_t value) {
-    if (Inside(x, y)) v[static_cast<size_t>(y) * size + x] = value;
-  }
-};
-
+// Quarter turn clockwise: a W x H raster becomes H x W.
 Coverage TurnClockwise(const Coverage& in);
 Coverage Rotate(const Coverage& in, double degreesClockwise);
 Coverage Blur(const Coverage& in);

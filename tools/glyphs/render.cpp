@@ -91,54 +91,118 @@ unsigned VerticalGlyph(hb_font_t* font, char32_t cp) {
 
 }  // namespace
 
-Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {
-  Glyph out;
-  if (!impl_->face || opt.pixelSize < 4 || opt.pixelSize > 1024) return out;
+namespace {
+
+// Draws the rendered FreeType bitmap at (ox, oy) of the canvas (max of the
+// coverages where glyphs overlap).
+void Blit(const FT_Bitmap& bm, int ox, int oy, Coverage& canvas) {
+  if (bm.pixel_mode != FT_PIXEL_MODE_GRAY) return;
+  for (unsigned y = 0; y < bm.rows; ++y) {
+    const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+    for (unsigned x = 0; x < bm.width; ++x) {
+      const int cx = ox + static_cast<int>(x), cy = oy + static_cast<int>(y);
+      canvas.Set(cx, cy, std::max(canvas.At(cx, cy), static_cast<float>(row[x])));
+    }
+  }
+}
+
+GlyphCoverage FromCanvas(Coverage&& canvas, int margin, int pixelSize) {
+  GlyphCoverage out;
+  out.ok = true;
+  out.width = canvas.width;
+  out.height = canvas.height;
+  out.v = std::move(canvas.v);
+  out.emLeft = margin;
+  out.emTop = margin;
+  out.pixelSize = pixelSize;
+  return out;
+}
+
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 1024;
+constexpr int kMaxTextLength = 16;
+
+}  // namespace
+
+GlyphCoverage Renderer::Draw(char32_t cp, int pixelSize, bool vertical) {
+  GlyphCoverage none;
+  if (!impl_->face || pixelSize < kMinPixelSize || pixelSize > kMaxPixelSize) return none;
   FT_Face face = impl_->face;
   unsigned gid = FT_Get_Char_Index(face, cp);
-  if (gid == 0) return out;
-  bool turn = false;
-  if (opt.vertical) {
-    unsigned vgid = VerticalGlyph(impl_->hbFont, cp);
+  if (gid == 0) return none;
+  bool turn = false, alternate = false;
+  if (vertical) {
+    const unsigned vgid = VerticalGlyph(impl_->hbFont, cp);
     if (vgid != 0 && vgid != gid) {
       gid = vgid;
-      out.verticalAlternate = true;
+      alternate = true;
     } else {
       turn = true;
     }
   }
-  if (FT_Set_Pixel_Sizes(face, 0, opt.pixelSize) != 0) return out;
-  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return out;
-  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return out;
-  const FT_Bitmap& bm = face->glyph->bitmap;
-  out.advance = static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+  if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return none;
+  if (FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return none;
+  if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return none;
 
   // Canvas: the em square with a margin on every side for overhangs and
   // rotation.
-  const int em = opt.pixelSize;
+  const int em = pixelSize;
   const int margin = em / 2 + 2;
-  Coverage canvas(em + 2 * margin);
+  Coverage canvas(em + 2 * margin, em + 2 * margin);
   const int ascent = static_cast<int>(std::lround(em * impl_->ascentRatio));
-  const int ox = margin + face->glyph->bitmap_left;
-  const int oy = margin + ascent - face->glyph->bitmap_top;
-  if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-    for (unsigned y = 0; y < bm.rows; ++y) {
-      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
-      for (unsigned x = 0; x < bm.width; ++x) canvas.Set(ox + x, oy + y, row[x]);
-    }
+  Blit(face->glyph->bitmap, margin + face->glyph->bitmap_left, margin + ascent - face->glyph->bitmap_top, canvas);
+  const int advance = static_cast<int>(std::lround(face->glyph->linearHoriAdvance / 65536.0));
+  if (turn) canvas = TurnClockwise(canvas);
+  GlyphCoverage out = FromCanvas(std::move(canvas), margin, pixelSize);
+  out.advance = advance;
+  out.verticalAlternate = alternate;
+  out.turned = turn;
+  return out;
+}
+
+GlyphCoverage Renderer::DrawText(const std::u32string& text, int pixelSize) {
+  GlyphCoverage none;
+  if (!impl_->face || text.empty() || text.size() > kMaxTextLength || pixelSize < kMinPixelSize ||
+      pixelSize > kMaxPixelSize)
+    return none;
+  FT_Face face = impl_->face;
+  if (FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0) return none;
+  const int em = pixelSize;
+  const int margin = em / 2 + 2;
+  const int ascent = static_cast<int>(std::lround(em * impl_->ascentRatio));
+  // Pen advances of the characters first, for the canvas width.
+  Coverage canvas(static_cast<int>(text.size()) * em * 2 + 2 * margin, em + 2 * margin);
+  double pen = 0.0;
+  for (char32_t cp : text) {
+    const unsigned gid = FT_Get_Char_Index(face, cp);
+    if (gid == 0) return none;
+    if (FT_Load_Glyph(face, gid, FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return none;
+    if (FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return none;
+    const int x = margin + static_cast<int>(std::lround(pen)) + face->glyph->bitmap_left;
+    Blit(face->glyph->bitmap, x, margin + ascent - face->glyph->bitmap_top, canvas);
+    pen += face->glyph->linearHoriAdvance / 65536.0;
   }
-  if (turn) {
-    canvas = TurnClockwise(canvas);
-    out.turned = true;
-  }
+  GlyphCoverage out = FromCanvas(std::move(canvas), margin, pixelSize);
+  out.advance = static_cast<int>(std::lround(pen));
+  return out;
+}
+
+Glyph Renderer::Finish(const GlyphCoverage& cov, const RenderOptions& opt) {
+  Glyph out;
+  if (!cov.ok) return out;
+  out.advance = cov.advance;
+  out.verticalAlternate = cov.verticalAlternate;
+  out.turned = cov.turned;
+  Coverage canvas(cov.width, cov.height);
+  canvas.v = cov.v;
   if (opt.rotationDeg != 0.0) canvas = Rotate(canvas, opt.rotationDeg);
   for (int i = 0; i < opt.blurPasses; ++i) canvas = Blur(canvas);
   Binary bits = Threshold(canvas, std::clamp(opt.threshold, 1, 255));
   if (opt.edgeNoise > 0.0) AddEdgeNoise(bits, opt.edgeNoise, opt.seed);
 
-  int x0 = bits.size, y0 = bits.size, x1 = -1, y1 = -1;
-  for (int y = 0; y < bits.size; ++y) {
-    for (int x = 0; x < bits.size; ++x) {
+  int x0 = bits.width, y0 = bits.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < bits.height; ++y) {
+    for (int x = 0; x < bits.width; ++x) {
       if (!bits.At(x, y)) continue;
       x0 = std::min(x0, x);
       x1 = std::max(x1, x);
@@ -150,8 +214,8 @@ Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {
   out.hasInk = true;
   out.width = x1 - x0 + 1;
   out.height = y1 - y0 + 1;
-  out.left = x0 - margin;
-  out.top = y0 - margin;
+  out.left = x0 - cov.emLeft;
+  out.top = y0 - cov.emTop;
   out.dots.resize(static_cast<size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y) {
     for (int x = 0; x < out.width; ++x) {
@@ -159,6 +223,14 @@ Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {
     }
   }
   return out;
+}
+
+Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {
+  return Finish(Draw(cp, opt.pixelSize, opt.vertical), opt);
+}
+
+Glyph Renderer::RenderText(const std::u32string& text, const RenderOptions& opt) {
+  return Finish(DrawText(text, opt.pixelSize), opt);
 }
 
 }  // namespace zokglyphs
