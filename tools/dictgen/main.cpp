@@ -1,0 +1,213 @@
+// zokdictgen: generates the character dictionaries jocr1-3.dic from the
+// Japanese fonts of the Debian font packages.
+//
+//   zokdictgen --out DIR [--level2 FILE] [--exclude-design D[,D]]
+//              [--validate-design D[,D]] [--alpha A --beta B | --fit]
+//              [--threads N] [--report FILE]
+//
+// Every category is drawn from the training faces at several sizes, stroke
+// weights and mild degradations; its statistics become the dictionary
+// records (model.cpp). --exclude-design leaves designs out of training (for
+// accuracy measurements on held-out designs); --validate-design renders the
+// report's (and --fit's) samples from those designs instead of the training
+// ones. --fit chooses alpha and beta so that the median distance of the true
+// category on the validation samples is 620 and its 90th percentile 840;
+// otherwise the calibrated defaults below are used, which were fitted that
+// way on held-out designs. The output is the same bytes on every run.
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/dictgen/category_set.h"
+#include "tools/dictgen/dict_writer.h"
+#include "tools/dictgen/evaluation.h"
+#include "tools/dictgen/model.h"
+#include "tools/dictgen/sampling.h"
+
+namespace {
+
+using namespace dictgen;
+
+// Calibrated on held-out designs (see the accuracy bench).
+constexpr double kDefaultAlpha = 10.0;
+constexpr double kDefaultBeta = 400.0;
+constexpr double kTargetMedian = 620.0;
+constexpr double kTargetP90 = 840.0;
+constexpr int kReportStride = 8;    // every 8th category is validated for the report
+constexpr int kFitStride = 4;
+
+struct Options {
+    std::string out;
+    std::string level2;
+    std::vector<std::string> exclude;
+    std::vector<std::string> validate;
+    double alpha = kDefaultAlpha;
+    double beta = kDefaultBeta;
+    bool fit = false;
+    int threads = 4;
+    std::string report;
+};
+
+std::vector<std::string> SplitList(const std::string& s) {
+    std::vector<std::string> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ','))
+        if (!item.empty()) out.push_back(item);
+    return out;
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error("missing value after " + a);
+            return argv[++i];
+        };
+        if (a == "--out") o.out = value();
+        else if (a == "--level2") o.level2 = value();
+        else if (a == "--exclude-design") o.exclude = SplitList(value());
+        else if (a == "--validate-design") o.validate = SplitList(value());
+        else if (a == "--alpha") o.alpha = std::stod(value());
+        else if (a == "--beta") o.beta = std::stod(value());
+        else if (a == "--fit") o.fit = true;
+        else if (a == "--threads") o.threads = std::max(1, std::stoi(value()));
+        else if (a == "--report") o.report = value();
+        else throw std::runtime_error("unknown option " + a);
+    }
+    if (o.out.empty()) throw std::runtime_error("--out is required");
+    if (o.level2.empty()) throw std::runtime_error("--level2 is required");
+    return o;
+}
+
+// Runs fn(worker, item) for items 0..n-1 on `threads` workers; each worker
+// gets its own renderer. Results must be stored by item index.
+template <typename Fn>
+void ParallelFor(int n, int threads, const std::vector<zokglyphs::FontFace>& faces, Fn fn) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    std::vector<std::string> errors(threads);
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            try {
+                SampleRenderer renderer(faces);
+                for (int i = next++; i < n; i = next++) fn(renderer, i);
+            } catch (const std::exception& e) {
+                errors[t] = e.what();
+                next = n;
+            }
+        });
+    }
+    for (auto& th : pool) th.join();
+    for (const auto& e : errors)
+        if (!e.empty()) throw std::runtime_error(e);
+}
+
+int Run(const Options& o) {
+    const std::vector<CategorySource> categories = BuildCategorySet(o.level2);
+    const int n = static_cast<int>(categories.size());
+    const std::vector<zokglyphs::FontFace> trainFaces = zokglyphs::FontsExcept(o.exclude);
+    if (trainFaces.empty()) throw std::runtime_error("no training fonts found (install the Japanese font packages)");
+    const std::vector<zokglyphs::FontFace> validFaces = o.validate.empty() ? trainFaces : zokglyphs::FontsOf(o.validate);
+    if (validFaces.empty()) throw std::runtime_error("no validation fonts found");
+    std::fprintf(stderr, "zokdictgen: %d categories, %zu training faces\n", n, trainFaces.size());
+
+    std::vector<CategoryStats> stats(n);
+    const SamplePlan train = TrainingPlan();
+    ParallelFor(n, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
+        StatsAccumulator acc;
+        r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) { acc.Add(f); });
+        stats[i] = acc.Finish();
+    });
+    std::vector<uint16_t> codes(n);
+    for (int i = 0; i < n; ++i) codes[i] = categories[i].code;
+    const int rankLimit = n - jocrdic::kVerticalForms;
+
+    // Validation samples: one face per category in turn, fresh sizes and seeds.
+    const SamplePlan valid = ValidationPlan();
+    auto validationSamples = [&](int stride) {
+        std::vector<std::vector<Features>> perCategory(n);
+        ParallelFor(n / stride + 1, o.threads, validFaces, [&](SampleRenderer& r, int j) {
+            const int i = j * stride;
+            if (i >= rankLimit || stats[i].samples == 0) return;
+            const int face = i % static_cast<int>(r.FaceCount());
+            for (int size : valid.sizes) {
+                for (size_t v = 0; v < valid.variants.size(); ++v) {
+                    zokglyphs::Glyph g;
+                    if (!r.RenderOne(categories[i], face, size, valid.variants[v], 0x5EED0000ull + i * 16 + v, g))
+                        continue;
+                    Features f;
+                    r.FeaturesOf(g, f);
+                    perCategory[i].push_back(f);
+                }
+            }
+        });
+        return perCategory;
+    };
+
+    Calibration cal{o.alpha, o.beta};
+    if (o.fit) {
+        const ModelSummary m = Summarise(stats);
+        const auto samples = validationSamples(kFitStride);
+        std::vector<double> g;
+        for (int i = 0; i < n; ++i)
+            for (const Features& f : samples[i]) g.push_back(Discriminant(stats[i], m, f.mesh));
+        const double g50 = Percentile(g, 50), g90 = Percentile(g, 90);
+        if (g90 <= g50) throw std::runtime_error("cannot fit the distance scale");
+        cal.alpha = (kTargetP90 - kTargetMedian) / (g90 - g50);
+        cal.beta = kTargetMedian - cal.alpha * g50;
+        std::fprintf(stderr, "zokdictgen: fitted alpha %.4f beta %.1f (g50 %.2f g90 %.2f, delta %.1f)\n", cal.alpha,
+                     cal.beta, g50, g90, m.delta);
+    }
+    ModelSummary summary;
+    const std::vector<DictEntry> entries = BuildEntries(codes, stats, cal, summary);
+    WriteDictionaries(o.out, entries);
+
+    if (!o.report.empty()) {
+        const auto samples = validationSamples(kReportStride);
+        std::vector<SampleResult> results;
+        std::vector<std::pair<int, const Features*>> work;
+        for (int i = 0; i < n; ++i)
+            for (const Features& f : samples[i]) work.emplace_back(i, &f);
+        results.resize(work.size());
+        std::atomic<int> next{0};
+        std::vector<std::thread> pool;
+        for (int t = 0; t < o.threads; ++t) {
+            pool.emplace_back([&] {
+                for (int k = next++; k < static_cast<int>(work.size()); k = next++)
+                    results[k] = Evaluate(entries, rankLimit, work[k].first, work[k].second->mesh);
+            });
+        }
+        for (auto& th : pool) th.join();
+        std::ostringstream text;
+        text << "zokdictgen report\n";
+        text << "categories " << n << ", training faces " << trainFaces.size() << ", alpha " << cal.alpha
+             << ", beta " << cal.beta << ", delta " << summary.delta << "\n";
+        int empty = 0;
+        for (const CategoryStats& s : stats) empty += s.samples == 0;
+        text << "categories without samples " << empty << "\n";
+        text << Report(results, o.validate.empty() ? "validation renders of the training faces"
+                                                   : "validation renders of the held-out faces");
+        WriteFileAtomically(o.report, text.str());
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(Parse(argc, argv));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "zokdictgen: %s\n", e.what());
+        return 1;
+    }
+}

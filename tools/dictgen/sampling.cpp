@@ -1,0 +1,119 @@
+// Sample rendering for the generator and the bench. A category is drawn
+// once per face and size (FreeType), then binarised once per variant, so
+// the cost is dominated by the cheap threshold and feature steps.
+#include "tools/dictgen/sampling.h"
+
+#include <stdexcept>
+
+#include "kanji/char/feature_core.h"
+
+namespace dictgen {
+
+SamplePlan TrainingPlan() {
+    SamplePlan p;
+    p.sizes = {20, 24, 28, 32, 40, 48};
+    p.variants = {
+        {128, 0, 0.0, 0.0},  {72, 0, 0.0, 0.0},   {184, 0, 0.0, 0.0},  {128, 1, 0.0, 0.0},
+        {100, 0, 0.08, 0.0}, {128, 0, 0.0, 1.0},  {150, 0, 0.0, -1.0}, {110, 1, 0.05, 0.5},
+    };
+    return p;
+}
+
+SamplePlan ValidationPlan() {
+    SamplePlan p;
+    p.sizes = {22, 30, 36};
+    p.variants = {{120, 0, 0.0, 0.0}, {150, 1, 0.04, -0.5}};
+    return p;
+}
+
+SampleRenderer::SampleRenderer(const std::vector<zokglyphs::FontFace>& faces)
+    : runStore_(static_cast<size_t>(charfeat::kRunSide) * charfeat::kRunSide), runLines_(charfeat::kRunSide) {
+    for (int i = 0; i < charfeat::kRunSide; ++i) runLines_[i] = runStore_.data() + static_cast<size_t>(i) * charfeat::kRunSide;
+    for (const auto& f : faces) {
+        auto r = std::make_unique<zokglyphs::Renderer>();
+        if (!r->Open(f)) throw std::runtime_error(r->Error());
+        renderers_.push_back(std::move(r));
+    }
+}
+
+zokglyphs::GlyphCoverage SampleRenderer::Draw(const CategorySource& source, int faceIndex, int size) {
+    zokglyphs::Renderer& r = *renderers_[faceIndex];
+    auto all = [&](const std::u32string& text) {
+        if (text.empty()) return false;
+        for (char32_t c : text)
+            if (!r.HasGlyph(c)) return false;
+        return true;
+    };
+    switch (source.kind) {
+        case SourceKind::Glyph:
+            if (all(source.text)) return source.text.size() == 1 ? r.Draw(source.text[0], size, false)
+                                                                 : r.DrawText(source.text, size);
+            if (all(source.fallback)) return r.DrawText(source.fallback, size);
+            return {};
+        case SourceKind::Text:
+            return all(source.text) ? r.DrawText(source.text, size) : zokglyphs::GlyphCoverage{};
+        case SourceKind::Vertical:
+            return all(source.text) ? r.Draw(source.text[0], size, true) : zokglyphs::GlyphCoverage{};
+        case SourceKind::None:
+            break;
+    }
+    return {};
+}
+
+void SampleRenderer::FeaturesOf(const zokglyphs::Glyph& g, Features& out) {
+    const int bytesPerRow = ((g.width + 15) / 16) * 2;
+    std::vector<uint8_t> bits(static_cast<size_t>(bytesPerRow) * g.height, 0);
+    for (int y = 0; y < g.height; ++y) {
+        for (int x = 0; x < g.width; ++x) {
+            if (g.At(x, y)) bits[static_cast<size_t>(y) * bytesPerRow + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        }
+    }
+    const charfeat::BitImage image{bits.data(), bytesPerRow, g.width, g.height};
+    charfeat::MeshFeature(image, 0, 0, g.width - 1, g.height - 1, out.mesh);
+    charfeat::PeriFeature(image, 0, 0, g.width - 1, g.height - 1, runLines_.data(), out.peri);
+}
+
+bool SampleRenderer::RenderOne(const CategorySource& source, int faceIndex, int size, const Variant& v, uint64_t seed,
+                               zokglyphs::Glyph& glyph) {
+    const zokglyphs::GlyphCoverage cov = Draw(source, faceIndex, size);
+    if (!cov.ok) return false;
+    zokglyphs::RenderOptions opt;
+    opt.threshold = v.threshold;
+    opt.blurPasses = v.blurPasses;
+    opt.edgeNoise = v.edgeNoise;
+    opt.rotationDeg = v.rotationDeg;
+    opt.seed = seed;
+    glyph = zokglyphs::Renderer::Finish(cov, opt);
+    return glyph.hasInk;
+}
+
+int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan, uint64_t seed,
+                           const std::function<void(const Features&)>& sink) {
+    int count = 0;
+    for (size_t f = 0; f < renderers_.size(); ++f) {
+        for (int size : plan.sizes) {
+            const zokglyphs::GlyphCoverage cov = Draw(source, static_cast<int>(f), size);
+            if (!cov.ok) continue;
+            for (size_t v = 0; v < plan.variants.size(); ++v) {
+                const Variant& var = plan.variants[v];
+                zokglyphs::RenderOptions opt;
+                opt.threshold = var.threshold;
+                opt.blurPasses = var.blurPasses;
+                opt.edgeNoise = var.edgeNoise;
+                opt.rotationDeg = var.rotationDeg;
+                opt.seed = seed * 1000003ull + f * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
+                const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, opt);
+                if (!g.hasInk) continue;
+                Features feat;
+                FeaturesOf(g, feat);
+                feat.faceIndex = static_cast<int>(f);
+                feat.size = size;
+                sink(feat);
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace dictgen
