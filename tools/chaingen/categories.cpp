@@ -1,13 +1,20 @@
-// The category set: full-width symbols, digits, Latin letters, kana, Greek,
-// the special row (circled numbers, units, ㈱ ...) under the codes the host
-// sees, the first-level kanji, and the private vertical forms of the
-// brackets and dashes at the end. Special-row codes whose character is
-// already listed under another code (duplicates of row-2 symbols) are left
-// out, as they could never be told apart.
+// The category set: symbols, digits, Latin letters, kana, Greek, the
+// first-level kanji and the character dictionaries' list of second-level
+// kanji; in place of the character dictionaries' private special rows, which
+// the main road maps on output, the special row (circled numbers, units, ㈱
+// ...) under the codes the host sees, since the chain road reports codes
+// unmapped; and the private vertical forms of the brackets and dashes at the
+// end. Codes whose
+// character is already listed under another code (the special row's copies
+// of row-2 symbols) are left out, as they could never be told apart.
 #include "tools/chaingen/categories.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
+#include <fstream>
+#include <sstream>
 #include "tools/glyphs/glyphs.h"
 
 namespace chaingen {
@@ -38,6 +45,25 @@ constexpr uint16_t kVerticalHyphen = 0xF052, kHyphen = 0x815D;
 constexpr uint16_t kVerticalLongVowel = 0xF053, kLongVowel = 0x815B;
 constexpr uint16_t kVerticalWave = 0xF054, kWave = 0x8160;
 
+// The level-2 kanji of the character dictionaries' set: hex codes, '#'
+// starts a comment. A missing file gives none.
+std::vector<uint16_t> ReadLevel2(const std::string& path) {
+    std::vector<uint16_t> codes;
+    if (path.empty()) return codes;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string word;
+        while (words >> word) {
+            const unsigned long v = std::strtoul(word.c_str(), nullptr, 16);
+            if (v >= 0x989F && v <= 0xEAA4) codes.push_back(static_cast<uint16_t>(v));
+        }
+    }
+    return codes;
+}
+
 bool ValidTrail(uint16_t code) {
     const int trail = code & 0xFF;
     return trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
@@ -45,17 +71,21 @@ bool ValidTrail(uint16_t code) {
 
 }  // namespace
 
-std::vector<Category> BuildCategories() {
+std::vector<Category> BuildCategories(const std::string& level2File) {
     std::vector<Category> out;
     std::set<char32_t> seen;
+    std::vector<Category> main;
     for (const CodeRange& r : kRanges) {
-        for (unsigned code = r.first; code <= r.last; ++code) {
-            if (!ValidTrail(static_cast<uint16_t>(code))) continue;
-            const char32_t cp = zokglyphs::SjisToUnicode(static_cast<uint16_t>(code));
-            if (cp == 0 || !seen.insert(cp).second) continue;
-            out.push_back(Category{static_cast<uint16_t>(code), r.mask, cp, false});
-        }
+        for (unsigned code = r.first; code <= r.last; ++code)
+            if (ValidTrail(static_cast<uint16_t>(code)))
+                main.push_back(Category{static_cast<uint16_t>(code), r.mask,
+                                        zokglyphs::SjisToUnicode(static_cast<uint16_t>(code)), false});
     }
+    for (uint16_t code : ReadLevel2(level2File))
+        main.push_back(Category{code, kMaskKanji, zokglyphs::SjisToUnicode(code), false});
+    std::stable_sort(main.begin(), main.end(), [](const Category& a, const Category& b) { return a.code < b.code; });
+    for (const Category& c : main)
+        if (c.unicode != 0 && seen.insert(c.unicode).second) out.push_back(c);
     // The vertical forms carry the symbol mask, like their horizontal codes.
     for (int i = 0; i < kBracketCount; ++i) {
         const char32_t cp = zokglyphs::SjisToUnicode(static_cast<uint16_t>(kBracketFirst + i));

@@ -3,6 +3,7 @@
 // Unicode character and whether its vertical form is meant).
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace chaingen {
@@ -23,8 +24,9 @@ struct Category {
     bool vertical;     // drawn as its vertical form
 };
 
-// Every category in ascending code order; only characters that have a
-// Unicode mapping, a distinct one, are listed.
-std::vector<Category> BuildCategories();
+// Every category in ascending code order, with the second-level kanji of the
+// list file (hex codes; none when empty or missing) and the vertical forms
+// last. Only characters with a distinct Unicode mapping are listed.
+std::vector<Category> BuildCategories(const std::string& level2File = "");
 
 }  // namespace chaingen

@@ -1,6 +1,6 @@
 // chaingen: generates the printed-character chain dictionary (jocr4.dic)
 // from the training fonts.
-//   chaingen --out <file> [--threads N] [--hold-out <design>]... [--d N] [--k N]
+//   chaingen --out <file> [--level2 <kanji list>] [--threads N] [--hold-out <design>]... [--d N] [--k N]
 //            [--delta F] [--offset F]
 // --hold-out leaves one design out of training (for accuracy measurements).
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "tools/chaingen/train.h"
 
 int main(int argc, char** argv) {
-    std::string out;
+    std::string out, level2;
     std::vector<std::string> heldOut;
     chaingen::TrainOptions train;
     chaingen::SampleOptions sample;
@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         if (!std::strcmp(argv[i], "--out")) out = next();
+        else if (!std::strcmp(argv[i], "--level2")) level2 = next();
         else if (!std::strcmp(argv[i], "--threads")) train.threads = sample.threads = std::atoi(next());
         else if (!std::strcmp(argv[i], "--hold-out")) heldOut.push_back(next());
         else if (!std::strcmp(argv[i], "--d")) train.d = std::atoi(next());
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "chaingen: no training fonts found\n");
         return 1;
     }
-    const auto categories = chaingen::BuildCategories();
+    const auto categories = chaingen::BuildCategories(level2);
     const auto samples = chaingen::RenderSamples(categories, faces, sample);
     std::string report;
     const auto model = chaingen::Train(categories, samples, train, &report);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CodePageBase* page = GetFontChainDicRecog()->GetCodePage();
-    const auto categories = chaingen::BuildCategories();
+    const auto categories = chaingen::BuildCategories(ZOK_CHAIN_LEVEL2);
     Tally tally;
     for (const auto& face : zokglyphs::FontsOf({argv[2]})) {
         zokglyphs::Renderer r;
