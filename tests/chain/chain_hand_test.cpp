@@ -7,6 +7,7 @@
 
 #include "chain_fixture.h"
 #include "kanji/char/chain_dic_recog.h"
+#include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"
 
@@ -92,6 +93,18 @@ TEST_F(ChainHand, RectangleIsCheckedAgainstTheImage) {
     r.rect = ZOK_RECT{0, 0, 40, 40};
     ZOKBasisFailAllocation(1);
     EXPECT_EQ(RecogTavHand(&r, &b.image()), 1);
+}
+
+TEST_F(ChainHand, ParameterBitChoosesTheTopListSize) {
+    InstallHandDictionary();
+    const uint32_t saved = recogParameters;
+    recogParameters = saved | 0x100;
+    ASSERT_NE(GetHandChainDicRecog(), nullptr);
+    EXPECT_EQ(GetHandChainDicRecog()->Dic().TopListSize(), 10);
+    DeleteChainDicRecogs();
+    recogParameters = saved & ~0x100u;
+    EXPECT_EQ(GetHandChainDicRecog()->Dic().TopListSize(), 100);
+    recogParameters = saved;
 }
 
 }  // namespace
