@@ -17,13 +17,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Allocator, BlockFromOneLibraryFreedByAnother) {
     ZokModule* kanji = ZokLoadLibrary(ZOK_TEST_LIB_DIR "/kanji.dll");
     ASSERT_NE(kanji, nullptr) << ZokModuleError();
@@ -73,7 +66,7 @@ TEST(DebugLog, LineFormatAndLevels) {
     log.LogText("imagelib/tiff", 7, "100%d\n");
     log.SetLevel(0);
     log.Log("x", 1, "hidden\n");
-    const std::string text = ReadFile(path);
+    const std::string text = testkit::ReadFileText(path);
     // Each line: the time in seconds, then "::source(line)::" and the message.
     const auto first = text.find("::charseg/zokinitj(12)::5\n");
     const auto second = text.find("::imagelib/tiff(7)::100%d\n");
