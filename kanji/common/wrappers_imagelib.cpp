@@ -2,6 +2,7 @@
 // arguments unchanged to the operation and returns its result. The exported
 // names carry the byte size of the arguments ('@' spelt '$').
 #include "kanji/imagelib/image_records.h"
+#include "kanji/imagelib/morphology.h"
 
 namespace imagelib_wrappers {
 
@@ -11,5 +12,11 @@ ZOK_VISIBLE int GetPartImage(ZOK_IMAGE* out, const ZOK_IMAGE* source, const ZOK_
 int GetPartImage(ZOK_IMAGE* out, const ZOK_IMAGE* source, const ZOK_RECT* rect) {
     return Zok2GetPartImage(out, source, rect);
 }
+
+ZOK_VISIBLE int ImageExpansion(ZOK_IMAGE* image, ZOK_RECT* rect, int n) ZOK_DECORATED("_ZOKImageExpansion$12");
+int ImageExpansion(ZOK_IMAGE* image, ZOK_RECT* rect, int n) { return ZOK2ImageExpansion(image, rect, n); }
+
+ZOK_VISIBLE int ImageContraction(ZOK_IMAGE* image, ZOK_RECT* rect, int passes) ZOK_DECORATED("_ZOKImageContraction$12");
+int ImageContraction(ZOK_IMAGE* image, ZOK_RECT* rect, int passes) { return ZOK2ImageContraction(image, rect, passes); }
 
 }  // namespace imagelib_wrappers
