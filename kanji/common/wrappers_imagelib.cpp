@@ -3,6 +3,7 @@
 // names carry the byte size of the arguments ('@' spelt '$').
 #include "kanji/imagelib/image_records.h"
 #include "kanji/imagelib/morphology.h"
+#include "kanji/imagelib/reverse.h"
 
 namespace imagelib_wrappers {
 
@@ -18,5 +19,14 @@ int ImageExpansion(ZOK_IMAGE* image, ZOK_RECT* rect, int n) { return ZOK2ImageEx
 
 ZOK_VISIBLE int ImageContraction(ZOK_IMAGE* image, ZOK_RECT* rect, int passes) ZOK_DECORATED("_ZOKImageContraction$12");
 int ImageContraction(ZOK_IMAGE* image, ZOK_RECT* rect, int passes) { return ZOK2ImageContraction(image, rect, passes); }
+
+ZOK_VISIBLE int ImageReverse(ZOK_IMAGE* image, ZOK_RECT* rect) ZOK_DECORATED("_ZOKImageReverse$8");
+int ImageReverse(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2ImageReverse(image, rect); }
+
+ZOK_VISIBLE int ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect) ZOK_DECORATED("_ZOKImageReverseForSironuki$8");
+int ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2ImageReverseForSironuki(image, rect); }
+
+ZOK_VISIBLE int ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) ZOK_DECORATED("_ZOKImageReverseForTopic$8");
+int ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2ImageReverseForTopic(image, rect); }
 
 }  // namespace imagelib_wrappers
