@@ -3,6 +3,7 @@
 // names carry the byte size of the arguments ('@' spelt '$').
 #include "kanji/imagelib/image_records.h"
 #include "kanji/imagelib/morphology.h"
+#include "kanji/imagelib/noise.h"
 #include "kanji/imagelib/reverse.h"
 
 namespace imagelib_wrappers {
@@ -28,5 +29,8 @@ int ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2Image
 
 ZOK_VISIBLE int ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) ZOK_DECORATED("_ZOKImageReverseForTopic$8");
 int ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2ImageReverseForTopic(image, rect); }
+
+ZOK_VISIBLE int ClearNoise(ZOK_IMAGE* image, ZOK_RECT* rect, int16_t size) ZOK_DECORATED("_ZOKClearNoise$12");
+int ClearNoise(ZOK_IMAGE* image, ZOK_RECT* rect, int16_t size) { return ZOK2ClearNoise(image, rect, size); }
 
 }  // namespace imagelib_wrappers
