@@ -1,6 +1,7 @@
 // Plain exported wrappers of the image operations: each forwards its
 // arguments unchanged to the operation and returns its result. The exported
 // names carry the byte size of the arguments ('@' spelt '$').
+#include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/imagelib/image_records.h"
 #include "kanji/imagelib/morphology.h"
 #include "kanji/imagelib/noise.h"
@@ -32,5 +33,11 @@ int ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) { return ZOK2ImageRev
 
 ZOK_VISIBLE int ClearNoise(ZOK_IMAGE* image, ZOK_RECT* rect, int16_t size) ZOK_DECORATED("_ZOKClearNoise$12");
 int ClearNoise(ZOK_IMAGE* image, ZOK_RECT* rect, int16_t size) { return ZOK2ClearNoise(image, rect, size); }
+
+ZOK_VISIBLE void InitRotateAuto(int probe) ZOK_DECORATED("_ZOKInitRotateAuto$4");
+void InitRotateAuto(int probe) { ZOK2InitRotateAuto(probe); }
+
+ZOK_VISIBLE void TermRotateAuto() ZOK_DECORATED("_ZOKTermRotateAuto$0");
+void TermRotateAuto() { ZOK2TermRotateAuto(); }
 
 }  // namespace imagelib_wrappers
