@@ -115,10 +115,11 @@ int IsValidSmallKanaPair(uint16_t previous, uint16_t code);
 // 1 for kana that take the voicing mark, 79 for u (whose voiced form is vu), else 0.
 int GetVoicedOffset(uint16_t code);
 
-// The registry from code page to factory.
+// The registry from code page to factory (room for 16 code pages; false
+// when it is full). An earlier registration of a code page stays.
 using CodePageFactory = CodePageBase* (*)(int codePage);
 bool RegisterCodePage(int codePage, CodePageFactory factory);
 CodePageBase* GetCodePageObject(int codePage);
-// The factory of both Japanese code pages; null for others (logged) and
-// when memory fails (the object is then made on the next request).
+// The factory of both Japanese code pages (each object made on first use);
+// null, with a log line, for any other code page.
 CodePageBase* CreateJapaneseCodePage(int codePage);

@@ -1,48 +1,61 @@
-// The code-page registry (an ordered map from code page to factory, made on
-// the first registration and never freed) and the factory of the two
-// Japanese code pages, whose single objects also live until the process ends.
-#include <map>
+// The code-page registry and the factory of the two Japanese code pages.
+//
+// The registry is an ordered table from code page to factory, filled at
+// library load and never freed; it and the two Japanese objects live in the
+// library's static storage, so nothing of them is left behind on the heap
+// when the library is unloaded (and making an object cannot fail).
 #include <new>
 
 #include "kanji/common/code_page.h"
 #include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
 
 namespace {
 constexpr const char* kSource = "smart/Language/CJapanese";
+constexpr int kRegistryCapacity = 16;
 
-std::map<int, CodePageFactory>* g_registry = nullptr;
-CodePageBase* g_japanese = nullptr;
-CodePageBase* g_japaneseHand = nullptr;
+struct RegistryEntry {
+    int codePage;
+    CodePageFactory factory;
+};
 
-// Objects come from the system allocator so that a memory failure gives
-// null (and the next request tries again).
+// Ordered by code page.
+RegistryEntry g_registry[kRegistryCapacity];
+int g_registered = 0;
+
 template <class T>
-CodePageBase* MakeOnce(CodePageBase*& slot) {
-    if (slot) return slot;
-    void* memory = ZOK2MemAlloc(sizeof(T));
-    if (!memory) return nullptr;
-    slot = new (memory) T();
-    return slot;
-}
+struct Singleton {
+    alignas(T) unsigned char storage[sizeof(T)];
+    T* object = nullptr;
+    T* Get() {
+        if (!object) object = new (storage) T();  // never destroyed
+        return object;
+    }
+};
+
+Singleton<CJapanese> g_japanese;
+Singleton<CJapaneseHand> g_japaneseHand;
 }  // namespace
 
 bool RegisterCodePage(int codePage, CodePageFactory factory) {
-    if (!g_registry) g_registry = new std::map<int, CodePageFactory>();
-    g_registry->emplace(codePage, factory);  // an earlier registration stays
+    int at = 0;
+    while (at < g_registered && g_registry[at].codePage < codePage) ++at;
+    if (at < g_registered && g_registry[at].codePage == codePage) return true;  // the first registration stays
+    if (g_registered == kRegistryCapacity) return false;
+    for (int i = g_registered; i > at; --i) g_registry[i] = g_registry[i - 1];
+    g_registry[at] = RegistryEntry{codePage, factory};
+    ++g_registered;
     return true;
 }
 
 CodePageBase* GetCodePageObject(int codePage) {
-    if (!g_registry || g_registry->empty()) return nullptr;
-    const auto it = g_registry->find(codePage);
-    if (it == g_registry->end() || !it->second) return nullptr;
-    return it->second(codePage);
+    for (int i = 0; i < g_registered; ++i)
+        if (g_registry[i].codePage == codePage) return g_registry[i].factory ? g_registry[i].factory(codePage) : nullptr;
+    return nullptr;
 }
 
 CodePageBase* CreateJapaneseCodePage(int codePage) {
-    if (codePage == kCodePageJapanese) return MakeOnce<CJapanese>(g_japanese);
-    if (codePage == kCodePageJapaneseHand) return MakeOnce<CJapaneseHand>(g_japaneseHand);
+    if (codePage == kCodePageJapanese) return g_japanese.Get();
+    if (codePage == kCodePageJapaneseHand) return g_japaneseHand.Get();
     ZOK_LOG(kSource, "unsupported code page %d\n", codePage);
     return nullptr;
 }

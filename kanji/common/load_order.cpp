@@ -4,8 +4,8 @@
 
 namespace {
 std::vector<std::string>& Steps() {
-    static std::vector<std::string>* steps = new std::vector<std::string>();  // outlives unload order
-    return *steps;
+    static std::vector<std::string> steps;  // built first, so destroyed after the state
+    return steps;
 }
 
 void RegisterCodePagesStep() {

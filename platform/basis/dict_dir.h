@@ -2,6 +2,7 @@
 // the "dic" folder beside the support library itself.
 #pragma once
 #include <string>
+#include "platform/basis/text_convert.h"
 #include "platform/export.h"
 
 // Wide path of the dictionary directory without a trailing separator, or null.
@@ -10,7 +11,4 @@ ZOK_API const wchar_t* ZOK2GetZOK_DICT_DIR();
 namespace basis {
 // The same directory as a UTF-8 path ("" when unknown).
 ZOK_VISIBLE std::string DictionaryDirUtf8();
-// Wide path to UTF-8, for opening files; invalid characters become '?'.
-ZOK_VISIBLE std::string WideToUtf8(const wchar_t* text);
-ZOK_VISIBLE std::wstring Utf8ToWide(const std::string& text);
 }  // namespace basis

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "platform/basis/bit_tables.h"
@@ -17,13 +16,6 @@
 #include "tests/kit/page_builder.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(Allocator, BlockFromOneLibraryFreedByAnother) {
     ZokModule* kanji = ZokLoadLibrary(ZOK_TEST_LIB_DIR "/kanji.dll");
@@ -74,9 +66,16 @@ TEST(DebugLog, LineFormatAndLevels) {
     log.LogText("imagelib/tiff", 7, "100%d\n");
     log.SetLevel(0);
     log.Log("x", 1, "hidden\n");
-    const std::string text = ReadFile(path);
-    EXPECT_TRUE(std::regex_match(text, std::regex("-?[0-9]+::charseg/zokinitj\\(12\\)::5\n-?[0-9]+::imagelib/tiff\\(7\\)::100%d\n")))
-        << text;
+    const std::string text = testkit::ReadFileText(path);
+    // Each line: the time in seconds, then "::source(line)::" and the message.
+    const auto first = text.find("::charseg/zokinitj(12)::5\n");
+    const auto second = text.find("::imagelib/tiff(7)::100%d\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    ASSERT_NE(second, std::string::npos) << text;
+    const long stamp = std::strtol(text.c_str(), nullptr, 10);
+    EXPECT_GT(stamp, 1700000000L);
+    EXPECT_EQ(text.find_first_not_of("0123456789"), first);
+    EXPECT_EQ(text.size(), second + std::string("::imagelib/tiff(7)::100%d\n").size());
 }
 
 TEST(DebugLog, SetOutputReturnsPreviousOrNew) {

@@ -12,13 +12,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(LoadOrder, StepsRunInOrderOnce) {
     const auto& steps = LoadStepsRun();
     ASSERT_GE(steps.size(), 3u);
@@ -45,7 +38,7 @@ TEST(LoadOrder, UnloadClosesStreamAndKeepsBlocks) {
         block = ZOK2MemAlloc(16);
         state.registry.Add(block);
     }  // unload: the stream is flushed and closed, the registry forgets its nodes
-    EXPECT_EQ(ReadFile(path), "Debugging Start\nDebugging End\n");
+    EXPECT_EQ(testkit::ReadFileText(path), "Debugging Start\nDebugging End\n");
     ZOK2MemFree(block);  // the block itself was left alone
 }
 

@@ -158,6 +158,13 @@ long CountDifferences(const Bitmap& a, const Bitmap& b) {
     return diff;
 }
 
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string ScratchDir(const std::string& name) {
     // Under the test's working directory (its build folder), so that builds
     // running side by side never share files.

@@ -46,6 +46,8 @@ bool ReadPbm(const std::string& path, Bitmap* out);
 // Number of dots that differ inside the common width and height; -1 when the sizes differ.
 long CountDifferences(const Bitmap& a, const Bitmap& b);
 
+// The whole file as text ("" when it cannot be read).
+std::string ReadFileText(const std::string& path);
 // A fresh directory under the build tree for one test's files.
 std::string ScratchDir(const std::string& name);
 // Runs a shell command; returns its exit status (-1 when it could not run).

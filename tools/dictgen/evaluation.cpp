@@ -89,4 +89,17 @@ std::string Report(const std::vector<SampleResult>& results, const std::string& 
     return out.str();
 }
 
+std::string Misreads(const std::vector<SampleResult>& results, const std::vector<DictEntry>& entries, int max) {
+    std::ostringstream out;
+    out << "misreads (true code -> first code, distances):\n" << std::hex;
+    int shown = 0;
+    for (const SampleResult& r : results) {
+        if (r.correct || shown >= max) continue;
+        out << "  " << entries[r.category].code << " -> " << entries[r.firstCategory].code << std::dec << " ("
+            << r.trueDist << " vs " << r.firstDist << ")\n" << std::hex;
+        ++shown;
+    }
+    return out.str();
+}
+
 }  // namespace dictgen

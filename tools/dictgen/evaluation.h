@@ -28,6 +28,9 @@ SampleResult Evaluate(const std::vector<DictEntry>& entries, int limit, int true
 // distances of misreads.
 std::string Report(const std::vector<SampleResult>& results, const std::string& title);
 
+// Up to `max` misreads as lines "true -> first (distances)".
+std::string Misreads(const std::vector<SampleResult>& results, const std::vector<DictEntry>& entries, int max);
+
 // Percentile (0..100) of the values, 0 for none.
 double Percentile(std::vector<double> values, double p);
 

@@ -35,13 +35,17 @@ namespace {
 
 using namespace dictgen;
 
-// Calibrated on held-out designs (see the accuracy bench).
-constexpr double kDefaultAlpha = 10.0;
-constexpr double kDefaultBeta = 400.0;
+// Calibrated on held-out designs with --fit: IPA/IPAex Mincho held out gave
+// alpha 3.37 / beta 317, Noto Serif held out 3.27 / 341 (see the bench).
+constexpr double kDefaultAlpha = 3.3;
+constexpr double kDefaultBeta = 330.0;
+constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;
 constexpr int kReportStride = 8;    // every 8th category is validated for the report
 constexpr int kFitStride = 4;
+constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
+constexpr int kLastLevel1 = 3409;
 
 struct Options {
     std::string out;
@@ -50,6 +54,7 @@ struct Options {
     std::vector<std::string> validate;
     double alpha = kDefaultAlpha;
     double beta = kDefaultBeta;
+    double deltaScale = kDefaultDeltaScale;
     bool fit = false;
     int threads = 4;
     std::string report;
@@ -79,6 +84,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--alpha") o.alpha = std::stod(value());
         else if (a == "--beta") o.beta = std::stod(value());
         else if (a == "--fit") o.fit = true;
+        else if (a == "--delta-scale") o.deltaScale = std::stod(value());
         else if (a == "--threads") o.threads = std::max(1, std::stoi(value()));
         else if (a == "--report") o.report = value();
         else throw std::runtime_error("unknown option " + a);
@@ -153,9 +159,9 @@ int Run(const Options& o) {
         return perCategory;
     };
 
-    Calibration cal{o.alpha, o.beta};
+    Calibration cal{o.alpha, o.beta, o.deltaScale};
     if (o.fit) {
-        const ModelSummary m = Summarise(stats);
+        const ModelSummary m = Summarise(stats, cal.deltaScale);
         const auto samples = validationSamples(kFitStride);
         std::vector<double> g;
         for (int i = 0; i < n; ++i)
@@ -196,6 +202,11 @@ int Run(const Options& o) {
         text << "categories without samples " << empty << "\n";
         text << Report(results, o.validate.empty() ? "validation renders of the training faces"
                                                    : "validation renders of the held-out faces");
+        std::vector<SampleResult> level1;
+        for (const SampleResult& r : results)
+            if (r.category >= kFirstLevel1 && r.category <= kLastLevel1) level1.push_back(r);
+        text << Report(level1, "the same, level-1 kanji only");
+        text << Misreads(level1, entries, 60);
         WriteFileAtomically(o.report, text.str());
     }
     return 0;

@@ -99,7 +99,7 @@ CategoryStats StatsAccumulator::Finish() const {
     return s;
 }
 
-ModelSummary Summarise(const std::vector<CategoryStats>& stats) {
+ModelSummary Summarise(const std::vector<CategoryStats>& stats, double deltaScale) {
     ModelSummary m;
     std::vector<double> minors;
     for (const CategoryStats& s : stats) {
@@ -110,7 +110,7 @@ ModelSummary Summarise(const std::vector<CategoryStats>& stats) {
     }
     if (minors.empty()) throw std::runtime_error("no category has samples");
     std::sort(minors.begin(), minors.end());
-    m.delta = std::max(1.0, minors[minors.size() / 2]);
+    m.delta = std::max(1.0, deltaScale * minors[minors.size() / 2]);
     double base = 1e300;
     for (const CategoryStats& s : stats)
         if (s.samples > 0) base = std::min(base, LogTerm(s, m.delta));
@@ -137,7 +137,7 @@ double Discriminant(const CategoryStats& s, const ModelSummary& m, const uint8_t
 
 std::vector<DictEntry> BuildEntries(const std::vector<uint16_t>& codes, const std::vector<CategoryStats>& stats,
                                     const Calibration& cal, ModelSummary& summary) {
-    summary = Summarise(stats);
+    summary = Summarise(stats, cal.deltaScale);
     const double delta = summary.delta;
     // Overall means of the categories with samples (screen positions, and
     // the plausible mean of the categories without).

@@ -43,6 +43,7 @@ private:
 struct Calibration {
     double alpha = 0.0;  // distance units per unit of the quadratic discriminant
     double beta = 0.0;   // offset of the best category's constant term
+    double deltaScale = 1.0;  // δ = this times the median minor eigenvalue
 };
 
 // One dictionary entry in engine terms.
@@ -72,6 +73,6 @@ std::vector<DictEntry> BuildEntries(const std::vector<uint16_t>& codes, const st
 // (before alpha and beta): D/δ - Σ (1 - δ/λ') p²/δ + Σ ln λ' + 39 ln δ - base.
 double Discriminant(const CategoryStats& s, const ModelSummary& m, const uint8_t* mesh);
 // δ and the base of the log terms from the statistics alone.
-ModelSummary Summarise(const std::vector<CategoryStats>& stats);
+ModelSummary Summarise(const std::vector<CategoryStats>& stats, double deltaScale);
 
 }  // namespace dictgen

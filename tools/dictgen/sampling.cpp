@@ -21,8 +21,8 @@ SamplePlan TrainingPlan() {
 
 SamplePlan ValidationPlan() {
     SamplePlan p;
-    p.sizes = {22, 30, 36};
-    p.variants = {{120, 0, 0.0, 0.0}, {150, 1, 0.04, -0.5}};
+    p.sizes = {20, 26, 32, 40};
+    p.variants = {{128, 0, 0.0, 0.0}};
     return p;
 }
 

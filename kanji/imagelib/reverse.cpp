@@ -1,0 +1,114 @@
+// Clearing and inverting rectangles, and the white-on-black operations.
+//
+// The Sironuki inversion takes the column and row run lists of the
+// rectangle before anything changes, inverts the rectangle, then clears
+// again, in every column and row, a leading white run (it touched the top or
+// left edge) and a trailing white run (it touched the bottom or right edge).
+// White runs inside stay inverted: the letters that were cut out of a black
+// box become black, the margin between box and rectangle stays white.
+#include "kanji/imagelib/reverse.h"
+
+#include "kanji/imagelib/image_records.h"
+#include "kanji/imagelib/morphology.h"
+#include "kanji/imagelib/row_spans.h"
+#include "kanji/imagelib/run_lists.h"
+#include "platform/basis/debug_log.h"
+
+namespace {
+
+constexpr const char* kSource = "imagelib/kurodake";
+
+bool UsableArguments(const ZOK_IMAGE* image, const ZOK_RECT* rect) {
+    return imagelib::IsUsableImage(image) && rect && !(image->bytesPerRow & 1);
+}
+
+uint8_t* RowOf(ZOK_IMAGE& image, int y) { return image.data + static_cast<size_t>(y) * image.bytesPerRow; }
+
+void ApplyRect(ZOK_IMAGE* image, const ZOK_RECT* rect, imagelib::SpanOp op) {
+    if (!imagelib::IsUsableImage(image) || !rect) return;
+    const imagelib::ClipBox box = imagelib::ClipToImage(*rect, *image);
+    if (box.Empty()) return;
+    for (int y = box.y1; y < box.y2; ++y) imagelib::ApplySpan(RowOf(*image, y), box.x1, box.x2 - 1, op);
+}
+
+// Dots from..to-1 of column x become white.
+void ClearColumnSpan(ZOK_IMAGE& image, int x, int from, int to) {
+    for (int y = from; y < to; ++y) imagelib::ClearDot(RowOf(image, y), x);
+}
+
+// Steps shared by both white-on-black exports: lists, inversion and the
+// clearing of the runs that touched the edges.
+int ReverseWithEdgeCleaning(ZOK_IMAGE* image, ZOK_RECT* rect) {
+    if (!UsableArguments(image, rect)) return imagelib::kResultBadArgument;
+    const imagelib::ClipBox box = imagelib::ClipToImage(*rect, *image);
+    if (box.Empty()) return 0;
+    const int w = box.Width(), h = box.Height();
+    if (!imagelib::AllocRunBuffers(w, h)) return imagelib::kResultMemory;
+    const int strideWords = image->bytesPerRow / 2;
+    int16_t** columns = imagelib::GetColumnRuns(image->data, strideWords, box.x1, box.y1, w, h);
+    int16_t** rows = imagelib::GetRowRuns(image->data, strideWords, box.x1, box.y1, w, h);
+
+    const ZOK_RECT clipped = imagelib::ToRect(box);
+    InvertImageRect(image, &clipped);
+
+    for (int i = 0; i < w; ++i) {
+        const int x = box.x1 + i;
+        imagelib::ForEachRun(columns[i], h, [&](int start, int length, bool black) {
+            if (!black && (start == 0 || start + length == h)) ClearColumnSpan(*image, x, box.y1 + start, box.y1 + start + length);
+        });
+    }
+    for (int j = 0; j < h; ++j) {
+        uint8_t* row = RowOf(*image, box.y1 + j);
+        imagelib::ForEachRun(rows[j], w, [&](int start, int length, bool black) {
+            if (!black && (start == 0 || start + length == w))
+                imagelib::ApplySpan(row, box.x1 + start, box.x1 + start + length - 1, imagelib::SpanOp::kClear);
+        });
+    }
+    imagelib::FreeRunBuffers();
+    return 0;
+}
+
+}  // namespace
+
+void ClearImageRect(ZOK_IMAGE* image, const ZOK_RECT* rect) { ApplyRect(image, rect, imagelib::SpanOp::kClear); }
+
+void InvertImageRect(ZOK_IMAGE* image, const ZOK_RECT* rect) { ApplyRect(image, rect, imagelib::SpanOp::kInvert); }
+
+ZOK_API int ZOK2ImageReverse(ZOK_IMAGE* image, ZOK_RECT* rect) {
+    ZOK_LOG(kSource, "\n");
+    if (!UsableArguments(image, rect)) {
+        ZOK_LOG(kSource, "\n");
+        return imagelib::kResultBadArgument;
+    }
+    InvertImageRect(image, rect);
+    ZOK_LOG(kSource, "\n");
+    return 0;
+}
+
+ZOK_API int ZOK2ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect) {
+    try {
+        ZOK_LOG(kSource, "\n");
+        const int result = ReverseWithEdgeCleaning(image, rect);
+        ZOK_LOG(kSource, "\n");
+        return result;
+    } catch (...) {
+        imagelib::FreeRunBuffers();
+        return imagelib::kResultMemory;
+    }
+}
+
+// The topic area is inverted and cleaned at its edges like a Sironuki area.
+// The later steps (removing specks and everything outside the letters'
+// bounding box) need the component labelling of segmentation and are added
+// with it; until then the result is that of the Sironuki inversion.
+ZOK_API int ZOK2ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) {
+    try {
+        ZOK_LOG(kSource, "\n");
+        const int result = ReverseWithEdgeCleaning(image, rect);
+        ZOK_LOG(kSource, "\n");
+        return result;
+    } catch (...) {
+        imagelib::FreeRunBuffers();
+        return imagelib::kResultMemory;
+    }
+}
