@@ -32,7 +32,7 @@ struct SynthDic {
 };
 
 // The bytes of the file.
-std::vector<uint8_t> Build(const SynthDic& spec);
+std::vector<uint8_t> Build(const SynthDic& dic);
 // Writes bytes to a file; returns the path.
 std::string WriteFile(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
