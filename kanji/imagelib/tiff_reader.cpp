@@ -185,7 +185,8 @@ private:
         const uint8_t* p = e.raw;
         if (bytes > 4) {
             raw.resize(bytes);
-            if (!source_.ReadAt(TiffEntryValue(e, order_), raw.data(), bytes)) return kTiffReadFailed;
+            // Values that do not fit the field are elsewhere: the field holds their 32-bit offset.
+            if (!source_.ReadAt(order_.U32(e.raw), raw.data(), bytes)) return kTiffReadFailed;
             p = raw.data();
         }
         out->resize(strips_);
