@@ -159,4 +159,34 @@ TEST(LibtiffFiles, CodedStripLongerThanOneReadChunk) {
     EXPECT_TRUE(tifftest::SameDots(tall, loaded.image));
 }
 
+// A two-dimensional T.4 page that does not declare its coding loads
+// through the retry as Modified READ after Modified Huffman fails.
+TEST(LibtiffFiles, UndeclaredTwoDimensionalFaxLoadsThroughTheRetry) {
+    if (!HaveLibtiffTools()) GTEST_SKIP();
+    Fixture& fx = Files();
+    const std::string out = fx.dir + "/runs-2d-undeclared.tif";
+    ASSERT_EQ(tifftest::Run("tiffcp -c g3:2d -r 16 " + Q(fx.base.at("runs")) + " " + Q(out)), 0);
+    std::vector<uint8_t> bytes = tifftest::ReadBytes(out);
+    // Rename the T.4 options entry (tag 292) to a private tag in place.
+    FileTiffSource file;
+    ASSERT_TRUE(file.Open(out.c_str()));
+    TiffByteOrder order;
+    uint32_t dir = 0;
+    ASSERT_TRUE(ReadTiffHeader(file, &order, &dir));
+    const int count = order.U16(&bytes[dir]);
+    bool renamed = false;
+    for (int i = 0; i < count; ++i) {
+        uint8_t* entry = &bytes[dir + 2 + 12 * i];
+        if (order.U16(entry) == 292) {
+            order.Put16(entry, 65000);
+            renamed = true;
+        }
+    }
+    ASSERT_TRUE(renamed);
+    ASSERT_TRUE(tifftest::WriteBytes(out, bytes));
+    tifftest::Loaded loaded = tifftest::Load(out);
+    ASSERT_EQ(loaded.status, 0);
+    EXPECT_TRUE(tifftest::SameDots(fx.pages.at("runs"), loaded.image));
+}
+
 }  // namespace
