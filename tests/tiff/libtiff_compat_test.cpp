@@ -31,7 +31,12 @@ struct Fixture {
 Fixture& Files() {
     static Fixture f = [] {
         Fixture fx;
-        fx.dir = testkit::ScratchDir("tiff-libtiff");
+        // One folder per test program run: ctest runs the cases as parallel processes.
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "-" + test->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '-';
+        fx.dir = testkit::ScratchDir("tiff-libtiff-" + name);
         fx.pages["runs"] = tifftest::MakeRunsPage(kRunsWidth, kRunsHeight, 2024);
         fx.pages["wide"] = tifftest::MakeWidePage(kWideWidth, kWideHeight);
         for (auto& [name, page] : fx.pages) {
