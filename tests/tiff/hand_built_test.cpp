@@ -520,4 +520,13 @@ TEST(UnusualFiles, Resolutions) {
         for (int x = 0; x < 2 * kW; ++x) ASSERT_EQ(loaded.image.Get(x, y), Pattern(x / 2, y));
 }
 
+// Rows that the coded data does not reach are white: image buffers are
+// cleared when they are allocated (here an MMR page whose code ends early).
+TEST(UnusualFiles, RowsTheDataDoesNotReachAreWhite) {
+    tifftest::Loaded loaded = tifftest::Load(SaveBytes("t6-short", T6Page(MmrCode(kW, 5), kH)));
+    ASSERT_EQ(loaded.status, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ASSERT_EQ(loaded.image.Get(x, y), y < 5 && Pattern(x, y)) << x << "," << y;
+}
+
 }  // namespace
