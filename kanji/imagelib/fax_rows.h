@@ -1,0 +1,184 @@
+// Row decoding shared by the T.4 decoder and the MMR (T.6) decoder.
+//
+// A decoded row is kept as its changing elements: the positions (from 0)
+// where the colour changes, starting white at position 0, strictly
+// increasing and below the width, followed by three copies of the width as
+// sentinels so that b1 and b2 can always be read. A two-dimensional row is
+// decoded against the changing elements of the row above (the reference
+// row); one-dimensional rows are sums of run codes. PaintRow writes a row's
+// dots into an image row: white runs clear dots, black runs set them, so the
+// destination need not be cleared first.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "kanji/imagelib/fax_codes.h"
+
+namespace fax {
+
+constexpr int kChangeSentinels = 3;
+
+// Number of ints a change list of a row `width` dots wide needs.
+constexpr size_t ChangeCapacity(int width) { return static_cast<size_t>(width) + kChangeSentinels + 1; }
+
+class ChangeList {
+public:
+    ChangeList() = default;
+    ChangeList(int* storage, size_t capacity) : pos_(storage), capacity_(capacity) {}
+
+    void Reset() { count_ = 0; }
+    // Adds a change at `pos`; a change at the same place as the last one
+    // cancels it (a run of no dots). False when the position goes backwards
+    // or the list is full (callers treat both as a broken code).
+    bool Add(int pos) {
+        if (count_ > 0 && pos_[count_ - 1] == pos) {
+            --count_;
+            return true;
+        }
+        if ((count_ > 0 && pos < pos_[count_ - 1]) || count_ + kChangeSentinels >= capacity_) return false;
+        pos_[count_++] = pos;
+        return true;
+    }
+    // Appends the sentinels; call when the row is complete.
+    void Finish(int width) {
+        for (int i = 0; i < kChangeSentinels; ++i) pos_[count_ + i] = width;
+    }
+    // An all-white row.
+    void SetWhite(int width) {
+        count_ = 0;
+        Finish(width);
+    }
+    const int* data() const { return pos_; }
+    size_t count() const { return count_; }
+
+private:
+    int* pos_ = nullptr;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
+};
+
+enum class RowResult {
+    kDone,          // the row's dots reached the width
+    kEolFirst,      // an end-of-line came before any code of the row
+    kEolMid,        // an end-of-line came after some codes of the row
+    kEolPair,       // two end-of-line codes in a row (only when single ones are skipped)
+    kInvalidWhite,  // a white run code was invalid
+    kInvalidBlack,  // a black run code was invalid
+    kInvalidMode,   // a mode code was invalid
+    kBadPosition,   // a changing element left of a0 or beyond the end of the row
+    kDotCount,      // the runs passed the width
+    kEndOfData,     // the input ran out
+};
+
+// Writes the dots of a row into `row` from dot `x` on, `width` dots.
+void PaintRow(uint8_t* row, int x, int width, const ChangeList& changes);
+
+// Reads bits least significant first from a buffer of known length.
+class MemoryBitReader {
+public:
+    MemoryBitReader(const uint8_t* data, size_t size) : data_(data), bits_(size * 8) {}
+    int Bit() {
+        if (pos_ >= bits_) return -1;
+        const int bit = (data_[pos_ >> 3] >> (pos_ & 7)) & 1;
+        ++pos_;
+        return bit;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t bits_;
+    size_t pos_ = 0;
+};
+
+// One-dimensional (Modified Huffman) row. `strict`: runs passing the width
+// fail (kDotCount) instead of being cut at the width. A row ended early by
+// an end-of-line (kEolMid) is finished with its remaining dots white.
+template <class Reader>
+RowResult Decode1DRow(Reader& reader, int width, bool strict, ChangeList& cur) {
+    cur.Reset();
+    long pos = 0;
+    bool black = false;
+    bool anyCode = false;
+    while (pos < width) {
+        bool saw = false;
+        const int run = DecodeRun(black, reader, &saw);
+        if (run == kCodeEol) {
+            if (!anyCode && !saw) return RowResult::kEolFirst;
+            // The row ends short: drop the change that began the pending run, so the rest stays white.
+            if (black) cur.Add(static_cast<int>(pos));
+            cur.Finish(width);
+            return RowResult::kEolMid;
+        }
+        if (run == kCodeInvalid) return black ? RowResult::kInvalidBlack : RowResult::kInvalidWhite;
+        if (run < 0) return RowResult::kEndOfData;
+        anyCode = true;
+        long next = pos + run;
+        if (next > width) {
+            if (strict) return RowResult::kDotCount;
+            next = width;
+        }
+        pos = next;
+        if (pos < width && !cur.Add(static_cast<int>(pos))) return RowResult::kDotCount;
+        black = !black;
+    }
+    cur.Finish(width);
+    return RowResult::kDone;
+}
+
+// Two-dimensional row against `ref`. `skipSingleEol`: an end-of-line code
+// followed by a mode is skipped and two in a row end the page (kEolPair);
+// otherwise an end-of-line returns kEolFirst or kEolMid.
+template <class Reader>
+RowResult Decode2DRow(Reader& reader, Tree modeTree, const ChangeList& ref, int width, bool skipSingleEol,
+                      ChangeList& cur) {
+    cur.Reset();
+    const int* rp = ref.data();
+    long a0 = -1;  // -1: the imaginary white dot before the row
+    bool black = false;
+    bool anyCode = false;
+    size_t lo = 0;  // first reference element right of a0
+    while (a0 < width) {
+        int mode = DecodeCode(modeTree, reader);
+        if (mode == kCodeEol) {
+            if (!skipSingleEol) return anyCode ? RowResult::kEolMid : RowResult::kEolFirst;
+            mode = DecodeCode(modeTree, reader);
+            if (mode == kCodeEol) return RowResult::kEolPair;
+        }
+        if (mode == kCodeEndOfData) return RowResult::kEndOfData;
+        if (mode < 0) return RowResult::kInvalidMode;
+        anyCode = true;
+        while (rp[lo] <= a0) ++lo;  // the sentinels stop this: a0 < width
+        size_t i1 = lo;
+        if ((i1 & 1) != (black ? 1u : 0u)) ++i1;  // even elements turn white to black
+        const long b1 = rp[i1];
+        const long b2 = rp[i1 + 1];
+        const long start = a0 < 0 ? 0 : a0;
+        if (mode == kModePass) {
+            a0 = b2;
+        } else if (mode == kModeHorizontal) {
+            bool saw = false;
+            const int run1 = DecodeRun(black, reader, &saw);
+            if (run1 == kCodeEndOfData) return RowResult::kEndOfData;
+            if (run1 < 0) return black ? RowResult::kInvalidBlack : RowResult::kInvalidWhite;
+            const int run2 = DecodeRun(!black, reader, &saw);
+            if (run2 == kCodeEndOfData) return RowResult::kEndOfData;
+            if (run2 < 0) return black ? RowResult::kInvalidWhite : RowResult::kInvalidBlack;
+            const long a1 = start + run1;
+            const long a2 = a1 + run2;
+            if (a2 > width) return RowResult::kDotCount;
+            if (a1 < width && !cur.Add(static_cast<int>(a1))) return RowResult::kBadPosition;
+            if (a2 < width && !cur.Add(static_cast<int>(a2))) return RowResult::kBadPosition;
+            a0 = a2;
+        } else {
+            const long a1 = b1 + (mode - kModeVerticalBase);
+            if (a1 < start || a1 > width) return RowResult::kBadPosition;
+            if (a1 < width && !cur.Add(static_cast<int>(a1))) return RowResult::kBadPosition;
+            a0 = a1;
+            black = !black;
+        }
+    }
+    cur.Finish(width);
+    return RowResult::kDone;
+}
+
+}  // namespace fax
