@@ -7,6 +7,7 @@
 
 #include "kanji/char/code_enable.h"
 #include "kanji/common/cand_edit.h"
+#include "kanji/char/chain_dic_recog.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/code_page.h"
 
@@ -149,8 +150,8 @@ int GetChainMeanScore(const _ZOK_CandInf* chain, int n) {
 }
 
 int GetChainScoreForCodes(const _ZOK_CandInf* chain, const uint16_t* codes, int n) {
-    // The font chain-dictionary recognizer's code page: Japanese.
-    const CodePageBase* page = GetCodePageObject(kCodePageJapanese);
+    // Folding with the font chain-dictionary recognizer's code page.
+    const CodePageBase* page = FontChainCodePage();
     int codesLeft = 0;  // codes are read up to a terminator only
     if (codes)
         while (codesLeft < n && codes[codesLeft]) ++codesLeft;

@@ -1,0 +1,60 @@
+// chaingen: generates the printed-character chain dictionary (jocr4.dic)
+// from the training fonts.
+//   chaingen --out <file> [--level2 <kanji list>] [--threads N] [--hold-out <design>]... [--d N] [--k N]
+//            [--delta F] [--offset F]
+// --hold-out leaves one design out of training (for accuracy measurements).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/chaingen/train.h"
+
+int main(int argc, char** argv) {
+    std::string out, level2;
+    std::vector<std::string> heldOut;
+    chaingen::TrainOptions train;
+    chaingen::SampleOptions sample;
+    for (int i = 1; i < argc; ++i) {
+        auto next = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "chaingen: %s needs a value\n", argv[i]);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (!std::strcmp(argv[i], "--out")) out = next();
+        else if (!std::strcmp(argv[i], "--level2")) level2 = next();
+        else if (!std::strcmp(argv[i], "--threads")) train.threads = sample.threads = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--hold-out")) heldOut.push_back(next());
+        else if (!std::strcmp(argv[i], "--d")) train.d = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--k")) train.k = std::atoi(next());
+        else if (!std::strcmp(argv[i], "--delta")) train.deltaFactor = std::atof(next());
+        else if (!std::strcmp(argv[i], "--offset")) train.offsetFactor = std::atof(next());
+        else {
+            std::fprintf(stderr, "chaingen: unknown argument %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (out.empty()) {
+        std::fprintf(stderr, "usage: chaingen --out <file> [--threads N] [--hold-out design]...\n");
+        return 2;
+    }
+    const auto faces = zokglyphs::FontsExcept(heldOut);
+    if (faces.empty()) {
+        std::fprintf(stderr, "chaingen: no training fonts found\n");
+        return 1;
+    }
+    const auto categories = chaingen::BuildCategories(level2);
+    const auto samples = chaingen::RenderSamples(categories, faces, sample);
+    std::string report;
+    const auto model = chaingen::Train(categories, samples, train, &report);
+    std::fprintf(stderr, "chaingen: %zu faces; %s", faces.size(), report.c_str());
+    std::string error;
+    if (!chaingen::WriteChainDic(model, out, &error)) {
+        std::fprintf(stderr, "chaingen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
