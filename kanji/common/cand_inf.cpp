@@ -5,6 +5,7 @@
 
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/cand_registry.h"
+#include "kanji/common/export_guard.h"
 #include "platform/basis/memory.h"
 
 _ZOK_CandInf* AllocCandInfBlock(int n) {
@@ -45,53 +46,34 @@ void FreeCandInfChain(_ZOK_CandInf* chain) {
 void FreeAllCandInfBlocks() { GetCandInfRegistry().FreeAll(); }
 
 ZOK_API _ZOK_CandInf* ZOK2CreateCandInf() {
-    try {
-        return AllocCandInfBlock(1);
-    } catch (...) {
-        return nullptr;
-    }
+    return GuardedExport<_ZOK_CandInf*>(nullptr, [] { return AllocCandInfBlock(1); });
 }
 
 ZOK_API _ZOK_CandInf* ZOK2CreateCandInfN(int n) {
     if (n < 1) return nullptr;
-    try {
-        return AllocCandInfBlock(n);
-    } catch (...) {
-        return nullptr;
-    }
+    return GuardedExport<_ZOK_CandInf*>(nullptr, [n] { return AllocCandInfBlock(n); });
 }
 
 ZOK_API _ZOK_CandInf* ZOKCopyCandInf(const _ZOK_CandInf* source) {
     if (!source) return nullptr;
-    try {
+    return GuardedExport<_ZOK_CandInf*>(nullptr, [source] {
         _ZOK_CandInf* copy = AllocCandInfBlock(1);
         std::memcpy(copy, source, sizeof(_ZOK_CandInf));  // next, alt and stamp included
         return copy;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 ZOK_API int ZOK2FreeCandInf0(_ZOK_CandInf* record) {
-    try {
-        FreeCandInfRecord(record);
-    } catch (...) {
-    }
+    GuardedExportVoid([record] { FreeCandInfRecord(record); });
     return 0;
 }
 
 ZOK_API int ZOK2FreeCandInf(_ZOK_CandInf* chain) {
-    try {
-        FreeCandInfChain(chain);
-    } catch (...) {
-    }
+    GuardedExportVoid([chain] { FreeCandInfChain(chain); });
     return 0;
 }
 
 ZOK_API int ZOKFreeCandInfAll() {
-    try {
-        FreeAllCandInfBlocks();
-    } catch (...) {
-    }
+    GuardedExportVoid([] { FreeAllCandInfBlocks(); });
     return 0;
 }

@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "kanji/charseg/fatal_error.h"
+#include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_const_object.h"
+#include "kanji/common/export_guard.h"
+#include "kanji/common/zok_exception.h"
+#include "platform/win/message_box.h"
 
 namespace {
 
@@ -92,6 +96,33 @@ TEST(RecoveryFrames, UnarmedKindsReturnToCaller) {
     EXPECT_EQ(CsFatalError(9), 9);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n!! CsFatalError !!\n\n!! CsFatalError !!\n");
     ZOKCs_kind = 0;
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_shownMessage;
+void CaptureMessage(const char* text, const char*) { g_shownMessage = text; }
+
+TEST(ExportGuard, EngineErrorsBecomeTheFailureResult) {
+    const ZokMessageBoxHook previous = ZokSetMessageBoxHook(&CaptureMessage);
+    EXPECT_EQ(GuardedExport(-1, []() -> int { throw ZOKException(3, u"Count must be greater than 0."); }), -1);
+    EXPECT_EQ(g_shownMessage, "Count must be greater than 0.");
+    EXPECT_EQ(GuardedExport<void*>(nullptr, []() -> void* { throw ZOKMemoryError{}; }), nullptr);
+    EXPECT_EQ(GuardedExport(7, [] { return 7; }), 7);
+    ZokSetMessageBoxHook(previous);
+}
+
+TEST(ExportGuard, FatalExitWithoutFrameInsideAnExportReturnsNormally) {
+    CsRecoveryGuard area(kRecoveryArea);
+    // Raised inside an export body that arms nothing of its own: it leaves as
+    // the export's failure result, never as an exception.
+    EXPECT_EQ(GuardedExport(1, []() -> int {
+                  CsFatalError(518);
+                  return 0;
+              }),
+              1);
 }
 
 }  // namespace
