@@ -2,13 +2,16 @@
 // three character dictionaries, the user character dictionary), default
 // character classes and the printed-character chain-dictionary recognizer;
 // at shut-down the white-on-black list, the recognition data and the chain
-// recognizers are freed. Segmentation's own set-up (label store and limits)
-// joins here when segmentation exists.
+// recognizers are freed. Segmentation's limits are set from the paper kind
+// at start; at shut-down any work memory and label pool left by an
+// unfinished area is released.
 #include "kanji/char/chain_dic_engine_start.h"
 
 #include "kanji/char/chain_dic_recog.h"
 #include "kanji/char/dict_tables.h"
 #include "kanji/char/page_facts.h"
+#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/work_memory.h"
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/debug_log.h"
 
@@ -26,11 +29,22 @@ ZOK_API int ZOK2InitKanjiRecog(const _ZOK_MODE* mode) {
             ZOK_LOG(kSource, "no mode record\n");
             return kBadArgument;
         }
-        ZOK2SetPaperSize(mode->value[kPaperKindField]);
+        const int paperKind = mode->value[kPaperKindField];
+        ZOK2SetPaperSize(paperKind);
         const int data = ZOKInitKanjiData();
         if (data != 0) {
             ZOK_LOG(kSource, "%d\n", data);
             return data;
+        }
+        const int label = CsLabelInit(paperKind);
+        if (label != 0) {
+            ZOK_LOG(kSource, "%d\n", label);
+            return kStartFailure;
+        }
+        const int charseg = ZOKInitCharseg(paperKind);
+        if (charseg != 0) {
+            ZOK_LOG(kSource, "%d\n", charseg);
+            return kStartFailure;
         }
         ZOK2SetCharClass0(0);
         if (InitFontChainDicRecog() != 0) {
@@ -51,6 +65,7 @@ ZOK_API int ZOK2TerminateKanjiRecog() {
         FreeReverseRectList();
         const int result = ZOKFreeKanjiData();
         TermChainDicRecogs();
+        CsFreeWorkMemory();
         ZOK_LOG(kSource, "ZOK2TerminateKanjiRecog end\n");
         return result;
     } catch (...) {

@@ -8,6 +8,7 @@
 // box become black, the margin between box and rectangle stays white.
 #include "kanji/imagelib/reverse.h"
 
+#include "kanji/charseg/label.h"
 #include "kanji/imagelib/image_records.h"
 #include "kanji/imagelib/morphology.h"
 #include "kanji/imagelib/row_spans.h"
@@ -97,14 +98,68 @@ ZOK_API int ZOK2ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect) {
     }
 }
 
-// The topic area is inverted and cleaned at its edges like a Sironuki area.
-// The later steps (removing specks and everything outside the letters'
-// bounding box) need the component labelling of segmentation and are added
-// with it; until then the result is that of the Sironuki inversion.
+namespace {
+
+// The letters of a topic area are also freed of specks and of everything
+// outside their common bounding box. Components are labelled one dot inside
+// the rectangle; those of at most 3 x 3 dots are cleared, those lying wholly
+// in the margin band (5 per cent of the shorter side) along an edge are left
+// alone, and the rest span the box that is kept. The boxes stay in the label
+// pool.
+void CleanTopicArea(ZOK_IMAGE* image, const ZOK_RECT& r) {
+    constexpr int kSpeckSide = 3;      // dots; components up to 3 x 3 are specks
+    constexpr int kMarginPercent = 5;  // of the shorter side
+    _OUTBOX* list = nullptr;
+    if (!Ocr2GetRect(image->data, static_cast<int16_t>(image->bytesPerRow / 2), static_cast<int16_t>(r.x + 1),
+                     static_cast<int16_t>(r.y + 1), static_cast<int16_t>(r.width - 2),
+                     static_cast<int16_t>(r.height - 2), &list))
+        return;
+    const int x = r.x, y = r.y, w = r.width, h = r.height;
+    const int margin = (w < h ? w : h) * kMarginPercent / 100;
+    int left = x + w, top = y + h, right = x - 1, bottom = y - 1;
+    bool any = false;
+    for (const _OUTBOX* o = list; o; o = o->next) {
+        if (o->x2 - o->x1 + 1 <= kSpeckSide && o->y2 - o->y1 + 1 <= kSpeckSide) {
+            const ZOK_RECT speck = {o->x1, o->y1, static_cast<int16_t>(o->x2 - o->x1 + 1),
+                                    static_cast<int16_t>(o->y2 - o->y1 + 1)};
+            ClearImageRect(image, &speck);
+            continue;
+        }
+        if (o->x2 < x + margin || o->y2 < y + margin || o->x1 > x + w - margin || o->y1 > y + h - margin) continue;
+        any = true;
+        if (o->x1 < left) left = o->x1;
+        if (o->y1 < top) top = o->y1;
+        if (o->x2 > right) right = o->x2;
+        if (o->y2 > bottom) bottom = o->y2;
+    }
+    if (!any) {
+        ClearImageRect(image, &r);
+        return;
+    }
+    auto clear = [&](int bx, int by, int bw, int bh) {
+        if (bw <= 0 || bh <= 0) return;
+        const ZOK_RECT band = {static_cast<int16_t>(bx), static_cast<int16_t>(by), static_cast<int16_t>(bw),
+                               static_cast<int16_t>(bh)};
+        ClearImageRect(image, &band);
+    };
+    clear(x, y, w, top - y);                       // above
+    clear(x, y, left - x, h);                      // left
+    clear(right + 1, y, x + w - right - 1, h);     // right
+    clear(x, bottom + 1, w, y + h - bottom - 1);   // below
+}
+
+}  // namespace
+
 ZOK_API int ZOK2ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect) {
     try {
         ZOK_LOG(kSource, "\n");
         const int result = ReverseWithEdgeCleaning(image, rect);
+        if (result == 0) {
+            const imagelib::ClipBox box = imagelib::ClipToImage(*rect, *image);
+            if (!box.Empty()) CleanTopicArea(image, imagelib::ToRect(box));
+        } else {
+            ZOK_LOG(kSource, "\n");
+        }
         ZOK_LOG(kSource, "\n");
         return result;
     } catch (...) {

@@ -19,7 +19,10 @@ ZOK_API int ZOK2ImageReverse(ZOK_IMAGE* image, ZOK_RECT* rect);
 // Inverts the rectangle and clears the runs that touched its edges: 0, or 1
 // when the run buffers cannot be had (image unchanged); 2 for bad arguments.
 ZOK_API int ZOK2ImageReverseForSironuki(ZOK_IMAGE* image, ZOK_RECT* rect);
-// The Sironuki inversion of a topic area (see the source for what is done).
+// The Sironuki inversion of a topic area, then specks (components of at
+// most 3 x 3 dots) are cleared and everything outside the bounding box of
+// the components that reach beyond the margin band is cleared: 0, or 1 when
+// the run buffers cannot be had (image unchanged); 2 for bad arguments.
 ZOK_API int ZOK2ImageReverseForTopic(ZOK_IMAGE* image, ZOK_RECT* rect);
 
 // Every black dot of the rectangle also blackens the dot to its right within
