@@ -111,7 +111,8 @@ TEST(Sironuki, RenderedLetter) {
     Bitmap topic = Copy(page);
     ASSERT_EQ(ZOK2ImageReverseForSironuki(&page.image(), &rect), 0);
     ExpectPlainLetter(page, letter, 5 + 2 + 2, 3 + 2 + 2);
-    // Until labelling is available the topic inversion stops after the same steps.
+    // The letter has no specks and nothing lies outside its box, so the
+    // topic inversion gives the same picture.
     ASSERT_EQ(ZOK2ImageReverseForTopic(&topic.image(), &rect), 0);
     EXPECT_EQ(testkit::CountDifferences(topic, page), 0);
 }
