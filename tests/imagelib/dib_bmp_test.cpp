@@ -29,10 +29,7 @@ uint16_t LE16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uin
 
 Bitmap RandomBitmap(int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.Set(x, y, rng() % 4 == 0);
-    return b;
+    return testkit::RandomBitmap(w, h, rng, 4);
 }
 
 TEST(Bmp, WorkedExampleHeader) {

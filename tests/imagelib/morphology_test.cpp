@@ -16,19 +16,9 @@ namespace {
 
 using testkit::Bitmap;
 
-Bitmap RandomBitmap(int w, int h, std::mt19937& rng, int oneIn) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.Set(x, y, rng() % oneIn == 0);
-    return b;
-}
+Bitmap RandomBitmap(int w, int h, std::mt19937& rng, int oneIn) { return testkit::RandomBitmap(w, h, rng, oneIn); }
 
-Bitmap Copy(const Bitmap& b) {
-    Bitmap c(b.width(), b.height());
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) c.Set(x, y, b.Get(x, y));
-    return c;
-}
+Bitmap Copy(const Bitmap& b) { return testkit::CopyOf(b); }
 
 // Dilation of the dots inside the rectangle by a (2n+1)^2 square, clipped to
 // the image, ORed with the image.

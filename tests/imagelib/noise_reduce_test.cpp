@@ -16,12 +16,7 @@ namespace {
 
 using testkit::Bitmap;
 
-Bitmap Copy(const Bitmap& b) {
-    Bitmap c(b.width(), b.height());
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) c.Set(x, y, b.Get(x, y));
-    return c;
-}
+Bitmap Copy(const Bitmap& b) { return testkit::CopyOf(b); }
 
 // The definition: label the 4-connected components of the dots inside the
 // rectangle (flood fill), and clear the whole bounding box of each whose

@@ -12,12 +12,7 @@ namespace {
 
 using testkit::Bitmap;
 
-Bitmap RandomBitmap(int w, int h, std::mt19937& rng) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.Set(x, y, rng() % 3 == 0);
-    return b;
-}
+Bitmap RandomBitmap(int w, int h, std::mt19937& rng) { return testkit::RandomBitmap(w, h, rng, 3); }
 
 // Every dot of the part image against the definition: dot 8 + k of row i is
 // source dot (x + k, y + i) inside the rectangle (white outside the source),

@@ -11,19 +11,9 @@ namespace {
 
 using testkit::Bitmap;
 
-Bitmap RandomBitmap(int w, int h, std::mt19937& rng) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.Set(x, y, rng() % 2);
-    return b;
-}
+Bitmap RandomBitmap(int w, int h, std::mt19937& rng) { return testkit::RandomBitmap(w, h, rng, 2); }
 
-Bitmap Copy(const Bitmap& b) {
-    Bitmap c(b.width(), b.height());
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) c.Set(x, y, b.Get(x, y));
-    return c;
-}
+Bitmap Copy(const Bitmap& b) { return testkit::CopyOf(b); }
 
 bool InRect(int x, int y, const ZOK_RECT& r) { return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height; }
 

@@ -17,10 +17,7 @@ using testkit::Bitmap;
 
 Bitmap RandomBitmap(int w, int h, unsigned seed) {
     std::mt19937 rng(seed);
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.Set(x, y, rng() % 3 == 0);
-    return b;
+    return testkit::RandomBitmap(w, h, rng, 3);
 }
 
 Bitmap Rotate(const Bitmap& source, double sine, double cosine) {

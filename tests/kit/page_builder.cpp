@@ -72,6 +72,20 @@ Bitmap FromAscii(const std::vector<std::string>& rows) {
     return b;
 }
 
+Bitmap RandomBitmap(int width, int height, std::mt19937& rng, int oneIn) {
+    Bitmap b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) b.Set(x, y, rng() % oneIn == 0);
+    return b;
+}
+
+Bitmap CopyOf(const Bitmap& bitmap) {
+    Bitmap c(bitmap.width(), bitmap.height());
+    for (int y = 0; y < bitmap.height(); ++y)
+        for (int x = 0; x < bitmap.width(); ++x) c.Set(x, y, bitmap.Get(x, y));
+    return c;
+}
+
 std::vector<std::string> ToAscii(const Bitmap& bitmap) {
     std::vector<std::string> rows;
     for (int y = 0; y < bitmap.height(); ++y) {

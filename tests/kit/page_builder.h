@@ -3,6 +3,7 @@
 // ASCII art: one string per row, '#' or 'X' a black dot, anything else white;
 // rows shorter than the widest are padded with white.
 #pragma once
+#include <random>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ private:
 };
 
 Bitmap FromAscii(const std::vector<std::string>& rows);
+// Each dot black with probability 1/oneIn, drawn row by row from rng.
+Bitmap RandomBitmap(int width, int height, std::mt19937& rng, int oneIn);
+Bitmap CopyOf(const Bitmap& bitmap);
 std::vector<std::string> ToAscii(const Bitmap& bitmap);
 
 // Binary PBM (P4) and plain PBM (P1) reading; writing is always P4.
