@@ -21,7 +21,7 @@
 
 namespace {
 constexpr const char* kSource = "char/userdic";
-constexpr uint16_t kSpaceCode = 0x8140;
+constexpr uint16_t kFullWidthSpace = 0x8140;
 constexpr uint16_t kLastCode = 0xFCFF;
 constexpr int kMaxGlyphSide = 405;  // dots; this and above is refused
 constexpr int kRectColourKind = 0;  // kind argument of the colour callback
@@ -136,8 +136,8 @@ ZOK_API int ZOK2CharUserADD(const ZOK_IMAGE* image, ZOK_RECT* rect, uint16_t cod
     return GuardedExport(udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserADD(%x) 実行中…\n", code);
         if (!udict::g_dict.Loaded()) return udict::kNoDictionary;
-        if (code == kSpaceCode) return udict::kSpaceCode;
-        if (code < kSpaceCode || code > kLastCode) return udict::kCodeOutOfRange;
+        if (code == kFullWidthSpace) return udict::kSpaceCode;
+        if (code < kFullWidthSpace || code > kLastCode) return udict::kCodeOutOfRange;
         if (udict::g_dict.index.count >= udict::kMaxRegistrations) return udict::kTooMany;
         // The glyph is read from the image: the rectangle must lie in it.
         if (!image || !image->data || !rect || !RectInside(*image, *rect)) return udict::kBadArgument;
