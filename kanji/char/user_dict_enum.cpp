@@ -39,6 +39,7 @@ int32_t FirstTimeOf(int pattern) {
 
 // Item holding the c-th pattern in code order, or -1.
 int ItemHolding(int c) {
+    if (c < 0) return -1;
     int before = 0;
     for (int i = 0; i < udict::g_dict.items.count - 1; ++i) {
         const int count = udict::g_dict.items.records[i].count;
