@@ -3,6 +3,7 @@
 #include "kanji/char/user_define_chars.h"
 
 #include "kanji/char/category_data.h"
+#include "kanji/char/user_dict.h"
 #include "kanji/char/classifier.h"
 #include "kanji/common/export_guard.h"
 #include "kanji/common/settings.h"
@@ -103,7 +104,7 @@ int NormalizeUserCode(uint16_t code, uint16_t out[2]) {
 }
 
 ZOK_API int ZOK2SetUserDefineChar(uint16_t* codes, int count) {
-    return GuardedExport(kNoRoom, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2SetUserDefineChar", kNoRoom, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2SetUserDefineChar(%d) 実行中…\n", count);
         if (!(static_cast<uint16_t>(ZOKCharClass) & kClassUserDefined) || !codes) return 0;
         FreeUserDefineCodes();
@@ -128,7 +129,8 @@ ZOK_API int ZOK2SetUserDefineChar(uint16_t* codes, int count) {
 }
 
 ZOK_API int ZOK2CheckUserDefineChar(uint16_t* codes, int count) {
-    return GuardedExport(kNoRoom, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CheckUserDefineChar", kNoRoom, [&]() -> int {
+        ZOK_LOG(kSource, "ZOK2CheckUserDefineChar(%d) 実行中…\n", count);
         if (!codes) return 0;
         for (int i = 0; i < count; ++i) {
             uint16_t forms[2];

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kanji/common/export_guard.h"
+#include "platform/basis/debug_log.h"
 #include "platform/basis/zok_records.h"
 #include "platform/export.h"
 
@@ -120,6 +122,18 @@ int CreateEmptyFile(const char* path);
 // The temporary file of a save: the directory part of the path (up to its
 // last '/') followed by "utmp.rcg".
 std::string TemporaryPathFor(const std::string& path);
+
+// An export's body under the catch-all, with its exit traced (the body
+// traces its entry with its arguments).
+template <typename Body>
+int TracedExport(const char* source, const char* name, int failure, Body&& body) noexcept {
+    const int status = GuardedExport(failure, body);
+    try {
+        ZOK_LOG(source, "%s end (%d)\n", name, status);
+    } catch (...) {
+    }
+    return status;
+}
 
 // --- matching (user_dict_match.cpp) ---
 // Whether a user-dictionary hit may replace the first code, by the bar rules.

@@ -133,7 +133,7 @@ int Import(FILE* file) {
 }  // namespace
 
 ZOK_API int ZOK2CharUserADD(const ZOK_IMAGE* image, ZOK_RECT* rect, uint16_t code, int order, int* position) {
-    return GuardedExport(udict::kNoMemory, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserADD", udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserADD(%x) 実行中…\n", code);
         if (!udict::g_dict.Loaded()) return udict::kNoDictionary;
         if (code == kFullWidthSpace) return udict::kSpaceCode;
@@ -162,13 +162,13 @@ ZOK_API int ZOK2CharUserADD(const ZOK_IMAGE* image, ZOK_RECT* rect, uint16_t cod
         int where = 0;
         udict::AddPattern(code, mesh, rows, bytesPerRow, rowCount, order, &where, userValue, Now());
         if (position) *position = where;
-        ZOK_LOG(kSource, "ZOK2CharUserADD end (position %d)\n", where);
+        ZOK_LOG(kSource, "ZOK2CharUserADD: position %d\n", where);
         return udict::kOk;
     });
 }
 
 ZOK_API int ZOK2CharUserDEL(int item) {
-    return GuardedExport(udict::kNoMemory, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserDEL", udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserDEL(%d) 実行中…\n", item);
         if (!udict::g_dict.Loaded()) return udict::kNoDictionary;
         if (item < 0 || item >= udict::g_dict.items.count - 1) return udict::kBadItem;
@@ -178,7 +178,7 @@ ZOK_API int ZOK2CharUserDEL(int item) {
 }
 
 ZOK_API int ZOK2CharUserALLDEL() {
-    return GuardedExport(udict::kNoMemory, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserALLDEL", udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserALLDEL 実行中…\n");
         if (!udict::g_dict.Loaded()) return udict::kNoDictionary;
         udict::ResetToEmpty();
@@ -187,14 +187,13 @@ ZOK_API int ZOK2CharUserALLDEL() {
 }
 
 ZOK_API int ZOK2ConvertPtrDict(const char* path) {
-    return GuardedExport(udict::kNoMemory, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2ConvertPtrDict", udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2ConvertPtrDict 実行中…\n");
         if (!udict::g_dict.Loaded() || !path) return udict::kNoDictionary;
         FILE* file = std::fopen(path, "rb");
         if (!file) return udict::kNoDictionary;
         const int status = Import(file);
         std::fclose(file);
-        ZOK_LOG(kSource, "ZOK2ConvertPtrDict end (%d)\n", status);
         return status;
     });
 }

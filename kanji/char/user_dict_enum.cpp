@@ -51,7 +51,7 @@ int ItemHolding(int c) {
 }  // namespace
 
 ZOK_API int ZOK2CharUserGetRec(int* cursor, ZOK_UDICT_Info* out) {
-    return GuardedExport(udict::kEnd, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserGetRec", udict::kEnd, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserGetRec 実行中…\n");
         if (!cursor || !out) return udict::kBadArgument;
         const udict::Dictionary& d = udict::g_dict;
@@ -85,7 +85,7 @@ ZOK_API int ZOK2CharUserGetRec(int* cursor, ZOK_UDICT_Info* out) {
 }
 
 ZOK_API int ZOK2CharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out) {
-    return GuardedExport(udict::kEnd, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserGetRecDate", udict::kEnd, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserGetRecDate 実行中…\n");
         if (!cursor || !out) return udict::kBadArgument;
         const udict::Dictionary& d = udict::g_dict;

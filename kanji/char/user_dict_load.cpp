@@ -98,7 +98,7 @@ int ZOKTerminateUserDict(int save) {
 }
 
 ZOK_API int ZOK2CharUserCHANGE(const wchar_t* path) {
-    return GuardedExport(udict::kNoMemory, [&]() -> int {
+    return udict::TracedExport(kSource, "ZOK2CharUserCHANGE", udict::kNoMemory, [&]() -> int {
         ZOK_LOG(kSource, "ZOK2CharUserCHANGE 実行中…\n");
         if (!path || wcsnlen(path, udict::kMaxPathChars) >= udict::kMaxPathChars) return udict::kEnd;
         if (g_path == path) return udict::kOk;
@@ -114,10 +114,7 @@ ZOK_API int ZOK2CharUserCHANGE(const wchar_t* path) {
         status = existed ? udict::kOk : udict::CreateEmptyFile(g_pathUtf8.c_str());
         if (status == 0) {
             status = ZOKJUserDictSET();
-            if (status == udict::kOk || status == udict::kDefaultTaken) {
-                ZOK_LOG(kSource, "ZOK2CharUserCHANGE end (%d)\n", status);
-                return status;
-            }
+            if (status == udict::kOk || status == udict::kDefaultTaken) return status;
         }
         ZOKTerminateUserDict(0);
         if (kept.empty()) {

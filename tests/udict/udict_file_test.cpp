@@ -450,6 +450,19 @@ TEST_F(DictFileTest, ImportAddsEveryPatternOfAnotherFile) {
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[4].code, 0x8C00);
     EXPECT_EQ(all[4].userValue, 0);
+    // Memory: the user values cannot be had, or a table cannot grow half
+    // way (the patterns added before stay).
+    ZOKBasisFailAllocation(1);
+    EXPECT_EQ(ZOK2ConvertPtrDict((dir_ + "/import.rcg").c_str()), udict::kNoMemory);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(All().size(), 5u);
+    while (udict::g_dict.index.count < 8) ASSERT_EQ(ZOK2ConvertPtrDict((dir_ + "/case.rcg").c_str()), 0);
+    ZOKBasisFailAllocation(2);  // values, then the pattern table's growth at the 10th
+    EXPECT_EQ(ZOK2ConvertPtrDict((dir_ + "/import.rcg").c_str()), udict::kNoMemory);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(udict::g_dict.index.count, 9);
+    EXPECT_TRUE(udict::TablesConsistent());
+    all = All();
     EXPECT_EQ(ZOK2ConvertPtrDict((dir_ + "/none.rcg").c_str()), udict::kNoDictionary);
     EXPECT_EQ(ZOK2ConvertPtrDict(nullptr), udict::kNoDictionary);
     ZOKTerminateUserDict(0);

@@ -12,6 +12,14 @@
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
 
+// The plain wrappers, under their exported names.
+extern "C" int WrapperAdd(const ZOK_IMAGE*, ZOK_RECT*, uint16_t, int, int*) __asm__("_ZOKCharUserADD$20");
+extern "C" int WrapperDel(int) __asm__("_ZOKCharUserDEL$4");
+extern "C" int WrapperAllDel() __asm__("_ZOKCharUserALLDEL$0");
+extern "C" int WrapperGetRec(int*, ZOK_UDICT_Info*) __asm__("_ZOKCharUserGetRec$8");
+extern "C" int WrapperGetRecDate(int*, ZOK_UDICT_Info*) __asm__("_ZOKCharUserGetRecDate$8");
+extern "C" int WrapperConvert(const char*) __asm__("_ZOKConvertPtrDict$4");
+
 namespace {
 
 class Register : public ::testing::Test {
@@ -264,6 +272,26 @@ TEST_F(Register, TheFrontEndGivesTheGlyphsColour) {
     EXPECT_EQ(all[1].userValue, 0x123456);
     // The mesh feature is the box's: a filled box is dark everywhere.
     for (uint8_t v : all[1].mesh) EXPECT_GT(v, 0);
+}
+
+TEST_F(Register, ThePlainWrappersForward) {
+    testkit::Bitmap page(30, 30);
+    page.FillRect(5, 6, 7, 8);
+    ZOK_RECT rect{0, 0, 30, 30};
+    int position = -1;
+    ASSERT_EQ(WrapperAdd(&page.image(), &rect, 0x88A4, 1, &position), 0);
+    EXPECT_EQ(position, 0);
+    EXPECT_EQ(rect.x, 5);
+    ZOK_UDICT_Info info{};
+    int cursor = 0;
+    ASSERT_EQ(WrapperGetRec(&cursor, &info), 0);
+    EXPECT_EQ(info.code, 0x88A4);
+    cursor = 0;
+    ASSERT_EQ(WrapperGetRecDate(&cursor, &info), 0);
+    EXPECT_EQ(WrapperConvert((dir_ + "/none.rcg").c_str()), udict::kNoDictionary);
+    EXPECT_EQ(WrapperDel(0), 0);
+    EXPECT_EQ(WrapperDel(0), udict::kBadItem);
+    EXPECT_EQ(WrapperAllDel(), 0);
 }
 
 TEST(CircumRect, ShrinksToTheInkInsideOnly) {
