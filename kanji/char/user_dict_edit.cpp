@@ -65,7 +65,8 @@ int GlyphRows(const ZOK_IMAGE& image, const ZOK_RECT& r, uint8_t* rows, int* row
 }
 
 bool RectInside(const ZOK_IMAGE& image, const ZOK_RECT& r) {
-    return r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= image.width &&
+    const int width = image.width < image.bytesPerRow * 8 ? image.width : image.bytesPerRow * 8;
+    return r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= width &&
            r.y + r.height <= image.height;
 }
 

@@ -126,10 +126,12 @@ void SyncDirectoryOf(const std::string& path) {
 }
 
 // Creates (replacing) the file and writes the bytes, flushed to disk;
-// false after removing what was written.
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& data) {
+// false after removing what was written. A mode other than 0 is given to
+// the new file (the permissions of the file it is to replace).
+bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& data, mode_t mode = 0) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
+    if (mode != 0) ::fchmod(fd, mode);
     bool ok = WriteAll(fd, data);
     ok = ::fsync(fd) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
@@ -250,7 +252,9 @@ int SaveFile(const char* path) {
     const std::string target = path;
     const std::string temporary = TemporaryPathFor(target);
     ::unlink(temporary.c_str());
-    if (!WriteNewFile(temporary, out.data())) {
+    struct stat old {};
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0;
+    if (!WriteNewFile(temporary, out.data(), mode)) {
         ZOK_LOG(kSource, "JcUD_UnLoad: cannot write %s\n", temporary.c_str());
         return kSaveFailed;
     }

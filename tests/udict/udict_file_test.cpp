@@ -78,6 +78,12 @@ TEST_F(DictFileTest, TheEmptyDictionaryIsTwentyBytes) {
     ASSERT_EQ(ZOK2CharUserALLDEL(), 0);
     ASSERT_EQ(JcUD_UnLoad(), 0);
     EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);  // no trailer
+    // The new file keeps the old one's permissions.
+    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
+    ASSERT_EQ(JcUD_UnLoad(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(udict::TemporaryPathFor("/a/b/c.rcg"), "/a/b/utmp.rcg");
     EXPECT_EQ(udict::TemporaryPathFor("c.rcg"), "utmp.rcg");
 }

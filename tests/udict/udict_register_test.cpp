@@ -87,6 +87,11 @@ TEST_F(Register, StatusCodesInOrder) {
     ZOK_RECT outside{10, 10, 20, 5};
     EXPECT_EQ(ZOK2CharUserADD(&page.image(), &outside, 0x88A4, 1, nullptr), udict::kBadArgument);
     EXPECT_EQ(ZOK2CharUserADD(nullptr, &outside, 0x88A4, 1, nullptr), udict::kBadArgument);
+    // An image record claiming more dots than its rows hold.
+    ZOK_IMAGE wide = page.image();
+    wide.width = static_cast<int16_t>(wide.bytesPerRow * 8 + 16);
+    ZOK_RECT edge{static_cast<int16_t>(wide.bytesPerRow * 8 - 4), 0, 10, 5};
+    EXPECT_EQ(ZOK2CharUserADD(&wide, &edge, 0x88A4, 1, nullptr), udict::kBadArgument);
 
     ZOKTerminateUserDict(0);
     EXPECT_EQ(AddBox(0x8141, 4, 4, 10, 10), udict::kNoDictionary);
