@@ -69,7 +69,9 @@ const char* UserDictPathUtf8() { return g_pathUtf8.c_str(); }
 int ZOKJUserDictSET() {
     ZOK_LOG(kSource, "ZOKJUserDictSET 実行中…\n");
     if (g_path.empty()) return udict::kOk;
-    udict::FreeTables();  // a reload replaces what is in memory
+    // Loaded already (an engine started again without a shut-down between):
+    // what is in memory is newer than the file, and stays.
+    if (udict::g_dict.Loaded()) return udict::kOk;
     const char* path = g_pathUtf8.c_str();
     if (!FileExists(path) && udict::CreateEmptyFile(path) != 0) {
         ZOK_LOG(kSource, "ZOKJUserDictSET: cannot create %s\n", path);

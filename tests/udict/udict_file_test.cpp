@@ -370,9 +370,9 @@ TEST_F(DictFileTest, AFailedSaveLeavesTheOldFileWhole) {
 TEST_F(DictFileTest, EngineStartAndShutDownLoadAndSave) {
     scope_.reset();  // the character dictionaries of the build
     AddBox(0x8800, 9, 9);
-    ASSERT_EQ(ZOKInitKanjiData(), 0);  // reloads the current path (not yet saved: empty)
-    EXPECT_EQ(All().size(), 0u);
-    AddBox(0x8800, 9, 9);
+    ASSERT_EQ(ZOKInitKanjiData(), 0);  // the dictionary in memory stays
+    EXPECT_EQ(All().size(), 1u);
+    EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
@@ -383,8 +383,9 @@ TEST_F(DictFileTest, EngineStartAndShutDownLoadAndSave) {
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(status, udict::kSaveFailed);
     EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);
+    EXPECT_TRUE(udict::g_dict.Loaded());  // kept for another try
     ASSERT_EQ(ZOKInitKanjiData(), 0);
-    AddBox(0x8800, 9, 9);
+    EXPECT_EQ(All().size(), 1u);
     EXPECT_EQ(ZOKFreeKanjiData(), 0);
     EXPECT_FALSE(udict::g_dict.Loaded());
     EXPECT_EQ(udtest::BigEndian32(udtest::ReadAll(path_), 8), 1u);
@@ -481,6 +482,7 @@ TEST_F(DictFileTest, TenThousandRegistrations) {
     std::vector<uint16_t> codes(udict::kMaxRegistrations - 1);
     for (size_t i = 0; i < codes.size(); ++i) codes[i] = static_cast<uint16_t>(0x889F + (i % 3000));
     ASSERT_TRUE(udtest::WriteAll(path_, udtest::DictFile::Consistent(codes).Bytes()));
+    ZOKTerminateUserDict(0);
     ASSERT_EQ(ZOKJUserDictSET(), 0);
     ASSERT_EQ(udict::g_dict.index.count, udict::kMaxRegistrations - 1);
     ASSERT_TRUE(udtest::WriteAll(dir_ + "/three.rcg", udtest::DictFile::Consistent({0x8800, 0x8801, 0x8802}).Bytes()));
