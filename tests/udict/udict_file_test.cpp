@@ -498,3 +498,43 @@ TEST_F(DictFileTest, TenThousandRegistrations) {
 }
 
 }  // namespace
+
+namespace {
+// Mutated and truncated files (fixed seed): each is refused with 512 or
+// loads into consistent tables that every operation can use safely.
+TEST_F(DictFileTest, MutatedFilesLoadSafelyOrAreRefused) {
+    const std::vector<uint8_t> good = udtest::DictFile::Consistent({0x8A00, 0x8800, 0x8A00}).Bytes();
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    const std::string file = dir_ + "/mutant.rcg";
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> bytes = good;
+        if (round % 3 == 0) bytes.resize(next() % bytes.size());
+        const int flips = 1 + static_cast<int>(next() % 3);
+        for (int f = 0; f < flips && !bytes.empty(); ++f) {
+            // Mostly the header, items, entries and trailer, where counts live.
+            const size_t at = next() % 2 ? next() % 12 : bytes.size() - 1 - next() % std::min<size_t>(bytes.size(), 80);
+            bytes[at] = static_cast<uint8_t>(next());
+        }
+        ASSERT_TRUE(udtest::WriteAll(file, bytes));
+        ZOKTerminateUserDict(0);
+        const int status = udict::LoadFile(file.c_str());
+        ASSERT_TRUE(status == 0 || status == udict::kNoDictionary) << round << " " << status;
+        EXPECT_EQ(udict::g_dict.Loaded(), status == 0);
+        if (status == 0) {
+            ++loaded;
+            ASSERT_TRUE(udict::TablesConsistent());
+            All();
+            ZOK_UDICT_Info info{};
+            for (int cursor = 0; ZOK2CharUserGetRec(&cursor, &info) == 0;) {
+            }
+            while (ZOK2CharUserDEL(0) == 0) {
+            }
+            EXPECT_EQ(udict::g_dict.patterns.count, 0);
+        }
+        ZOK2ConvertPtrDict(file.c_str());  // with or without a dictionary
+    }
+    EXPECT_GT(loaded, 0);
+}
+}  // namespace
