@@ -15,10 +15,12 @@
 
 #include "kanji/char/category_data.h"
 #include "kanji/char/classifier.h"
+#include "kanji/char/code_enable.h"
 #include "kanji/char/dict_tables.h"
 #include "kanji/char/distances.h"
 #include "kanji/char/recog_box.h"
 #include "kanji/char/recog_work.h"
+#include "kanji/char/user_dict.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/debug_log.h"
 
@@ -61,6 +63,17 @@ void StoreTopCands(_ZOK_CandInf* record, int count) {
         record->nominee[n].code = 0;
         record->nominee[n].score = 0;
     }
+}
+
+// A registered user pattern close to the box takes first place, settled,
+// with the user-dictionary distance.
+void PreferUserPattern(_ZOK_CandInf* record, const uint8_t* mesh) {
+    constexpr uint16_t kUserHitDistance = 10;
+    uint16_t hit = 0;
+    if (!JcUD_Match(mesh, &hit) || !udict::AcceptUserDictHit(hit, record->nominee[0].code)) return;
+    MoveCodeToFirst(record, hit);
+    record->flags |= kFlagSettled;
+    record->nominee[0].score = kUserHitDistance;
 }
 }  // namespace
 
@@ -132,7 +145,7 @@ void ClassifyChar(_ZOK_CandInf* record, int lineSize, int centreOffset, int* con
     FavourPunctuation(record, adjustedAspect);
     MarkSettled(record);
     if (confidence) *confidence = Confidence(record->nominee[0].score, record->nominee[1].score);
-    // The user character dictionary's match joins here when it is built.
+    PreferUserPattern(record, mesh);
     MarkCloseCall(record);
 }
 

@@ -2,9 +2,8 @@
 // categories and a read of its enable byte.
 #include "kanji/char/code_enable.h"
 
-#include <vector>
-
 #include "kanji/char/category_data.h"
+#include "kanji/char/user_define_chars.h"
 #include "kanji/common/settings.h"
 
 namespace {
@@ -12,8 +11,6 @@ constexpr uint16_t kMainClassBits = 0x3F00;
 constexpr uint16_t kFirstCheckedCode = 0x8141;
 constexpr uint16_t kLastCheckedCode = 0xFCFF;
 constexpr uint16_t kNoCode = 0xFFFF;
-
-std::vector<uint16_t> g_userDefineChars;
 
 // Small kana are judged as the large form that follows them in code order.
 uint16_t LargeKanaOf(uint16_t code) {
@@ -31,15 +28,9 @@ uint16_t LargeKanaOf(uint16_t code) {
 }  // namespace
 
 bool IsUserDefineChar(uint16_t code) {
-    for (uint16_t c : g_userDefineChars)
-        if (c == code) return true;
+    for (int i = 0; i < UserDefineCodeCount; ++i)
+        if (UserDefineCodes[i] == code) return true;
     return false;
-}
-
-void SetUserDefineCharList(const uint16_t* codes, int count) {
-    g_userDefineChars.clear();
-    if (!codes) return;
-    for (int i = 0; i < count; ++i) g_userDefineChars.push_back(codes[i]);
 }
 
 int IsCodeEnabled(uint16_t code) {

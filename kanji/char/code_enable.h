@@ -14,7 +14,6 @@ int IsCodeEnabled(uint16_t code);
 // Only the codes move; distances and extras stay where they are.
 void MoveCodeToFirst(_ZOK_CandInf* record, uint16_t code);
 
-// The user-defined characters (set through the user-defined character
-// export): codes that IsCodeEnabled always accepts.
+// 1 when the code is one of the user-defined characters that the
+// dictionary does not know (user_define_chars.h); IsCodeEnabled accepts them.
 bool IsUserDefineChar(uint16_t code);
-void SetUserDefineCharList(const uint16_t* codes, int count);

@@ -1,14 +1,17 @@
 // Start and stop of the engine-lifetime recognition data: the pointer
 // tables, the enable bytes, the form arrays and the dictionaries.
 //
+// The user character dictionary is loaded at start (an empty one, with no
+// path set yet, is fine) and saved and closed at shut-down.
+//
 // Still to be joined here when their subsystems exist: the special-term
-// dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict), the user
-// character dictionary (ZOKJUserDictSET / ZOKTerminateUserDict) and the
+// dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict) and the
 // numeric mode (InitSujiMode).
 #include <initializer_list>
 
 #include "kanji/char/dict_tables.h"
-#include "kanji/char/code_enable.h"
+#include "kanji/char/user_define_chars.h"
+#include "kanji/char/user_dict.h"
 #include "kanji/common/cand_inf_api.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
@@ -27,6 +30,7 @@ PeriRecord* PeriBlock = nullptr;
 namespace {
 constexpr const char* kSource = "char/zokdic";
 constexpr int kNoMemory = 1;
+constexpr int kDefaultUserDictTaken = 534;  // tolerated at start
 
 template <typename T>
 bool AllocateTable(T*& slot, size_t count) {
@@ -83,6 +87,11 @@ ZOK_API int ZOKInitKanjiData() {
             ZOK_LOG(kSource, "ZOKInitKanjiData: dictionaries not loaded (%d)\n", status);
             return status;
         }
+        const int userStatus = ZOKJUserDictSET();
+        if (userStatus != 0 && userStatus != kDefaultUserDictTaken) {
+            ZOK_LOG(kSource, "ZOKInitKanjiData: user dictionary not loaded (%d)\n", userStatus);
+            return userStatus;
+        }
         ZOK_LOG(kSource, "ZOKInitKanjiData end\n");
         return 0;
     } catch (...) {
@@ -94,10 +103,13 @@ ZOK_API int ZOKFreeKanjiData() {
     try {
         ZOK_LOG(kSource, "ZOKFreeKanjiData 実行中…\n");
         ZOKFreeCandInfAll();
-        SetUserDefineCharList(nullptr, 0);
+        FreeUserDefineCodes();
         FreeAllTables();
+        // The save's failure is reported after everything else is freed.
+        const int userStatus = ZOKTerminateUserDict(1);
+        if (userStatus != 0) ZOK_LOG(kSource, "ZOKFreeKanjiData: user dictionary not saved (%d)\n", userStatus);
         ZOK_LOG(kSource, "ZOKFreeKanjiData end\n");
-        return 0;
+        return userStatus;
     } catch (...) {
         return kNoMemory;
     }
