@@ -37,12 +37,6 @@ bool WritableName(const std::string& name) {
     return name.find_first_of("=\n") == std::string::npos && (name.empty() || name[0] != '[');
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int32_t FromLoad(zokreg::LoadResult result) {
     switch (result) {
         case zokreg::LoadResult::kOk: return ZOK_ERROR_SUCCESS;
@@ -75,9 +69,11 @@ ZOK_API int32_t ZokRegOpenKeyEx(ZokHKey root, const char* subKey, uint32_t /*opt
         const std::string path = root->path + "\\" + subKey;
         zokreg::Key* key = zokreg::FindKey(hive, path);
         if (!key) return ZOK_ERROR_FILE_NOT_FOUND;
-        // Set access needs the file and its directory (for the temporary file) writable.
+        // Set access needs the file and the directory that will hold its
+        // temporary replacement (that of a link's target) writable.
+        const std::string target = zokreg::ResolvedPath(file);
         if ((access & ZOK_KEY_SET_VALUE) &&
-            (::access(file.c_str(), W_OK) != 0 || ::access(DirectoryOf(file).c_str(), W_OK) != 0))
+            (::access(target.c_str(), W_OK) != 0 || ::access(zokreg::DirectoryOf(target).c_str(), W_OK) != 0))
             return ZOK_ERROR_ACCESS_DENIED;
         auto* handle = new ZokRegKey{false, key->path, file, access, std::move(*key)};
         *result = handle;

@@ -60,6 +60,11 @@ LoadResult LoadHive(const std::string& path, Hive& hive);
 // A symbolic link is followed, so the link stays and its target is replaced.
 bool ReplaceFile(const std::string& path, const std::string& text);
 
+// The file that a rename must replace: the target of a symbolic link, else path.
+std::string ResolvedPath(const std::string& path);
+// The directory part of a path ("." when there is none).
+std::string DirectoryOf(const std::string& path);
+
 Key* FindKey(Hive& hive, const std::string& path);
 Value* FindValue(Key& key, const std::string& name);
 
