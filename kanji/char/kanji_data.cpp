@@ -3,12 +3,13 @@
 //
 // Still to be joined here when their subsystems exist: the special-term
 // dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict), the user
-// character dictionary (ZOKJUserDictSET / ZOKTerminateUserDict) and the
-// numeric mode (InitSujiMode).
+// character dictionary (ZOKJUserDictSET / ZOKTerminateUserDict). The
+// numeric mode starts here with its default set (InitSujiMode).
 #include <initializer_list>
 
 #include "kanji/char/dict_tables.h"
 #include "kanji/char/code_enable.h"
+#include "kanji/char/suji_mode.h"
 #include "kanji/common/cand_inf_api.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
@@ -83,6 +84,7 @@ ZOK_API int ZOKInitKanjiData() {
             ZOK_LOG(kSource, "ZOKInitKanjiData: dictionaries not loaded (%d)\n", status);
             return status;
         }
+        InitSujiMode();
         ZOK_LOG(kSource, "ZOKInitKanjiData end\n");
         return 0;
     } catch (...) {
