@@ -187,6 +187,8 @@ int Run(const Options& o) {
                         continue;
                     Features f;
                     r.FeaturesOf(g, f);
+                    f.faceIndex = face;
+                    f.size = size;
                     perCategory[i].push_back(f);
                 }
             }

@@ -18,7 +18,10 @@
 // Confusions: each validation sample is ranked by the engine's distances
 // (the kPrefilter categories nearest by mesh distance, then the eigen
 // distance); a category that ranks ahead of the true one, or within
-// kCloseGap of it, is a companion both ways. The known look-alike families
+// kCloseGap of it, is a companion both ways when it belongs to the size
+// bucket of that sample's box (the features are normalised to the box, so a
+// dash and a black square look alike; the buckets keep them apart, and a
+// companion must not undo that). The known look-alike families
 // are companions of each other in every case. The common categories are
 // the digit, Latin and kana ranges plus the kanji that these confusions
 // (and the families) tie most often to those ranges.
@@ -409,7 +412,10 @@ GeneratedTables BuildTables(const std::vector<CategorySource>& categories, const
     };
     for (size_t k = 0; k < work.size(); ++k) {
         const int truth = work[k].first;
+        const Ratios r = RatiosOf(*work[k].second, false);
+        const unsigned bucket = 1u << HorizontalBucket(r.hP, r.aA, r.cP);
         for (int w : confused[k]) {
+            if (!(in.horizontalMask[w] & bucket)) continue;
             pairs.emplace(static_cast<uint16_t>(truth), static_cast<uint16_t>(w));
             pairs.emplace(static_cast<uint16_t>(w), static_cast<uint16_t>(truth));
             if (inCommonRanges(truth) && w >= kFirstKanji) ++kanjiTies[w];
