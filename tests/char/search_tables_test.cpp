@@ -15,6 +15,7 @@
 
 #include "kanji/char/builtin_tables.h"
 #include "kanji/char/category_data.h"
+#include "kanji/char/code_enable.h"
 #include "kanji/char/dict_tables.h"
 #include "kanji/char/shortlist_search.h"
 #include "kanji/char/size_buckets.h"
@@ -263,6 +264,41 @@ TEST(GeneratedTablesLoader, TablesOfAnotherDictionaryAreRefused) {
     EXPECT_EQ(ZOKInitKanjiData(), 0);
     EXPECT_TRUE(BuiltinTablesLoaded());
     EXPECT_EQ(ZOKFreeKanjiData(), 0);
+}
+
+TEST(GeneratedTablesLoader, MemoryFailuresGiveOneAndLeakNothing) {
+    const long before = ZOKBasisLiveBlocks();
+    int failures = 0;
+    for (int failing = 1; failing <= 24; ++failing) {
+        ZOKBasisFailAllocation(failing);
+        const int status = ZOKInitKanjiData();
+        ZOKBasisFailAllocation(0);
+        EXPECT_TRUE(status == 0 || status == 1) << failing;
+        failures += status == 1;
+        if (status == 0) {
+            EXPECT_TRUE(BuiltinTablesLoaded());
+        }
+        EXPECT_EQ(ZOKFreeKanjiData(), 0);
+        EXPECT_EQ(ZOKBasisLiveBlocks(), before) << failing;
+    }
+    EXPECT_GT(failures, 16);  // every block up to and including the tables'
+}
+
+TEST_F(GeneratedTables, CodeLookupCoversTheFirst3961Categories) {
+    // [0, min(N - 21, 3961)): the last kanji is found, the vertical forms are not.
+    EXPECT_EQ(FindCategoryByCode(0xEA74), 3960);
+    EXPECT_EQ(FindCategoryByCode(0xF040), -1);
+    ZOK2SetCharClass0(0xFF00);
+    EXPECT_EQ(IsCodeEnabled(0xEA74), 1);
+    EXPECT_EQ(IsCodeEnabled(0xF040), 1);  // every class on: any code in range
+    ZOK2SetCharClass0(0x0100);            // kanji only
+    EXPECT_EQ(IsCodeEnabled(0xEA74), 1);
+    EXPECT_EQ(IsCodeEnabled(0xF040), 0);
+    EXPECT_EQ(IsCodeEnabled(0x82A0), 0);
+    ZOK2SetCharClass0(0x0200);  // hiragana: small kana through their large forms
+    EXPECT_EQ(IsCodeEnabled(0x829F), 1);
+    EXPECT_EQ(IsCodeEnabled(0x8140), 0);
+    ZOK2SetCharClass0(0xFF00);
 }
 
 TEST_F(GeneratedTables, NumericModeListsFollowTheBucketMasks) {
