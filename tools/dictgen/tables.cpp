@@ -48,7 +48,7 @@ namespace {
 constexpr int kRatioSlack = 3;         // percentage points either side
 constexpr double kAspectSlack = 0.08;  // aspect moved by 8 % either side
 constexpr int kVerticalBroadSize = 75;
-constexpr int kMemberSamples = 2;
+constexpr int kMemberSamples = 3;
 constexpr int kKmeansPointsPerCategory = 12;
 constexpr int kKmeansIterations = 30;
 constexpr uint64_t kKmeansSeed = 0x2D5C1A7Bull;
