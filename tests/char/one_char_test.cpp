@@ -216,6 +216,38 @@ TEST_F(OneChar, FatalExitInsideComesBackRestored) {
     EXPECT_EQ(MeshBuffer, nullptr);  // the work data is freed
 }
 
+TEST_F(OneChar, SlotOverflowLeavesThroughTheFatalExit) {
+    // Empty clusters and no common categories: the staged search reaches
+    // its last stage with no slot and takes every enabled category; the
+    // hundred detailed-check categories then push the slots past 4,000.
+    TextPage p = RenderPage(U"語", kSize);
+    const uint32_t* offsets = ClusterOffsets;
+    const int common = CommonCategoryCount;
+    static const uint32_t kEmpty[101] = {};
+    ClusterOffsets = kEmpty;
+    CommonCategoryCount = 0;
+    uint16_t codes[100];
+    for (int i = 0; i < 100; ++i) {
+        const uint16_t code = CategoryCode(1000 + i);
+        codes[i] = static_cast<uint16_t>((code << 8) | (code >> 8));
+    }
+    ASSERT_EQ(ZOKSetSyosaiChar(codes, 100), 0);
+    const uint16_t group = ZOKCategoryGroup;
+    ZOK_RECT rect = p.ems[0];
+    _ZOK_CandInf out{};
+    EXPECT_EQ(ZOK2RecogOneChar(&p.page.image(), &rect, &out, 0x40), 516);
+    EXPECT_EQ(ZOKCategoryGroup, group);
+    EXPECT_EQ(out.nominee[0].code, 0);
+    EXPECT_EQ(MeshBuffer, nullptr);
+    // Without the detailed-check categories the same search completes.
+    ZOKSetSyosaiChar(nullptr, 0);
+    rect = p.ems[0];
+    EXPECT_EQ(ZOK2RecogOneChar(&p.page.image(), &rect, &out, 0x40), 0);
+    EXPECT_EQ(out.nominee[0].code, 0x8CEA);
+    ClusterOffsets = offsets;
+    CommonCategoryCount = common;
+}
+
 TEST_F(OneChar, RecheckReadsOnlyUnsettledSquareKanji) {
     TextPage p = RenderPage(U"語文", kSize);
     std::vector<_ZOK_CandInf> chain(4);
