@@ -68,7 +68,7 @@ TEST(ShortlistRules, StageIsFinalTable) {
         {"829: final", Stage(0, 100, 90, kKanji, 829, 2000), true},
         {"level-2 kanji: not final", Stage(0, 100, 90, kLevel2, 500, 900), false},
         {"common pass, clear: final", Stage(-1, 100, 50, kKana, 500, 900), true},
-        {"common pass, middle dot allowed through step 7", Stage(-1, 100, 50, kDot, 500, 900), true},
+        {"common pass: the middle-dot rule is for the cluster stages", Stage(-1, 100, 50, kDot, 500, 900), true},
     };
     StageInput split = Stage(-1, 100, 50, kKana, 500, 900);
     split.periBestCode = 0x82A2;
