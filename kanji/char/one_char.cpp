@@ -66,6 +66,7 @@ int RecogniseBox(_ZOK_CandInf& work, const ZOK_IMAGE* image, const ZOK_RECT& rec
 
 int RecogOneChar(const ZOK_IMAGE* image, ZOK_RECT* rect, _ZOK_CandInf* out, bool setGroup, int mode) {
     if (!image || !image->data || !rect || !out) return kBadArgument;
+    if (image->width <= 0 || image->height <= 0 || image->bytesPerRow * 8 < image->width) return kBadArgument;
     if (!ClipToImage(*image, *rect)) return kBadArgument;
     GetCircumRect2(image, rect);
     *out = _ZOK_CandInf{};

@@ -164,6 +164,9 @@ TEST_F(OneChar, RectanglesAreClippedToTheImage) {
     EXPECT_EQ(ZOK2RecogOneChar(nullptr, &rect, &out, 0), 2);
     EXPECT_EQ(ZOK2RecogOneChar(&p.page.image(), nullptr, &out, 0), 2);
     EXPECT_EQ(ZOK2RecogOneChar(&p.page.image(), &rect, nullptr, 0), 2);
+    ZOK_IMAGE narrow = p.page.image();
+    narrow.bytesPerRow = 2;  // rows shorter than the width
+    EXPECT_EQ(ZOK2RecogOneChar(&narrow, &rect, &out, 0), 2);
 }
 
 TEST_F(OneChar, ColourCallbackDoesNotHideARefusal) {
