@@ -14,8 +14,8 @@ extern int16_t adjustedAspect;
 extern int16_t heightPercent;
 extern int16_t widthPercent;
 extern int16_t centrePercent;
-// The category list chosen for the box (null while the size-bucket lists
-// are not built) and the best codes of the two pre-screens.
+// The category list chosen for the box (null without the built-in tables
+// of jocrtab.dic) and the best codes of the two pre-screens.
 extern const uint16_t* CurrentCategoryList;
 extern uint16_t meshBestCode;
 extern uint16_t periBestCode;

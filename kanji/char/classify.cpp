@@ -1,12 +1,13 @@
 // ClassifyChar: size ratios of the box, the search, the ten results, then
 // penalties, bonuses, the settled mark, the confidence and the close call.
 //
-// The search here is the full mode: every enabled category outside the
-// exclusion list is compared by mesh and eigen distance and all are ranked.
-// The size-bucket lists, the digit and digit-Latin modes and the staged
-// shortlist search need generated tables that are not built yet; until
-// they are, every class setting is served by the full comparison over the
-// enabled categories (the class setting has already disabled the rest).
+// The search: the digit mode (class 0x1000) or the digit-and-Latin mode
+// (class 0x1800); otherwise the full mode (group bit 0x400: every enabled
+// category outside the exclusion list compared by mesh and eigen distance)
+// or the size-bucket search (the listed or the staged shortlist search).
+// Without the built-in tables (no jocrtab.dic beside the dictionaries)
+// every setting is served by the full comparison over the enabled
+// categories, which the class setting has already restricted.
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "kanji/char/distances.h"
 #include "kanji/char/recog_box.h"
 #include "kanji/char/recog_work.h"
+#include "kanji/char/builtin_tables.h"
+#include "kanji/char/shortlist_search.h"
 #include "kanji/char/user_dict.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/debug_log.h"
@@ -38,6 +41,8 @@ constexpr uint16_t kWalkEndCode = 0xEAA2;
 constexpr uint16_t kWidthBits = 0x6000;
 constexpr uint16_t kWideMark = 0x4000;
 constexpr uint16_t kNarrowMark = 0x6000;
+constexpr uint16_t kDigitsOnlyClass = 0x1000;
+constexpr uint16_t kDigitLatinClass = 0x1800;
 
 // The full mode's exclusion list (the horizontal broad list), ascending.
 constexpr uint16_t kFullModeExcluded[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,
@@ -134,16 +139,31 @@ void ClassifyChar(_ZOK_CandInf* record, int lineSize, int centreOffset, int* con
     centrePercent = r.centre;
 
     static const uint8_t kNoMesh[jocrdic::kMeshCells] = {};
+    static const uint8_t kNoPeri[jocrdic::kPeriBytes] = {};
     const uint8_t* mesh = MeshBuffer ? MeshBuffer : kNoMesh;
-    if (PrevShortlist) std::memset(PrevShortlist, 0, kWorkListEntries * sizeof(uint16_t));
-    CurrentCategoryList = nullptr;
-    const int count = ClassifyFullMode(mesh);
-    StoreTopCands(record, count);
-    if (second) *second = 0;
-
-    PenaliseUnlikely(record, mesh, aspectPercent, adjustedAspect, ZOKTateYokoFlag);
-    FavourPunctuation(record, adjustedAspect);
-    MarkSettled(record);
+    const uint8_t* peri = PeriBuffer ? PeriBuffer : kNoPeri;
+    const bool tables = BuiltinTablesLoaded();
+    const uint16_t charClass = static_cast<uint16_t>(ZOKCharClass);
+    if (tables && (charClass == kDigitsOnlyClass || charClass == kDigitLatinClass)) {
+        const int count = charClass == kDigitsOnlyClass ? ClassifyDigitMode(mesh) : ClassifyDigitLatinMode(mesh);
+        StoreTopCands(record, count);
+        if (second) *second = 0;
+        record->flags |= kFlagSettled;
+    } else {
+        if (PrevShortlist) std::memset(PrevShortlist, 0, kWorkListEntries * sizeof(uint16_t));
+        int count = 0;
+        if (!tables || (ZOKCategoryGroup & kCategoryGroupAll)) {
+            CurrentCategoryList = tables ? VerticalLists[jocrtab::kBroadBucket] : nullptr;
+            count = ClassifyFullMode(mesh);
+        } else {
+            count = SearchByCategoryList(record, mesh, peri);
+        }
+        StoreTopCands(record, count);
+        if (second) *second = 0;
+        PenaliseUnlikely(record, mesh, aspectPercent, adjustedAspect, ZOKTateYokoFlag);
+        FavourPunctuation(record, adjustedAspect);
+        MarkSettled(record);
+    }
     if (confidence) *confidence = Confidence(record->nominee[0].score, record->nominee[1].score);
     PreferUserPattern(record, mesh);
     MarkCloseCall(record);

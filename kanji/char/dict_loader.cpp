@@ -12,6 +12,7 @@
 #include "kanji/char/category_anchors.h"
 #include <initializer_list>
 
+#include "kanji/char/builtin_tables.h"
 #include "kanji/char/dict_tables.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/dict_dir.h"
@@ -189,6 +190,7 @@ void FreeJocrDics() {
             if (forms->peri) forms->peri[s] = nullptr;
         }
     }
+    FreeBuiltinTables();
     ZOK2MemFree(CategoryBlock);
     ZOK2MemFree(MeanBlock);
     ZOK2MemFree(PeriBlock);
@@ -215,6 +217,9 @@ int LoadJocrDics() {
         LoadPeris(third.get(), n);
         CheckVerticalCodes(n);
         CheckAnchors(n);
+        // The tables' fingerprint covers the codes as stored, before the
+        // vertical forms take their live codes.
+        if (const int tables = LoadBuiltinTables(); tables != kOk) throw LoadError{tables};
         SetupDirectionForms();
         return kOk;
     } catch (const LoadError& e) {

@@ -5,11 +5,13 @@
 // path set yet, is fine) and saved and closed at shut-down.
 //
 // Still to be joined here when their subsystems exist: the special-term
-// dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict) and the
-// numeric mode (InitSujiMode).
+// dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict).
+// The numeric mode starts here with its default set (InitSujiMode).
 #include <initializer_list>
 
+#include "kanji/char/code_enable.h"
 #include "kanji/char/dict_tables.h"
+#include "kanji/char/suji_mode.h"
 #include "kanji/char/user_define_chars.h"
 #include "kanji/char/user_dict.h"
 #include "kanji/common/cand_inf_api.h"
@@ -92,6 +94,7 @@ ZOK_API int ZOKInitKanjiData() {
             ZOK_LOG(kSource, "ZOKInitKanjiData: user dictionary not loaded (%d)\n", userStatus);
             return userStatus;
         }
+        InitSujiMode();
         ZOK_LOG(kSource, "ZOKInitKanjiData end\n");
         return 0;
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kanji/char/circum_rect.h"
 #include "kanji/common/export_guard.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/zok_records.h"
@@ -172,4 +173,3 @@ ZOK_API int ZOK2CharUserALLDEL();
 ZOK_API int ZOK2CharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOK2CharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOK2ConvertPtrDict(const char* path);
-ZOK_API bool GetCircumRect2(const ZOK_IMAGE* image, ZOK_RECT* rect);

@@ -231,6 +231,9 @@ TEST(ClassifyChar, ReadsRealGlyphsWithTheGeneratedDictionaries) {
     ASSERT_EQ(ZOKInitKanjiData(), 0);
     ASSERT_EQ(ZOKInitKanjiRcg(), 0);
     ZOK2SetCharClass0(0xFF00);
+    // Full mode (every category compared) always has ten results; the
+    // shortlist searches may stop with fewer.
+    ZOKCategoryGroup = static_cast<uint16_t>(ZOKCategoryGroup | kCategoryGroupAll);
     ZOKTateYokoFlag = 0;
     for (uint16_t code : {0x88A4, 0x8ED0, 0x82A0, 0x8341, 0x8CEA, 0x93FA}) {  // 愛 社 あ ア 語 日
         int confidence = 0;

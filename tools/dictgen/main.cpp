@@ -30,6 +30,7 @@
 #include "tools/dictgen/evaluation.h"
 #include "tools/dictgen/model.h"
 #include "tools/dictgen/sampling.h"
+#include "tools/dictgen/tables.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ constexpr int kReportStride = 8;    // every 8th category is validated for the r
 constexpr int kFitStride = 4;
 constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
+constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
+const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
 
 struct Options {
     std::string out;
@@ -127,15 +130,47 @@ int Run(const Options& o) {
     std::fprintf(stderr, "zokdictgen: %d categories, %zu training faces\n", n, trainFaces.size());
 
     std::vector<CategoryStats> stats(n);
+    TableInputs tableInputs;
+    tableInputs.horizontalMask.assign(n, 0);
+    tableInputs.verticalMask.assign(n, 0);
+    tableInputs.verticalSquareDistance.assign(n, 1e9);
+    tableInputs.peri.resize(n);
     const SamplePlan train = TrainingPlan();
     ParallelFor(n, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         StatsAccumulator acc;
-        r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) { acc.Add(f); });
+        int seen = 0;
+        r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
+            acc.Add(f);
+            tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
+            if (seen++ % kPeriKeepStride == 0) {
+                PeriSample p;
+                std::memcpy(p.data(), f.peri, p.size());
+                tableInputs.peri[i].push_back(p);
+            }
+        });
         stats[i] = acc.Finish();
     });
     std::vector<uint16_t> codes(n);
     for (int i = 0; i < n; ++i) codes[i] = categories[i].code;
     const int rankLimit = n - jocrdic::kVerticalForms;
+    // The same categories set in vertical lines, for the vertical buckets.
+    ParallelFor(rankLimit, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
+        for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
+            for (int size : kVerticalLineSizes) {
+                zokglyphs::Glyph g;
+                if (!r.RenderVertical(categories[i], face, size, g)) continue;
+                Features f{};
+                f.size = size;
+                f.left = g.left;
+                f.top = g.top;
+                f.width = g.width;
+                f.height = g.height;
+                tableInputs.verticalMask[i] |= VerticalBucketMask(f);
+                tableInputs.verticalSquareDistance[i] =
+                    std::min(tableInputs.verticalSquareDistance[i], VerticalSquareDistance(f));
+            }
+        }
+    });
 
     // Validation samples: one face per category in turn, fresh sizes and seeds.
     const SamplePlan valid = ValidationPlan();
@@ -152,6 +187,8 @@ int Run(const Options& o) {
                         continue;
                     Features f;
                     r.FeaturesOf(g, f);
+                    f.faceIndex = face;
+                    f.size = size;
                     perCategory[i].push_back(f);
                 }
             }
@@ -176,6 +213,16 @@ int Run(const Options& o) {
     ModelSummary summary;
     const std::vector<DictEntry> entries = BuildEntries(codes, stats, cal, summary);
     WriteDictionaries(o.out, entries);
+
+    // The built-in tables, with the confusion run and the cluster recall on
+    // validation renders of every category.
+    const auto tableSamples = validationSamples(1);
+    const GeneratedTables tables = BuildTables(categories, tableInputs, entries, tableSamples, o.threads);
+    WriteFileAtomically(o.out + "/" + jocrtab::kFileName, SerialiseTables(tables, codes));
+    const std::string tablesReport =
+        TablesReport(tables, tableSamples,
+                     o.validate.empty() ? "validation renders of the training faces" : "renders of the held-out faces");
+    std::fprintf(stderr, "%s", tablesReport.c_str());
 
     if (!o.report.empty()) {
         const auto samples = validationSamples(kReportStride);
@@ -207,6 +254,7 @@ int Run(const Options& o) {
             if (r.category >= kFirstLevel1 && r.category <= kLastLevel1) level1.push_back(r);
         text << Report(level1, "the same, level-1 kanji only");
         text << Misreads(level1, entries, 60);
+        text << tablesReport;
         WriteFileAtomically(o.report, text.str());
     }
     return 0;

@@ -69,6 +69,10 @@ void SampleRenderer::FeaturesOf(const zokglyphs::Glyph& g, Features& out) {
         }
     }
     const charfeat::BitImage image{bits.data(), bytesPerRow, g.width, g.height};
+    out.left = g.left;
+    out.top = g.top;
+    out.width = g.width;
+    out.height = g.height;
     charfeat::MeshFeature(image, 0, 0, g.width - 1, g.height - 1, out.mesh);
     charfeat::PeriFeature(image, 0, 0, g.width - 1, g.height - 1, runLines_.data(), out.peri);
 }
@@ -83,6 +87,23 @@ bool SampleRenderer::RenderOne(const CategorySource& source, int faceIndex, int 
     opt.edgeNoise = v.edgeNoise;
     opt.rotationDeg = v.rotationDeg;
     opt.seed = seed;
+    glyph = zokglyphs::Renderer::Finish(cov, opt);
+    return glyph.hasInk;
+}
+
+bool SampleRenderer::RenderVertical(const CategorySource& source, int faceIndex, int size, zokglyphs::Glyph& glyph) {
+    zokglyphs::GlyphCoverage cov;
+    zokglyphs::Renderer& r = *renderers_[faceIndex];
+    if ((source.kind == SourceKind::Glyph || source.kind == SourceKind::Vertical) && source.text.size() == 1 &&
+        r.HasGlyph(source.text[0])) {
+        cov = r.Draw(source.text[0], size, true);
+        // No vertical alternate: the character stands upright in the column.
+        if (cov.ok && cov.turned) cov = r.Draw(source.text[0], size, false);
+    } else {
+        cov = Draw(source, faceIndex, size);
+    }
+    if (!cov.ok) return false;
+    zokglyphs::RenderOptions opt;
     glyph = zokglyphs::Renderer::Finish(cov, opt);
     return glyph.hasInk;
 }

@@ -34,6 +34,9 @@ struct Features {
     uint8_t peri[64];
     int faceIndex;  // index into the renderer's face list
     int size;
+    // The ink box in em-square coordinates of its line (the em square of
+    // a horizontal line is the line band), for the size buckets.
+    int left = 0, top = 0, width = 0, height = 0;
 };
 
 // Renders samples with one FreeType instance per face (one object per thread).
@@ -49,6 +52,10 @@ public:
     bool RenderOne(const CategorySource& source, int faceIndex, int size, const Variant& variant, uint64_t seed,
                    zokglyphs::Glyph& glyph);
     size_t FaceCount() const { return renderers_.size(); }
+    // The category as it stands in a vertical line: the font's vertical
+    // alternate where it has one, else the upright glyph (a Text source is
+    // set upright as a whole); binarised at the plain threshold.
+    bool RenderVertical(const CategorySource& source, int faceIndex, int size, zokglyphs::Glyph& glyph);
 
 private:
     zokglyphs::GlyphCoverage Draw(const CategorySource& source, int faceIndex, int size);

@@ -1,0 +1,200 @@
+// search_bench: the main classifier's searches on text lines of a held-out
+// font design.
+//
+//   search_bench <dictionary-dir> <design>[,<design>] [h|v|hv] [sizes...]
+//
+// The dictionaries (and jocrtab.dic) in <dictionary-dir> must have been
+// generated without the given designs (zokdictgen --exclude-design). Every
+// category that can be drawn is set, in category order, on lines of 24
+// characters (horizontal lines: each glyph at its em position on the pen
+// line; vertical lines: the vertical forms, or upright glyphs, stacked em
+// square by em square). Every glyph box goes through ZOKRecogKanji with the
+// line's true line size (the em size) and centre offset (the box's leading
+// edge to the line's far edge, plus 1), once with the full search (group
+// bit 0x400) and once with the size-bucket search (listed or staged). The
+// bench prints top-1 accuracy and characters per second of both, their
+// first-candidate agreement and the speed ratio.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "kanji/char/builtin_tables.h"
+#include "kanji/char/category_data.h"
+#include "kanji/char/dict_tables.h"
+#include "kanji/char/recog_entry.h"
+#include "kanji/char/recog_work.h"
+#include "kanji/common/engine_setup_api.h"
+#include "kanji/common/settings.h"
+#include "tools/dictgen/category_set.h"
+#include "tools/dictgen/sampling.h"
+
+namespace {
+
+constexpr int kLineLength = 24;
+constexpr int kMargin = 4;
+
+struct Box {
+    _OTBOX box;
+    int lineSize;
+    int centreOffset;
+    int category;
+    bool vertical;
+};
+
+struct Page {
+    std::vector<uint8_t> bits;
+    ZOK_IMAGE image{};
+    std::vector<Box> boxes;
+};
+
+void SetDot(Page& p, int bytesPerRow, int x, int y) {
+    p.bits[static_cast<size_t>(y) * bytesPerRow + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
+}
+
+// One line of glyphs as its own image (a page strip).
+Page SetLine(const std::vector<std::pair<int, zokglyphs::Glyph>>& glyphs, int size, bool vertical) {
+    Page p;
+    const int along = static_cast<int>(glyphs.size()) * (size + size / 2) + 2 * size + 2 * kMargin;
+    const int across = 3 * size + 2 * kMargin;
+    const int width = vertical ? across : along, height = vertical ? along : across;
+    const int bytesPerRow = ((width + 15) / 16) * 2;
+    p.bits.assign(static_cast<size_t>(bytesPerRow) * height, 0);
+    p.image = ZOK_IMAGE{p.bits.data(), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                        static_cast<int16_t>(bytesPerRow)};
+    const int bandStart = kMargin + size;  // the em band of the line
+    int pen = kMargin + size / 2;
+    for (const auto& [category, g] : glyphs) {
+        const int x0 = vertical ? bandStart + g.left : pen + g.left;
+        const int y0 = vertical ? pen + g.top : bandStart + g.top;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (g.At(x, y)) SetDot(p, bytesPerRow, x0 + x, y0 + y);
+        Box b{};
+        b.box = _OTBOX{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x0 + g.width - 1),
+                       static_cast<int16_t>(y0 + g.height - 1)};
+        b.lineSize = size;
+        const int lead = vertical ? g.left : g.top;
+        b.centreOffset = std::max(0, size - lead);
+        b.category = category;
+        b.vertical = vertical;
+        p.boxes.push_back(b);
+        pen += vertical ? size : std::max(g.advance, g.left + g.width) + size / 8;
+    }
+    return p;
+}
+
+struct Run {
+    std::vector<uint16_t> first;
+    int correct = 0;
+    double seconds = 0.0;
+};
+
+uint16_t Expected(int category) {
+    _ZOK_CandInf r{};
+    r.nominee[0].code = CategoryCode(category);
+    MapExtCodes(&r);
+    return r.nominee[0].code;
+}
+
+void Recognise(const std::vector<Page>& pages, bool full, uint16_t groups, Run& run) {
+    ZOKCategoryGroup = full ? static_cast<uint16_t>(groups | kCategoryGroupAll) : static_cast<uint16_t>(groups & ~kCategoryGroupAll);
+    const auto start = std::chrono::steady_clock::now();
+    for (const Page& p : pages) {
+        for (const Box& b : p.boxes) {
+            _ZOK_CandInf rec{};
+            rec.rect = ZOK_RECT{b.box.x1, b.box.y1, static_cast<int16_t>(b.box.x2 - b.box.x1 + 1),
+                                static_cast<int16_t>(b.box.y2 - b.box.y1 + 1)};
+            _OTBOX box = b.box;
+            _OTBOX* pbox = &box;
+            int confidence = 0, second = 0;
+            ZOKTateYokoFlag = b.vertical ? 1 : 0;
+            ZOKRecogKanji(&rec, &p.image, &pbox, b.lineSize, b.box.y2 - b.box.y1 + 1, b.centreOffset, &confidence,
+                          &second);
+            run.first.push_back(rec.nominee[0].code);
+            run.correct += rec.nominee[0].code == Expected(b.category);
+        }
+    }
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: search_bench <dictionary-dir> <design>[,<design>] [h|v|hv] [sizes...]\n");
+        return 2;
+    }
+    setenv("ZOK_DICT_DIR", argv[1], 1);
+    std::vector<std::string> designs;
+    for (char* p = std::strtok(argv[2], ","); p; p = std::strtok(nullptr, ",")) designs.push_back(p);
+    const std::string directions = argc > 3 ? argv[3] : "hv";
+    std::vector<int> sizes;
+    for (int i = 4; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty()) sizes = {24, 32, 40};
+
+    if (int s = ZOKInitKanjiData(); s != 0) {
+        std::fprintf(stderr, "dictionaries not loaded: %d\n", s);
+        return 1;
+    }
+    if (!BuiltinTablesLoaded()) {
+        std::fprintf(stderr, "no jocrtab.dic beside the dictionaries\n");
+        return 1;
+    }
+    ZOK2SetCharClass0(0xFF00);
+    const uint16_t groups = ZOKCategoryGroup;
+    recogParameters = kDefaultRecogParameters;
+    if (ZOKInitKanjiRcg() != 0) return 1;
+
+    const std::vector<dictgen::CategorySource> categories =
+        dictgen::BuildCategorySet(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/level2_kanji.txt");
+    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf(designs);
+    if (faces.empty()) {
+        std::fprintf(stderr, "no faces of that design\n");
+        return 1;
+    }
+    dictgen::SampleRenderer renderer(faces);
+    const dictgen::Variant clean{128, 0, 0.0, 0.0};
+    std::vector<Page> pages;
+    const int n = CategoryCount - kVerticalFormCategories;
+    for (int face = 0; face < static_cast<int>(faces.size()); ++face) {
+        for (int size : sizes) {
+            for (char d : directions) {
+                const bool vertical = d == 'v';
+                std::vector<std::pair<int, zokglyphs::Glyph>> line;
+                for (int i = 0; i < n; ++i) {
+                    if (!CategoryEnable[i]) continue;
+                    zokglyphs::Glyph g;
+                    const bool ok = vertical ? renderer.RenderVertical(categories[i], face, size, g)
+                                             : renderer.RenderOne(categories[i], face, size, clean, 1, g);
+                    if (!ok || g.width > 405 || g.height > 405) continue;
+                    line.emplace_back(i, std::move(g));
+                    if (static_cast<int>(line.size()) == kLineLength) {
+                        pages.push_back(SetLine(line, size, vertical));
+                        line.clear();
+                    }
+                }
+                if (!line.empty()) pages.push_back(SetLine(line, size, vertical));
+            }
+        }
+    }
+    Run full, bucket;
+    Recognise(pages, true, groups, full);
+    Recognise(pages, false, groups, bucket);
+    const size_t total = full.first.size();
+    size_t agree = 0;
+    for (size_t k = 0; k < total; ++k) agree += full.first[k] == bucket.first[k];
+    auto pct = [&](double v) { return total ? 100.0 * v / static_cast<double>(total) : 0.0; };
+    std::printf("held-out %s, lines %s, sizes", argv[2], directions.c_str());
+    for (int s : sizes) std::printf(" %d", s);
+    std::printf(": %zu boxes\n", total);
+    std::printf("full search:        top-1 %.2f %%, %.0f characters/s\n", pct(full.correct), total / full.seconds);
+    std::printf("staged/listed:      top-1 %.2f %%, %.0f characters/s\n", pct(bucket.correct), total / bucket.seconds);
+    std::printf("first-candidate agreement %.2f %%, speed ratio %.1f\n", pct(static_cast<double>(agree)),
+                full.seconds / bucket.seconds);
+    ZOKFreeKanjiRcg();
+    ZOKFreeKanjiData();
+    return 0;
+}
