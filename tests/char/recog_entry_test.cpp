@@ -182,10 +182,11 @@ TEST(RecogEntry, ChainRoadRescalesToSevenFifty) {
     int confidence = 5, second = 5;
     ZOKTateYokoFlag = 0;
     ASSERT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 40, 40, 40 - g.top + 1, &confidence, &second), 0);
-    if (rec.nominee[0].code != 0) {
-        EXPECT_EQ(rec.nominee[0].score, 750);
-        EXPECT_GE(rec.nominee[1].score, 750);
-    }
+    // A clean glyph of a training face: read right, rescaled, settled.
+    EXPECT_EQ(rec.nominee[0].code, 0x88A4);  // 愛
+    EXPECT_EQ(rec.nominee[0].score, 750);
+    EXPECT_GE(rec.nominee[1].score, 750);
+    EXPECT_NE(rec.flags & kFlagSettled, 0);
     EXPECT_EQ(confidence, 5);  // not written on this road
     EXPECT_EQ(second, 5);
     recogParameters = savedWord;
