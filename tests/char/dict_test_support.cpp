@@ -66,17 +66,5 @@ void SyntheticDict::Write(const std::string& dir) const {
     WriteFile(dir + "/jocr3.dic", third, writeThird);
 }
 
-DictDirScope::DictDirScope(const std::string& dir) {
-    if (const char* old = std::getenv("ZOK_DICT_DIR")) {
-        had_ = true;
-        old_ = old;
-    }
-    setenv("ZOK_DICT_DIR", dir.c_str(), 1);
-}
-
-DictDirScope::~DictDirScope() {
-    if (had_) setenv("ZOK_DICT_DIR", old_.c_str(), 1);
-    else unsetenv("ZOK_DICT_DIR");
-}
 
 }  // namespace chartest

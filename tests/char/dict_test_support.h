@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "tests/kit/env_scope.h"
 #include <vector>
 
 namespace chartest {
@@ -26,15 +28,6 @@ struct SyntheticDict {
     void Write(const std::string& dir) const;
 };
 
-// Sets ZOK_DICT_DIR for the life of the object and restores it after.
-class DictDirScope {
-public:
-    explicit DictDirScope(const std::string& dir);
-    ~DictDirScope();
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
+using DictDirScope = testkit::DictDirScope;
 
 }  // namespace chartest

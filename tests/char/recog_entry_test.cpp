@@ -13,7 +13,7 @@
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"
-#include "tools/glyphs/glyphs.h"
+#include "tests/kit/glyph_image.h"
 
 namespace {
 
@@ -104,30 +104,9 @@ TEST(RecogEntry, ExtraCodesFollowTheEnabledCategories) {
     EXPECT_EQ(ZOKFreeKanjiData(), 0);
 }
 
-struct GlyphImage {
-    std::vector<uint8_t> bits;
-    ZOK_IMAGE image{};
-    _OTBOX box{};
-    int top = 0;
-};
+using testkit::GlyphImage;
 
-GlyphImage Draw(char32_t cp, int size) {
-    zokglyphs::Renderer r;
-    EXPECT_TRUE(r.Open(zokglyphs::TrainingFonts().at(0)));
-    zokglyphs::RenderOptions opt;
-    opt.pixelSize = size;
-    const zokglyphs::Glyph g = r.Render(cp, opt);
-    GlyphImage out;
-    const int w = g.width + 6, h = g.height + 6, bpr = ((w + 15) / 16) * 2;
-    out.bits.assign(static_cast<size_t>(bpr) * h, 0);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.At(x, y)) out.bits[(y + 3) * bpr + ((x + 3) >> 3)] |= static_cast<uint8_t>(0x80 >> ((x + 3) & 7));
-    out.image = ZOK_IMAGE{out.bits.data(), static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(bpr)};
-    out.box = _OTBOX{3, 3, static_cast<int16_t>(g.width + 2), static_cast<int16_t>(g.height + 2)};
-    out.top = g.top;
-    return out;
-}
+GlyphImage Draw(char32_t cp, int size) { return testkit::DrawGlyph(cp, size); }
 
 TEST(RecogEntry, MainRoadReadsABoxAndSwitchesFormsOncePerDirection) {
     ASSERT_EQ(ZOKInitKanjiData(), 0);

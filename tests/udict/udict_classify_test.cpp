@@ -16,7 +16,7 @@
 #include "kanji/common/settings.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
-#include "tools/glyphs/glyphs.h"
+#include "tests/kit/glyph_image.h"
 
 namespace {
 
@@ -84,32 +84,9 @@ TEST(UserMatch, BarRules) {
         EXPECT_EQ(udict::AcceptUserDictHit(c.hit, c.first), c.accept) << std::hex << c.hit << " " << c.first;
 }
 
-struct GlyphPage {
-    std::vector<uint8_t> bits;
-    ZOK_IMAGE image{};
-    _OTBOX box{};
-    ZOK_RECT rect{};
-    int top = 0;
-};
+using GlyphPage = testkit::GlyphImage;
 
-GlyphPage Draw(char32_t cp, int size) {
-    zokglyphs::Renderer r;
-    EXPECT_TRUE(r.Open(zokglyphs::TrainingFonts().at(0)));
-    zokglyphs::RenderOptions opt;
-    opt.pixelSize = size;
-    const zokglyphs::Glyph g = r.Render(cp, opt);
-    GlyphPage out;
-    const int w = g.width + 6, h = g.height + 6, bpr = ((w + 15) / 16) * 2;
-    out.bits.assign(static_cast<size_t>(bpr) * h, 0);
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x)
-            if (g.At(x, y)) out.bits[(y + 3) * bpr + ((x + 3) >> 3)] |= static_cast<uint8_t>(0x80 >> ((x + 3) & 7));
-    out.image = ZOK_IMAGE{out.bits.data(), static_cast<int16_t>(w), static_cast<int16_t>(h), static_cast<int16_t>(bpr)};
-    out.box = _OTBOX{3, 3, static_cast<int16_t>(g.width + 2), static_cast<int16_t>(g.height + 2)};
-    out.rect = ZOK_RECT{0, 0, static_cast<int16_t>(w), static_cast<int16_t>(h)};  // shrunk by registration
-    out.top = g.top;
-    return out;
-}
+GlyphPage Draw(char32_t cp, int size) { return testkit::DrawGlyph(cp, size); }
 
 _ZOK_CandInf Read(GlyphPage& g) {
     _ZOK_CandInf rec{};

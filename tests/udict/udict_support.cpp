@@ -100,19 +100,5 @@ uint32_t BigEndian32(const std::vector<uint8_t>& b, size_t at) {
 
 int Use(const std::string& path) { return ZOK2CharUserCHANGE(Wide(path).c_str()); }
 
-DictDirScope::DictDirScope(const std::string& dir) {
-    if (const char* old = std::getenv("ZOK_DICT_DIR")) {
-        had_ = true;
-        old_ = old;
-    }
-    ::setenv("ZOK_DICT_DIR", dir.c_str(), 1);
-}
-
-DictDirScope::~DictDirScope() {
-    if (had_)
-        ::setenv("ZOK_DICT_DIR", old_.c_str(), 1);
-    else
-        ::unsetenv("ZOK_DICT_DIR");
-}
 
 }  // namespace udtest

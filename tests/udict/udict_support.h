@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "tests/kit/env_scope.h"
 #include <vector>
 
 #include "kanji/char/user_dict.h"
@@ -54,15 +56,6 @@ uint32_t BigEndian32(const std::vector<uint8_t>& bytes, size_t at);
 // Switches the engine to the dictionary file at path (created when missing).
 int Use(const std::string& path);
 
-// Sets ZOK_DICT_DIR for the life of the object.
-class DictDirScope {
-public:
-    explicit DictDirScope(const std::string& dir);
-    ~DictDirScope();
-
-private:
-    std::string old_;
-    bool had_ = false;
-};
+using DictDirScope = testkit::DictDirScope;
 
 }  // namespace udtest
