@@ -53,6 +53,11 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 struct WorkScope {
     WorkScope();
     ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    post::LangWork* mine_ = nullptr;
 };
 
 // Puts the chain's records into the current segment by hand, each with the
