@@ -20,12 +20,12 @@ using namespace postdic;
 
 namespace {
 
-// Files of join words and of class words. The large proper-name lists
-// (people, places, organisations) are left out: their rare words would
-// mostly match misread characters.
+// Files of join words and of class words. The large lists of people's and
+// organisations' names are left out: their rare words would mostly match
+// misread characters.
 const char* const kJoinFiles[] = {"Postp.csv", "Postp-col.csv", "Auxil.csv"};
 const char* const kClassFiles[] = {"Noun.csv", "Noun.adjv.csv", "Noun.adverbal.csv", "Noun.demonst.csv",
-                                   "Noun.nai.csv", "Noun.number.csv", "Noun.others.csv", "Noun.proper.csv",
+                                   "Noun.nai.csv", "Noun.number.csv", "Noun.others.csv", "Noun.place.csv", "Noun.proper.csv",
                                    "Noun.verbal.csv", "Verb.csv", "Adj.csv", "Adverb.csv", "Adnominal.csv",
                                    "Conjunction.csv", "Interjection.csv", "Prefix.csv", "Suffix.csv"};
 
