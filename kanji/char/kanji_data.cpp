@@ -12,6 +12,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
+#include "post/post_api.h"
 
 MeanRecord** MeanTable = nullptr;
 PeriRecord** PeriMeanTable = nullptr;
@@ -78,6 +79,10 @@ ZOK_API int ZOKInitKanjiData() {
             FreeAllTables();
             return kNoMemory;
         }
+        if (const int sp = ZOKInitSPDict(); sp != 0) {
+            ZOK_LOG(kSource, "ZOKInitKanjiData: special-term tables not made (%d)\n", sp);
+            return sp;
+        }
         const int status = LoadJocrDics();
         if (status != 0) {
             ZOK_LOG(kSource, "ZOKInitKanjiData: dictionaries not loaded (%d)\n", status);
@@ -94,6 +99,7 @@ ZOK_API int ZOKFreeKanjiData() {
     try {
         ZOK_LOG(kSource, "ZOKFreeKanjiData 実行中…\n");
         ZOKFreeCandInfAll();
+        if (const int sp = ZOKFreeSPDict(); sp != 0) return sp;
         SetUserDefineCharList(nullptr, 0);
         FreeAllTables();
         ZOK_LOG(kSource, "ZOKFreeKanjiData end\n");
