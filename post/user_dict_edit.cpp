@@ -246,19 +246,21 @@ int GetRecByKey(int* index, Pp_UserRec* rec) {
         c = KeyCursor{0, 1, Index()[0].offset, 0, true};
         *index = -1;
     } else if (*index == -1) {
+        // The next word. Its place is found again from the bucket, so an
+        // edit between two calls can never send the cursor outside the list.
         if (!c.valid || c.bucket + 1 >= Entries()) return kEnd;
         if (c.wordNo < Index()[c.bucket].count) {
             ++c.wordNo;
-            c.offset += c.lastSize;
         } else {
             ++c.bucket;
+            c.wordNo = 1;
             if (c.bucket + 1 >= Entries()) {
                 c.valid = false;
                 return kEnd;
             }
-            c.wordNo = 1;
-            c.offset = Index()[c.bucket].offset;
         }
+        c.offset = Index()[c.bucket].offset;
+        for (uint32_t k = 1; k < c.wordNo; ++k) c.offset += static_cast<uint32_t>(RecordLength(Cells() + c.offset)) + 1;
     } else if (*index > 0) {
         uint32_t n = static_cast<uint32_t>(*index);
         if (n >= WordCount()) return kEnd;

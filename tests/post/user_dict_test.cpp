@@ -253,3 +253,24 @@ TEST_F(UserDictTest, WithoutADictionaryEditsAreRefused) {
     EXPECT_EQ(ZOK2PostProcUserALLDEL(), kOk);
     EXPECT_TRUE(ByKey().empty());
 }
+
+TEST_F(UserDictTest, EnumerationSurvivesEditsBetweenCalls) {
+    ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("a.pst").c_str()), kOk);
+    ASSERT_EQ(Add("大学院生", 0), kOk);
+    ASSERT_EQ(Add("学生", 0), kOk);
+    ASSERT_EQ(Add("先生", 0), kOk);
+    Pp_UserRec rec;
+    int index = 2;
+    ASSERT_EQ(ZOK2PostProcUserGetRec(&index, &rec), kOk);
+    EXPECT_EQ(Text(rec), "先生");
+    // A smaller dictionary comes in; the old cursor must not read past it.
+    ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("b.pst").c_str()), kOk);
+    ASSERT_EQ(Add("犬", 0), kOk);
+    index = -1;
+    EXPECT_EQ(ZOK2PostProcUserGetRec(&index, &rec), kEnd);
+    index = -1;
+    EXPECT_EQ(ZOK2PostProcUserGetRecDate(&index, &rec), kEnd);
+    index = 0;
+    ASSERT_EQ(ZOK2PostProcUserGetRec(&index, &rec), kOk);
+    EXPECT_EQ(Text(rec), "犬");
+}
