@@ -274,3 +274,28 @@ TEST_F(UserDictTest, EnumerationSurvivesEditsBetweenCalls) {
     ASSERT_EQ(ZOK2PostProcUserGetRec(&index, &rec), kOk);
     EXPECT_EQ(Text(rec), "犬");
 }
+
+TEST_F(UserDictTest, SameWordFromTwoListsStartsOnePath) {
+    ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("words.pst").c_str()), kOk);
+    ASSERT_EQ(Add("学生", 0), kOk);
+    WorkScope scope;
+    postdic::JpostContent content = EmptyContent();
+    content.classWords = {ClassWord("学生", 1)};  // another class, so the user word could be added
+    ASSERT_EQ(LoadDictFile(WriteContent("jpost.dic", content)), kOk);
+    Chain c;
+    c.AddText("学生");
+    SetSegment(c);
+    ASSERT_EQ(BuildLattice(), kOk);
+    const PositionRange r = g_work->ranges[1];
+    // The user word (2000), the class word (1000), and a one-character
+    // katakana-run pseudo-word for the final kanji.
+    ASSERT_EQ(r.last - r.first, 2);
+    EXPECT_EQ(g_work->lattice[r.first].source, kSourceUser);
+    EXPECT_EQ(g_work->lattice[r.first + 1].source, kSourceClass);
+    EXPECT_EQ(g_work->lattice[r.first + 2].source, kSourcePseudo);
+    EXPECT_EQ(SearchPaths(0), -1);  // the user word is not a full score, the class word repeats it
+    EXPECT_EQ(SearchPaths(1), 0);
+    ASSERT_EQ(g_work->pathCount, 2);
+    for (int i = 0; i < g_work->pathCount; ++i)
+        EXPECT_NE(g_work->paths[i].entries[0], static_cast<uint32_t>(r.first + 1)) << i;
+}
