@@ -1,12 +1,41 @@
-// Character classes of Shift-JIS codes and the number of candidates of a
-// character that take part in the lattice.
+// Character classes of Shift-JIS codes, the number of candidates of a
+// character that take part in the lattice, and the per-call work areas.
 #include "post/lang_state.h"
+
+#include "platform/basis/memory.h"
 
 namespace post {
 
 int g_limitUsedFlag = 0;
 Segment g_segment;
 LangWork* g_work = nullptr;
+
+namespace {
+LangWork s_work;
+}
+
+void FreeLangWork() {
+    ZOK2MemFree(s_work.lattice);
+    ZOK2MemFree(s_work.ranges);
+    ZOK2MemFree(s_work.store);
+    ZOK2MemFree(s_work.paths);
+    s_work = LangWork{};
+    g_work = nullptr;
+}
+
+int AllocLangWork() {
+    FreeLangWork();
+    s_work.lattice = static_cast<LatticeEntry*>(ZOK2MemCalloc(kLatticeMax, sizeof(LatticeEntry)));
+    s_work.ranges = s_work.lattice ? static_cast<PositionRange*>(ZOK2MemCalloc(kSegmentMax, sizeof(PositionRange))) : nullptr;
+    s_work.store = s_work.ranges ? static_cast<uint16_t*>(ZOK2MemCalloc(kStoreCells, sizeof(uint16_t))) : nullptr;
+    s_work.paths = s_work.store ? static_cast<LatticePath*>(ZOK2MemCalloc(kPathSlots, sizeof(LatticePath))) : nullptr;
+    if (!s_work.paths) {
+        FreeLangWork();
+        return 1;
+    }
+    g_work = &s_work;
+    return 0;
+}
 
 int CharClassOf(uint16_t code) {
     // Single codes first, then the ranges, in this order.

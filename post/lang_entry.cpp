@@ -93,15 +93,12 @@ ZOK_API int ZOKLangProcessor(_ZOK_CandInf* chain) {
         if (!chain) return kOk;
         // Without the main dictionary nothing can be decided: the chain stays as it is.
         if (!PostDictLoaded()) return kOk;
-        g_work = static_cast<LangWork*>(ZOK2MemCalloc(1, sizeof(LangWork)));
-        if (!g_work) return kMemory;
+        if (AllocLangWork() != kOk) return kMemory;
         const int rc = RunLangProcessor(chain);
-        ZOK2MemFree(g_work);
-        g_work = nullptr;
+        FreeLangWork();
         return rc;
     } catch (...) {
-        ZOK2MemFree(g_work);
-        g_work = nullptr;
+        FreeLangWork();
         return kMemory;
     }
 }

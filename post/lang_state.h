@@ -57,13 +57,14 @@ struct LatticePath {
     int16_t classScore;  // after finishing: averaged class score
 };
 
+// The four work areas of one call, each its own block from basis.
 struct LangWork {
-    LatticeEntry lattice[kLatticeMax];
+    LatticeEntry* lattice;   // kLatticeMax entries
     int latticeCount;
-    PositionRange ranges[kSegmentMax];
-    uint16_t store[kStoreCells];
+    PositionRange* ranges;   // kSegmentMax positions
+    uint16_t* store;         // kStoreCells pseudo-word cells
     int storeFill;
-    LatticePath paths[kPathSlots];
+    LatticePath* paths;      // kPathSlots paths
     int pathCount;
     int mode;  // 0 exact, 1 full
 };
@@ -78,6 +79,11 @@ struct Segment {
 extern int g_limitUsedFlag;
 extern Segment g_segment;
 extern LangWork* g_work;
+
+// Allocates the four work areas into g_work (1 when one fails: those
+// obtained are freed); FreeLangWork frees them and clears g_work.
+int AllocLangWork();
+void FreeLangWork();
 
 int CharClassOf(uint16_t code);
 int CountUsedCandidates(const _ZOK_CandInf* record);

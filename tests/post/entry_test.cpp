@@ -30,9 +30,14 @@ TEST(LangEntry, WorkAreaMemoryFailureLeavesTheChain) {
     Chain c;
     c.Add({{Code("字"), 800}, {Code("学"), 820}});
     c.AddText("生");
-    ZOKBasisFailAllocation(1);
-    EXPECT_EQ(ZOKLangProcessor(c.Head()), kMemory);
-    ZOKBasisFailAllocation(0);
+    // Each of the four work areas in turn: 1, the areas obtained are freed.
+    for (int n = 1; n <= 4; ++n) {
+        const long before = ZOKBasisLiveBlocks();
+        ZOKBasisFailAllocation(n);
+        EXPECT_EQ(ZOKLangProcessor(c.Head()), kMemory) << n;
+        ZOKBasisFailAllocation(0);
+        EXPECT_EQ(ZOKBasisLiveBlocks(), before) << n;
+    }
     EXPECT_EQ(c.FirstCodes(), "字生");
     EXPECT_EQ(c.At(0)->flags, 0);
     EXPECT_EQ(ZOKLangProcessor(c.Head()), kOk);

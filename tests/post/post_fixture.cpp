@@ -142,14 +142,9 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-WorkScope::WorkScope() {
-    mine_ = static_cast<post::LangWork*>(ZOK2MemCalloc(1, sizeof(post::LangWork)));
-    post::g_work = mine_;
-}
+WorkScope::WorkScope() { post::AllocLangWork(); }
 WorkScope::~WorkScope() {
-    // ZOKLangProcessor installs and frees its own areas; free ours.
-    ZOK2MemFree(mine_);
-    post::g_work = nullptr;
+    post::FreeLangWork();
     post::FreePostDict();
     post::g_limitUsedFlag = 0;
 }

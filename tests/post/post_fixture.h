@@ -55,9 +55,6 @@ struct WorkScope {
     ~WorkScope();
     WorkScope(const WorkScope&) = delete;
     WorkScope& operator=(const WorkScope&) = delete;
-
-private:
-    post::LangWork* mine_ = nullptr;
 };
 
 // Puts the chain's records into the current segment by hand, each with the
