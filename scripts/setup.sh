@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk
   netpbm libtiff-tools imagemagick libjpeg-turbo-progs
   clang libclang-rt-14-dev
+  mecab-ipadic
 )
 missing=()
 for p in "${packages[@]}"; do

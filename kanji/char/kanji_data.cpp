@@ -4,9 +4,9 @@
 // The user character dictionary is loaded at start (an empty one, with no
 // path set yet, is fine) and saved and closed at shut-down.
 //
-// Still to be joined here when their subsystems exist: the special-term
-// dictionaries of post-processing (ZOKInitSPDict / ZOKFreeSPDict).
-// The numeric mode starts here with its default set (InitSujiMode).
+// The special-term tables of post-processing are set up and freed here too
+// (ZOKInitSPDict / ZOKFreeSPDict), and the numeric mode starts with its
+// default set (InitSujiMode).
 #include <initializer_list>
 
 #include "kanji/char/code_enable.h"
@@ -17,6 +17,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
+#include "post/post_api.h"
 
 MeanRecord** MeanTable = nullptr;
 PeriRecord** PeriMeanTable = nullptr;
@@ -84,6 +85,10 @@ ZOK_API int ZOKInitKanjiData() {
             FreeAllTables();
             return kNoMemory;
         }
+        if (const int sp = ZOKInitSPDict(); sp != 0) {
+            ZOK_LOG(kSource, "ZOKInitKanjiData: special-term tables not made (%d)\n", sp);
+            return sp;
+        }
         const int status = LoadJocrDics();
         if (status != 0) {
             ZOK_LOG(kSource, "ZOKInitKanjiData: dictionaries not loaded (%d)\n", status);
@@ -106,13 +111,17 @@ ZOK_API int ZOKFreeKanjiData() {
     try {
         ZOK_LOG(kSource, "ZOKFreeKanjiData 実行中…\n");
         ZOKFreeCandInfAll();
+        // A failing step does not stop the rest from being freed; the first
+        // failure is the result.
+        const int termStatus = ZOKFreeSPDict();
+        if (termStatus != 0) ZOK_LOG(kSource, "ZOKFreeKanjiData: special-term tables not freed (%d)\n", termStatus);
         FreeUserDefineCodes();
         FreeAllTables();
         // The save's failure is reported after everything else is freed.
         const int userStatus = ZOKTerminateUserDict(1);
         if (userStatus != 0) ZOK_LOG(kSource, "ZOKFreeKanjiData: user dictionary not saved (%d)\n", userStatus);
         ZOK_LOG(kSource, "ZOKFreeKanjiData end\n");
-        return userStatus;
+        return termStatus != 0 ? termStatus : userStatus;
     } catch (...) {
         return kNoMemory;
     }

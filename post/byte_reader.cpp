@@ -1,0 +1,64 @@
+// Field-by-field file reading with explicit byte order; every read reports
+// whether it got all of its bytes.
+#include "post/byte_reader.h"
+
+#include <sys/stat.h>
+
+#include "platform/basis/text_convert.h"
+
+namespace post {
+
+ByteReader::ByteReader(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (!file_) return;
+    struct stat st {};
+    if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return;
+    }
+    size_ = static_cast<uint64_t>(st.st_size);
+}
+
+ByteReader::~ByteReader() {
+    if (file_) std::fclose(file_);
+}
+
+bool ByteReader::Seek(uint64_t offset) {
+    if (!file_ || offset > size_) return false;
+    if (fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+    position_ = offset;
+    return true;
+}
+
+bool ByteReader::ReadBytes(void* out, size_t count) {
+    if (!file_) return false;
+    size_t got = std::fread(out, 1, count, file_);
+    position_ += got;
+    return got == count;
+}
+
+bool ByteReader::ReadU16(uint16_t& value) {
+    unsigned char b[2];
+    if (!ReadBytes(b, 2)) return false;
+    value = static_cast<uint16_t>(b[0] << 8 | b[1]);
+    return true;
+}
+
+bool ByteReader::ReadU16Le(uint16_t& value) {
+    unsigned char b[2];
+    if (!ReadBytes(b, 2)) return false;
+    value = static_cast<uint16_t>(b[1] << 8 | b[0]);
+    return true;
+}
+
+bool ByteReader::ReadU32(uint32_t& value) {
+    unsigned char b[4];
+    if (!ReadBytes(b, 4)) return false;
+    value = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+    return true;
+}
+
+std::string WidePathToUtf8(const wchar_t* path) { return path ? basis::WideToUtf8(path) : std::string(); }
+
+}  // namespace post

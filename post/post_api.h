@@ -1,0 +1,37 @@
+// Exports of the language post-processing library: language processing,
+// special-term dictionaries, the user word dictionary, the limit flag and the
+// presence window. Every export has a catch-all; no exception leaves it.
+#pragma once
+#include <cstdint>
+
+#include "kanji/common/cand_inf.h"
+#include "platform/export.h"
+
+// One user word as the enumeration calls return it.
+struct Pp_UserRec {
+    uint16_t word[20];     // Shift-JIS codes in reading order
+    int32_t wordLength;
+    uint16_t posName[10];  // part-of-speech name, one code per element
+    int32_t posNameLength;
+    int32_t posKind;       // 0-23
+    uint32_t date;         // seconds since 1970 at registration (low 32 bits)
+};
+
+ZOK_API int ZOKInitLangProc();
+ZOK_API int ZOKTerminateLangProc();
+ZOK_API int ZOKLangProcessor(_ZOK_CandInf* chain);
+ZOK_API void ZOKSetLimitUsedFlag(int flag);
+
+ZOK_API int ZOKInitSPDict();
+ZOK_API int ZOKFreeSPDict();
+ZOK_API int ZOK2SetSpecialTermDict(int highMask, int lowMask);
+
+ZOK_API int ZOK2PostProcUserADD(uint16_t* word, int length, int kind, int byDate, int* outIndex);
+ZOK_API int ZOK2PostProcUserDEL(uint16_t* word, int length, int kind);
+ZOK_API int ZOK2PostProcUserALLDEL();
+ZOK_API int ZOK2PostProcUserGetRec(int* index, Pp_UserRec* rec);
+ZOK_API int ZOK2PostProcUserGetRecDate(int* index, Pp_UserRec* rec);
+ZOK_API int ZOK2PostProcUserCHANGE(const char* path);
+
+ZOK_API int ZOKFindDll(const char* className);
+ZOK_API int ZOKTerminateDll(const char* className);
