@@ -38,6 +38,7 @@ struct LayoutWork {
     TextBlockInfo* textInfos;
     int textInfoCount;
     int16_t* context;  // kMaxContextEntries pairs
+    int mergeCount;    // entries of the running merging pass
     uint16_t* histogram;
     int histogramBins;
 };
