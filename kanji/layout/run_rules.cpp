@@ -175,6 +175,11 @@ LayoutBox* FindRunRules(bool h, const uint8_t* page, int stride, int x, int y, i
                 LinkRuleRun(f, prev, r, line);
         }
         for (int k = prev->nextToMatch; k < prev->count; ++k) Close(f, &prev->runs[k]);
+        // A continued run that was linked as a further run of its new run
+        // is still listed as open: the row's runs leave every open list here,
+        // since their storage is reused two rows on.
+        for (int k = 0; k < prev->count; ++k)
+            if (prev->runs[k].continued) UnlinkRun(Resolve(prev->runs[k].box), &prev->runs[k]);
         LayoutRunRow* t = prev;
         prev = cur;
         cur = t;
