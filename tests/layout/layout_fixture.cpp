@@ -19,3 +19,37 @@ LayoutBox* Chain(std::vector<LayoutBox*> boxes) {
 }
 
 }  // namespace layouttest
+
+#include "kanji/layout/block_pool.h"
+
+namespace layouttest {
+
+LayoutBlock* MakeBlock(int x1, int y1, int x2, int y2, int kind) {
+    LayoutRect* r = TakeLayoutRect();
+    if (!r) return nullptr;
+    *r = LayoutRect{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2),
+                    static_cast<int16_t>(y2)};
+    LayoutBlock* b = CreateLayoutBlock(1, r, nullptr);
+    if (b) b->kind = static_cast<int16_t>(kind);
+    return b;
+}
+
+LayoutBlock* Link(std::vector<LayoutBlock*> blocks) {
+    for (size_t i = 0; i < blocks.size(); ++i) blocks[i]->next = i + 1 < blocks.size() ? blocks[i + 1] : nullptr;
+    return blocks.empty() ? nullptr : blocks[0];
+}
+
+std::vector<LayoutBlock*> Order(LayoutBlock* head) {
+    std::vector<LayoutBlock*> v;
+    for (; head && v.size() < 5000; head = head->next) v.push_back(head);
+    return v;
+}
+
+TextBlockInfo* MakeInfo(LayoutBlock* block, int charSize, int lineCount) {
+    TextBlockInfo* t = TakeTextBlockInfo();
+    *t = TextBlockInfo{block->kind, static_cast<int16_t>(charSize), -1, static_cast<int16_t>(lineCount)};
+    block->textInfo = t;
+    return t;
+}
+
+}  // namespace layouttest

@@ -34,3 +34,13 @@ LayoutBox* MakeBox(int x1, int y1, int x2, int y2, int dots = -1, int kind = -1)
 LayoutBox* Chain(std::vector<LayoutBox*> boxes);
 
 }  // namespace layouttest
+
+namespace layouttest {
+// A one-rectangle block of the given kind, from the pools.
+LayoutBlock* MakeBlock(int x1, int y1, int x2, int y2, int kind);
+// Links the blocks in the given order and returns the head.
+LayoutBlock* Link(std::vector<LayoutBlock*> blocks);
+std::vector<LayoutBlock*> Order(LayoutBlock* head);
+// A text record for a block.
+TextBlockInfo* MakeInfo(LayoutBlock* block, int charSize, int lineCount);
+}  // namespace layouttest
