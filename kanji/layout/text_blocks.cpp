@@ -277,8 +277,9 @@ void DropSmallUndecidedBlocks(LayoutBlock** list) {
     LayoutBlock* previous = nullptr;
     for (LayoutBlock* b = *list; b;) {
         LayoutBlock* next = b->next;
-        const LayoutRect& r = *b->rects;
-        if (b->kind == kBlockDropped && b->rectCount > 0 && r.x2 - r.x1 + 1 <= limit && r.y2 - r.y1 + 1 <= limit) {
+        const bool small = b->rects && b->rectCount > 0 && b->rects[0].x2 - b->rects[0].x1 + 1 <= limit &&
+                           b->rects[0].y2 - b->rects[0].y1 + 1 <= limit;
+        if (b->kind == kBlockDropped && small) {
             if (previous)
                 previous->next = next;
             else

@@ -136,3 +136,46 @@ TEST(LayoutDriver, ResolutionWrappersAndSettings) {
     EXPECT_EQ(g_diagBoxDeleteMode, 1);
     ZOKSetDiagBoxDeleteMode(0);
 }
+
+TEST(LayoutDriver, WhiteOnBlackTextFoundByTheReversePass) {
+    SettingsGuard guard;
+    imgResolution = 300;
+    g_layoutMode = 0;
+    // A black panel with white "characters" (white squares with a black
+    // centre) beside ordinary text; the panel is the searched rectangle. (On
+    // a whole page the inverted background is one dense component that
+    // takes in every character of the first pass.)
+    testkit::Bitmap page = TextPage(1200, 600, 40, 3, 8, 40, 40);
+    page.FillRect(560, 300, 600, 260);
+    for (int r = 0; r < 2; ++r)
+        for (int i = 0; i < 8; ++i) {
+            const int x = 580 + i * 70, y = 320 + r * 110;
+            page.FillRect(x, y, 60, 60, false);
+            page.FillRect(x + 12, y + 12, 36, 36);
+        }
+    ZOK_RECT rect{560, 300, 600, 260};
+    struct Case {
+        int reverse;
+        uint16_t mode;
+        bool expectMarked;
+    } cases[] = {{1, 0, true}, {0, 0, false}, {1, kModeRelabel, false}};
+    for (const Case& c : cases) {
+        g_reverseMode = c.reverse;
+        g_layoutMode = c.mode;
+        _ZOK_REGN* out = nullptr;
+        ASSERT_EQ(ZOK2LayoutRecog(&page.image(), &rect, &out), 0);
+        bool marked = false, text = false;
+        for (_ZOK_REGN* r = out; r; r = r->next) {
+            if (r->type == 128 || r->type == 129) {
+                marked = true;
+                EXPECT_GE(r->bound->x, 560);
+                EXPECT_GE(r->bound->y, 300);
+            }
+            for (const _ZOK_REGN* t = r; t; t = t == r ? r->child : t->next)
+                if (t->type == 0 || t->type == kRelabelledText) text = true;
+        }
+        EXPECT_EQ(marked, c.expectMarked) << c.reverse << "/" << c.mode;
+        EXPECT_TRUE(text);  // the black centres of the white squares, at top level or nested
+        ZOK2FreeRegionInf(out);
+    }
+}
