@@ -1,0 +1,219 @@
+// Text block merging. A collector gathers up to ten candidate blocks in a
+// window around a text block (margins along and across its lines, in units
+// of its character size); when the union of all of them conflicts with no
+// other block, the text block takes the union and the candidates are
+// dropped (kind -1).
+#include "kanji/layout/block_merge.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "kanji/layout/layout_work.h"
+
+namespace {
+constexpr int kMinAbsorbSize = 18;
+constexpr int kAdoptMaxSide = 25;
+constexpr int kAdoptEdgeSlack = 5;
+constexpr int kAdoptReach = 25;
+constexpr int kSteps = 4 * kMaxLayoutBlocks;  // list walks end here (cannot be longer)
+
+bool IsText(const LayoutBlock* b) { return b->kind == kBlockHorizontalText || b->kind == kBlockVerticalText; }
+
+int PageCharSize() {
+    const LayoutWork* w = CurrentLayoutWork();
+    return w ? w->direction.charSize : 0;
+}
+
+int SizeOf(const LayoutBlock* b) { return b->textInfo ? b->textInfo->charSize : PageCharSize(); }
+
+bool Has(const LayoutBlock* b) { return b && b->rects && b->rectCount > 0; }
+
+LayoutRect Window(const LayoutBlock* b, int along, int across) {
+    const LayoutRect& r = b->rects[0];
+    const bool h = b->kind == kBlockHorizontalText;
+    const int mx = h ? along : across, my = h ? across : along;
+    return LayoutRect{static_cast<int16_t>(r.x1 - mx), static_cast<int16_t>(r.y1 - my), static_cast<int16_t>(r.x2 + mx),
+                      static_cast<int16_t>(r.y2 + my)};
+}
+
+bool PointIn(const LayoutRect& w, int x, int y) { return x >= w.x1 && x <= w.x2 && y >= w.y1 && y <= w.y2; }
+bool RectIn(const LayoutRect& w, const LayoutRect& r) {
+    return r.x1 >= w.x1 && r.y1 >= w.y1 && r.x2 <= w.x2 && r.y2 <= w.y2;
+}
+
+enum class Collector { Window, Stacked, Row, Aligned };
+
+int Collect(Collector kind, LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
+    if (!b || !g || !Has(b) || !IsText(b)) return 0;
+    const int s = SizeOf(b);
+    if ((kind == Collector::Row || kind == Collector::Aligned) && (!b->textInfo || b->textInfo->charSize < kMinAbsorbSize))
+        return 0;
+    LayoutRect win;
+    switch (kind) {
+        case Collector::Window: win = Window(b, s, 3 * s); break;
+        case Collector::Stacked: win = Window(b, s / 4, (3 * s) / 2); break;
+        default: win = Window(b, (3 * s) / 2, s / 4); break;
+    }
+    g->unionRect = b->rects[0];
+    g->hasInfo = b->textInfo != nullptr;
+    if (b->textInfo) g->info = *b->textInfo;
+    int n = 0;
+    int steps = 0;
+    for (LayoutBlock* c = list; c && steps < kSteps; c = c->next, ++steps) {
+        if (c == b || !Has(c)) continue;
+        const LayoutRect& r = c->rects[0];
+        bool take = false;
+        switch (kind) {
+            case Collector::Window:
+                if (RectIn(win, r) && (IsText(c) || c->kind == kBlockSparse)) {
+                    if (c->kind == kBlockSparse) AdoptTextKind(c, list);
+                    const int size = c->textInfo ? c->textInfo->charSize : s;
+                    take = (2 * s) / 3 < size && size <= (3 * s) / 2;
+                }
+                break;
+            case Collector::Stacked:
+                if ((PointIn(win, r.x1, r.y1) || PointIn(win, r.x2, r.y2)) && c->kind == b->kind) {
+                    if (!c->textInfo) {
+                        take = true;
+                    } else {
+                        const int size = c->textInfo->charSize;
+                        const int t = std::max(2, std::max(s, size) / 4);
+                        take = s - t < size && size <= s + t;
+                    }
+                }
+                break;
+            case Collector::Row:
+                if (RectIn(win, r) && (IsText(c) || c->kind == kBlockSparse)) {
+                    if (c->kind == kBlockSparse) AdoptTextKind(c, list);
+                    take = true;
+                }
+                break;
+            case Collector::Aligned: {
+                const LayoutRect& br = b->rects[0];
+                const bool h = b->kind == kBlockHorizontalText;
+                const int q = s / 4;
+                const bool aligned = h ? std::abs(r.y1 - br.y1) <= q && std::abs(r.y2 - br.y2) <= q
+                                       : std::abs(r.x1 - br.x1) <= q && std::abs(r.x2 - br.x2) <= q;
+                take = (PointIn(win, r.x1, r.y1) || PointIn(win, r.x2, r.y2)) && aligned;
+                break;
+            }
+        }
+        if (!take) continue;
+        if (n == kMaxMergeCandidates) return 0;  // an eleventh candidate
+        g->candidates[n++] = c;
+        g->unionRect.x1 = std::min(g->unionRect.x1, r.x1);
+        g->unionRect.y1 = std::min(g->unionRect.y1, r.y1);
+        g->unionRect.x2 = std::max(g->unionRect.x2, r.x2);
+        g->unionRect.y2 = std::max(g->unionRect.y2, r.y2);
+    }
+    return n;
+}
+
+void TryMerge(Collector kind, LayoutBlock* b, LayoutBlock* list) {
+    MergeGroup g{};
+    const int n = Collect(kind, b, list, &g);
+    if (n == 0) return;
+    if (HasMergeConflict(list, &g.unionRect, SizeOf(b))) return;
+    b->rects[0] = g.unionRect;
+    if (b->bound) *b->bound = g.unionRect;
+    for (int i = 0; i < n; ++i) g.candidates[i]->kind = kBlockDropped;
+}
+
+void Pass(Collector kind, LayoutBlock* list, int tries) {
+    int steps = 0;
+    for (LayoutBlock* b = list; b && steps < kSteps; b = b->next, ++steps) {
+        if (!IsText(b)) continue;
+        for (int t = 0; t < tries && IsText(b); ++t) TryMerge(kind, b, list);
+    }
+}
+
+void DropAllInner(LayoutBlock* list) {
+    int steps = 0;
+    for (LayoutBlock* b = list; b && steps < kSteps; b = b->next, ++steps) DropInnerTextBlocks(list, b);
+}
+}  // namespace
+
+int CornerContainment(const LayoutRect* o, const LayoutRect* in) {
+    if (!o || !in) return 0;
+    const int n = PointIn(*o, in->x1, in->y1) + PointIn(*o, in->x2, in->y1) + PointIn(*o, in->x1, in->y2) +
+                  PointIn(*o, in->x2, in->y2);
+    return n == 0 ? 0 : n == 4 ? 1 : 2;
+}
+
+int HasMergeConflict(const LayoutBlock* list, const LayoutRect* u, int size) {
+    if (!u) return 1;
+    const int c = PageCharSize();
+    int steps = 0;
+    for (const LayoutBlock* t = list; t && steps < kSteps; t = t->next, ++steps) {
+        if (t->kind == kBlockDropped || !Has(t)) continue;
+        const int k = CornerContainment(u, &t->rects[0]);
+        if (k == 2) return 1;
+        if (k == 1) {
+            if (!IsText(t)) return 1;
+            const int ts = t->textInfo ? t->textInfo->charSize : size;
+            if (ts < size - c / 3 || ts > size + c / 3) return 1;
+        }
+    }
+    return 0;
+}
+
+int AdoptTextKind(LayoutBlock* s, LayoutBlock* list) {
+    if (!Has(s)) return 0;
+    const LayoutRect& r = s->rects[0];
+    const int dw = r.x2 - r.x1, dh = r.y2 - r.y1;
+    if (dw > kAdoptMaxSide && dh > kAdoptMaxSide) return 0;
+    const bool wide = dw > dh;
+    int steps = 0;
+    for (LayoutBlock* t = list; t && steps < kSteps; t = t->next, ++steps) {
+        if (t == s || !Has(t)) continue;
+        const LayoutRect& q = t->rects[0];
+        bool match;
+        if (wide)
+            match = t->kind == kBlockHorizontalText && std::abs(q.y1 - r.y1) < kAdoptEdgeSlack &&
+                    std::abs(q.y2 - r.y2) < kAdoptEdgeSlack &&
+                    ((r.x1 - q.x2 >= 0 && r.x1 - q.x2 <= kAdoptReach) || (q.x1 - r.x2 >= 0 && q.x1 - r.x2 <= kAdoptReach));
+        else
+            match = t->kind == kBlockVerticalText && std::abs(q.x1 - r.x1) < kAdoptEdgeSlack &&
+                    std::abs(q.x2 - r.x2) < kAdoptEdgeSlack &&
+                    ((r.y1 - q.y2 >= 0 && r.y1 - q.y2 <= kAdoptReach) || (q.y1 - r.y2 >= 0 && q.y1 - r.y2 <= kAdoptReach));
+        if (match) {
+            s->kind = t->kind;
+            s->textInfo = t->textInfo;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void DropInnerTextBlocks(LayoutBlock* list, LayoutBlock* b) {
+    if (!b || !IsText(b) || !Has(b)) return;
+    int steps = 0;
+    for (LayoutBlock* t = list; t && steps < kSteps; t = t->next, ++steps)
+        if (t != b && IsText(t) && Has(t) && RectIn(b->rects[0], t->rects[0])) t->kind = kBlockDropped;
+}
+
+int CollectNeighboursInWindow(LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
+    return Collect(Collector::Window, b, list, g);
+}
+int CollectStackedNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
+    return Collect(Collector::Stacked, b, list, g);
+}
+int CollectRowNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
+    return Collect(Collector::Row, b, list, g);
+}
+int CollectAlignedNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
+    return Collect(Collector::Aligned, b, list, g);
+}
+
+void MergeAdjacentTextBlocks(LayoutBlock* list) {
+    Pass(Collector::Window, list, 2);
+    Pass(Collector::Stacked, list, 2);
+    Pass(Collector::Stacked, list, 2);
+    DropAllInner(list);
+}
+
+void AbsorbTextBlockGroups(LayoutBlock* list) {
+    Pass(Collector::Row, list, 1);
+    Pass(Collector::Aligned, list, 2);
+    DropAllInner(list);
+}

@@ -1,0 +1,237 @@
+// Block reconciliation, nesting and verification. Coverage compares the
+// overlap of two blocks' rectangles with the first one's area; the frame
+// tests look at the ring of dots just outside a block's rectangle, skipping
+// sides on the area border and sides that another block touches.
+#include "kanji/layout/block_verify.h"
+
+#include <algorithm>
+
+#include "kanji/charseg/seg_limits.h"
+#include "kanji/layout/dot_tests.h"
+#include "kanji/layout/layout_settings.h"
+
+namespace {
+constexpr int kCoveredPercent = 90;
+constexpr int kCoveredMinOverlap = 5;
+constexpr int kCoveredMaxRest = 200;
+constexpr int kSmallAreaPercent = 60;
+constexpr int kSmallSidePercent = 70;
+constexpr int kClearPercent = 5;
+constexpr int kFrameTop = 1, kFrameBottom = 2, kFrameLeft = 4, kFrameRight = 8;
+constexpr int kFrameInside = 16, kFrameAcross = 32;
+constexpr int kManyLines = 4;
+
+long RectArea(const LayoutRect& r) { return static_cast<long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1); }
+
+long Overlap(const LayoutRect& a, const LayoutRect& b) {
+    const int x1 = std::max(a.x1, b.x1), y1 = std::max(a.y1, b.y1);
+    const int x2 = std::min(a.x2, b.x2), y2 = std::min(a.y2, b.y2);
+    if (x2 < x1 || y2 < y1) return 0;
+    return static_cast<long>(x2 - x1 + 1) * (y2 - y1 + 1);
+}
+
+enum class Class { Before, After, Across, Inside, Apart };
+
+// One axis of the contact code: r1..r2 against f1..f2.
+Class Classify(int r1, int r2, int f1, int f2) {
+    if (r2 < f1 || r1 > f2) return Class::Apart;
+    if (r1 < f1 && r2 > f2) return Class::Across;
+    if (f1 < r1 && r2 < f2) return Class::Inside;
+    if (r1 <= f1 && f1 <= r2 && r2 <= f2) return Class::Before;
+    return Class::After;
+}
+
+int Bits(Class c, int before, int after) {
+    switch (c) {
+        case Class::Before: return before;
+        case Class::After: return after;
+        case Class::Across: return before | after;
+        default: return 0;
+    }
+}
+
+struct SideSums {
+    bool tested = false;
+    bool clearEach = true;
+    long black = 0, length = 0;
+};
+
+// The frame around r and the sides to test; black dots per side are read
+// inside the area only (the frame may reach one dot beyond it, which is
+// outside the page data and counts as white).
+SideSums TestFrame(const LayoutBlock* list, const LayoutRect* r, const uint8_t* page, int stride, int x, int y, int w,
+                   int h) {
+    SideSums sums;
+    if (!r || !page) return sums;
+    LayoutRect f;
+    f.x1 = static_cast<int16_t>(std::max(r->x1 - 1, x));
+    f.y1 = static_cast<int16_t>(std::max(r->y1 - 1, y));
+    f.x2 = static_cast<int16_t>(std::min(r->x2 + 1, x + w));
+    f.y2 = static_cast<int16_t>(std::min(r->y2 + 1, y + h));
+    int mask = 0;
+    int steps = 0;
+    for (const LayoutBlock* s = list; s && steps < 4 * 2000; s = s->next, ++steps)
+        if (s->rectCount > 0 && s->rects) mask |= FrameContactCode(&s->rects[0], &f);
+    const int readX2 = std::min<int>(f.x2, x + w - 1);
+    auto side = [&](long black, int length) {
+        if (length < 1) length = 1;
+        sums.tested = true;
+        sums.black += black;
+        sums.length += length;
+        if (black * 100 / length > kClearPercent) sums.clearEach = false;
+    };
+    const int rowLength = f.x2 - f.x1 + 1;
+    const int readLength = readX2 - f.x1 + 1;
+    if (f.y1 != y && !(mask & kFrameTop)) side(CountRowDots(readLength, f.x1, stride, page, f.y1), rowLength);
+    if (f.y2 != y + h && !(mask & kFrameBottom)) side(CountRowDots(readLength, f.x1, stride, page, f.y2), rowLength);
+    const int columnLength = f.y2 - f.y1 - 1;
+    // Rows Y1 + 1 .. Y2 - 1, kept inside the area.
+    const int readRows = std::min<int>(f.y2 - 1, y + h - 1) - f.y1;
+    if (f.x1 != x && !(mask & kFrameLeft)) side(CountColumnDots(f.x1, readRows, stride, page, f.y1), columnLength);
+    if (f.x2 != x + w && !(mask & kFrameRight))
+        side(CountColumnDots(f.x2, readRows, stride, page, f.y1), columnLength);
+    return sums;
+}
+
+int Threshold(int percentOfInch) {
+    return static_cast<int>(imgResolution * percentOfInch / (100L * LayoutReductionFactor()));
+}
+}  // namespace
+
+long CountRowDots(int length, int startColumn, int stride, const uint8_t* page, int row) {
+    if (length < 1) return 0;
+    return CountBlackDots(page, stride, startColumn, row, startColumn + length - 1, row);
+}
+
+long CountColumnDots(int column, int count, int stride, const uint8_t* page, int row) {
+    if (count < 1) return 0;
+    return CountBlackDots(page, stride, column, row + 1, column, row + count);
+}
+
+bool IsBlockCovered(const LayoutBlock* a, const LayoutBlock* b) {
+    if (!a || !b || !a->rects || !b->rects) return false;
+    long area = 0, common = 0;
+    for (int i = 0; i < a->rectCount; ++i) {
+        area += RectArea(a->rects[i]);
+        for (int j = 0; j < b->rectCount; ++j) common += Overlap(a->rects[i], b->rects[j]);
+    }
+    return common * 100 > area * kCoveredPercent || (common > kCoveredMinOverlap && area - common < kCoveredMaxRest);
+}
+
+bool IsSmallBlock(int areaHeight, int areaWidth, const LayoutRect* r) {
+    if (!r) return false;
+    const long rw = r->x2 - r->x1 + 1, rh = r->y2 - r->y1 + 1;
+    if (rw * rh * 100 >= static_cast<long>(areaWidth) * areaHeight * kSmallAreaPercent) return false;
+    if (areaWidth > areaHeight) return rw * 100 < static_cast<long>(areaWidth) * kSmallSidePercent;
+    return rh * 100 < static_cast<long>(areaHeight) * kSmallSidePercent;
+}
+
+int FrameContactCode(const LayoutRect* r, const LayoutRect* f) {
+    if (!r || !f) return 0;
+    const Class v = Classify(r->y1, r->y2, f->y1, f->y2);
+    const Class hz = Classify(r->x1, r->x2, f->x1, f->x2);
+    if (v == Class::Apart || hz == Class::Apart) return 0;
+    if (v == Class::Across && hz == Class::Across) return kFrameAcross;
+    if (v == Class::Inside && hz == Class::Inside) return kFrameInside;
+    return Bits(v, kFrameTop, kFrameBottom) | Bits(hz, kFrameLeft, kFrameRight);
+}
+
+int IsFrameClearEachSide(const LayoutBlock* list, const LayoutRect* r, const uint8_t* page, int stride, int x, int y,
+                         int w, int h) {
+    return TestFrame(list, r, page, stride, x, y, w, h).clearEach ? 1 : 0;
+}
+
+int IsFrameClearTotal(const LayoutRect* r, const uint8_t* page, int stride, const LayoutBlock* list, int x, int y,
+                      int w, int h) {
+    const SideSums s = TestFrame(list, r, page, stride, x, y, w, h);
+    if (!s.tested) return 1;
+    return s.black * 100 / s.length <= kClearPercent ? 1 : 0;
+}
+
+void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass) {
+    if (!pass) return;
+    for (LayoutBlock* r = reverse; r; r = r->next) {
+        if (!r->rects || r->rectCount <= 0) continue;
+        LayoutBlock* previous = nullptr;
+        for (LayoutBlock* s = *pass; s;) {
+            LayoutBlock* next = s->next;
+            const bool match = s->rects && s->rectCount > 0 && r->kind == (s->kind | kReversePassMark) &&
+                               IsBlockCovered(r, s) &&
+                               static_cast<double>(RectArea(s->rects[0])) < 4.0 * RectArea(r->rects[0]);
+            if (match) {
+                if (s == *pass && !s->next) {
+                    r->kind = static_cast<int16_t>(r->kind & ~kReversePassMark);
+                } else {
+                    if (previous)
+                        previous->next = next;
+                    else
+                        *pass = next;
+                    s->next = nullptr;
+                    s = next;
+                    continue;
+                }
+            }
+            previous = s;
+            s = next;
+        }
+    }
+}
+
+void NestLayoutBlocks(LayoutBlock** list, int w, int h) {
+    if (!list) return;
+    LayoutBlock* previousB = nullptr;
+    for (LayoutBlock* b = *list; b;) {
+        LayoutBlock* nextB = b->next;
+        LayoutBlock* container = nullptr;
+        for (LayoutBlock* s = *list; s; s = s->next) {
+            if (s == b || !IsBlockCovered(b, s)) continue;
+            const bool nonText = s->kind == kBlockFigure || s->kind == kBlockSparse || s->kind == kBlockSeparator ||
+                                 s->kind == kBlockDropped;
+            if (nonText && !IsSmallBlock(h, w, s->rects)) {
+                s->kind = kBlockDropped;
+                continue;
+            }
+            container = s;
+            break;
+        }
+        if (container) {
+            if (previousB)
+                previousB->next = nextB;
+            else
+                *list = nextB;
+            b->parent = container;
+            b->next = container->child;
+            container->child = b;
+        } else {
+            previousB = b;
+        }
+        b = nextB;
+    }
+}
+
+void VerifyTextBlocks(const uint8_t* page, int stride, LayoutBlock* list, int x, int y, int w, int h) {
+    const int t2 = Threshold(2), t3 = Threshold(3), t10 = Threshold(10), t20 = Threshold(20);
+    for (LayoutBlock* b = list; b; b = b->next) {
+        if ((b->kind != kBlockHorizontalText && b->kind != kBlockVerticalText) || !b->rects || b->rectCount <= 0)
+            continue;
+        const LayoutRect& r = b->rects[0];
+        const int bw = r.x2 - r.x1 + 1, bh = r.y2 - r.y1 + 1;
+        const bool horizontal = b->kind == kBlockHorizontalText;
+        bool keep;
+        if (b->textInfo && b->textInfo->lineCount >= kManyLines) {
+            const TextBlockInfo& t = *b->textInfo;
+            keep = t.charSize > t2 || (horizontal ? bh : bw) >= t.charSize * t.lineCount;
+        } else if ((horizontal && bw < t3) || (!horizontal && bh < t3) || (horizontal && bw < t10 && 3 * bw < bh) ||
+                   (!horizontal && bh < t10 && 3 * bh < bw)) {
+            keep = false;
+        } else if (bw < t20 && bh < t20) {
+            const LayoutRect wider{static_cast<int16_t>(r.x1 - 1), static_cast<int16_t>(r.y1 - 1),
+                                   static_cast<int16_t>(r.x2 + 1), static_cast<int16_t>(r.y2 + 1)};
+            keep = IsFrameClearTotal(&r, page, stride, list, x, y, w, h) &&
+                   IsFrameClearTotal(&wider, page, stride, list, x, y, w, h);
+        } else {
+            keep = IsFrameClearEachSide(list, &r, page, stride, x, y, w, h);
+        }
+        if (!keep) b->kind = kBlockDropped;
+    }
+}

@@ -1,0 +1,243 @@
+// Separation of rules and figures inside large components. Rules found from
+// runs are hung under the large box that holds them; with the full-
+// resolution page of the pass each large box is then judged: spanning the
+// whole area (a page border), a table, a dark band across the area, a frame
+// around text (dissolved into its rules), a small picture (back to the
+// characters) or a figure candidate.
+#include "kanji/layout/rules_figures.h"
+
+#include <cstddef>
+
+#include "kanji/layout/classify_merges.h"
+#include "kanji/layout/components.h"
+#include "kanji/layout/dot_tests.h"
+#include "kanji/layout/layout_settings.h"
+#include "kanji/layout/layout_work.h"
+#include "kanji/layout/list_ops.h"
+
+namespace {
+constexpr int kBandRows = 100;        // rows (columns) tested at each end of a big box
+constexpr int kDensePercent = 90;
+constexpr int kBandLength = 30;       // more consecutive dense rows than this make a band
+constexpr int kFramePercent = 90;     // a single rule carrying this share of the dots is a frame
+constexpr int kFrameReach = 25;
+constexpr int kPictureMin = 50;
+constexpr int kPictureMax = 100;
+constexpr int kPictureMinDensity = 15;
+constexpr int kPictureMaxDensity = 75;
+
+bool Meets(const LayoutBox* a, const LayoutBox* b, int reach) {
+    return a->x1 <= b->x2 + reach && a->x2 >= b->x1 - reach && a->y1 <= b->y2 + reach && a->y2 >= b->y1 - reach;
+}
+
+int Length(const LayoutBox* list) {
+    int n = 0;
+    for (; list; list = list->next) ++n;
+    return n;
+}
+
+void MarkCrossing(LayoutBox* longList, LayoutBox* shortList, int* result) {
+    for (LayoutBox* l = longList; l; l = l->next) {
+        if (l->kind != kRuleLong) continue;
+        for (LayoutBox* s = shortList; s; s = s->next) {
+            if (s->kind == kRuleShort && Meets(s, l, kFrameReach)) {
+                s->kind = kRuleFramePiece;
+                *result = 1;
+            }
+        }
+    }
+}
+
+void SetRuleKinds(LayoutBox* list, int limit, bool horizontal) {
+    for (LayoutBox* r = list; r; r = r->next)
+        r->kind = (horizontal ? BoxWidth(r) : BoxHeight(r)) > limit ? kRuleLong : kRuleShort;
+}
+
+// Rules of a dissolved frame whose kind is not short go to the rule list.
+void MoveFrameRules(LayoutBox* rules, LayoutBox** to) {
+    for (LayoutBox* r = rules; r;) {
+        LayoutBox* next = r->next;
+        if (r->kind != kRuleShort) {
+            r->next = *to;
+            *to = r;
+        }
+        r = next;
+    }
+}
+
+// Hangs the rules of both lists under the box again.
+void KeepPieces(LayoutBox* box, LayoutBox* hList, LayoutBox* vList) {
+    LayoutBox* all = vList;
+    for (LayoutBox* r = hList; r;) {
+        LayoutBox* next = r->next;
+        r->next = all;
+        all = r;
+        r = next;
+    }
+    box->pieces = all;
+}
+
+void Unlink(LayoutBox** head, LayoutBox* box) {
+    for (LayoutBox** p = head; *p; p = &(*p)->next)
+        if (*p == box) {
+            *p = box->next;
+            box->next = nullptr;
+            return;
+        }
+}
+}  // namespace
+
+int TBF_IsRuledTable(const ZOK_IMAGE* page, LayoutBox* box, LayoutBox** hList, LayoutBox** vList, int x, int y,
+                     int w, int h, int pageWidth, int pageHeight) {
+    (void)page, (void)box, (void)x, (void)y, (void)pageWidth, (void)pageHeight;
+    // The documented first steps of the test, on which layout relies: both
+    // lists sorted (by top edge, by left edge) and every rule marked long or
+    // short against a third of the box's side.
+    SortLayoutBoxes(hList, offsetof(LayoutBox, y1));
+    SortLayoutBoxes(vList, offsetof(LayoutBox, x1));
+    SetRuleKinds(hList ? *hList : nullptr, w / 3, true);
+    SetRuleKinds(vList ? *vList : nullptr, h / 3, false);
+    // Table recognition is not part of this engine build: the ruled-table
+    // decision itself is not available, so no large box is taken for a
+    // ruled table ("not a ruled table").
+    return 0;
+}
+
+int TestLargeBoxTable(LayoutBox* box, const ZOK_IMAGE* page, LayoutBox** hList, LayoutBox** vList) {
+    if (!box || !hList || !vList) return 0;
+    *hList = nullptr;
+    *vList = nullptr;
+    for (LayoutBox* r = box->pieces; r;) {
+        LayoutBox* next = r->next;
+        LayoutBox** to = r->kind == kRunRuleH ? hList : vList;
+        r->next = *to;
+        *to = r;
+        r = next;
+    }
+    box->pieces = nullptr;
+    JoinRulePiecesH(hList);
+    JoinRulePiecesV(vList);
+    const int pw = page ? page->width : 0, ph = page ? page->height : 0;
+    if (TBF_IsRuledTable(page, box, hList, vList, box->x1, box->y1, BoxWidth(box), BoxHeight(box), pw, ph)) {
+        box->kind = kBoxTableCandidate;
+        return 1;
+    }
+    return 0;
+}
+
+int IsFrameComponent(LayoutBox* vList, const LayoutBox* box, LayoutBox* hList, int ownDensity, int blackDensity) {
+    if (!box || box->dots <= 0) return 0;
+    const int nh = Length(hList), nv = Length(vList);
+    if (nh == 1 && nv == 0 && static_cast<long>(hList->dots) * 100 / box->dots > kFramePercent) return 1;
+    if (nv == 1 && nh == 0 && static_cast<long>(vList->dots) * 100 / box->dots > kFramePercent) return 1;
+    if (ownDensity * 2 >= blackDensity) return 0;
+    int result = 0;
+    MarkCrossing(hList, vList, &result);
+    MarkCrossing(vList, hList, &result);
+    return result;
+}
+
+int HasDenseRowBandIn(const uint8_t* page, int stride, int x1, int y1, int x2, int y2) {
+    if (!page || x2 < x1 || y2 < y1) return 0;
+    int run = 0;
+    for (int y = y1; y <= y2; ++y) {
+        if (CountBlackDots(page, stride, x1, y, x2, y) * 100 > static_cast<long>(x2 - x1 + 1) * kDensePercent) {
+            if (++run > kBandLength) return 1;
+        } else {
+            run = 0;
+        }
+    }
+    return 0;
+}
+
+int HasDenseColumnBandIn(const uint8_t* page, int stride, int x1, int y1, int x2, int y2) {
+    if (!page || x2 < x1 || y2 < y1) return 0;
+    int run = 0;
+    for (int x = x1; x <= x2; ++x) {
+        if (CountBlackDots(page, stride, x, y1, x, y2) * 100 > static_cast<long>(y2 - y1 + 1) * kDensePercent) {
+            if (++run > kBandLength) return 1;
+        } else {
+            run = 0;
+        }
+    }
+    return 0;
+}
+
+int HasDenseRowBand(const uint8_t* page, int stride, const LayoutBox* b) {
+    if (!b) return 0;
+    if (b->y2 - b->y1 >= kBandRows)
+        return HasDenseRowBandIn(page, stride, b->x1, b->y1, b->x2, b->y1 + kBandRows - 1) ||
+               HasDenseRowBandIn(page, stride, b->x1, b->y2 - kBandRows + 1, b->x2, b->y2);
+    return HasDenseRowBandIn(page, stride, b->x1, b->y1, b->x2, b->y2);
+}
+
+int HasDenseColumnBand(const uint8_t* page, int stride, const LayoutBox* b) {
+    if (!b) return 0;
+    if (b->x2 - b->x1 >= kBandRows)
+        return HasDenseColumnBandIn(page, stride, b->x1, b->y1, b->x1 + kBandRows - 1, b->y2) ||
+               HasDenseColumnBandIn(page, stride, b->x2 - kBandRows + 1, b->y1, b->x2, b->y2);
+    return HasDenseColumnBandIn(page, stride, b->x1, b->y1, b->x2, b->y2);
+}
+
+void SeparateRulesAndFigures(uint8_t* page, int stride, LayoutLists* lists, int x, int y, int w, int h) {
+    LayoutWork* work = CurrentLayoutWork();
+    if (!page || !lists || !work) return;
+    LayoutBox* hr = FindRunRulesH(page, stride, x, y, w, h);
+    LayoutBox* vr = FindRunRulesV(page, stride, x, y, w, h);
+    DropRulesInsideRules(&hr, &lists->hRules);
+    DropRulesInsideRules(&hr, &lists->vRules);
+    DropRulesInsideRules(&vr, &lists->hRules);
+    DropRulesInsideRules(&vr, &lists->vRules);
+    for (LayoutBox* b = lists->large; b; b = b->next) {
+        b->kind = kBoxLargeNonText;
+        b->pieces = nullptr;
+    }
+    AttachHRulesToLarge(&hr, &lists->large);
+    AttachVRulesToLarge(&vr, &lists->large);
+    if (!g_layoutPassPage) return;
+    for (LayoutBox* b = lists->large; b;) {
+        LayoutBox* next = b->next;
+        const int bw = BoxWidth(b), bh = BoxHeight(b);
+        if ((b->x1 == x && b->x2 == x + w - 1) || (b->y1 == y && b->y2 == y + h - 1)) {
+            Unlink(&lists->large, b);
+            b = next;
+            continue;
+        }
+        LayoutBox *hList = nullptr, *vList = nullptr;
+        if (TestLargeBoxTable(b, g_layoutPassPage, &hList, &vList)) {
+            KeepPieces(b, hList, vList);
+            b = next;
+            continue;
+        }
+        const long area = static_cast<long>(bw) * bh;
+        const int own = static_cast<int>(b->dots * 100L / area);
+        const int black = static_cast<int>(CountBlackDots(page, stride, b) * 100 / area);
+        const bool acrossW = b->x1 <= x + w / 5 && b->x2 >= x + w - w / 5 - 1;
+        const bool acrossH = b->y1 <= y + h / 5 && b->y2 >= y + h - h / 5 - 1;
+        if ((acrossW && HasDenseRowBand(page, stride, b)) || (acrossH && HasDenseColumnBand(page, stride, b))) {
+            Unlink(&lists->large, b);
+            b = next;
+            continue;
+        }
+        if (IsFrameComponent(vList, b, hList, own, black)) {
+            Unlink(&lists->large, b);
+            MoveFrameRules(hList, &lists->hRules);
+            MoveFrameRules(vList, &lists->vRules);
+            b = next;
+            continue;
+        }
+        const int mn = bw < bh ? bw : bh, mx = bw < bh ? bh : bw;
+        const bool pictureSize =
+            (mn > kPictureMin && mn <= kPictureMax && mx / mn < 2) || (mn <= kPictureMin && mx <= work->xEnd / 2);
+        if (pictureSize && own >= kPictureMinDensity && own <= kPictureMaxDensity) {
+            Unlink(&lists->large, b);
+            b->kind = kBoxUndecided;
+            b->next = lists->chars;
+            lists->chars = b;
+        } else {
+            b->kind = kBoxLargeNonText;
+            KeepPieces(b, hList, vList);
+        }
+        b = next;
+    }
+}
