@@ -22,6 +22,9 @@ LayoutBox* NewLayoutBox(int x1, int x2, int y1, int y2, LayoutRun* run);
 
 void UnlinkRun(LayoutBox* box, LayoutRun* run);
 void PushRun(LayoutBox* box, LayoutRun* run);
+// Moves every run of `from` to `into`, folds its extent and dots in, and
+// marks `from` merged away (count 0).
+void MergeBoxInto(LayoutBox* into, LayoutBox* from);
 void ReplaceOpenRun(LayoutBox* box, LayoutRun* newRun, LayoutRun* oldRun);
 
 // Union of other into target (corners, larger thickness and right gap, sums

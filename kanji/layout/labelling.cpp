@@ -42,22 +42,6 @@ int CutRow(const uint8_t* row, int x1, int x2, LayoutRun* runs, int cap) {
     return n;
 }
 
-// Moves every open run of `from` to `into` and folds its extent and dots in.
-void MergeBoxInto(LayoutBox* into, LayoutBox* from) {
-    if (from->x1 < into->x1) into->x1 = from->x1;
-    if (from->y1 < into->y1) into->y1 = from->y1;
-    if (from->x2 > into->x2) into->x2 = from->x2;
-    if (from->y2 > into->y2) into->y2 = from->y2;
-    into->dots += from->dots;
-    for (LayoutRun* r = from->members; r;) {
-        LayoutRun* next = r->next;
-        r->box = into;
-        PushRun(into, r);
-        r = next;
-    }
-    from->members = nullptr;
-    from->count = 0;  // merged away
-}
 
 // After a row: the open runs of every box become its runs of that row
 // (rebuilt as a whole rather than unlinking each run below, which would be
@@ -75,6 +59,23 @@ void FinishBox(LayoutBox* box, LayoutLists* lists) {
     SortComponentToList(box, lists);
 }
 }  // namespace
+
+// Moves every run of `from` to `into` and folds its extent and dots in.
+void MergeBoxInto(LayoutBox* into, LayoutBox* from) {
+    if (from->x1 < into->x1) into->x1 = from->x1;
+    if (from->y1 < into->y1) into->y1 = from->y1;
+    if (from->x2 > into->x2) into->x2 = from->x2;
+    if (from->y2 > into->y2) into->y2 = from->y2;
+    into->dots += from->dots;
+    for (LayoutRun* r = from->members; r;) {
+        LayoutRun* next = r->next;
+        r->box = into;
+        PushRun(into, r);
+        r = next;
+    }
+    from->members = nullptr;
+    from->count = 0;  // merged away
+}
 
 LayoutBox* NewLayoutBox(int x1, int x2, int y1, int y2, LayoutRun* run) {
     LayoutWork* w = CurrentLayoutWork();

@@ -78,19 +78,7 @@ LayoutBox* Open(Finder& f, LayoutRun* r, int line) {
 
 void MergeInto(Finder& f, LayoutBox* into, LayoutBox* from) {
     (void)f;
-    if (from->x1 < into->x1) into->x1 = from->x1;
-    if (from->y1 < into->y1) into->y1 = from->y1;
-    if (from->x2 > into->x2) into->x2 = from->x2;
-    if (from->y2 > into->y2) into->y2 = from->y2;
-    into->dots += from->dots;
-    for (LayoutRun* r = from->members; r;) {
-        LayoutRun* next = r->next;
-        r->box = into;
-        PushRun(into, r);
-        r = next;
-    }
-    from->members = nullptr;
-    from->count = 0;
+    MergeBoxInto(into, from);
     from->next = into;  // forward link for runs that still name it
 }
 
