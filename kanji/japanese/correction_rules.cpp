@@ -286,7 +286,9 @@ Corrector::Step Corrector::RuleOf(_ZOK_CandInf* r) {
             }
             const auto small = static_cast<uint16_t>(code - 1);
             const bool sameScript = (IsKata(p) && IsKata(code) && IsKata(n)) || (IsHira(p) && IsHira(code) && IsHira(n));
-            if (sameScript && (IsValidSmallKanaPair(p, small) || ValidSmallTsu(p, small))) LargeKanaSizeTest(r, small);
+            // A small tsu is judged by the tsu pairs, any other small kana by the kana pairs.
+            const bool smallMayStand = IsSmallTsu(small) ? ValidSmallTsu(p, small) : IsValidSmallKanaPair(p, small) != 0;
+            if (sameScript && smallMayStand) LargeKanaSizeTest(r, small);
             return Step::Done;
         }
         case 0x834A: case 0x97CD: case 0x9381:  // カ 力 刀

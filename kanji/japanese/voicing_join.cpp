@@ -51,7 +51,8 @@ void AddKatakanaVariants(_ZOK_CandInf* record) {
     if (consonant == 'b' || consonant == 'd' || consonant == 'g' || consonant == 'z') base = k - 1;
     else if (consonant == 'p') base = k - 2;
     else if (k == kSmallTsuKatakana) base = k + 1;
-    const auto d = static_cast<uint16_t>(record->nominee[0].score * kVariantPercent / 100);
+    // The raised distance is held at the largest distance instead of wrapping.
+    const auto d = static_cast<uint16_t>(std::min<int>(record->nominee[0].score * kVariantPercent / 100, 0xFFFF));
     const int16_t e = record->nominee[0].extra;
     InsertCandidateAt(kVariantPosition, record, base, d, e);
     if (const int offset = GetVoicedOffset(base); offset != 0)

@@ -62,6 +62,8 @@ TEST(CorrectionRules, TableOfCases) {
         {"small tsu after n", Text("んっ"), 0, "んつ"},
         {"large ya shrunk", Box(Text("キヤク"), 1, 32, 18, 12, 12), 0, "キャク"},
         {"large ya full size", Text("キヤク"), 0, "キヤク"},
+        {"large i after a: no small form may stand", Box(Text("アイウ"), 1, 32, 18, 12, 12), 0, "アイウ"},
+        {"large tsu shrunk between katakana", Box(Text("アツカ"), 1, 32, 18, 12, 12), 0, "アッカ"},
         {"cup between katakana", Text("ア∪イ"), 0, "アリイ"},
         {"bracket pair makes D", Text("Ａ［）"), 0, "ＡＤ"},
         {"opener follows its closer on equal distances", Text("（あ〕"), 0, "〔あ〕"},

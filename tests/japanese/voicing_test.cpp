@@ -65,6 +65,13 @@ TEST(Voicing, VariantDistanceIsTwoPercentMore) {
     EXPECT_EQ(r->nominee[1].extra, 3);
 }
 
+TEST(Voicing, VariantDistanceDoesNotWrap) {
+    Chain chain({R("あ", 0, 0, 30, 30), R("ガ", 32, 0, 30, 30)});
+    chain.At(1)->nominee[0].score = 0xFFF0;
+    JoinVoicingMarks(chain.Head(), true);
+    EXPECT_EQ(chain.At(1)->nominee[1].score, 0xFFFF);
+}
+
 TEST(Voicing, JoinedKanaGetsVariantsAndNullChainIsHarmless) {
     Chain chain(TextRecs("あカ゛"));
     JoinVoicingMarks(chain.Head(), true);
