@@ -246,7 +246,10 @@ uint16_t SlashTest() {
             if (PixelInBox(x, y)) return Pt{x, y};
         return Pt{0, 0};
     };
-    const Pt p1 = firstBlack(Y0() + 1), p2 = firstBlack((PH() - Y0() - 2) / 2), p3 = firstBlack(PH() - 1);
+    // The third point is taken on the box's last row: the row below it is
+    // the margin, white around a whole character, and a point read there
+    // would make every straight stroke look bent.
+    const Pt p1 = firstBlack(Y0() + 1), p2 = firstBlack((PH() - Y0() - 2) / 2), p3 = firstBlack(PH() - 2);
     if (p1.x == PW() || p2.x == PW() || p3.x == PW()) return 99;
     auto dist = [](Pt a, Pt b) { return std::hypot(static_cast<float>(a.x - b.x), static_cast<float>(a.y - b.y)); };
     const float l = dist(p1, p3);
