@@ -457,27 +457,4 @@ int CircleClass(int aspectPct, int lineSize, const _ZOK_CandInf* record) {
     return 0;
 }
 
-int SubBoxHoleClass(int x, int y, int w, int h, const _ZOK_CandInf* record) {
-    (void)record;
-    const ZOK_IMAGE* img = RecogBox.image;
-    if (w <= 0 || h <= 0 || !img || !img->data) return 99;
-    // The sub-box is inverted into a scratch image (the page itself stays
-    // untouched) and labelled: its white pockets become components.
-    const int stride = (w + 15) / 16 * 2;
-    std::vector<uint8_t> bits(static_cast<size_t>(stride) * h, 0);
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i)
-            if (!PixelInBox(x + i, y + j)) bits[j * stride + (i >> 3)] |= static_cast<uint8_t>(0x80 >> (i & 7));
-    _OUTBOX* list = nullptr;
-    if (!Ocr2GetRect(bits.data(), static_cast<int16_t>(stride / 2), 0, 0, static_cast<int16_t>(w),
-                     static_cast<int16_t>(h), &list))
-        return 99;
-    int count = 0;
-    for (const _OUTBOX* b = list; b; b = b->next) {
-        if (!(b->x1 > 0 && b->x2 < w - 1 && b->y2 < h - 1)) continue;
-        count += (b->x2 - b->x1 + 1 > 1 && b->y2 - b->y1 + 1 > 1) ? 1 : 2;
-    }
-    return count == 1 ? 9 : 99;
-}
-
 }  // namespace shape

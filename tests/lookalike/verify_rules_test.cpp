@@ -9,6 +9,8 @@
 #include "kanji/char/recog_box.h"
 #include "kanji/char/recog_entry.h"
 #include "kanji/char/recog_work.h"
+#include "kanji/char/category_data.h"
+#include "kanji/char/shape_measures.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tests/kit/glyph_image.h"
@@ -271,6 +273,32 @@ TEST_F(VerifyWithClassifier, DisabledCodeIsNeverSelected) {
     SetCandidates(&b.record, {0x8194, 0x88E4});
     VerifyLookAlikes(&b.record, 6);
     EXPECT_EQ(SelectedCode(b.record), 0x88E4);
+}
+
+TEST_F(VerifyWithClassifier, MarkPartsAreComparedWithTheMarkCategories) {
+    ASSERT_EQ(CategoryTable[9][0], 0x814A);   // ゛
+    ASSERT_EQ(CategoryTable[10][0], 0x814B);  // ゜
+    struct Case {
+        char32_t glyph;
+        int want;
+    };
+    // ゛ has two strokes (step 3); ゜ a pocket (step 1).
+    for (const Case& c : {Case{U'゛', 8}, Case{U'゜', 9}}) {
+        testkit::GlyphImage g = testkit::DrawGlyph(c.glyph, kGlyphSize);
+        _ZOK_CandInf rec{};
+        SetCandidates(&rec, {0x82CE});
+        MakeCurrentBox(g.image, g.box.x1, g.box.y1, g.box.x2, g.box.y2, kLineSize, kLineSize, &rec);
+        EXPECT_EQ(shape::SubBoxHoleClass(1, 1, RecogBox.width, RecogBox.height, &rec), c.want)
+            << std::hex << static_cast<int>(c.glyph);
+    }
+}
+
+TEST_F(VerifyRules, MarkPartsUndecidedWithoutTheDictionary) {
+    testkit::GlyphImage g = testkit::DrawGlyph(U'゛', kGlyphSize);
+    _ZOK_CandInf rec{};
+    SetCandidates(&rec, {0x82CE});
+    MakeCurrentBox(g.image, g.box.x1, g.box.y1, g.box.x2, g.box.y2, kLineSize, kLineSize, &rec);
+    EXPECT_EQ(shape::SubBoxHoleClass(1, 1, RecogBox.width, RecogBox.height, &rec), 99);
 }
 
 }  // namespace
