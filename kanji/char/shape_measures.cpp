@@ -448,9 +448,11 @@ int CircleClass(int aspectPct, int lineSize, const _ZOK_CandInf* record) {
     const int e = record->flags2 & 0xFF;
     const int hr = record->rect.height;
     if (e > 50 && aspectPct >= 81 && aspectPct <= 109 && heightPercent < 40) return 4;
-    // Every branch below divides by the line size: no line, no decision.
+    const bool square = aspectPct >= 95 && aspectPct <= 105;
+    if (square && lineSize == 0) return 0;
+    if (!square && aspectPct > 130) return heightPercent < 75 ? 5 : 1;
+    // The height test divides by the line size: without a line, no decision.
     if (lineSize == 0) return 0;
-    if (aspectPct > 130 && !(aspectPct >= 95 && aspectPct <= 105)) return heightPercent < 75 ? 5 : 1;
     if (hr * 100 / lineSize < 62 - (4 * e / 5)) return 3;
     if (heightPercent < 75) return 5;
     if (StrokeBalance() == 2) return 2;

@@ -156,8 +156,10 @@ TEST_F(ShapeMeasures, TwoPartHeightsOfADotBelowAndAbove) {
 TEST_F(ShapeMeasures, CircleClassWithoutALineDecidesNothing) {
     ArtBox b = MakeArtBox({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}, 10, 8);
     b.record.flags2 = 30;
-    EXPECT_EQ(CircleClass(150, 0, &b.record), 0);  // would divide by the line size
-    EXPECT_EQ(CircleClass(100, 0, &b.record), 0);
+        EXPECT_EQ(CircleClass(100, 0, &b.record), 0);
+    heightPercent = 50;
+    EXPECT_EQ(CircleClass(150, 0, &b.record), 5);  // a tall ring needs no line
+    EXPECT_EQ(CircleClass(120, 0, &b.record), 0);
 }
 
 TEST_F(ShapeMeasures, HoleTestFindsOneEnclosedPocket) {

@@ -187,6 +187,34 @@ TEST_F(VerifyRules, SmallBoxGroups) {
     EXPECT_EQ(SelectedCode(c.record), 0x81DE);
 }
 
+TEST_F(VerifyRules, VerticalBars) {
+    // A tall thin bar in vertical writing: after katakana it is the long
+    // vowel mark, as ｜ it is the dash, short and thin it is the hyphen.
+    std::vector<std::string> bar(22, "....");
+    for (int y = 1; y <= 20; ++y) bar[y] = ".##.";
+    struct Case {
+        std::vector<std::string> art;
+        uint16_t first, lastChar, want;
+    };
+    std::vector<std::string> shortBar(9, "....");
+    for (int y = 1; y <= 7; ++y) shortBar[y] = ".##.";
+    const Case cases[] = {
+        {bar, 0x815B, 0x8341, 0x815B},  // ー after ア
+        {bar, 0x8162, 0, 0x815C},       // ｜ -> ―
+        {shortBar, 0x815B, 0, 0x815D},  // short and thin: ‐
+    };
+    ZOKTateYokoFlag = 1;
+    for (const Case& c : cases) {
+        ArtBox b = MakeArtBox(c.art, 20, 10);
+        ZOKLastRecogChar = c.lastChar;
+        SetCandidates(&b.record, {c.first, 0x815C});
+        VerifyLookAlikes(&b.record, 20);
+        EXPECT_EQ(SelectedCode(b.record), c.want) << std::hex << c.first;
+        EXPECT_NE(b.record.flags2 & 0x8000, 0);
+    }
+    ZOKLastRecogChar = 0;
+}
+
 TEST_F(VerifyRules, SelectCandCodeSlots) {
     _ZOK_CandInf rec{};
     SetCandidates(&rec, {0x8141, 0x8142, 0x8143});
