@@ -94,6 +94,31 @@ TEST_F(VerifyRules, RenderedFamiliesSelectTheirOwnCode) {
         {U'く', {0x82AD, 0x8183}, 0x82AD, false},
         {U'＜', {0x82AD, 0x8183}, 0x8183, false},
         {U'「', {0x8175, 0x8292}, 0x8175, false},
+        {U'『', {0x8175, 0x8292}, 0x8177, false},
+        // Tall bars guessed as １.
+        {U'！', {0x8250, 0x8285}, 0x8149, false},
+        {U'ｉ', {0x8250, 0x8285}, 0x8289, false},
+        {U'１', {0x8250, 0x8285}, 0x8250, true},
+        {U'｜', {0x8250, 0x8285}, 0x8162, true},
+        // Brackets, angles and the rest of the small groups.
+        {U'」', {0x8176, 0x8285}, 0x8176, false},
+        {U'』', {0x8176, 0x8285}, 0x8178, false},
+        {U'《', {0x8171, 0x8285}, 0x8173, false},
+        {U'〉', {0x8172, 0x8285}, 0x8172, false},
+        {U'》', {0x8172, 0x8285}, 0x8174, false},
+        {U'＞', {0x8172, 0x8285}, 0x8184, false},
+        {U'］', {0x816E, 0x8285}, 0x816E, false},
+        {U'コ', {0x816E, 0x8285}, 0x8352, false},
+        {U'∠', {0x81DA, 0x8285}, 0x81DA, false},
+        {U'／', {0x81DA, 0x8285}, 0x815E, false},
+        {U'♭', {0x81F3, 0x8285}, 0x81F3, false},
+        {U'ｂ', {0x81F3, 0x8285}, 0x8282, false},
+        {U'ｃ', {0x8283, 0x8285}, 0x8283, false},
+        {U'ｅ', {0x8283, 0x8285}, 0x8285, false},
+        {U'ヾ', {0x8153, 0x8285}, 0x8153, false},
+        {U'ゞ', {0x8153, 0x8285}, 0x8155, false},
+        {U'井', {0x8194, 0x8285}, 0x88E4, false},
+        {U'ト', {0x966D, 0x8285}, 0x8367, false},
     };
     for (const FamilyCase& c : cases) {
         Rendered r = Render(c.glyph);
@@ -103,6 +128,18 @@ TEST_F(VerifyRules, RenderedFamiliesSelectTheirOwnCode) {
         EXPECT_EQ((r.rec.flags2 & 0x8000) != 0, c.shapeMark) << "U+" << std::hex << static_cast<int>(c.glyph);
         EXPECT_EQ(r.rec.nominee[0].code, *c.candidates.begin());  // selection never reorders
     }
+}
+
+TEST_F(VerifyRules, LambdaWithInkLowInTheMiddleBecomesA) {
+    Rendered a = Render(U'Ａ');
+    SetCandidates(&a.rec, {0x83A9, 0x8285});
+    VerifyLookAlikes(&a.rec, kLineSize);
+    EXPECT_EQ(a.rec.nominee[0].code, 0x8260);
+    EXPECT_EQ(a.rec.nominee[1].code, 0x83A9);
+    Rendered l = Render(U'Λ');
+    SetCandidates(&l.rec, {0x83A9, 0x8285});
+    VerifyLookAlikes(&l.rec, kLineSize);
+    EXPECT_EQ(l.rec.nominee[0].code, 0x83A9);
 }
 
 TEST_F(VerifyRules, PunctuationIsSettled) {
