@@ -90,7 +90,11 @@ int SubBoxHoleClass(int x, int y, int w, int h, const _ZOK_CandInf* record) {
     const int px = RecogBox.left + x - 1, py = RecogBox.top + y - 1;
 
     // 1. White pockets enclosed inside the sub-box.
-    Scratch inverted(w, h, [&](int i, int j) { return !PixelInBox(x + i, y + j); });
+    // Dots off the page are not part of the inverted area (they stay white).
+    auto onPage = [&](int i, int j) {
+        return px + i >= 0 && py + j >= 0 && px + i < img->width && py + j < img->height;
+    };
+    Scratch inverted(w, h, [&](int i, int j) { return onPage(i, j) && !PixelInBox(x + i, y + j); });
     int pockets = 0;
     for (const _OUTBOX* b = inverted.Label(); b; b = b->next)
         if (Inside(b, w, h)) pockets += (b->x2 > b->x1 && b->y2 > b->y1) ? 1 : 2;

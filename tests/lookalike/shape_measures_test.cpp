@@ -166,6 +166,11 @@ TEST_F(ShapeMeasures, HoleTestFindsOneEnclosedPocket) {
     ArtBox b = MakeArtBox({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}, 10, 8);
     EXPECT_EQ(SubBoxHoleClass(1, 1, 5, 4, &b.record), 9);
     EXPECT_EQ(SubBoxHoleClass(1, 1, 0, 4, &b.record), 99);
+    // A pocket open only towards the top still counts; the rows above the
+    // page are not part of it.
+    testkit::Bitmap top = testkit::FromAscii({"#...#", "#...#", "#####", "....."});
+    MakeCurrentBox(top.image(), 0, 0, 4, 2, 10, 8, &b.record);
+    EXPECT_EQ(SubBoxHoleClass(1, 0, 5, 4, &b.record), 9);  // its first row lies above the page
     ArtBox open = MakeArtBox({".......", ".#####.", ".#....", ".#....", ".#####.", "......."}, 10, 8);
     EXPECT_EQ(SubBoxHoleClass(1, 1, 6, 4, &open.record), 99);
 }
