@@ -2,6 +2,9 @@
 // static object that frees the nodes when the library is unloaded.
 #include "platform/basis/box_list.h"
 
+#include <array>
+#include <set>
+
 #include "platform/basis/bit_tables.h"
 #include "platform/basis/memory.h"
 
@@ -122,19 +125,23 @@ ZOK_API int BASIS_RemoveAll() {
 }
 
 ZOK_API int BASIS_SetReserveBox() {
-    for (ReserveBox* kept = g_blocks.head; kept; kept = kept->next) {
-        kept->reversed = 0;
-        ReserveBox* before = kept;
-        ReserveBox* node = kept->next;
-        while (node) {
+    // One pass with a set of the corners seen so far (lists of colour
+    // segmentation and box files can be long).
+    try {
+        std::set<std::array<int32_t, 4>> seen;
+        ReserveBox* before = nullptr;
+        for (ReserveBox* node = g_blocks.head; node;) {
             ReserveBox* next = node->next;
-            if (SameCorners(*node, *kept)) {
+            if (!seen.insert({node->left, node->top, node->right, node->bottom}).second) {
                 g_blocks.Remove(before, node);
             } else {
+                node->reversed = 0;
                 before = node;
             }
             node = next;
         }
+    } catch (...) {
+        return kStatusMemory;  // the list is whole; only some repeats may remain
     }
     return kStatusDone;
 }

@@ -40,7 +40,7 @@ ZOK_API int BASIS_RemoveAll();
 // Settles the list for image preparation: a box with the same corners as an
 // earlier box is dropped (preparation inverts each reversed block, so a
 // second copy would turn it back) and every reversed flag is cleared.
-// Always 0.
+// 0, or 1 when memory for the look-up fails (the list stays whole).
 ZOK_API int BASIS_SetReserveBox();
 // The first box of the list, or null when it is empty.
 ZOK_API ReserveBox* BASIS_GetReserveBox();

@@ -9,6 +9,7 @@
 namespace {
 constexpr int32_t kBadArguments = -1;
 constexpr int32_t kMinimumBins = 2;
+constexpr int64_t kMaximumBins = 65536;  // keeps the histogram small and the bin arithmetic in range
 }  // namespace
 
 namespace tools {
@@ -20,7 +21,7 @@ int32_t HanbetsuThreshold(const int32_t* values, int32_t count, int32_t bins) {
         const int64_t lo = *minIt, hi = *maxIt;
         if (lo == hi) return static_cast<int32_t>(lo);
         const int64_t span = hi - lo + 1;
-        const int64_t binCount = std::min<int64_t>(bins, span);
+        const int64_t binCount = std::min<int64_t>(std::min<int64_t>(bins, kMaximumBins), span);
 
         std::vector<int64_t> n(binCount, 0), sum(binCount, 0), binMin(binCount, hi), binMax(binCount, lo);
         for (int32_t i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@ namespace tools {
 // the small class and the smallest of the large class, rounded up, so the
 // small class is exactly the values below T and the large class the values
 // from T up. All values equal: that value. -1 for null values, a count
-// below 1 or fewer than 2 bins. Callers pass 20 bins.
+// below 1 or fewer than 2 bins; more than 65536 bins count as 65536.
+// Callers pass 20 bins.
 ZOK_VISIBLE int32_t HanbetsuThreshold(const int32_t* values, int32_t count, int32_t bins);
 }  // namespace tools

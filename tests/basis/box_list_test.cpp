@@ -85,6 +85,16 @@ TEST_F(BoxList, SettlingDropsRepeatedCornersAndClearsMarks) {
     EXPECT_EQ(ListNow().back(), (Corners{20, 20, 30, 30, 1, 1}));
 }
 
+TEST_F(BoxList, SettlingALongListKeepsFirstCopies) {
+    constexpr int kBoxes = 3000;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kBoxes; ++i) ASSERT_EQ(BASIS_AddToTail(i, 0, i + 5, 5, pass, i), 0);
+    EXPECT_EQ(BASIS_SetReserveBox(), 0);
+    const auto boxes = ListNow();
+    ASSERT_EQ(boxes.size(), static_cast<size_t>(kBoxes));
+    for (int i = 0; i < kBoxes; ++i) EXPECT_EQ(boxes[i], (Corners{i, 0, i + 5, 5, 0, i}));
+}
+
 TEST(ReverseBlock, JudgesAndInvertsOnlyTheBox) {
     testkit::Bitmap page = testkit::FromAscii({
         "..............",
