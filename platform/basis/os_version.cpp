@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 constexpr uint32_t kByteField = 0xFF;
@@ -21,8 +22,11 @@ uint32_t ReadNumber(const char*& p, uint32_t cap) {
         if (value > cap) value = cap;
         ++p;
     }
-    if (any && *p == '.') ++p;
-    else if (!any) while (*p) ++p;  // no number here: the rest counts as missing
+    if (!any) {
+        p += std::strlen(p);  // no number here: this and the later numbers count as missing
+    } else if (*p == '.') {
+        ++p;
+    }
     return value;
 }
 }  // namespace
