@@ -11,6 +11,8 @@
 // 2 for a bad argument or a rectangle that does not lie inside the image.
 ZOK_API int ZOKGetPartImage(ZOK_IMAGE* out, const ZOK_IMAGE* image, const ZOK_RECT* rect, int mode,
                             ZOK_RECT* areaOut);
+// The exact cut: ZOKGetPartImage with no margin and no area output; same codes.
+ZOK_API int ZOKGetPartImageC(ZOK_IMAGE* out, const ZOK_IMAGE* image, const ZOK_RECT* rect);
 
 namespace basis {
 // Stride in bytes of a row of `width` dots: whole 16-bit words.
