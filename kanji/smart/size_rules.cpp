@@ -463,7 +463,9 @@ void ReviseCharCodes(ZOKChar* first, int latinThreshold) {
 
         if (const uint16_t partner = KanaPartner(c->FirstCode())) {
             const uint16_t score = static_cast<uint16_t>(std::min<int>(c->Score(0) + 1, kMaxScore));
+            // A partner already standing second takes the new score too.
             c->InsertCode(1, partner, score);
+            if (c->Nominee(1).code == partner) c->SetNominee(1, partner, score);
         }
         if (!c->IsBlank()) {
             pp = p;

@@ -109,8 +109,7 @@ TEST(ReviseCharSize, LatinThresholdFallbackAndSmallO) {
         Line line({{{"漢"}, 30, 30}, {{"ｏ"}, c.w, c.h, 11}, {{"\n"}, 0, 0}});
         EXPECT_EQ(Revise(line), 4);
         EXPECT_EQ(LastSizeThresholds().latin, 20);
-        ZOKCharH probe(line[1]);
-        EXPECT_EQ(probe.SelectedCode(), Sjis(c.expect)) << c.expect;
+        EXPECT_EQ(line.First(1), Sjis(c.expect)) << c.expect;
     }
 }
 

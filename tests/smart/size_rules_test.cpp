@@ -41,6 +41,11 @@ Box Sel(const char* first, const char* selected) {
     b.selected = 1;
     return b;
 }
+Box Mid(const char* code) {
+    Box b{{code}};
+    b.offset = 50;
+    return b;
+}
 Box Sized(const char* code, int w, int h, int y = 0) {
     Box b{{code}};
     b.w = w, b.h = h, b.y = y;
@@ -161,9 +166,10 @@ TEST(SizeRules, BracketsAndMarks) {
         {"plus between digits", {B("１"), B("＋"), B("２")}, 1, "＋"},
         {"plus-minus before kanji", {B("あ"), B("±"), B("漢")}, 1, "土"},
         {"plus-minus before digit", {B("あ"), B("±"), B("１")}, 1, "±"},
-        {"times between digits", {B("２"), B("Ｘ"), B("３")}, 1, "×"},
-        {"x after lower", {B("ａ"), B("×"), B("あ")}, 1, "ｘ"},
-        {"X at line end after capital", {B("Ａ"), B("ｘ")}, 1, "Ｘ"},
+        {"times between digits", {B("２"), Mid("Ｘ"), B("３")}, 1, "×"},
+        {"x after lower", {B("ａ"), Mid("×"), B("あ")}, 1, "ｘ"},
+        {"X at line end after capital", {B("Ａ"), Mid("ｘ")}, 1, "Ｘ"},
+        {"x high in the line is chi", {B("ａ"), B("ｘ"), B("ｂ")}, 1, "χ"},
         {"degree after digit", {B("３"), B("゜"), B("Ｃ")}, 1, "°"},
         {"handakuten after kana", {B("か"), B("°"), B("あ")}, 1, "゜"},
         {"prime after digit", {B("３"), B("´")}, 1, "′"},
@@ -225,7 +231,7 @@ TEST(SizeRules, KanaAndKanjiTwins) {
         {"ga far second is kept", {B("漢"), [] { Box b{{"ガ", "が"}}; b.scores = {500, 551}; return b; }(), B("字")}, 1, "ガ"},
         {"ga before katakana kept", {B("漢"), [] { Box b{{"ガ", "が"}}; b.scores = {500, 510}; return b; }(), B("イ")}, 1, "ガ"},
         {"low so after dot becomes small tsu", {Sized("ア", 20, 20), Sized("・", 4, 4, 16), Sized("ソ", 12, 10, 10), Sized("イ", 20, 20)}, 2, "ッ"},
-        {"the swallowed dot becomes a space", {Sized("ア", 20, 20), Sized("・", 4, 4, 16), Sized("ソ", 12, 10, 10), Sized("イ", 20, 20)}, 1, "　"},
+        {"the swallowed dot becomes a space", {Sized("ア", 20, 20), Sized("・", 4, 4, 8), Sized("ソ", 12, 10, 10), Sized("イ", 20, 20)}, 1, "　"},
         {"full-height so stays", {Sized("ア", 20, 20), Sized("ソ", 20, 20), Sized("イ", 20, 20)}, 1, "ソ"},
         {"yuu next to katakana", {B("ア"), B("夕"), B("字")}, 1, "タ"},
         {"ta between kanji", {B("漢"), B("タ"), B("字")}, 1, "タ"},
