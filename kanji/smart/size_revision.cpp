@@ -29,6 +29,12 @@ constexpr uint16_t kSmallKaSmall = 0x8395, kSmallKeSmall = 0x8396;
 
 SizeThresholdValues g_last{0, 0, 0};
 
+// Owns the character list of one call, so that every way out frees it.
+struct CharList {
+    ZOKChar* head = nullptr;
+    ~CharList() { DeleteIListChain(head); }
+};
+
 struct KanaPair {
     uint16_t small, large;
     int percent;
@@ -166,7 +172,7 @@ int ReviseCharSize(int first, int last, bool horizontal) {
         }
         if (records.empty()) return last + 1;
 
-        ZOKChar* head = nullptr;
+        CharList list;
         ZOKChar* tail = nullptr;
         std::vector<ZOKChar*> chars;
         chars.reserve(records.size());
@@ -175,25 +181,20 @@ int ReviseCharSize(int first, int last, bool horizontal) {
                                     : static_cast<ZOKChar*>(new (std::nothrow) ZOKCharV(*r));
             if (!c || !c->Rect()) {  // short of memory: the line stays unrevised
                 delete c;
-                DeleteIListChain(head);
                 return last + 1;
             }
-            if (tail) tail->SetNext(c); else head = c;
+            if (tail) tail->SetNext(c); else list.head = c;
             tail = c;
             chars.push_back(c);
         }
 
-        if (!ChooseByNeighbours(head)) {
-            DeleteIListChain(head);
-            return -1;
-        }
-        const int latinThreshold = SizeThresholds(head);
-        ReviseCharCodes(head, latinThreshold);
+        if (!ChooseByNeighbours(list.head)) return -1;
+        const int latinThreshold = SizeThresholds(list.head);
+        ReviseCharCodes(list.head, latinThreshold);
 
         for (size_t k = 0; k < records.size(); ++k) chars[k]->FillCandInf(records[k]);
-        DeleteIListChain(head);
         return last + 1;
-    } catch (...) {
-        return -1;
+    } catch (...) {  // short of memory mid-way: nothing was written back
+        return last + 1;
     }
 }

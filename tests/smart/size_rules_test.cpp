@@ -246,3 +246,26 @@ TEST(SizeRules, KanaAndKanjiTwins) {
     for (const RuleCase& c : cases) Check(c);
     heightPercent = 0;
 }
+
+TEST(SizeRules, DefaultsAndPositionTests) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"code without a rule puts its selection", {B("あ"), Sel("井", "＃"), B("い")}, 1, "＃"},
+        {"listed row puts its selection", {B("あ"), Sel("ユ", "ュ"), B("い")}, 1, "ュ"},
+        {"dot low against the previous at line end", {Sized("あ", 20, 20), Sized("・", 4, 4, 16)}, 1, "．"},
+        {"vertical ko stays selected", {B("あ"), Sel("く", "〈"), B("い")}, 1, "く", false},
+        {"vertical one without mark", {B("あ"), B("１"), B("い")}, 1, "１", false},
+        {"vertical capital I between capitals", {B("Ａ"), B("ｌ"), B("Ｂ")}, 1, "Ｉ", false},
+        {"open angle without its close becomes ku", {B("漢"), B("〈"), B("字")}, 1, "く"},
+        {"search stops at the line break", {B("漢"), B("〈"), B("\n"), B("〉")}, 1, "く"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, ContextSkipsBlanks) {
+    EngineState state;
+    // P is the previous non-blank character: the space between is skipped.
+    Check({"bar after digit and space", {B("１"), B("　"), B("｜"), B("２")}, 2, "１"});
+    // N is the next non-blank one.
+    Check({"bar before space and digit", {B("１"), B("｜"), B("　"), B("２")}, 1, "１"});
+}
