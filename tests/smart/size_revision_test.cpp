@@ -170,3 +170,23 @@ TEST(ReviseCharSize, WritesBackThroughIndices) {
     EXPECT_EQ(line.First(3), Sjis("｜"));
     EXPECT_EQ(line.First(2), Sjis("Ｉ"));  // between two capitals
 }
+
+TEST(ReviseCharSize, VerticalLineUsesVerticalRules) {
+    EngineState state;
+    Box bar{{"｜"}};
+    bar.shape = true;
+    Line line({{{"ア"}}, bar, {{"イ"}}});
+    EXPECT_EQ(Revise(line, false), 4);
+    EXPECT_EQ(line.First(1), Sjis("ー"));
+    Line flat({{{"ア"}}, bar, {{"イ"}}});
+    EXPECT_EQ(Revise(flat, true), 4);
+    EXPECT_EQ(flat.First(1), Sjis("｜"));  // horizontal: no rule changes it
+}
+
+TEST(ReviseCharSize, EmptyRangeReturnsLastPlusOne) {
+    EngineState state;
+    Line line({{{"あ"}}});
+    line.Install();
+    EXPECT_EQ(ReviseCharSize(0, 0, true), 1);
+    EXPECT_EQ(ReviseCharSize(-1, 1, true), -1);
+}
