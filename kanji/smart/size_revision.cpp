@@ -192,7 +192,12 @@ int ReviseCharSize(int first, int last, bool horizontal) {
         const int latinThreshold = SizeThresholds(list.head);
         ReviseCharCodes(list.head, latinThreshold);
 
-        for (size_t k = 0; k < records.size(); ++k) chars[k]->FillCandInf(records[k]);
+        // The candidates may have moved: their extra values no longer belong
+        // to them and are written as 0.
+        for (size_t k = 0; k < records.size(); ++k) {
+            for (ZOK_NOMINEE& n : records[k]->nominee) n.extra = 0;
+            chars[k]->FillCandInf(records[k]);
+        }
         return last + 1;
     } catch (...) {  // short of memory mid-way: nothing was written back
         return last + 1;

@@ -150,6 +150,15 @@ TEST(ReviseCharSize, LargeKanaGetsSmallPartnerSecond) {
     EXPECT_EQ(line[0].nominee[2].code, Sjis("お"));
 }
 
+TEST(ReviseCharSize, WriteBackClearsExtras) {
+    EngineState state;
+    Line line({{{"あ", "お"}}});
+    line[0].nominee[0].extra = 7;
+    line[0].nominee[1].extra = 9;
+    EXPECT_EQ(Revise(line), 2);
+    for (const ZOK_NOMINEE& n : line[0].nominee) EXPECT_EQ(n.extra, 0);
+}
+
 TEST(ReviseCharSize, PartnerScoreDoesNotWrap) {
     EngineState state;
     Line line({{{"カ"}, 20, 20, 0, false, {0xFFFF}}});
