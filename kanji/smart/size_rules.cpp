@@ -1,0 +1,475 @@
+// The per-code rules of the size revision: for each character of the line,
+// the context codes (the first codes of the two previous non-blank
+// characters, the selected codes of the two next ones), the rule chosen by
+// its first code, and the small/large kana partner as second candidate.
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "kanji/char/classifier.h"
+#include "kanji/char/code_enable.h"
+#include "kanji/smart/size_revision.h"
+#include "kanji/smart/size_rules_internal.h"
+
+namespace sizerule {
+namespace {
+constexpr int kDotWidthPercent = 60;     // L * 60 < width * 100: a big dot (●)
+constexpr int kQuoteLowPercent = 60;     // position above: a real quote
+constexpr int kQuoteMidPercent = 40;     // position from here: a dot, else a comma
+constexpr int kChiOffsetPercent = -10;   // position below the line middle by this: χ
+constexpr int kTallEPercent = 46;        // エ narrower than this is a bar
+constexpr int kSmallDotHeightPercent = 20;
+constexpr int kCloseSecondMargin = 50;
+
+bool IsDigitOrLatin(uint16_t c) { return IsDigit(c) || IsLatin(c); }
+bool IsKanjiOrHira(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c); }
+bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
+
+void PunctRule(const RuleContext& x) {
+    switch (x.S) {
+        case kTouten: case kComma: case kPeriod: case kKuriHira: x.Put(x.S); break;
+        case kKuten: x.Put(IsDigit(x.P) ? kPeriod : kKuten); break;
+        default: x.Put(x.S); break;
+    }
+    if (x.horizontal && x.First() == kNakaguro && IsLowDot(x.c, x.c->Prev())) x.Put(kPeriod);
+}
+
+void DotOrDashRule(const RuleContext& x) {
+    const int w = x.c->Width(), h = x.c->Height(), l = x.LineHeight();
+    if (x.horizontal && w * 2 < h * 3 && l != 0) {
+        if (l * kDotWidthPercent < w * 100) return x.Put(kBlackCircle);
+        return x.Put(IsLowDot(x.c, x.c->Prev()) ? kPeriod : kNakaguro);
+    }
+    DashRule(x);
+}
+
+void QuoteRule(const RuleContext& x) {
+    const int pos = x.c->OffsetPercent();
+    if (!x.horizontal || pos > kQuoteLowPercent) x.Put(x.S);
+    else x.Put(pos >= kQuoteMidPercent ? kNakaguro : kComma);
+    if (x.First() == kNakaguro && x.c->Height() * 3 < x.c->Width() * 2) x.Put(kMinus);
+}
+
+void OpenParenRule(const RuleContext& x) {
+    if (!x.horizontal) return;
+    ZOKChar* next = x.c->Next();
+    if (next && next->FirstCode() == kParenClose) {
+        next->PutCodeFirst(kSpace);
+        return x.Put(IsDigitOrPoint(x.P) || IsDigitOrPoint(x.NN) ? kDigit0 : kUpperO);
+    }
+    if (x.First() == kBraceOpen && x.BothPN(IsDigitOrPoint)) return x.Put(kDigit1);
+    x.Put(x.NN == kParenClose ? kParenOpen : x.S);
+}
+
+void AngleRule(const RuleContext& x) {
+    if (!x.horizontal && x.S == kHiraKu) return x.Put(kHiraKu);
+    ZOKChar* next = x.c->Next();
+    if (next && !next->IsNewline() && x.BothPN(IsHiraganaPlus)) return x.Put(kHiraKu);
+    if (x.horizontal) {
+        if (FindOnLineForward(x.c, kAngleClose)) return x.Put(kAngleOpen);
+        if (FindOnLineForward(x.c, kGreater)) return x.Put(kLess);
+        return x.Put(x.S == kAngleOpen ? kHiraKu : x.S);
+    }
+    x.Put(x.S);
+}
+
+void CornerOpenRule(const RuleContext& x) {
+    if (!x.horizontal) {
+        if (x.First() != kLowerR) x.Put(x.S);
+        return;
+    }
+    if (IsLatin(x.P) && IsLatin(x.PP)) return x.Put(kLowerR);
+    if (x.LineEnd()) return x.Put(x.S);
+    if (x.EitherPN(IsGreek)) return x.Put(kGreekGamma);
+    if (x.BothPN(IsLatin)) return x.Put(kLowerR);
+    if (IsLatin(x.P) && x.N == kSpace && IsLatin(x.NN) && x.AfterNextInLine()) return x.Put(kLowerR);
+    if (x.First() == kLowerR) return;
+    x.Put(x.S);
+}
+
+void CornerCloseRule(const RuleContext& x) {
+    if (!x.horizontal || x.LineEnd()) return x.Put(x.S);
+    x.Put(IsLatin(x.N) ? kUpperJ : x.S);
+}
+
+void LentiCloseRule(const RuleContext& x) {
+    if (!x.Shape()) return x.Put(x.S);
+    if (x.horizontal) {
+        if (x.EitherPN(IsDigitOrPoint)) x.Put(kDigit1);
+        return;
+    }
+    x.Put(x.S);
+    x.c->ClearMark();
+}
+
+void TimesRule(const RuleContext& x) {
+    const int l = x.LineHeight();
+    if (l != 0 && x.c->OffsetPercent() - x.c->Height() * 100 / (2 * l) < kChiOffsetPercent)
+        return x.Put(kGreekChi);
+    if (x.LineEnd()) {
+        if (IsLower(x.P)) return x.Put(kLowerX);
+        if (IsUpper(x.P)) return x.Put(kUpperX);
+        return x.Put(x.S);
+    }
+    if (x.BothPN(IsDigit)) return x.Put(kTimes);
+    if (x.EitherPN(IsLower)) return x.Put(kLowerX);
+    if (x.EitherPN(IsUpper)) return x.Put(kUpperX);
+    x.Put(x.S);
+}
+
+void SevenRule(const RuleContext& x) {
+    if (!x.Shape()) return x.Put(x.S);
+    if (IsDigit(x.P) || (IsDigit(x.PP) && (x.P == kComma || x.P == kPeriod))) return x.Put(kDigit7);
+    if (x.EitherPN(IsKatakanaPlus)) return x.Put(kKataFu);
+    if (IsDigit(x.N)) return x.Put(kDigit7);
+    x.Put(x.S);
+}
+
+void NineRule(const RuleContext& x) {
+    auto latinNotRound = [](uint16_t c) { return IsLatin(c) && c != kUpperO && c != kLowerL && c != kLowerO; };
+    if (x.BothPN(IsDigitOrPoint)) return x.Put(kDigit9);
+    if (latinNotRound(x.P) && latinNotRound(x.N)) return x.Put(kLowerG);
+    if (IsCounter(x.N)) return x.Put(kDigit9);
+    x.Put(x.S);
+}
+
+void SmallJRule(const RuleContext& x) {
+    if (x.BothPN(IsKanji)) return x.Put(kKanjiNo);
+    if (!x.horizontal) return x.Put(x.S);
+    const bool small = IsCodeEnabled(kLowerJ) != 0, capital = IsCodeEnabled(kUpperJ) != 0;
+    if (small != capital && !IsCodeEnabled(kCornerClose)) return x.Put(small ? kLowerJ : kUpperJ);
+    const ZOKChar* open = FindOnLineBack(x.c, kCornerOpen);
+    if (open && open->Next() != x.c) return x.Put(kCornerClose);
+    x.Put(x.S);
+}
+
+void SmallDotKanaRule(const RuleContext& x) {
+    auto isBar = [](uint16_t c) { return c == kUpperI || c == kLowerL; };
+    if (heightPercent < kSmallDotHeightPercent && (x.BothPN(IsDigit) || isBar(x.P) || isBar(x.N)))
+        return x.Put(kPeriod);
+    x.Put(x.S);
+}
+
+void HeRule(const RuleContext& x) {
+    uint16_t hira = 0, kata = 0;
+    if (x.S == kHiraHe || x.S == kKataHe) hira = kHiraHe, kata = kKataHe;
+    else if (x.S == kHiraBe || x.S == kKataBe) hira = kHiraBe, kata = kKataBe;
+    else if (x.S == kHiraPe || x.S == kKataPe) hira = kHiraPe, kata = kKataPe;
+    else return;
+    auto kataLike = [](uint16_t c) { return IsKatakana(c) || IsDash5(c); };
+    x.Put(!kataLike(x.P) && !kataLike(x.N) && x.c->Next() ? hira : kata);
+}
+
+void RiRule(const RuleContext& x) {
+    if (x.S == kHiraNo) return x.Put(kHiraNo);
+    auto point = [](uint16_t c) { return c == kTouten || c == kKuten; };
+    if (x.LineEnd()) x.Put(x.S);
+    else if (IsKatakanaPlus(x.P) && (IsKatakanaPlus(x.N) || point(x.N))) x.Put(kKataRi);
+    else if (x.BothPN(IsKanji) || (IsHiraganaPlus(x.P) && (IsHiraganaPlus(x.N) || point(x.N)))) x.Put(kHiraRi);
+    else x.Put(x.S);
+    x.Put(x.S);  // the rule's choice, when it differs, ends second
+}
+
+void KouRule(const RuleContext& x) {
+    if (!x.c->IsTallerByPercent(kTallEPercent)) return x.Put(kUpperI);
+    if (x.LineEnd()) return x.Put(x.S);
+    const bool dashN = x.horizontal ? IsDash5(x.N) : IsDash4(x.N);
+    if (x.BothPN(IsKatakanaPlus) || (IsKatakanaPlus(x.P) && dashN))
+        return x.Put(x.S == kKataSmallE ? kKataSmallE : kKataE);
+    if (x.BothPN(IsKanji)) return x.Put(kKanjiKou);
+    if (x.EitherPN(IsKataOrDash5)) return x.Put(kKataE);
+    x.Put(x.S);
+    x.c->ClearMark();
+}
+
+void KaRule(const RuleContext& x) {
+    if (x.LineEnd()) return x.Put(x.S);
+    if ((IsNumeral(x.P) || IsDigit(x.P)) && (IsCounter(x.N) || x.N == kKanjiSho)) return x.Put(kKataSmallKa);
+    if (x.P == kKanjiDe || x.P == kKanjiIri) return x.Put(kKanjiChikara);
+    if (x.EitherPN(IsKatakanaPlus)) {
+        x.Put(kKataKa);
+        x.c->ClearMark();
+        return;
+    }
+    x.Put(x.S);
+}
+
+void GaRule(const RuleContext& x) {
+    if (x.c->Nominee(1).code == 0) return;
+    if (static_cast<int>(x.c->Score(1)) - static_cast<int>(x.c->Score(0)) > kCloseSecondMargin) return;
+    const uint16_t n = x.N;
+    const bool keep = IsKatakanaPlus(x.P) || IsKatakana(n) || n == kChoon || n == kHiraGa || n == kHiraTo ||
+                      n == kHiraNi || n == kHiraNo || n == kHiraHa || n == kHiraWo;
+    if (!keep) x.Put(kHiraGa);
+}
+
+void SoRule(const RuleContext& x) {
+    ZOKChar* prev = x.c->Prev();
+    if (prev && x.line && x.line->IsLowChar(x.c)) {
+        x.Put(kKataSmallTsu);
+        if (prev->FirstCode() == kNakaguro || prev->FirstCode() == kKuriHira) {
+            prev->PutCodeFirst(kSpace);
+            x.c->UnionRect(prev);
+        }
+        return;
+    }
+    x.Put(x.S);
+}
+
+void TaRule(const RuleContext& x) {
+    if (x.LineEnd()) {
+        if (IsKataOrDash5(x.P)) return x.Put(kKataTa);
+        x.Put(x.S);
+        x.c->ClearMark();
+        return;
+    }
+    auto bar = [](uint16_t c) { return c == kHorizBar || c == kHyphen || c == kMinus || c == kKanjiIchi; };
+    if (IsKatakanaPlus(x.P) || IsKatakanaPlus(x.N) || IsKatakanaPlus(x.NN) || bar(x.P) || bar(x.N))
+        return x.Put(kKataTa);
+    x.Put(x.S);
+}
+
+void ToRule(const RuleContext& x) {
+    if (!x.Shape()) return x.Put(x.S);
+    const bool kata = x.LineEnd() ? IsKataOrDash5(x.P) : x.BothPN(IsKatakanaPlus);
+    x.Put(kata ? kKataTo : x.S);
+}
+
+void HaRule(const RuleContext& x) {
+    const uint16_t n = x.N;
+    if (n == kKataKa || n == kKataKe || n == kKataSmallKa || n == kKataSmallKe)
+        return x.Put(x.NN == kKanjiTsuki || x.NN == kKanjiToshi ? kKanjiHachi : x.S);
+    if (x.BothPN(IsKatakanaPlus))
+        return x.Put(x.S != kKataHa && x.S != kKataBa && x.S != kKataPa ? kKataHa : x.S);
+    // 〇 二 三 四 五 六 七 八 九 十 百
+    static constexpr uint16_t kSmallNumerals[] = {0x815A, 0x93F1, 0x8E4F, 0x8E6C, 0x8CDC, 0x985A,
+                                                  0x8EB5, 0x94AA, 0x8BE3, 0x8F5C, 0x9553};
+    const bool smallNumeralAfter = std::find(std::begin(kSmallNumerals), std::end(kSmallNumerals), n) !=
+                                   std::end(kSmallNumerals);
+    if (IsCounter(n) || (IsNumeral(x.P) && x.P != kKanjiIchi) || smallNumeralAfter) return x.Put(kKanjiHachi);
+    x.Put(x.S);
+}
+
+void OkuRule(const RuleContext& x) {
+    if (x.c->Mark()) return;
+    if (IsCounter(x.N) || IsNumeral(x.P) || IsDigit(x.P)) {
+        x.Put(kKanjiOku);
+        x.c->SetMark();
+    }
+}
+}  // namespace
+
+void ApplySizeRule(const RuleContext& x) {
+    const uint16_t f = x.First();
+    switch (f) {
+        case kTouten: case kKuten: case kComma: case kPeriod: case kKuriHira:
+            return PunctRule(x);
+        case kNakaguro: case kChoon: case kHorizBar: case kHyphen: case kMinus: case kKanjiIchi:
+            return DotOrDashRule(x);
+        case kExclaim: case kVertBar: case kPerp: case kPilcrow: case kDigit1: case kUpperI: case kLowerI:
+        case kLowerL:
+            return BarRule(x);
+        case kHandakuten: case kDegree:
+            if (x.S == kNakaguro) return x.Put(kNakaguro);
+            return x.Put(IsDigitOrLatin(x.P) ? kDegree : kHandakuten);
+        case kAcute: case kPrime:
+            return x.Put(IsDigit(x.P) ? kPrime : kAcute);
+        case kShime: case kSlash: case kKataNo:
+            if (!x.Shape()) return;
+            if (x.EitherPN(IsKatakanaPlus)) return x.Put(kKataNo);
+            if (x.EitherPN(IsDigitOrLatin)) return x.Put(kSlash);
+            return x.Put(x.S);
+        case kZeroKanji: case kCircle: case kDigit0: case kUpperO: case kLowerO:
+            return CircleRule(x);
+        case kParallel:
+            return x.Put(x.horizontal ? x.S : kEquals);
+        case kQuoteOpen: case kQuoteClose:
+            return QuoteRule(x);
+        case kParenOpen: case kBraceOpen:
+            return OpenParenRule(x);
+        case kParenClose: case kBraceClose:
+            return x.Put(x.PP == kParenOpen ? kParenClose : x.S);
+        case kBracketClose: case 0x8352:  // ］ コ
+            return x.Put(x.BothPN(IsDigitOrPoint) ? kDigit1 : x.S);
+        case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:
+            return AngleRule(x);
+        case kCornerOpen: case kWCornerOpen: case kLowerR:
+            return CornerOpenRule(x);
+        case kCornerClose: case kWCornerClose:
+            return CornerCloseRule(x);
+        case kLentiClose:
+            return LentiCloseRule(x);
+        case kPlus:
+            return x.Put(x.EitherPN(IsNumeral) || x.BothPN(IsKanjiOrHira) ? kKanjiJuu : kPlus);
+        case kPlusMinus:
+            return x.Put(IsDigitOrLatin(x.N) ? kPlusMinus : kKanjiDo);
+        case kTimes: case kUpperX: case kLowerX:
+            return TimesRule(x);
+        case kSquare: case kKataRo: case kKanjiKuchi:
+            return SquareRule(x);
+        case kElement: case kGreekEpsilon:
+            if (x.EitherPN(IsLatin)) x.Put(kUpperE);
+            return;
+        case kCup: case kUpperU:
+            if (x.BothPN(IsLower)) return x.Put(kLowerU);
+            if (x.BothPN(IsLatin)) return x.Put(kUpperU);
+            return x.Put(IsCodeEnabled(kUpperU) ? kUpperU : x.S);
+        case kCap:
+            if (x.EitherPN(IsLatin)) x.Put(kLowerN);
+            return;
+        case kAnd:
+            return x.Put(x.EitherPN(IsGreek) ? kGreekLambda : x.S);
+        case kOr: case kUpperV:
+            if (x.EitherPN(IsLower)) return x.Put(kLowerV);
+            if (x.EitherPN(IsUpper)) return x.Put(kUpperV);
+            return x.Put(IsCodeEnabled(kUpperV) ? kUpperV : x.S);
+        case kExists: case kKataYo:
+            if (x.LineEnd()) return x.Put(x.S);
+            return x.Put(IsGreek(x.N) ? kExists : x.S);
+        case kIntegral:
+            return x.Put(IsDigitOrPoint(x.P) || IsDigitOrPoint(x.N) || IsCounter(x.N) ? kDigit5 : x.S);
+        case kAngstrom:
+            if (x.EitherPN(IsLatin)) x.Put(kUpperA);
+            return;
+        case kFlat: case kLowerB:
+            x.Put(x.S);
+            if (x.First() == kFlat && x.EitherPN(IsLatin)) x.Put(kLowerB);
+            return;
+        case kDigit7: case kKataFu: case kKanjiRyou:
+            return SevenRule(x);
+        case kDigit8: case kUpperB:
+            if (!x.LineEnd() && x.Shape() && (x.BothPN(IsDigitOrPoint) || IsCounter(x.N))) return x.Put(kDigit8);
+            return x.Put(x.S);
+        case kDigit9: case kLowerG:
+            return NineRule(x);
+        case kUpperC: case kLowerC:
+            x.Put(x.S);
+            if (x.First() == kLowerC && x.BothPN(IsUpper)) x.Put(kUpperC);
+            return;
+        case kUpperJ:
+            if (!x.horizontal || x.LineEnd()) return x.Put(x.S);
+            return x.Put(IsLatin(x.N) ? kUpperJ : x.S);
+        case kUpperQ: case kHiraNo:
+            return x.Put(x.S);
+        case kUpperY:
+            if (IsGreek(x.P)) return x.Put(kGreekUpsilon);
+            if (x.LineEnd()) return x.Put(x.S);
+            return x.Put(IsGreek(x.N) ? kGreekUpsilon : x.S);
+        case kLowerJ:
+            return SmallJRule(x);
+        case kHiraSmallI: case kKataSmallE: case kKataSmallYu:
+            return SmallDotKanaRule(x);
+        case kHiraHe: case kHiraBe: case kHiraPe: case kKataHe: case kKataBe: case kKataPe:
+            return HeRule(x);
+        case kHiraRi: case kKataRi:
+            return RiRule(x);
+        case kKataE: case kKanjiKou:
+            return KouRule(x);
+        case kKataKa: case kKataSmallKa: case kKanjiChikara:
+            return KaRule(x);
+        case kKataGa:
+            return GaRule(x);
+        case kKataSo: case kKataN:
+            return SoRule(x);
+        case kKataTa: case kKanjiYuu:
+            return TaRule(x);
+        case kKataTo: case kKanjiBoku:
+            return ToRule(x);
+        case kKataNi: case kKanjiNi:
+            return NiRule(x);
+        case kKataHa: case kKataBa: case kKataPa: case kKanjiHachi:
+            return HaRule(x);
+        case kGreekUpsilon:
+            if (IsGreek(x.P)) return x.Put(kGreekUpsilon);
+            if (x.LineEnd()) return x.Put(kUpperT);
+            return x.Put(IsGreek(x.N) ? kGreekUpsilon : kUpperT);
+        case kGreekIota:
+            if (x.LineEnd()) return x.Put(kParenOpen);
+            return x.Put(x.EitherPN(IsGreek) ? kGreekIota : kParenOpen);
+        case kGreekRho:
+            if (x.EitherPN(IsLatin)) x.Put(kLowerP);
+            return;
+        case kKanjiOkuMind:
+            return OkuRule(x);
+        case kKanjiHosu:
+            if (IsNumeralCounter(x.N)) x.Put(kKanjiSen);
+            return;
+        case kKanjiSan:
+            if (x.EitherPN(IsGreek)) {
+                x.Put(kGreekXi);
+                x.c->ClearMark();
+                return;
+            }
+            return x.Put(x.S);
+        case kKanjiTei:
+            if (x.EitherPN(IsLatin)) x.Put(kUpperT);
+            return;
+        case kKanjiNo:
+            return x.Put(x.EitherPN(IsKataOrDash5) ? kKataNo : x.S);
+        case kKanjiIwaku:
+            if (x.LineEnd()) return x.Put(kKanjiNichi);
+            return x.Put(x.N == kHiraKu ? x.S : kKanjiNichi);
+        default:
+            return x.Put(x.S);
+    }
+}
+
+}  // namespace sizerule
+
+namespace {
+using namespace sizerule;
+
+constexpr uint16_t kMaxScore = 0xFFFF;
+constexpr uint16_t kSmallKana[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC,
+                                   0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E};
+
+// The other member of a small/large kana pair, 0 when the code has none.
+uint16_t KanaPartner(uint16_t code) {
+    if (code == kKataKa) return kKataSmallKa;
+    if (code == kKataSmallKa) return kKataKa;
+    if (code == kKataKe) return kKataSmallKe;
+    if (code == kKataSmallKe) return kKataKe;
+    for (uint16_t small : kSmallKana) {
+        if (code == small) return static_cast<uint16_t>(small + 1);
+        if (code == small + 1) return small;
+    }
+    return 0;
+}
+
+uint16_t SelectedOrFirst(const ZOKChar* c) {
+    const uint16_t s = c->SelectedCode();
+    return s == 0xFFFF ? c->FirstCode() : s;
+}
+}  // namespace
+
+void ReviseCharCodes(ZOKChar* first, int latinThreshold) {
+    uint16_t p = 0, pp = 0;  // context of the characters already revised
+    std::unique_ptr<ZOKLine> line;
+    for (ZOKChar* c = first; c; c = c->Next()) {
+        if (c == first || (c->Prev() && c->Prev()->IsNewline())) line = std::make_unique<ZOKLine>(c);
+        RuleContext x;
+        x.c = c;
+        x.line = line.get();
+        x.horizontal = c->IsHorizontal();
+        x.S = SelectedOrFirst(c);
+        x.P = p;
+        x.PP = pp;
+        const ZOKChar* n = c->NextNonBlank();
+        const ZOKChar* nn = n ? n->NextNonBlank() : nullptr;
+        x.N = n ? n->SelectedCode() : 0;
+        x.NN = nn ? nn->SelectedCode() : 0;
+        x.latinThreshold = latinThreshold;
+        ApplySizeRule(x);
+
+        if (const uint16_t partner = KanaPartner(c->FirstCode())) {
+            const uint16_t score = static_cast<uint16_t>(std::min<int>(c->Score(0) + 1, kMaxScore));
+            // A partner already standing second takes the new score too.
+            c->InsertCode(1, partner, score);
+            if (c->Nominee(1).code == partner) c->SetNominee(1, partner, score);
+        }
+        if (!c->IsBlank()) {
+            pp = p;
+            p = c->FirstCode();
+        }
+    }
+}

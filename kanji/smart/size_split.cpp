@@ -1,0 +1,36 @@
+// Otsu's method over sorted values: every split point between two distinct
+// values is tried; the one maximising n1 * n2 * (m1 - m2)^2 wins (the
+// earliest of equals). Sums are 64-bit so long lists cannot overflow.
+#include "kanji/smart/size_split.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+int SplitThreshold(const int* values, int count, int tuningPercent) {
+    if (!values || count < 1) return 0;
+    std::vector<int> v(values, values + count);
+    std::sort(v.begin(), v.end());
+    int64_t total = 0;
+    for (int x : v) total += x;
+    const int n = count;
+    double bestScore = -1.0;
+    double bestLow = 0.0, bestHigh = 0.0;
+    int64_t lowSum = 0;
+    for (int k = 1; k < n; ++k) {  // low group v[0 .. k-1]
+        lowSum += v[k - 1];
+        if (v[k - 1] == v[k]) continue;
+        const double m1 = static_cast<double>(lowSum) / k;
+        const double m2 = static_cast<double>(total - lowSum) / (n - k);
+        const double score = static_cast<double>(k) * (n - k) * (m2 - m1) * (m2 - m1);
+        if (score > bestScore) {
+            bestScore = score;
+            bestLow = m1;
+            bestHigh = m2;
+        }
+    }
+    const double mean = static_cast<double>(total) / n;
+    if (bestScore < 0.0) return static_cast<int>(mean + 0.5);  // all values equal
+    if ((bestHigh - bestLow) * 100.0 < bestHigh * tuningPercent) return static_cast<int>(mean + 0.5);
+    return static_cast<int>((bestLow + bestHigh) / 2.0 + 0.5);
+}

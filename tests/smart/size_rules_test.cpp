@@ -1,0 +1,271 @@
+// The per-code rules of the size revision, one table row per positive or
+// negative case: a hand-built line, the character looked at, the writing
+// direction and the code expected first after the rules.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kanji/char/classifier.h"
+#include "kanji/smart/size_revision.h"
+#include "size_fixture.h"
+
+using namespace sizetest;
+
+namespace {
+struct RuleCase {
+    const char* name;
+    std::vector<Box> boxes;
+    int target;
+    const char* expect;
+    bool horizontal = true;
+    int latinThreshold = 20;
+};
+
+struct ListDeleter {
+    void operator()(ZOKChar* c) const { DeleteIListChain(c); }
+};
+
+ZOKChar* At(ZOKChar* head, int i) {
+    while (head && i-- > 0) head = head->Next();
+    return head;
+}
+
+Box B(const char* code) { return Box{{code}}; }
+Box Shaped(const char* code) {
+    Box b{{code}};
+    b.shape = true;
+    return b;
+}
+Box Sel(const char* first, const char* selected) {
+    Box b{{first, selected}};
+    b.selected = 1;
+    return b;
+}
+Box Mid(const char* code) {
+    Box b{{code}};
+    b.offset = 50;
+    return b;
+}
+Box Sized(const char* code, int w, int h, int y = 0) {
+    Box b{{code}};
+    b.w = w, b.h = h, b.y = y;
+    return b;
+}
+
+void Check(const RuleCase& c) {
+    Line line(c.boxes);
+    std::unique_ptr<ZOKChar, ListDeleter> head(line.Chars(c.horizontal));
+    ReviseCharCodes(head.get(), c.latinThreshold);
+    EXPECT_EQ(At(head.get(), c.target)->FirstCode(), Sjis(c.expect)) << c.name;
+}
+}  // namespace
+
+TEST(SizeRules, PunctuationDotsAndDashes) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"kuten after digit is a period", {B("１"), B("。"), B("漢")}, 1, "．"},
+        {"kuten after kana stays", {B("あ"), B("。"), B("漢")}, 1, "。"},
+        {"selected comma is put", {B("あ"), Sel("、", "，"), B("漢")}, 1, "，"},
+        {"big round dot", {B("あ"), Sized("・", 14, 14), B("漢")}, 1, "●"},
+        {"low small dot is a period", {B("あ"), Sized("・", 4, 4, 16), B("漢")}, 1, "．"},
+        {"middle small dot stays", {B("あ"), Sized("・", 4, 4, 8), B("漢")}, 1, "・"},
+        {"dash without shape mark keeps S", {B("ア"), Sized("一", 20, 2, 9), B("イ")}, 1, "一"},
+        {"shaped dash after katakana is choon", {B("ア"), [] { Box b = Sized("一", 20, 2, 9); b.shape = true; return b; }(), B("イ")}, 1, "ー"},
+        {"shaped dash before numeral is ichi", {B("漢"), [] { Box b = Sized("ー", 20, 2, 9); b.shape = true; return b; }(), B("円")}, 1, "一"},
+        {"shaped dash between digits is minus", {B("１"), [] { Box b = Sized("ー", 20, 2, 9); b.shape = true; return b; }(), B("２")}, 1, "－"},
+        {"shaped minus before kanji is ichi", {B("漢"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
+        {"shaped dash after sign is ichi", {B("第"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, Bars) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"bar between small letters", {B("ａ"), B("｜"), B("ｂ")}, 1, "ｌ"},
+        {"bar between digits", {B("１"), B("｜"), B("２")}, 1, "１"},
+        {"bar between capitals", {B("Ａ"), B("｜"), B("Ｂ")}, 1, "Ｉ"},
+        {"bar between kana stays", {B("あ"), B("｜"), B("い")}, 1, "｜"},
+        {"one after digit and point", {B("２"), B("．"), B("Ｉ"), B("あ")}, 2, "１"},
+        {"l before counter is one", {B("あ"), B("ｌ"), B("円")}, 1, "１"},
+        {"exclamation without mark stays", {B("１"), B("！"), B("２")}, 1, "！"},
+        {"l after latin before lower", {B("Ａ"), B("１"), B("ｂ")}, 1, "ｌ"},
+        {"vertical bar after katakana", {B("ア"), Shaped("｜"), B("イ")}, 1, "ー", false},
+        {"vertical bar after sign is one", {B("第"), B("｜"), B("回")}, 1, "１", false},
+        {"shaped one between kana stays", {B("あ"), Shaped("１"), B("い")}, 1, "１"},
+        {"shaped one between lowers", {B("ａ"), Shaped("１"), B("ｂ")}, 1, "ｌ"},
+        {"bar after yen is one", {B("￥"), B("｜"), B("あ")}, 1, "１"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, Circles) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"kanji zero alone on its line", {B("〇")}, 0, "〇"},
+        {"kanji zero alone before newline", {B("〇"), B("\n")}, 0, "〇"},
+        {"circle after numeral", {B("二"), B("Ｏ"), B("あ")}, 1, "〇"},
+        {"zero after digit and comma", {B("１"), B("，"), B("Ｏ"), B("あ")}, 2, "０"},
+        {"O at line end after digit", {B("１"), B("Ｏ")}, 1, "０"},
+        {"o at line end after capital", {B("Ａ"), B("ｏ")}, 1, "Ｏ"},
+        {"zero before counter", {B("５"), B("ｏ"), B("円")}, 1, "０"},
+        {"O between capitals", {B("Ａ"), B("０"), B("Ｂ")}, 1, "Ｏ"},
+        {"O between lowers: size choice small", {B("ａ"), Sized("Ｏ", 15, 15), B("ｂ")}, 1, "ｏ"},
+        {"O between lowers: size choice tall", {B("ａ"), Sized("Ｏ", 22, 22), B("ｂ")}, 1, "Ｏ"},
+        {"O between kana: nothing", {B("あ"), B("Ｏ"), B("い")}, 1, "Ｏ"},
+        {"white circle between kana", {B("あ"), B("○"), B("い")}, 1, "○"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, Squares) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"kuchi between katakana", {B("ア"), B("口"), B("イ")}, 1, "ロ"},
+        {"ro between kanji", {B("漢"), B("ロ"), B("字")}, 1, "口"},
+        {"shaped square between digits", {B("１"), Shaped("□"), B("２")}, 1, "０"},
+        {"square at line end after kanji", {B("漢"), B("□")}, 1, "□"},
+        {"square at line end after katakana", {B("ア"), B("□")}, 1, "ロ"},
+        {"square after katakana before comma", {B("ア"), B("口"), B("、")}, 1, "ロ"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, NiForms) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"ni between katakana", {B("ア"), B("二"), B("イ")}, 1, "ニ"},
+        {"ni between kanji", {B("漢"), B("ニ"), B("字")}, 1, "二"},
+        {"ni before naga", {B("漢"), B("二"), B("長")}, 1, "ニ"},
+        {"ni before counter", {B("あ"), B("ニ"), B("円")}, 1, "二"},
+        {"ni after small tsu", {B("ッ"), B("二"), B("あ")}, 1, "ニ"},
+        {"equals is kept", {B("ア"), Sel("二", "＝"), B("イ")}, 1, "＝"},
+        {"other S before numeral", {B("あ"), Sel("二", "こ"), B("あ")}, 1, "こ"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, BracketsAndMarks) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"paren pair after digit is zero", {B("１"), B("（"), B("）"), B("あ")}, 1, "０"},
+        {"paren pair after kana is O", {B("あ"), B("（"), B("）"), B("い")}, 1, "Ｏ"},
+        {"paren pair: the close becomes a space", {B("あ"), B("（"), B("）"), B("い")}, 2, "　"},
+        {"paren vertical untouched", {B("あ"), B("（"), B("）"), B("い")}, 2, "）", false},
+        {"brace between digits is one", {B("１"), B("｛"), B("２")}, 1, "１"},
+        {"close paren after open", {B("（"), B("あ"), Sel("）", "ｊ")}, 2, "）"},
+        {"close paren without open", {B("あ"), B("い"), Sel("）", "ｊ")}, 2, "ｊ"},
+        {"angle with its close on the line", {B("あ"), B("く"), B("字"), B("〉")}, 1, "〈"},
+        {"angle between hiragana is ku", {B("あ"), B("〈"), B("い")}, 1, "く"},
+        {"less with greater on the line", {B("漢"), B("≪"), B("字"), B("＞")}, 1, "＜"},
+        {"corner between latin is r", {B("ａ"), B("「"), B("ｂ")}, 1, "ｒ"},
+        {"corner between kana stays", {B("あ"), B("「"), B("い")}, 1, "「"},
+        {"close corner before latin is J", {B("あ"), B("」"), B("ａ")}, 1, "Ｊ"},
+        {"close corner at line end", {B("ａ"), B("」")}, 1, "」"},
+        {"plus between numerals", {B("二"), B("＋"), B("あ")}, 1, "十"},
+        {"plus between digits", {B("１"), B("＋"), B("２")}, 1, "＋"},
+        {"plus-minus before kanji", {B("あ"), B("±"), B("漢")}, 1, "土"},
+        {"plus-minus before digit", {B("あ"), B("±"), B("１")}, 1, "±"},
+        {"times between digits", {B("２"), Mid("Ｘ"), B("３")}, 1, "×"},
+        {"x after lower", {B("ａ"), Mid("×"), B("あ")}, 1, "ｘ"},
+        {"X at line end after capital", {B("Ａ"), Mid("ｘ")}, 1, "Ｘ"},
+        {"x high in the line is chi", {B("ａ"), B("ｘ"), B("ｂ")}, 1, "χ"},
+        {"degree after digit", {B("３"), B("゜"), B("Ｃ")}, 1, "°"},
+        {"handakuten after kana", {B("か"), B("°"), B("あ")}, 1, "゜"},
+        {"prime after digit", {B("３"), B("´")}, 1, "′"},
+        {"shaped slash before katakana", {B("ア"), Shaped("／"), B("イ")}, 1, "ノ"},
+        {"unshaped no stays", {B("１"), B("ノ"), B("２")}, 1, "ノ"},
+        {"parallel vertical", {B("あ"), B("∥"), B("い")}, 1, "＝", false},
+        {"low quote is a comma", {B("あ"), [] { Box b = B("’"); b.offset = 10; return b; }(), B("い")}, 1, "，"},
+        {"high quote stays", {B("あ"), [] { Box b = B("’"); b.offset = 70; return b; }(), B("い")}, 1, "’"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, LettersAndTwins) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"element next to latin", {B("Ａ"), B("∈"), B("ｂ")}, 1, "Ｅ"},
+        {"cup between lowers", {B("ａ"), B("∪"), B("ｂ")}, 1, "ｕ"},
+        {"or next to capital", {B("Ａ"), B("∨"), B("あ")}, 1, "Ｖ"},
+        {"cap next to latin", {B("ａ"), B("∩"), B("あ")}, 1, "ｎ"},
+        {"integral after digit", {B("１"), B("∫"), B("あ")}, 1, "５"},
+        {"flat next to latin", {B("ａ"), B("♭"), B("あ")}, 1, "ｂ"},
+        {"shaped seven after digit", {B("１"), Shaped("フ"), B("あ")}, 1, "７"},
+        {"shaped fu between katakana", {B("ア"), Shaped("７"), B("イ")}, 1, "フ"},
+        {"unshaped seven kept", {B("ア"), B("７"), B("イ")}, 1, "７"},
+        {"g between latin", {B("ａ"), B("９"), B("ｂ")}, 1, "ｇ"},
+        {"nine between digits", {B("１"), B("ｇ"), B("２")}, 1, "９"},
+        {"small c between capitals", {B("Ａ"), B("ｃ"), B("Ｂ")}, 1, "Ｃ"},
+        {"small j between kanji", {B("漢"), B("ｊ"), B("字")}, 1, "丿"},
+        {"small j after an open corner", {B("「"), B("あ"), B("ｊ")}, 2, "」"},
+        {"upsilon at line end", {B("あ"), B("Υ")}, 1, "Ｔ"},
+        {"iota at line end", {B("あ"), B("ι")}, 1, "（"},
+        {"rho next to latin", {B("ａ"), B("ρ")}, 1, "ｐ"},
+        {"dry before counter is thousand", {B("１"), B("干"), B("円")}, 1, "千"},
+        {"three next to greek", {B("α"), B("三"), B("あ")}, 1, "Ξ"},
+        {"cho next to latin", {B("Ａ"), B("丁"), B("あ")}, 1, "Ｔ"},
+        {"slash kanji near katakana", {B("ア"), B("丿"), B("あ")}, 1, "ノ"},
+        {"iwaku at line end", {B("あ"), B("曰")}, 1, "日"},
+        {"iwaku before ku", {B("あ"), B("曰"), B("く")}, 1, "曰"},
+        {"oku after digit", {B("１"), B("憶"), B("あ")}, 1, "億"},
+        {"settled oku-mind stays", {B("１"), [] { Box b = B("憶"); b.settled = true; return b; }(), B("あ")}, 1, "憶"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, KanaAndKanjiTwins) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"he between kanji is hiragana", {B("漢"), B("ヘ"), B("字")}, 1, "へ"},
+        {"he between katakana", {B("ア"), B("へ"), B("イ")}, 1, "ヘ"},
+        {"he at the end is katakana", {B("漢"), B("へ")}, 1, "ヘ"},
+        {"ri between katakana: rule second", {B("ア"), B("り"), B("イ")}, 1, "り"},
+        {"e between katakana", {B("ア"), B("工"), B("イ")}, 1, "エ"},
+        {"ko between kanji", {B("漢"), B("エ"), B("字")}, 1, "工"},
+        {"narrow e is I", {B("漢"), Sized("エ", 5, 20), B("字")}, 1, "Ｉ"},
+        {"ka after de", {B("出"), B("カ"), B("字")}, 1, "力"},
+        {"ka small after digit before counter", {B("３"), B("カ"), B("月")}, 1, "ヵ"},
+        {"chikara next to katakana", {B("ア"), B("力"), B("字")}, 1, "カ"},
+        {"ga close second becomes hiragana", {B("漢"), [] { Box b{{"ガ", "が"}}; b.scores = {500, 540}; return b; }(), B("字")}, 1, "が"},
+        {"ga far second is kept", {B("漢"), [] { Box b{{"ガ", "が"}}; b.scores = {500, 551}; return b; }(), B("字")}, 1, "ガ"},
+        {"ga before katakana kept", {B("漢"), [] { Box b{{"ガ", "が"}}; b.scores = {500, 510}; return b; }(), B("イ")}, 1, "ガ"},
+        {"low so after dot becomes small tsu", {Sized("ア", 20, 20), Sized("・", 4, 4, 16), Sized("ソ", 12, 10, 10), Sized("イ", 20, 20)}, 2, "ッ"},
+        {"the swallowed dot becomes a space", {Sized("ア", 20, 20), Sized("・", 4, 4, 8), Sized("ソ", 12, 10, 10), Sized("イ", 20, 20)}, 1, "　"},
+        {"full-height so stays", {Sized("ア", 20, 20), Sized("ソ", 20, 20), Sized("イ", 20, 20)}, 1, "ソ"},
+        {"yuu next to katakana", {B("ア"), B("夕"), B("字")}, 1, "タ"},
+        {"ta between kanji", {B("漢"), B("タ"), B("字")}, 1, "タ"},
+        {"shaped boku between katakana", {B("ア"), Shaped("卜"), B("イ")}, 1, "ト"},
+        {"unshaped boku kept", {B("ア"), B("卜"), B("イ")}, 1, "卜"},
+        {"ha before counter is eight", {B("あ"), B("ハ"), B("円")}, 1, "八"},
+        {"eight between katakana", {B("ア"), B("八"), B("イ")}, 1, "ハ"},
+        {"eight before ka-getsu", {B("ア"), B("ハ"), B("カ"), B("月")}, 1, "八"},
+        {"small i dot between digits", {B("１"), B("ぃ"), B("２")}, 1, "．"},
+    };
+    heightPercent = 10;
+    for (const RuleCase& c : cases) Check(c);
+    heightPercent = 0;
+}
+
+TEST(SizeRules, DefaultsAndPositionTests) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"code without a rule puts its selection", {B("あ"), Sel("井", "＃"), B("い")}, 1, "＃"},
+        {"listed row puts its selection", {B("あ"), Sel("ユ", "ュ"), B("い")}, 1, "ュ"},
+        {"dot low against the previous at line end", {Sized("あ", 20, 20), Sized("・", 4, 4, 16)}, 1, "．"},
+        {"vertical ko stays selected", {B("あ"), Sel("く", "〈"), B("い")}, 1, "く", false},
+        {"vertical one without mark", {B("あ"), B("１"), B("い")}, 1, "１", false},
+        {"vertical capital I between capitals", {B("Ａ"), B("ｌ"), B("Ｂ")}, 1, "Ｉ", false},
+        {"open angle without its close becomes ku", {B("漢"), B("〈"), B("字")}, 1, "く"},
+        {"search stops at the line break", {B("漢"), B("〈"), B("\n"), B("〉")}, 1, "く"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
+TEST(SizeRules, ContextSkipsBlanks) {
+    EngineState state;
+    // P is the previous non-blank character: the space between is skipped.
+    Check({"bar after digit and space", {B("１"), B("　"), B("｜"), B("２")}, 2, "１"});
+    // N is the next non-blank one.
+    Check({"bar before space and digit", {B("１"), B("｜"), B("　"), B("２")}, 1, "１"});
+}
