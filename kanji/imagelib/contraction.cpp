@@ -35,22 +35,9 @@ ZOK_API int ZOK2ImageContraction(ZOK_IMAGE* image, ZOK_RECT* rect, int passes) {
             ZOK_LOG(kSource, "\n");
             return imagelib::kResultMemory;
         }
-        const int strideWords = image->bytesPerRow / 2;
         for (int pass = 0; pass < passes; ++pass) {
-            int16_t** columns = imagelib::GetColumnRuns(image->data, strideWords, box.x1, box.y1, w, h);
-            int16_t** rows = imagelib::GetRowRuns(image->data, strideWords, box.x1, box.y1, w, h);
-            bool anyBlack = false;
-            for (int i = 0; i < w; ++i)
-                imagelib::ForEachBlackRun(columns[i], h, [&](int start, int length) {
-                    anyBlack = true;
-                    ClearImageDot(*image, box.x1 + i, box.y1 + start);
-                    ClearImageDot(*image, box.x1 + i, box.y1 + start + length - 1);
-                });
-            for (int j = 0; j < h; ++j)
-                imagelib::ForEachBlackRun(rows[j], w, [&](int start, int length) {
-                    ClearImageDot(*image, box.x1 + start, box.y1 + j);
-                    ClearImageDot(*image, box.x1 + start + length - 1, box.y1 + j);
-                });
+            const bool anyBlack =
+                imagelib::ForEachRunEnd(*image, box, [&](int x, int y) { ClearImageDot(*image, x, y); });
             if (!anyBlack) break;  // an empty rectangle stays empty: later passes change nothing
         }
         imagelib::FreeRunBuffers();

@@ -42,19 +42,7 @@ ZOK_API int ZOK2ImageExpansion(ZOK_IMAGE* image, ZOK_RECT* rect, int n) {
             ZOK_LOG(kSource, "\n");
             return imagelib::kResultMemory;
         }
-        const int strideWords = image->bytesPerRow / 2;
-        int16_t** columns = imagelib::GetColumnRuns(image->data, strideWords, box.x1, box.y1, w, h);
-        int16_t** rows = imagelib::GetRowRuns(image->data, strideWords, box.x1, box.y1, w, h);
-        for (int i = 0; i < w; ++i)
-            imagelib::ForEachBlackRun(columns[i], h, [&](int start, int length) {
-                SetSquare(*image, box.x1 + i, box.y1 + start, n);
-                SetSquare(*image, box.x1 + i, box.y1 + start + length - 1, n);
-            });
-        for (int j = 0; j < h; ++j)
-            imagelib::ForEachBlackRun(rows[j], w, [&](int start, int length) {
-                SetSquare(*image, box.x1 + start, box.y1 + j, n);
-                SetSquare(*image, box.x1 + start + length - 1, box.y1 + j, n);
-            });
+        imagelib::ForEachRunEnd(*image, box, [&](int x, int y) { SetSquare(*image, x, y, n); });
         imagelib::FreeRunBuffers();
         ZOK_LOG(kSource, "\n");
         return 0;

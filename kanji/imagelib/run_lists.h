@@ -10,6 +10,8 @@
 #pragma once
 #include <cstdint>
 
+#include "kanji/imagelib/image_records.h"
+
 namespace imagelib {
 
 // Allocates and clears the pointer tables and run arrays for a w x h
@@ -45,6 +47,31 @@ void ForEachBlackRun(const int16_t* list, int total, Visit visit) {
     ForEachRun(list, total, [&](int start, int length, bool black) {
         if (black) visit(start, length);
     });
+}
+
+// Calls endDot(x, y) for both end dots of every black run of the box's
+// columns, then of its rows, in image coordinates. All lists are taken
+// before the first call, so endDot may change the image. The run buffers
+// must be allocated for the box. Returns false when the box holds no black
+// dot.
+template <typename EndDot>
+bool ForEachRunEnd(const ZOK_IMAGE& image, const ClipBox& box, EndDot endDot) {
+    const int w = box.Width(), h = box.Height(), strideWords = image.bytesPerRow / 2;
+    int16_t** columns = GetColumnRuns(image.data, strideWords, box.x1, box.y1, w, h);
+    int16_t** rows = GetRowRuns(image.data, strideWords, box.x1, box.y1, w, h);
+    bool anyBlack = false;
+    for (int i = 0; i < w; ++i)
+        ForEachBlackRun(columns[i], h, [&](int start, int length) {
+            anyBlack = true;
+            endDot(box.x1 + i, box.y1 + start);
+            endDot(box.x1 + i, box.y1 + start + length - 1);
+        });
+    for (int j = 0; j < h; ++j)
+        ForEachBlackRun(rows[j], w, [&](int start, int length) {
+            endDot(box.x1 + start, box.y1 + j);
+            endDot(box.x1 + start + length - 1, box.y1 + j);
+        });
+    return anyBlack;
 }
 
 }  // namespace imagelib
