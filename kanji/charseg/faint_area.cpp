@@ -7,7 +7,7 @@
 // faintSpeckRatio per mille of the boxes.
 #include <cstring>
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/charseg/outbox_buckets.h"
 #include "kanji/imagelib/reduce.h"
 #include "platform/basis/memory.h"

@@ -7,7 +7,7 @@
 // counted, so no write leaves the histogram.
 #include "kanji/charseg/outbox_buckets.h"
 
-#include "kanji/charseg/fatal_error.h"
+#include "kanji/common/fatal_error.h"
 #include "kanji/charseg/outbox_sort.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"

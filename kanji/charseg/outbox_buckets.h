@@ -7,7 +7,7 @@
 // keeps, per bucket and position across the line, how many boxes cover it.
 // The steps run in this order: init, fill, sort.
 #pragma once
-#include "kanji/charseg/outbox.h"
+#include "kanji/common/outbox.h"
 #include "platform/basis/zok_records.h"
 #include "platform/export.h"
 

@@ -5,7 +5,7 @@
 // part is sorted by recursion, the right part by the loop.
 #include "kanji/charseg/outbox_sort.h"
 
-#include "kanji/charseg/fatal_error.h"
+#include "kanji/common/fatal_error.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 

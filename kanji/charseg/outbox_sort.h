@@ -5,7 +5,7 @@
 // descending forms, reverse order. A list of ZOKCs_AET_MAX boxes or more
 // raises fatal error 518 (and is left as it was when no frame is armed).
 #pragma once
-#include "kanji/charseg/outbox.h"
+#include "kanji/common/outbox.h"
 
 constexpr int kCapacityExceeded = 518;
 

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/seg_tables.h"
 #include "platform/export.h"
 
 ZOK_API int ZOKCs_REVISE_MAX;      // length of the rotation histogram

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/charseg/pointer_slot.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/common/record_pools.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "kanji/charseg/punct_tables.h"
-#include "kanji/charseg/region_records.h"
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/region_records.h"
+#include "kanji/common/seg_tables.h"
 #include "kanji/charseg/work_records.h"
 #include "platform/export.h"
 

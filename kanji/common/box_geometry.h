@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/charseg/region_records.h"
+#include "kanji/common/region_records.h"
 
 constexpr int kNoGap = -1;  // no following box
 

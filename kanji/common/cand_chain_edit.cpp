@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/cand_edit.h"
-#include "kanji/char/chain_dic_recog.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/code_page.h"
 

@@ -7,7 +7,7 @@
 // whose codes fall in its range.
 #include <cstring>
 
-#include "kanji/char/category_data.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/debug_log.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "kanji/charseg/fatal_error.h"
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/fatal_error.h"
+#include "kanji/common/seg_tables.h"
 #include "platform/basis/memory.h"
 
 RecordPool::RecordPool(size_t recordBytes, int perBlock, bool clearBlocks)

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kanji/charseg/region_records.h"
+#include "kanji/common/region_records.h"
 #include "kanji/common/cand_inf.h"
 
 constexpr int kBSBOXPerBlock = 1000;

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "kanji/charseg/fatal_error.h"
+#include "kanji/common/fatal_error.h"
 
 namespace {
 constexpr double kCombShrink = 0.76923077;  // 1 / 1.3

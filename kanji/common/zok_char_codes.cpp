@@ -5,7 +5,7 @@
 // place of a full list), scored 11/10 of the candidate before it.
 #include <algorithm>
 
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/kana_roman_table.h"
 #include "kanji/common/zok_char.h"
 

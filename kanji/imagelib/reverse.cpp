@@ -8,7 +8,7 @@
 // box become black, the margin between box and rectangle stays white.
 #include "kanji/imagelib/reverse.h"
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/imagelib/image_records.h"
 #include "kanji/imagelib/morphology.h"
 #include "kanji/imagelib/row_spans.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/cand_edit.h"
 #include "kanji/common/code_page.h"
 #include "kanji/japanese/correction_rules.h"

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/cand_edit.h"
 #include "kanji/common/code_page.h"
 #include "kanji/common/kana_roman_table.h"

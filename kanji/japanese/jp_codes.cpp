@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "kanji/char/category_data.h"
+#include "kanji/common/category_services.h"
 
 namespace jp {
 

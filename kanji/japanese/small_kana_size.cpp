@@ -3,7 +3,7 @@
 // read as the small form.
 #include <iterator>
 
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/japanese/correction_rules.h"
 #include "kanji/common/kana_roman_table.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "kanji/char/page_facts.h"
+#include "kanji/char/features/page_facts.h"
 #include "kanji/imagelib/reduce.h"
 #include "kanji/imagelib/reverse.h"
 #include "kanji/layout/block_merge.h"

@@ -9,8 +9,8 @@
 #include <new>
 #include <vector>
 
-#include "kanji/char/code_enable.h"
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/category_services.h"
+#include "kanji/common/seg_tables.h"
 #include "kanji/common/settings.h"
 #include "kanji/smart/code_type.h"
 #include "kanji/smart/size_split.h"

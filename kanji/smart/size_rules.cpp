@@ -6,8 +6,8 @@
 #include <iterator>
 #include <memory>
 
-#include "kanji/char/classifier.h"
-#include "kanji/char/code_enable.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/common/category_services.h"
 #include "kanji/smart/size_revision.h"
 #include "kanji/smart/size_rules_internal.h"
 

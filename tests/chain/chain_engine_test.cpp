@@ -11,8 +11,8 @@
 #include <sys/stat.h>
 
 #include "chain_fixture.h"
-#include "kanji/char/chain_dic_engine_start.h"
-#include "kanji/char/chain_dic_recog.h"
+#include "kanji/engine/engine_start.h"
+#include "kanji/char/chain/chain_dic_recog.h"
 #include "tests/kit/page_builder.h"
 #include "platform/basis/dict_dir.h"
 #include "tools/glyphs/glyphs.h"

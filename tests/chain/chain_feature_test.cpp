@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "kanji/char/chain_dic_feature.h"
+#include "kanji/char/chain/chain_dic_feature.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/char/chain_dic.h"
+#include "kanji/char/chain/chain_dic.h"
 
 namespace chaintest {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "chain_fixture.h"
-#include "kanji/char/chain_dic_recog.h"
+#include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chain_fixture.h"
-#include "kanji/char/chain_dic_recog.h"
+#include "kanji/char/chain/chain_dic_recog.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "kanji/char/chain_dic_recog.h"
+#include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/settings.h"
 
 namespace {

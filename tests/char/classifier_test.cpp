@@ -6,12 +6,12 @@
 
 #include <cstring>
 
-#include "kanji/char/classifier.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/distances.h"
-#include "kanji/char/features.h"
-#include "kanji/char/recog_box.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/classifier/distances.h"
+#include "kanji/char/features/features.h"
+#include "kanji/char/entry/recog_box.h"
+#include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tools/glyphs/glyphs.h"

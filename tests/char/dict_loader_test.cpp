@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "kanji/char/category_anchors.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/char/dict/category_anchors.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/dict/recog_work.h"
 #include "platform/basis/memory.h"
 #include "tests/char/dict_test_support.h"
 #include "tests/kit/page_builder.h"

@@ -8,10 +8,10 @@
 #include <random>
 #include <vector>
 
-#include "kanji/char/feature_core.h"
-#include "kanji/char/features.h"
-#include "kanji/char/recog_work.h"
-#include "kanji/charseg/fatal_error.h"
+#include "kanji/char/features/feature_core.h"
+#include "kanji/char/features/features.h"
+#include "kanji/char/dict/recog_work.h"
+#include "kanji/common/fatal_error.h"
 #include "kanji/common/engine_const_object.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kanji/char/page_facts.h"
+#include "kanji/char/features/page_facts.h"
 #include "platform/basis/memory.h"
 
 namespace {

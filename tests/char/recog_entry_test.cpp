@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "kanji/char/chain_dic_recog.h"
-#include "kanji/char/category_data.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/recog_entry.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/char/chain/chain_dic_recog.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"

@@ -13,13 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "kanji/char/builtin_tables.h"
-#include "kanji/char/category_data.h"
-#include "kanji/char/code_enable.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/shortlist_search.h"
-#include "kanji/char/size_buckets.h"
-#include "kanji/char/suji_mode.h"
+#include "kanji/char/dict/builtin_tables.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/classifier/shortlist_search.h"
+#include "kanji/char/classifier/size_buckets.h"
+#include "kanji/char/classifier/suji_mode.h"
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/dict_dir.h"
 #include "platform/basis/memory.h"

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "kanji/charseg/fatal_error.h"
-#include "kanji/charseg/label.h"
+#include "kanji/common/fatal_error.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/charseg/outbox_buckets.h"
 #include "kanji/charseg/outbox_sort.h"
 #include "kanji/charseg/seg_limits.h"

@@ -2,8 +2,8 @@
 // shut-down releases what an unfinished area left behind.
 #include <gtest/gtest.h>
 
-#include "kanji/char/chain_dic_engine_start.h"
-#include "kanji/charseg/label.h"
+#include "kanji/engine/engine_start.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 #include "platform/basis/memory.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/record_pools.h"

@@ -1,7 +1,7 @@
 // The topic-area inversion: specks, the margin band and the letters' box.
 #include <gtest/gtest.h>
 
-#include "kanji/charseg/label.h"
+#include "kanji/imagelib/label.h"
 #include "kanji/imagelib/reverse.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/page_builder.h"

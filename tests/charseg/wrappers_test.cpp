@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kanji/charseg/outbox.h"
+#include "kanji/common/outbox.h"
 #include "platform/win/module.h"
 #include "tests/kit/page_builder.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/char/category_data.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
 
 class ScopedCategoryTable {

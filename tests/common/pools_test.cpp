@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/charseg/fatal_error.h"
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/fatal_error.h"
+#include "kanji/common/seg_tables.h"
 #include "kanji/common/engine_const_object.h"
 #include "kanji/common/record_pools.h"
 #include "platform/basis/memory.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/fatal_error.h"
+#include "kanji/common/fatal_error.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_const_object.h"
 #include "kanji/common/export_guard.h"

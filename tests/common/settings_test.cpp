@@ -4,8 +4,7 @@
 
 #include <string>
 
-#include "kanji/char/category_data.h"
-#include "kanji/char/code_enable.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"

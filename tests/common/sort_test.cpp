@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "kanji/charseg/fatal_error.h"
-#include "kanji/charseg/line_box.h"
+#include "kanji/common/fatal_error.h"
+#include "kanji/common/line_box.h"
 #include "kanji/common/sort_utils.h"
 
 namespace {

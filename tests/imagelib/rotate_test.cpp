@@ -7,7 +7,7 @@
 #include <random>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/char/rotate/rotate_image.h"
+#include "kanji/imagelib/rotate_image.h"
 #include "platform/basis/engine_const.h"
 #include "tests/kit/page_builder.h"
 

@@ -1,7 +1,7 @@
 // Category set and post-processing switch for the Japanese rule tests.
 #include "tests/japanese/jp_fixture.h"
 
-#include "kanji/char/category_data.h"
+#include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "kanji/char/category_data.h"
+#include "kanji/common/category_services.h"
 
 namespace testkit {
 namespace {

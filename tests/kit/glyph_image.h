@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/char/recog_box.h"
+#include "kanji/char/entry/recog_box.h"
 #include "platform/basis/zok_records.h"
 
 namespace testkit {

@@ -1,11 +1,11 @@
 // The current-box set-up of the look-alike tests.
 #include "tests/lookalike/box_fixture.h"
 
-#include "kanji/char/classifier.h"
-#include "kanji/char/features.h"
-#include "kanji/char/look_alike_gate.h"
-#include "kanji/char/recog_entry.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/features/features.h"
+#include "kanji/char/lookalike/look_alike_gate.h"
+#include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/dict/recog_work.h"
 #include "kanji/common/settings.h"
 
 namespace lookalike {

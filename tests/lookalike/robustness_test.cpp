@@ -5,7 +5,7 @@
 
 #include <random>
 
-#include "kanji/char/look_alike_gate.h"
+#include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/common/settings.h"
 #include "tests/lookalike/box_fixture.h"
 

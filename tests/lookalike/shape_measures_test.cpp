@@ -3,10 +3,10 @@
 // and the classes built on them.
 #include <gtest/gtest.h>
 
-#include "kanji/char/classifier.h"
-#include "kanji/char/recog_box.h"
-#include "kanji/char/recog_work.h"
-#include "kanji/char/shape_measures.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/entry/recog_box.h"
+#include "kanji/char/dict/recog_work.h"
+#include "kanji/char/lookalike/shape_measures.h"
 #include "tests/lookalike/box_fixture.h"
 
 namespace {

@@ -3,14 +3,14 @@
 // boxes for the rule groups' edge cases.
 #include <gtest/gtest.h>
 
-#include "kanji/char/classifier.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/look_alike_gate.h"
-#include "kanji/char/recog_box.h"
-#include "kanji/char/recog_entry.h"
-#include "kanji/char/recog_work.h"
-#include "kanji/char/category_data.h"
-#include "kanji/char/shape_measures.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/lookalike/look_alike_gate.h"
+#include "kanji/char/entry/recog_box.h"
+#include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/dict/recog_work.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/lookalike/shape_measures.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tests/kit/glyph_image.h"

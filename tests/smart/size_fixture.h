@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_tables.h"
+#include "kanji/common/seg_tables.h"
 #include "kanji/common/cand_inf.h"
 #include "kanji/common/settings.h"
 #include "kanji/common/zok_char.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "kanji/char/classifier.h"
+#include "kanji/char/classifier/classifier.h"
 #include "kanji/smart/size_revision.h"
 #include "size_fixture.h"
 

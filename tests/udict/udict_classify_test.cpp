@@ -6,12 +6,11 @@
 
 #include <cstring>
 
-#include "kanji/char/category_data.h"
-#include "kanji/char/code_enable.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/recog_entry.h"
-#include "kanji/char/recog_work.h"
-#include "kanji/char/user_define_chars.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/dict/recog_work.h"
+#include "kanji/char/userdict/user_define_chars.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tests/kit/page_builder.h"

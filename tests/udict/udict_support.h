@@ -9,7 +9,7 @@
 #include "tests/kit/env_scope.h"
 #include <vector>
 
-#include "kanji/char/user_dict.h"
+#include "kanji/char/userdict/user_dict.h"
 
 namespace udtest {
 

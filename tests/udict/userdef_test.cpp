@@ -8,10 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/char/category_data.h"
-#include "kanji/char/classifier.h"
-#include "kanji/char/code_enable.h"
-#include "kanji/char/user_define_chars.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/userdict/user_define_chars.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
 #include "tests/kit/category_fixture.h"

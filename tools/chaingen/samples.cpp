@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "kanji/char/chain_dic_feature.h"
+#include "kanji/char/chain/chain_dic_feature.h"
 
 namespace chaingen {
 namespace {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "kanji/char/category_anchors.h"
+#include "kanji/char/dict/category_anchors.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace dictgen {

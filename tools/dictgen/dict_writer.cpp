@@ -9,7 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "kanji/char/dict_format.h"
+#include "kanji/char/dict/dict_format.h"
 
 namespace dictgen {
 namespace {

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "kanji/char/distances.h"
+#include "kanji/char/classifier/distances.h"
 
 namespace dictgen {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/char/dict_format.h"
+#include "kanji/char/dict/dict_format.h"
 #include "tools/dictgen/sampling.h"
 
 namespace dictgen {

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "kanji/char/feature_core.h"
+#include "kanji/char/features/feature_core.h"
 
 namespace dictgen {
 

@@ -38,8 +38,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "kanji/char/distances.h"
-#include "kanji/char/size_buckets.h"
+#include "kanji/char/classifier/distances.h"
+#include "kanji/char/classifier/size_buckets.h"
 #include "tools/glyphs/raster_ops.h"
 
 namespace dictgen {

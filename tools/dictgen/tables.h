@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/char/builtin_table_format.h"
+#include "kanji/char/dict/builtin_table_format.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/model.h"
 #include "tools/dictgen/sampling.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/char/chain_dic_recog.h"
+#include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/code_page.h"
 #include "tools/chaingen/categories.h"
 #include "tools/chaingen/samples.h"

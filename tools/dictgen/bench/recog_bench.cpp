@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "kanji/char/category_data.h"
-#include "kanji/char/classifier.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/features.h"
-#include "kanji/char/recog_box.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/features/features.h"
+#include "kanji/char/entry/recog_box.h"
+#include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tools/dictgen/category_set.h"

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/char/builtin_tables.h"
-#include "kanji/char/category_data.h"
-#include "kanji/char/dict_tables.h"
-#include "kanji/char/recog_entry.h"
-#include "kanji/char/recog_work.h"
+#include "kanji/char/dict/builtin_tables.h"
+#include "kanji/common/category_services.h"
+#include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "tools/dictgen/category_set.h"

@@ -1,0 +1,79 @@
+// The engine-lifetime tables of the character dictionaries: the record
+// blocks read from jocr1-3.dic, the pointer tables over them, the pre-screen
+// references, the two sets of bracket and dash forms, and the start and
+// stop of the whole set (ZOKInitKanjiData / ZOKFreeKanjiData).
+#pragma once
+#include <cstdint>
+
+#include "kanji/common/category_services.h"
+#include "kanji/char/dict/dict_format.h"
+#include "platform/export.h"
+
+// Category record as loaded: code in native order, ten eigenvectors.
+struct CategoryRecord {
+    uint16_t code;
+    int8_t eigen[jocrdic::kEigenCount][jocrdic::kMeshCells];
+};
+static_assert(sizeof(CategoryRecord) == jocrdic::kCategoryRecordBytes);
+
+// Mean record as loaded: the u16 fields in native order at fixed offsets.
+struct MeanRecord {
+    uint8_t mean[jocrdic::kMeshCells];
+    uint8_t unused;
+    uint16_t meshWeight;
+    uint16_t eigenWeight[jocrdic::kEigenCount];
+    uint16_t projection;
+    uint16_t constant;
+    uint8_t screenPos[jocrdic::kScreenPositions];
+};
+static_assert(sizeof(MeanRecord) == jocrdic::kMeanRecordBytes);
+static_assert(__builtin_offsetof(MeanRecord, meshWeight) == jocrdic::kMeshWeightOffset);
+static_assert(__builtin_offsetof(MeanRecord, projection) == jocrdic::kProjectionOffset);
+static_assert(__builtin_offsetof(MeanRecord, screenPos) == jocrdic::kMeshScreenOffset);
+
+struct PeriRecord {
+    uint8_t mean[jocrdic::kPeriBytes];
+    uint8_t screenPos[jocrdic::kScreenPositions];
+};
+static_assert(sizeof(PeriRecord) == jocrdic::kPeriRecordBytes);
+
+constexpr int kClusterOrderEntries = 100;
+
+extern MeanRecord** MeanTable;       // kMaxCategories pointers
+extern PeriRecord** PeriMeanTable;   // kMaxCategories pointers
+extern uint8_t* MeshScreenRefs;      // N x 20
+extern uint8_t* PeriScreenRefs;      // N x 20
+extern uint16_t* ClusterOrder;       // kClusterOrderEntries
+
+// The 21 bracket and dash slots in their two forms.
+struct DirectionForms {
+    const uint16_t** category;
+    MeanRecord** mean;
+    PeriRecord** peri;
+};
+extern DirectionForms HorizontalForms;
+extern DirectionForms VerticalForms;
+
+// Live category of each slot: 26, 28, 31, 40-57.
+int FormSlotCategory(int slot);
+
+// The record blocks behind the tables (null until loaded).
+extern CategoryRecord* CategoryBlock;
+extern MeanRecord* MeanBlock;
+extern PeriRecord* PeriBlock;
+
+inline const CategoryRecord* CategoryAt(int index) {
+    return reinterpret_cast<const CategoryRecord*>(CategoryTable[index]);
+}
+
+// 0, 512 (a file missing, short or inconsistent) or 1 (no memory).
+int LoadJocrDics();
+// Releases the record blocks and the pre-screen references and empties the
+// pointer tables (the tables themselves stay).
+void FreeJocrDics();
+void SetupDirectionForms();
+// 1: the vertical set goes live; any other value: the horizontal set.
+void SwitchDirectionForms(int direction);
+
+ZOK_API int ZOKInitKanjiData();
+ZOK_API int ZOKFreeKanjiData();
