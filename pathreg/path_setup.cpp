@@ -12,7 +12,7 @@
 #include "pathreg/command_line.h"
 #include "pathreg/exit_codes.h"
 #include "pathreg/path_entries.h"
-#include "platform/win/registry.h"
+#include "platform/registry/registry.h"
 #include "platform/win/shell_folders.h"
 
 namespace pathreg {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/registry.h"
+#include "platform/registry/registry.h"
 #include "registry_fixture.h"
 
 using namespace pathregtest;

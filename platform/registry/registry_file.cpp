@@ -2,7 +2,7 @@
 // Parsing walks the text once with an offset; each value's data is taken by
 // its length, so data may hold any byte. Replacement goes through mkstemp in
 // the file's own directory so the final rename stays on one file system.
-#include "platform/win/registry_file.h"
+#include "platform/registry/registry_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -2,7 +2,7 @@
 // the key's path, the access granted and the values read at opening; setting
 // a value reads the file afresh so that changes made since by others are
 // kept, then replaces the file.
-#include "platform/win/registry.h"
+#include "platform/registry/registry.h"
 
 #include <unistd.h>
 
@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "platform/win/registry_file.h"
+#include "platform/registry/registry_file.h"
 
 struct ZokRegKey {
     bool isRoot = false;
