@@ -2,7 +2,7 @@
 # Installs what the build and the tests need on a fresh Debian 12 machine (as root).
 set -euo pipefail
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config python3
   libgtest-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk

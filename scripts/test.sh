@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Set-up, then both builds (plain and with AddressSanitizer and
-# UndefinedBehaviorSanitizer), then every test in both.
+# Set-up, the layer check of ARCHITECTURE.md, then both builds (plain and
+# with AddressSanitizer and UndefinedBehaviorSanitizer), then every test in both.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
+python3 "$root/scripts/check_layers.py" "$root"
 "$root/scripts/build.sh" "$root/build/plain"
 "$root/scripts/build.sh" "$root/build/asan" -DZOK_SANITIZE=ON
 (cd "$root/build/plain" && ctest --output-on-failure -j "$(nproc)")
