@@ -1,5 +1,6 @@
 // Fatal-error exits: a throw of CsFatalException when the current kind has an
-// armed frame, else the documented fall-backs.
+// armed frame, else the unarmed fall-backs (a log line, or the fatal banner
+// on standard output) and the code handed back to the caller.
 #include "kanji/common/fatal_error.h"
 
 #include <cstdio>

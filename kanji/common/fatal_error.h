@@ -17,8 +17,8 @@ constexpr int kRecoveryCell = 2;    // cell frame
 constexpr int kMaxAreaFrames = 512;
 constexpr int kJumpBufferBytes = 64;
 
-// The exported frame storage of the original interface. Frames are
-// exceptions here, so these stay inert, but hosts and peers may look them up.
+// The exported frame storage that hosts and peers may look up. Frames are
+// exceptions here, so these stay inert.
 struct CsJumpBuffer {
     int32_t context[kJumpBufferBytes / 4];
 };

@@ -90,7 +90,7 @@ void Unlink(LayoutBox** head, LayoutBox* box) {
 int TBF_IsRuledTable(const ZOK_IMAGE* page, LayoutBox* box, LayoutBox** hList, LayoutBox** vList, int x, int y,
                      int w, int h, int pageWidth, int pageHeight) {
     (void)page, (void)box, (void)x, (void)y, (void)pageWidth, (void)pageHeight;
-    // The documented first steps of the test, on which layout relies: both
+    // The first steps of the ruled-table test, on which layout relies: both
     // lists sorted (by top edge, by left edge) and every rule marked long or
     // short against a third of the box's side.
     SortLayoutBoxes(hList, offsetof(LayoutBox, y1));

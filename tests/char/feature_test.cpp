@@ -1,4 +1,4 @@
-// Mesh and peripheral features: the documented cases, an independent
+// Mesh and peripheral features: hand-worked cases, an independent
 // floating-point reference of the dot/cell overlap for boxes of every small
 // size (narrower than the grid included), and the exports' failure policy.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Labelling against an independent flood fill, the documented cases, the
+// Labelling against an independent flood fill, small hand-drawn cases, the
 // run limit of a row and the label pool.
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(Label, RandomImagesAgainstFloodFill) {
     }
 }
 
-TEST(Label, DocumentedCases) {
+TEST(Label, SmallHandDrawnCases) {
     // The centre dot of a 3 x 3 image.
     auto boxes = Label(testkit::FromAscii({"...", ".#.", "..."}), 0, 0, 3, 3);
     ASSERT_EQ(boxes.size(), 1u);
