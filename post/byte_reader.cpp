@@ -1,9 +1,11 @@
-// Field-by-field file reading with explicit byte order; every read reports
-// whether it got all of its bytes.
+// Field-by-field file reading; the byte order is the support library's
+// (platform/basis/byte_order.h). Every read reports whether it got all of
+// its bytes.
 #include "post/byte_reader.h"
 
 #include <sys/stat.h>
 
+#include "platform/basis/byte_order.h"
 #include "platform/basis/text_convert.h"
 
 namespace post {
@@ -41,21 +43,21 @@ bool ByteReader::ReadBytes(void* out, size_t count) {
 bool ByteReader::ReadU16(uint16_t& value) {
     unsigned char b[2];
     if (!ReadBytes(b, 2)) return false;
-    value = static_cast<uint16_t>(b[0] << 8 | b[1]);
+    value = basis::LoadU16Be(b);
     return true;
 }
 
 bool ByteReader::ReadU16Le(uint16_t& value) {
     unsigned char b[2];
     if (!ReadBytes(b, 2)) return false;
-    value = static_cast<uint16_t>(b[1] << 8 | b[0]);
+    value = basis::LoadU16Le(b);
     return true;
 }
 
 bool ByteReader::ReadU32(uint32_t& value) {
     unsigned char b[4];
     if (!ReadBytes(b, 4)) return false;
-    value = static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+    value = basis::LoadU32Be(b);
     return true;
 }
 

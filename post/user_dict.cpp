@@ -1,11 +1,12 @@
-// The user word dictionary file: loading with slack for edits, saving
-// through "utmp.pst" beside it (written, fsync'ed and renamed over the old
-// file, so a failure at any moment leaves the old or the new file whole),
-// creating an empty file, and changing to another file with recovery of the
-// previous one when the new one cannot be used.
+// The user word dictionary file: loading with slack for edits (the sizes
+// are checked against the file before anything is allocated, the tables
+// afterwards by UserDictTablesValid), saving through a temporary file
+// "utmp.pst.XXXXXX" beside it with the support library's crash-safe
+// replacement (a failure at any moment leaves the old or the new file
+// whole), creating an empty file, and changing to another file with
+// recovery of the previous one when the new one cannot be used.
 #include "post/user_dict.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/basis/byte_order.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
+#include "platform/basis/safe_replace.h"
 #include "post/byte_reader.h"
 #include "post/post_api.h"
 #include "post/post_status.h"
@@ -27,12 +30,18 @@ UserDict g_user;
 namespace {
 
 constexpr const char* kSource = "post/jpostusr";
-constexpr const char* kTempName = "utmp.pst";
+// The temporary file of a save: "utmp.pst." and six characters of mkstemp.
+constexpr const char* kTemporaryPrefix = "utmp.pst.";
 constexpr const char* kFallbackName = "upstdict.pst";
 constexpr uint32_t kCellSlack = 5120;    // bytes
 constexpr uint32_t kIndexSlack = 1024;   // bytes
 constexpr uint32_t kRecordSlack = 1024;  // bytes
 constexpr uint32_t kHeaderBytes = 12;
+constexpr uint32_t kRecordBytes = 12;     // bytes of one record in the file
+constexpr uint32_t kEntryBytes = 8;       // bytes of one index entry in the file
+// Far above what 10,000 words of at most 255 characters need; keeps every
+// capacity (size plus slack) far from the limits of 32 bits.
+constexpr uint32_t kMaxSectionBytes = 64u << 20;
 
 void FreeBlocks() {
     ZOK2MemFree(g_user.list.cells);
@@ -43,41 +52,21 @@ void FreeBlocks() {
     g_user.recordCount = g_user.cellCapacity = g_user.indexCapacity = g_user.recordCapacity = 0;
 }
 
-void PutU16(std::vector<uint8_t>& out, uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v >> 8));
-    out.push_back(static_cast<uint8_t>(v));
-}
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-    PutU16(out, static_cast<uint16_t>(v >> 16));
-    PutU16(out, static_cast<uint16_t>(v));
-}
-
-// Writes all bytes to a new file, flushed to disk; false on any failure
-// (the partial file is removed).
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok) unlink(path.c_str());
-    return ok;
+// Replaces (or creates) the file with the bytes, crash-safely.
+basis::ReplaceResult WriteDictionaryFile(const char* path, const std::vector<uint8_t>& bytes) {
+    basis::ReplaceOptions options;
+    options.temporaryPrefix = kTemporaryPrefix;
+    return basis::ReplaceFileContents(path, bytes.data(), bytes.size(), options);
 }
 
 std::vector<uint8_t> EmptyDictionaryBytes() {
     std::vector<uint8_t> bytes;
-    PutU32(bytes, 0);
-    PutU32(bytes, 8);
-    PutU32(bytes, 0);
-    PutU16(bytes, kSentinelKey);
-    PutU16(bytes, 0);
-    PutU32(bytes, 0);
+    basis::AppendU32Be(bytes, 0);
+    basis::AppendU32Be(bytes, kEntryBytes);
+    basis::AppendU32Be(bytes, 0);
+    basis::AppendU16Be(bytes, kSentinelKey);
+    basis::AppendU16Be(bytes, 0);
+    basis::AppendU32Be(bytes, 0);
     return bytes;
 }
 
@@ -88,30 +77,14 @@ bool FileReadable(const char* path) {
     return true;
 }
 
-// The loaded blocks must describe a dictionary the edits can work on: the
-// sentinel last, every bucket inside the list, every record pointing at a
-// bucket and a cell of the list.
-bool LoadedDictValid() {
-    const WordList& list = g_user.list;
-    if (list.entryCount == 0) return false;
-    const IndexEntry& sentinel = list.index[list.entryCount - 1];
-    if (sentinel.key != kSentinelKey || sentinel.offset != list.cellCount) return false;
-    for (uint32_t e = 0; e + 1 < list.entryCount; ++e)
-        if (list.index[e].count == 0) return false;
-    if (!CountedBucketsValid(list, kWordHeaderCells)) return false;
-    for (uint32_t r = 0; r < g_user.recordCount; ++r)
-        if (g_user.records[r].bucket + 1 >= list.entryCount || g_user.records[r].offset >= list.cellCount)
-            return false;
-    return true;
-}
-
 int ReadDictionary(ByteReader& in) {
     uint32_t w, i, r;
     if (!in.ReadU32(w) || !in.ReadU32(i) || !in.ReadU32(r)) return kFileError;
     if (w == 0) r = 0;
     // Sizes are checked against the file before the blocks are allocated.
-    const uint64_t need = static_cast<uint64_t>(w) + i + 12ull * r;
-    if (w % 2 || i % 8 || i == 0 || need > in.Left() || r > kUserWordMax) return kFileError;
+    if (w > kMaxSectionBytes || i > kMaxSectionBytes || r > kUserWordMax) return kFileError;
+    const uint64_t need = uint64_t{w} + i + uint64_t{kRecordBytes} * r;
+    if (w % 2 || i % kEntryBytes || i == 0 || need > in.Left()) return kFileError;
     g_user.cellCapacity = w + kCellSlack;
     g_user.indexCapacity = i + kIndexSlack;
     g_user.list.cells = static_cast<uint16_t*>(ZOK2MemAlloc(g_user.cellCapacity));
@@ -120,26 +93,21 @@ int ReadDictionary(ByteReader& in) {
     for (uint32_t c = 0; c < w / 2; ++c)
         if (!in.ReadU16(g_user.list.cells[c])) return kFileError;
     g_user.list.cellCount = w / 2;
-    for (uint32_t e = 0; e < i / 8; ++e) {
+    for (uint32_t e = 0; e < i / kEntryBytes; ++e) {
         IndexEntry& x = g_user.list.index[e];
         if (!in.ReadU16(x.key) || !in.ReadU16(x.count) || !in.ReadU32(x.offset)) return kFileError;
     }
-    g_user.list.entryCount = i / 8;
-    g_user.recordCapacity = 12 * r + kRecordSlack;
-    g_user.records = static_cast<UserRecord*>(ZOK2MemAlloc(g_user.recordCapacity / 12 * sizeof(UserRecord)));
+    g_user.list.entryCount = i / kEntryBytes;
+    g_user.recordCapacity = kRecordBytes * r + kRecordSlack;
+    g_user.records =
+        static_cast<UserRecord*>(ZOK2MemAlloc(g_user.recordCapacity / kRecordBytes * sizeof(UserRecord)));
     if (!g_user.records) return kMemory;
     for (uint32_t k = 0; k < r; ++k) {
         UserRecord& x = g_user.records[k];
         if (!in.ReadU32(x.bucket) || !in.ReadU32(x.offset) || !in.ReadU32(x.time)) return kFileError;
     }
     g_user.recordCount = r;
-    return LoadedDictValid() ? kOk : kFileError;
-}
-
-std::string TempPathFor(const char* path) {
-    const char* slash = std::strrchr(path, '/');
-    std::string temp = slash ? std::string(path, static_cast<size_t>(slash - path + 1)) : std::string();
-    return temp + kTempName;
+    return UserDictTablesValid(g_user) ? kOk : kFileError;
 }
 
 }  // namespace
@@ -152,13 +120,18 @@ void SetUserDictPath(const char* path) {
 
 int CreateEmptyUserDict(const char* path) {
     ZOK_LOG(kSource, "%s\n", path ? path : "");
-    const int rc = (path && *path && WriteWholeFile(path, EmptyDictionaryBytes())) ? kOk : kEnd;
+    const int rc =
+        (path && *path && WriteDictionaryFile(path, EmptyDictionaryBytes()) == basis::ReplaceResult::kDone) ? kOk
+                                                                                                           : kEnd;
     ZOK_LOG(kSource, "%d\n", rc);
     return rc;
 }
 
 int LoadUserDict() {
     if (g_user.path[0] == '\0') return kOk;
+    // Loaded already (kept by a shut-down whose save failed): what is in
+    // memory is newer than the file, and stays.
+    if (UserDictLoaded()) return kOk;
     if (!FileReadable(g_user.path) && CreateEmptyUserDict(g_user.path) != kOk) return kFileError;
     ZOK_LOG(kSource, "%s\n", g_user.path);
     struct stat st {};
@@ -178,36 +151,43 @@ int SaveUserDict() {
     if (!UserDictLoaded()) return kOk;
     // With no file chosen there is nowhere to save to.
     if (g_user.path[0] == '\0') return kOk;
-    const std::string temp = TempPathFor(g_user.path);
-    unlink(temp.c_str());
-    ZOK_LOG(kSource, "%s\n", temp.c_str());
+    ZOK_LOG(kSource, "%s\n", g_user.path);
     const WordList& list = g_user.list;
     std::vector<uint8_t> bytes;
-    bytes.reserve(kHeaderBytes + 2 * list.cellCount + 8 * list.entryCount + 12 * g_user.recordCount);
-    PutU32(bytes, 2 * list.cellCount);
-    PutU32(bytes, 8 * list.entryCount);
-    PutU32(bytes, g_user.recordCount);
-    for (uint32_t c = 0; c < list.cellCount; ++c) PutU16(bytes, list.cells[c]);
+    bytes.reserve(kHeaderBytes + 2 * size_t{list.cellCount} + kEntryBytes * size_t{list.entryCount} +
+                  kRecordBytes * size_t{g_user.recordCount});
+    basis::AppendU32Be(bytes, 2 * list.cellCount);
+    basis::AppendU32Be(bytes, kEntryBytes * list.entryCount);
+    basis::AppendU32Be(bytes, g_user.recordCount);
+    for (uint32_t c = 0; c < list.cellCount; ++c) basis::AppendU16Be(bytes, list.cells[c]);
     for (uint32_t e = 0; e < list.entryCount; ++e) {
-        PutU16(bytes, list.index[e].key);
-        PutU16(bytes, list.index[e].count);
-        PutU32(bytes, list.index[e].offset);
+        basis::AppendU16Be(bytes, list.index[e].key);
+        basis::AppendU16Be(bytes, list.index[e].count);
+        basis::AppendU32Be(bytes, list.index[e].offset);
     }
     for (uint32_t r = 0; r < g_user.recordCount; ++r) {
-        PutU32(bytes, g_user.records[r].bucket);
-        PutU32(bytes, g_user.records[r].offset);
-        PutU32(bytes, g_user.records[r].time);
+        basis::AppendU32Be(bytes, g_user.records[r].bucket);
+        basis::AppendU32Be(bytes, g_user.records[r].offset);
+        basis::AppendU32Be(bytes, g_user.records[r].time);
     }
-    if (!WriteWholeFile(temp, bytes)) return kWriteFailed;
-    // rename() replaces the old file in one step; it is never deleted first.
-    if (std::rename(temp.c_str(), g_user.path) != 0) return kRenameFailed;
-    return kOk;
+    switch (WriteDictionaryFile(g_user.path, bytes)) {
+        case basis::ReplaceResult::kDone:
+            return kOk;
+        case basis::ReplaceResult::kNotRenamed:
+            return kRenameFailed;
+        case basis::ReplaceResult::kNotWritten:
+            break;
+    }
+    return kWriteFailed;
 }
 
 int CloseUserDict(int save) {
     const int rc = save == 1 ? SaveUserDict() : kOk;
+    // A failed save keeps the tables, so that a later shut-down can still
+    // write them; the file on disk is the old one, whole.
+    if (rc != kOk) return rc;
     FreeBlocks();
-    return rc;
+    return kOk;
 }
 
 int ChangeUserDict(const char* path) {

@@ -33,8 +33,13 @@ struct UserDict {
 extern UserDict g_user;
 
 bool UserDictLoaded();
+// Whether loaded tables are what the edits keep up (user_dict_check.cpp);
+// a file whose tables are not is refused.
+bool UserDictTablesValid(const UserDict& dict);
 int LoadUserDict();
 int SaveUserDict();
+// Saves first when save is 1; frees the tables unless that save failed
+// (they are kept for a later try). The save's result, else 0.
 int CloseUserDict(int save);
 int CreateEmptyUserDict(const char* path);
 void SetUserDictPath(const char* path);

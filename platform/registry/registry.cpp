@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "platform/basis/safe_replace.h"
 #include "platform/registry/registry_file.h"
 
 struct ZokRegKey {
@@ -71,9 +72,9 @@ ZOK_API int32_t ZokRegOpenKeyEx(ZokHKey root, const char* subKey, uint32_t /*opt
         if (!key) return ZOK_ERROR_FILE_NOT_FOUND;
         // Set access needs the file and the directory that will hold its
         // temporary replacement (that of a link's target) writable.
-        const std::string target = zokreg::ResolvedPath(file);
+        const std::string target = basis::ResolvedPath(file);
         if ((access & ZOK_KEY_SET_VALUE) &&
-            (::access(target.c_str(), W_OK) != 0 || ::access(zokreg::DirectoryOf(target).c_str(), W_OK) != 0))
+            (::access(target.c_str(), W_OK) != 0 || ::access(basis::FolderOf(target).c_str(), W_OK) != 0))
             return ZOK_ERROR_ACCESS_DENIED;
         auto* handle = new ZokRegKey{false, key->path, file, access, std::move(*key)};
         *result = handle;
@@ -146,7 +147,9 @@ ZOK_API int32_t ZokRegSetValueEx(ZokHKey key, const char* name, uint32_t /*reser
         } else {
             current->values.push_back(zokreg::Value{valueName, type, bytes});
         }
-        if (!zokreg::ReplaceFile(key->file, zokreg::SerializeHive(hive))) return ZOK_ERROR_CANTWRITE;
+        const std::string text = zokreg::SerializeHive(hive);
+        if (basis::ReplaceFileContents(key->file, text.data(), text.size()) != basis::ReplaceResult::kDone)
+            return ZOK_ERROR_CANTWRITE;
         key->snapshot = *current;
         return ZOK_ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {

@@ -1,7 +1,7 @@
 // Reading, writing and replacing the registry file (format in registry_file.h).
 // Parsing walks the text once with an offset; each value's data is taken by
-// its length, so data may hold any byte. Replacement goes through mkstemp in
-// the file's own directory so the final rename stays on one file system.
+// its length, so data may hold any byte. The file is replaced through the
+// support library's crash-safe replacement.
 #include "platform/registry/registry_file.h"
 
 #include <fcntl.h>
@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 namespace zokreg {
@@ -104,30 +102,7 @@ bool ParseValue(const std::string& text, size_t& pos, Value& value) {
     return true;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
-
-std::string DirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string ResolvedPath(const std::string& path) {
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved)) return resolved;
-    return path;
-}
 
 bool IsStringType(uint32_t type) { return type == 1 || type == 2 || type == 7; }
 
@@ -230,33 +205,6 @@ LoadResult LoadHive(const std::string& path, Hive& hive) {
     }
     close(fd);
     return ParseHive(text, hive) ? LoadResult::kOk : LoadResult::kMalformed;
-}
-
-bool ReplaceFile(const std::string& path, const std::string& text) {
-    if (path.empty()) return false;
-    const std::string target = ResolvedPath(path);
-    const std::string directory = DirectoryOf(target);
-    const std::string base = target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
-    std::string temp = directory + "/." + base + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    // The new file keeps the old file's permissions (mkstemp creates it 0600).
-    struct stat st {};
-    const mode_t mode = stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    bool ok = WriteAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
-    if (ok) ok = rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
-    return true;
 }
 
 }  // namespace zokreg

@@ -1,5 +1,4 @@
-// The registry file: its in-memory form, its reading and its crash-safe
-// replacement.
+// The registry file: its in-memory form and its reading and writing.
 //
 // Format (bytes, lines end in "\n"; blank lines are allowed and dropped on
 // rewrite; there are no comments, so a rewrite loses nothing):
@@ -53,18 +52,6 @@ std::string SerializeHive(const Hive& hive);
 
 // Reads and parses the file at path.
 LoadResult LoadHive(const std::string& path, Hive& hive);
-// Replaces the file at path by text: a temporary file in the same directory,
-// written, fsynced and given the old file's mode, renamed over the old file,
-// then the directory is fsynced. The old file is never removed first; on any
-// failure the temporary file is removed and the old file stays as it was.
-// A symbolic link is followed, so the link stays and its target is replaced.
-bool ReplaceFile(const std::string& path, const std::string& text);
-
-// The file that a rename must replace: the target of a symbolic link, else path.
-std::string ResolvedPath(const std::string& path);
-// The directory part of a path ("." when there is none).
-std::string DirectoryOf(const std::string& path);
-
 Key* FindKey(Hive& hive, const std::string& path);
 Value* FindValue(Key& key, const std::string& name);
 

@@ -10,6 +10,7 @@
 
 #include "platform/registry/registry.h"
 #include "registry_fixture.h"
+#include "tests/kit/file_faults.h"
 
 using namespace pathregtest;
 
@@ -212,6 +213,37 @@ TEST_F(RegistryTest, AnInterruptedWriteLeavesTheOldFileWhole) {
               }),
               0);
     EXPECT_EQ(ReadFile(file_), FileWithPath("sz", newPath));
+}
+
+// A folder that takes no new file (for root too: a folder that is a
+// regular file cannot even hold the registry file, so the folder is made
+// unwritable after the key was opened): the old file stays whole, with its
+// permissions, and nothing is left beside it.
+TEST_F(RegistryTest, AnUnwritableFolderLeavesTheOldFileWhole) {
+    const std::string before = FileWithPath("sz", "C:\\a");
+    WriteFile(file_, before);
+    ASSERT_EQ(chmod(file_.c_str(), 0600), 0);
+    ZokHKey key = nullptr;
+    ASSERT_EQ(Open(&key), ZOK_ERROR_SUCCESS);
+    int32_t rc;
+    {
+        testkit::UnwritableFolder locked(dir_);
+        if (!locked.active()) {
+            ZokRegCloseKey(key);
+            GTEST_SKIP() << "the folder cannot be made unwritable here";
+        }
+        rc = Set(key, "PATH", ZOK_REG_SZ, "C:\\new");
+    }
+    EXPECT_EQ(rc, ZOK_ERROR_CANTWRITE);
+    EXPECT_EQ(ReadFile(file_), before);
+    EXPECT_EQ(testkit::PermissionsOf(file_), 0600);
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"registry.txt"});
+    // Writable again: the save succeeds and keeps the permissions.
+    EXPECT_EQ(Set(key, "PATH", ZOK_REG_SZ, "C:\\new"), ZOK_ERROR_SUCCESS);
+    ZokRegCloseKey(key);
+    EXPECT_EQ(ReadFile(file_), FileWithPath("sz", "C:\\new"));
+    EXPECT_EQ(testkit::PermissionsOf(file_), 0600);
+    EXPECT_EQ(DirectoryEntries(dir_), std::vector<std::string>{"registry.txt"});
 }
 
 struct BadFile {

@@ -13,6 +13,7 @@
 #include "post/post_dict.h"
 #include "post/post_status.h"
 #include "post/user_dict.h"
+#include "tests/kit/file_faults.h"
 #include "tests/post/post_fixture.h"
 
 using namespace posttest;
@@ -153,25 +154,83 @@ TEST_F(UserDictTest, WordsSurviveAChangeOfFile) {
 TEST_F(UserDictTest, FailedSaveKeepsTheOldFileWhole) {
     ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("a.pst").c_str()), kOk);
     ASSERT_EQ(Add("東京", 1), kOk);
+    ASSERT_EQ(chmod(Path("a.pst").c_str(), 0600), 0);
     ASSERT_EQ(SaveUserDict(), kOk);
+    EXPECT_EQ(testkit::PermissionsOf(Path("a.pst")), 0600);  // a save keeps the old permissions
     const std::vector<uint8_t> saved = ReadFile(Path("a.pst"));
     ASSERT_EQ(Add("学生", 0), kOk);
-    // The temporary file cannot be created: 1286, the dictionary file unchanged.
-    ASSERT_EQ(mkdir(Path("utmp.pst").c_str(), 0755), 0);
-    ASSERT_EQ(mkdir(Path("utmp.pst/x").c_str(), 0755), 0);
-    EXPECT_EQ(SaveUserDict(), kWriteFailed);
-    EXPECT_EQ(ReadFile(Path("a.pst")), saved);
+    // The temporary file is cut short (a full disk): 1286, the dictionary
+    // file unchanged, with its permissions, and nothing left beside it.
+    for (long limit : {0L, 10L, static_cast<long>(saved.size())}) {
+        SCOPED_TRACE(limit);
+        int rc;
+        {
+            testkit::FileSizeLimit small(limit);
+            rc = SaveUserDict();
+        }
+        EXPECT_EQ(rc, kWriteFailed);
+        EXPECT_EQ(ReadFile(Path("a.pst")), saved);
+        EXPECT_EQ(testkit::PermissionsOf(Path("a.pst")), 0600);
+        EXPECT_EQ(testkit::FolderEntries(dir_), std::vector<std::string>{"a.pst"});
+    }
     // A failed change of file keeps the current dictionary loaded and current.
-    EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("b.pst").c_str()), kWriteFailed);
+    {
+        testkit::FileSizeLimit small(0);
+        EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("b.pst").c_str()), kWriteFailed);
+    }
+    EXPECT_EQ(std::string(g_user.path), Path("a.pst"));
     EXPECT_EQ(ByKey(), (std::vector<std::string>{"東京", "学生"}));
-    ASSERT_EQ(system(("rm -rf '" + Path("utmp.pst") + "'").c_str()), 0);
+    EXPECT_EQ(testkit::FolderEntries(dir_), std::vector<std::string>{"a.pst"});
 
-    // The rename fails (a directory stands at the path): 535, the words are in utmp.pst.
-    ASSERT_EQ(unlink(Path("a.pst").c_str()), 0);
+    // A folder that is a regular file cannot take the temporary file (for
+    // root too): 1286, the file in the way untouched.
+    WriteFile(Path("plain"), {1, 2, 3});
+    SetUserDictPath(Path("plain/a.pst").c_str());
+    EXPECT_EQ(SaveUserDict(), kWriteFailed);
+    EXPECT_EQ(ReadFile(Path("plain")), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"a.pst", "plain"}));
+    SetUserDictPath(Path("a.pst").c_str());
+    // The dictionary's own folder made unwritable (where that can be done).
+    {
+        testkit::UnwritableFolder locked(dir_);
+        if (locked.active()) {
+            EXPECT_EQ(SaveUserDict(), kWriteFailed);
+        }
+    }
+    EXPECT_EQ(ReadFile(Path("a.pst")), saved);
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"a.pst", "plain"}));
+
+    // The rename fails (a directory stands at the path): 535, and the
+    // temporary file is removed, since the old file was never deleted.
+    ASSERT_EQ(rename(Path("a.pst").c_str(), Path("kept.pst").c_str()), 0);
     ASSERT_EQ(mkdir(Path("a.pst").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(Path("a.pst/x").c_str(), 0755), 0);
     EXPECT_EQ(SaveUserDict(), kRenameFailed);
-    EXPECT_GT(ReadFile(Path("utmp.pst")).size(), 20u);
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"a.pst", "kept.pst", "plain"}));
+    EXPECT_EQ(testkit::FolderEntries(Path("a.pst")), std::vector<std::string>{"x"});
+}
+
+// A shut-down whose save fails keeps the words in memory, so that the next
+// start does not find the dictionary empty and a later shut-down saves them.
+TEST_F(UserDictTest, FailedShutDownSaveKeepsTheWordsForALaterOne) {
+    ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("a.pst").c_str()), kOk);
+    ASSERT_EQ(Add("東京", 1), kOk);
+    ASSERT_EQ(Add("学生", 0), kOk);
+    int rc;
+    {
+        testkit::FileSizeLimit small(0);
+        rc = ZOKTerminateLangProc();
+    }
+    EXPECT_EQ(rc, kWriteFailed);
+    EXPECT_EQ(ReadFile(Path("a.pst")).size(), 20u);  // the old, empty dictionary, whole
+    EXPECT_TRUE(UserDictLoaded());
+    // The engine starts again: the words in memory are newer than the file and stay.
+    ASSERT_EQ(ZOKInitLangProc(), kOk);
+    EXPECT_EQ(ByKey(), (std::vector<std::string>{"東京", "学生"}));
+    EXPECT_EQ(ZOKTerminateLangProc(), kOk);
+    EXPECT_FALSE(UserDictLoaded());
+    ASSERT_EQ(LoadUserDict(), kOk);
+    EXPECT_EQ(ByKey(), (std::vector<std::string>{"東京", "学生"}));
 }
 
 TEST_F(UserDictTest, CorruptFilesAreRefused) {
@@ -206,6 +265,95 @@ TEST_F(UserDictTest, CorruptFilesAreRefused) {
     ASSERT_EQ(ZOK2PostProcUserCHANGE(Path("good.pst").c_str()), kOk);
     EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("bad.pst").c_str()), kFallbackInUse);
     EXPECT_EQ(std::string(g_user.path), Path("good.pst"));
+    EXPECT_EQ(ByKey(), (std::vector<std::string>{"東京", "学生"}));
+}
+
+// Two words, 東京 (bucket 0, cells 0-2) and 学生 (bucket 1, cells 3-5): the
+// file's header at 0, the cells at 12, the index entries at 24 (8 bytes
+// each: key, count, offset) and the records at 48 (12 bytes each: bucket,
+// offset, time).
+class DamagedUserDictTest : public UserDictTest {
+protected:
+    static constexpr size_t kIndexAt = 24, kRecordsAt = 48;
+    std::vector<uint8_t> GoodFile() {
+        EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("good.pst").c_str()), kOk);
+        EXPECT_EQ(Add("東京", 1), kOk);
+        EXPECT_EQ(Add("学生", 0), kOk);
+        EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("other.pst").c_str()), kOk);
+        CloseUserDict(0);
+        SetUserDictPath("");
+        std::vector<uint8_t> bytes = ReadFile(Path("good.pst"));
+        EXPECT_EQ(bytes.size(), 72u);
+        return bytes;
+    }
+    static void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    }
+    static void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+        b[at] = static_cast<uint8_t>(v >> 8);
+        b[at + 1] = static_cast<uint8_t>(v);
+    }
+};
+
+TEST_F(DamagedUserDictTest, ARecordBucketThatWouldWrapIsRefused) {
+    std::vector<uint8_t> bytes = GoodFile();
+    Put32(bytes, kRecordsAt, 0xFFFFFFFF);  // bucket + 1 is 0 in 32 bits
+    WriteFile(Path("bad.pst"), bytes);
+    EXPECT_EQ(ZOK2PostProcUserCHANGE(Path("bad.pst").c_str()), kFileError);
+    EXPECT_FALSE(UserDictLoaded());
+    Pp_UserRec rec;
+    int index = 0;
+    EXPECT_EQ(ZOK2PostProcUserGetRecDate(&index, &rec), kEnd);
+    EXPECT_EQ(ReadFile(Path("bad.pst")), bytes);  // a refused file is not touched
+}
+
+TEST_F(DamagedUserDictTest, EveryOutOfRangeFieldIsRefused) {
+    const std::vector<uint8_t> good = GoodFile();
+    struct Case {
+        const char* name;
+        size_t at;
+        int bytes;  // 2 or 4
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"word list size wraps with the slack", 0, 4, 0xFFFFFFFE},
+        {"index size wraps with the slack", 4, 4, 0xFFFFFFF8},
+        {"record count far too large", 8, 4, 0xFFFFFFFF},
+        {"word of length 0", 12, 2, 0x0011},
+        {"word longer than the list", 12, 2, 0xFF11},
+        {"bucket count past the list", kIndexAt + 2, 2, 0xFFFF},
+        {"bucket offset far outside", kIndexAt + 4, 4, 0xFFFFFFFF},
+        {"two buckets on the same words", kIndexAt + 8 + 4, 4, 0},
+        {"sentinel key", kIndexAt + 16, 2, 0x90B6},
+        {"sentinel count", kIndexAt + 16 + 2, 2, 1},
+        {"sentinel offset before the end", kIndexAt + 16 + 4, 4, 5},
+        {"record names the sentinel", kRecordsAt, 4, 2},
+        {"record offset far outside", kRecordsAt + 4, 4, 0xFFFFFFFF},
+        {"record offset inside a word", kRecordsAt + 4, 4, 1},
+        {"record offset in another bucket", kRecordsAt + 4, 4, 3},
+        {"two records for one word", kRecordsAt + 12 + 4, 4, 0},
+        {"fewer records than words", 8, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = good;
+        if (c.bytes == 4) {
+            Put32(bytes, c.at, c.value);
+        } else {
+            Put16(bytes, c.at, static_cast<uint16_t>(c.value));
+        }
+        if (c.at == 8 && c.value == 1) bytes.resize(bytes.size() - 12);
+        WriteFile(Path("bad.pst"), bytes);
+        CloseUserDict(0);
+        SetUserDictPath(Path("bad.pst").c_str());
+        EXPECT_EQ(LoadUserDict(), kFileError);
+        EXPECT_FALSE(UserDictLoaded());
+    }
+    // The sound file loads.
+    WriteFile(Path("bad.pst"), good);
+    CloseUserDict(0);
+    SetUserDictPath(Path("bad.pst").c_str());
+    EXPECT_EQ(LoadUserDict(), kOk);
     EXPECT_EQ(ByKey(), (std::vector<std::string>{"東京", "学生"}));
 }
 

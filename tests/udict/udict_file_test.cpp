@@ -10,11 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/file_faults.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
 
@@ -78,14 +78,13 @@ TEST_F(DictFileTest, TheEmptyDictionaryIsTwentyBytes) {
     ASSERT_EQ(ZOK2CharUserALLDEL(), 0);
     ASSERT_EQ(JcUD_UnLoad(), 0);
     EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);  // no trailer
-    // The new file keeps the old one's permissions.
-    ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-    ASSERT_EQ(JcUD_UnLoad(), 0);
-    struct stat st {};
-    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(udict::TemporaryPathFor("/a/b/c.rcg"), "/a/b/utmp.rcg");
-    EXPECT_EQ(udict::TemporaryPathFor("c.rcg"), "utmp.rcg");
+    // The new file keeps the old one's permissions; no temporary file stays.
+    for (int mode : {0640, 0600}) {
+        ASSERT_EQ(::chmod(path_.c_str(), static_cast<mode_t>(mode)), 0);
+        ASSERT_EQ(JcUD_UnLoad(), 0);
+        EXPECT_EQ(testkit::PermissionsOf(path_), mode);
+        EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"dic", "user.rcg"}));
+    }
 }
 
 TEST_F(DictFileTest, SaveWritesTheLayoutAndLoadsBack) {
@@ -95,7 +94,7 @@ TEST_F(DictFileTest, SaveWritesTheLayoutAndLoadsBack) {
     udict::g_dict.patterns.records[1].userValue = 0x00ABCDEF;
     const std::vector<ZOK_UDICT_Info> before = All();
     ASSERT_EQ(JcUD_UnLoad(), 0);
-    EXPECT_FALSE(udtest::Exists(dir_ + "/utmp.rcg"));
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"dic", "user.rcg"}));
 
     const std::vector<uint8_t> b = udtest::ReadAll(path_);
     const size_t n = 3, k = 4, m = 3;
@@ -210,6 +209,18 @@ const Corruption kCorruptions[] = {
          f.items[2].first = 1;
          b = f.Bytes();
      }},
+    {"entry item far past the items", [](udtest::DictFile& f, std::vector<uint8_t>& b) {
+         f.entries[0].item = 0x7FFFFFFF;
+         b = f.Bytes();
+     }},
+    {"entry item negative", [](udtest::DictFile& f, std::vector<uint8_t>& b) {
+         f.entries[0].item = 0xFFFFFFFF;
+         b = f.Bytes();
+     }},
+    {"entry item is the sentinel", [](udtest::DictFile& f, std::vector<uint8_t>& b) {
+         f.entries[1].item = 2;
+         b = f.Bytes();
+     }},
 };
 
 TEST_F(DictFileTest, CorruptFilesAreRefusedWithTheirStatus) {
@@ -247,6 +258,25 @@ TEST_F(DictFileTest, CorruptFilesAreRefusedWithTheirStatus) {
     ASSERT_EQ(udtest::Use(dir_ + "/bare.rcg"), 0);
     ASSERT_EQ(All().size(), 1u);
     EXPECT_EQ(All()[0].userValue, 0);
+}
+
+// An index entry whose item field is 0x7FFFFFFF: a registration would shift
+// it past the largest int. The file is refused and the registration then
+// works on the previous dictionary.
+TEST_F(DictFileTest, AnEntryItemFarOutsideIsRefused) {
+    udtest::DictFile f = udtest::DictFile::Consistent({0x8A00, 0x8800});
+    f.entries[0].item = 0x7FFFFFFF;
+    const std::string bad = dir_ + "/bad.rcg";
+    ASSERT_TRUE(udtest::WriteAll(bad, f.Bytes()));
+    ZOKTerminateUserDict(0);
+    EXPECT_EQ(udict::LoadFile(bad.c_str()), udict::kNoDictionary);
+    EXPECT_FALSE(udict::g_dict.Loaded());
+    ASSERT_EQ(ZOKJUserDictSET(), 0);
+    EXPECT_EQ(udtest::Use(bad), udict::kDefaultTaken);  // the previous dictionary comes back
+    EXPECT_STREQ(UserDictPathUtf8(), path_.c_str());
+    AddBox(0x8800, 9, 9);
+    EXPECT_TRUE(udict::TablesConsistent());
+    EXPECT_EQ(All().size(), 1u);
 }
 
 TEST_F(DictFileTest, AZeroLengthFileIsReplacedByTheDefault) {
@@ -324,26 +354,45 @@ TEST_F(DictFileTest, AFailedSaveLeavesTheOldFileWhole) {
     const std::vector<uint8_t> old = udtest::ReadAll(path_);
     AddBox(0x8A00, 9, 9);
 
+    ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+    const std::vector<std::string> files = {"dic", "user.rcg"};
+
     // The file size limit stops the temporary file after 600 bytes.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 600;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int status = JcUD_UnLoad();
-    const int terminate = ZOKTerminateUserDict(1);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    int status, terminate;
+    {
+        testkit::FileSizeLimit small(600);
+        status = JcUD_UnLoad();
+        terminate = ZOKTerminateUserDict(1);
+    }
     EXPECT_EQ(status, udict::kSaveFailed);
     EXPECT_EQ(terminate, udict::kSaveFailed);
     EXPECT_TRUE(udict::g_dict.Loaded());  // kept for a later save
     EXPECT_EQ(udtest::ReadAll(path_), old);
-    EXPECT_FALSE(udtest::Exists(dir_ + "/utmp.rcg"));
+    EXPECT_EQ(testkit::PermissionsOf(path_), 0600);
+    EXPECT_EQ(testkit::FolderEntries(dir_), files);
+
+    // A folder that is a regular file cannot take the temporary file (for
+    // root too): 535 and the file in the way untouched.
+    ASSERT_TRUE(udtest::WriteAll(dir_ + "/plain", {7}));
+    EXPECT_EQ(udict::SaveFile((dir_ + "/plain/user.rcg").c_str()), udict::kSaveFailed);
+    EXPECT_EQ(udtest::ReadAll(dir_ + "/plain"), std::vector<uint8_t>{7});
+    ASSERT_EQ(::unlink((dir_ + "/plain").c_str()), 0);
+    // The dictionary's own folder made unwritable (where that can be done).
+    {
+        testkit::UnwritableFolder locked(dir_);
+        if (locked.active()) {
+            EXPECT_EQ(JcUD_UnLoad(), udict::kSaveFailed);
+        }
+    }
+    EXPECT_EQ(udtest::ReadAll(path_), old);
+    EXPECT_EQ(testkit::FolderEntries(dir_), files);
 
     // A switch whose save fails changes nothing.
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int change = udtest::Use(dir_ + "/other.rcg");
-    setrlimit(RLIMIT_FSIZE, &saved);
+    int change;
+    {
+        testkit::FileSizeLimit small(600);
+        change = udtest::Use(dir_ + "/other.rcg");
+    }
     EXPECT_EQ(change, udict::kSaveFailed);
     EXPECT_STREQ(UserDictPathUtf8(), path_.c_str());
     EXPECT_EQ(All().size(), 3u);
@@ -354,15 +403,14 @@ TEST_F(DictFileTest, AFailedSaveLeavesTheOldFileWhole) {
     ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
     ASSERT_TRUE(udtest::WriteAll(path_ + "/inside", {1, 2, 3}));
     EXPECT_EQ(JcUD_UnLoad(), udict::kSaveFailed);
-    EXPECT_FALSE(udtest::Exists(dir_ + "/utmp.rcg"));
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"dic", "kept.rcg", "user.rcg"}));
     EXPECT_EQ(udtest::ReadAll(path_ + "/inside"), (std::vector<uint8_t>{1, 2, 3}));
     ASSERT_EQ(testkit::RunCommand("rm -rf '" + path_ + "'"), 0);
 
-    // A stale temporary file is replaced; the shut-down save then succeeds.
-    ASSERT_TRUE(udtest::WriteAll(dir_ + "/utmp.rcg", {9, 9}));
+    // The shut-down save then succeeds, leaving only the dictionaries.
     EXPECT_EQ(ZOKTerminateUserDict(1), 0);
     EXPECT_FALSE(udict::g_dict.Loaded());
-    EXPECT_FALSE(udtest::Exists(dir_ + "/utmp.rcg"));
+    EXPECT_EQ(testkit::FolderEntries(dir_), (std::vector<std::string>{"dic", "kept.rcg", "user.rcg"}));
     const std::vector<uint8_t> now = udtest::ReadAll(path_);
     EXPECT_EQ(udtest::BigEndian32(now, 8), 3u);
 }
@@ -373,14 +421,11 @@ TEST_F(DictFileTest, EngineStartAndShutDownLoadAndSave) {
     ASSERT_EQ(ZOKInitKanjiData(), 0);  // the dictionary in memory stays
     EXPECT_EQ(All().size(), 1u);
     EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int status = ZOKFreeKanjiData();
-    setrlimit(RLIMIT_FSIZE, &saved);
+    int status;
+    {
+        testkit::FileSizeLimit small(100);
+        status = ZOKFreeKanjiData();
+    }
     EXPECT_EQ(status, udict::kSaveFailed);
     EXPECT_EQ(udtest::ReadAll(path_), kEmptyDictionary);
     EXPECT_TRUE(udict::g_dict.Loaded());  // kept for another try

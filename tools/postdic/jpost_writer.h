@@ -1,7 +1,8 @@
 // The jpost.dic file: seven big-endian sections (class-join table,
 // connection class lists, connection matrix, join words and their index,
-// class words and their index), written through a temporary file that is
-// fsync'ed and renamed over the target.
+// class words and their index), written through the support library's
+// crash-safe replacement (a temporary file fsynced and renamed over the
+// target).
 #pragma once
 #include <cstdint>
 #include <string>

@@ -115,14 +115,12 @@ constexpr int kNotOpened = -2;
 // Reads the dictionary file into the tables: 0, kNotOpened, 512 (short or
 // malformed; no tables are left) or 1.
 int LoadFile(const char* path);
-// Writes the tables through the temporary file in the same directory: 0 or
-// 535 (the dictionary file untouched, the temporary file removed).
+// Writes the tables through a temporary file in the same folder, renamed
+// over the old file: 0 or 535 (the dictionary file untouched, the temporary
+// file removed).
 int SaveFile(const char* path);
 // Writes the 20-byte empty dictionary: 0, or 512 (partial file removed).
 int CreateEmptyFile(const char* path);
-// The temporary file of a save: the directory part of the path (up to its
-// last '/') followed by "utmp.rcg".
-std::string TemporaryPathFor(const std::string& path);
 
 // An export's body under the catch-all, with its exit traced (the body
 // traces its entry with its arguments).

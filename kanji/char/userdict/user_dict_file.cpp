@@ -5,25 +5,24 @@
 //
 // Loading checks the header's sizes against the file's length before any
 // table is allocated, so a corrupt header is refused rather than trusted.
-// Saving writes a temporary file beside the dictionary, flushes it to disk
-// and renames it over the old file, which therefore stays whole whatever
+// Saving lays the whole file out in memory and hands it to the support
+// library's crash-safe replacement, so the old file stays whole whatever
 // fails along the way.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "kanji/char/userdict/user_dict.h"
+#include "platform/basis/byte_order.h"
 #include "platform/basis/debug_log.h"
+#include "platform/basis/safe_replace.h"
 
 namespace udict {
 namespace {
 constexpr const char* kSource = "char/userdic";
-constexpr const char* kTemporaryName = "utmp.rcg";
+// The temporary file of a save: "utmp.rcg." and six characters of mkstemp.
+constexpr const char* kTemporaryPrefix = "utmp.rcg.";
 // Far above any real dictionary; keeps every count an int.
 constexpr int64_t kMaxTableRecords = int64_t{1} << 24;
 
@@ -39,12 +38,12 @@ public:
     uint32_t U32() {
         uint8_t b[4] = {};
         Bytes(b, sizeof b);
-        return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+        return basis::LoadU32Be(b);
     }
     uint16_t U16() {
         uint8_t b[2] = {};
         Bytes(b, sizeof b);
-        return static_cast<uint16_t>((b[0] << 8) | b[1]);
+        return basis::LoadU16Be(b);
     }
     // True when nothing is left to read.
     bool AtEnd() {
@@ -59,22 +58,12 @@ private:
     bool ok_ = true;
 };
 
-// Big-endian writes into a buffer, then one checked write of the whole.
+// Big-endian writes into the file image.
 class Writer {
 public:
-    void U32(uint32_t v) {
-        const uint8_t b[4] = {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
-                              static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-        Bytes(b, sizeof b);
-    }
-    void U16(uint16_t v) {
-        const uint8_t b[2] = {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
-        Bytes(b, sizeof b);
-    }
-    void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        buffer_.insert(buffer_.end(), p, p + size);
-    }
+    void U32(uint32_t v) { basis::AppendU32Be(buffer_, v); }
+    void U16(uint16_t v) { basis::AppendU16Be(buffer_, v); }
+    void Bytes(const void* data, size_t size) { basis::AppendBytes(buffer_, data, size); }
     const std::vector<uint8_t>& data() const { return buffer_; }
 
 private:
@@ -103,40 +92,11 @@ void ReadEntry(Reader& in, IndexEntry& entry) {
     entry.time = static_cast<int32_t>(in.U32());
 }
 
-// Writes the whole buffer to the descriptor; false on any short write.
-bool WriteAll(int fd, const std::vector<uint8_t>& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t w = ::write(fd, data.data() + done, data.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        done += static_cast<size_t>(w);
-    }
-    return true;
-}
-
-// Makes a rename durable: the directory entry reaches the disk too.
-void SyncDirectoryOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// Creates (replacing) the file and writes the bytes, flushed to disk;
-// false after removing what was written. A mode other than 0 is given to
-// the new file (the permissions of the file it is to replace).
-bool WriteNewFile(const std::string& path, const std::vector<uint8_t>& data, mode_t mode = 0) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    if (mode != 0) ::fchmod(fd, mode);
-    bool ok = WriteAll(fd, data);
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) ::unlink(path.c_str());
-    return ok;
+// Replaces (or creates) the file with the bytes, crash-safely.
+basis::ReplaceResult WriteDictionaryFile(const std::string& path, const std::vector<uint8_t>& data) {
+    basis::ReplaceOptions options;
+    options.temporaryPrefix = std::string(kTemporaryPrefix);
+    return basis::ReplaceFileContents(path, data.data(), data.size(), options);
 }
 
 std::vector<uint8_t> EmptyDictionaryBytes() {
@@ -151,14 +111,9 @@ std::vector<uint8_t> EmptyDictionaryBytes() {
 }
 }  // namespace
 
-std::string TemporaryPathFor(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + kTemporaryName;
-}
-
 int CreateEmptyFile(const char* path) {
     if (!path || !*path) return kNoDictionary;
-    if (!WriteNewFile(path, EmptyDictionaryBytes())) {
+    if (WriteDictionaryFile(path, EmptyDictionaryBytes()) != basis::ReplaceResult::kDone) {
         ZOK_LOG(kSource, "JcUD_CreateEmpty: cannot write %s\n", path);
         return kNoDictionary;
     }
@@ -249,22 +204,10 @@ int SaveFile(const char* path) {
         out.U32(static_cast<uint32_t>(n * 4));
         for (int i = 0; i < n; ++i) out.U32(static_cast<uint32_t>(g_dict.patterns.records[i].userValue));
     }
-    const std::string target = path;
-    const std::string temporary = TemporaryPathFor(target);
-    ::unlink(temporary.c_str());
-    struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0;
-    if (!WriteNewFile(temporary, out.data(), mode)) {
-        ZOK_LOG(kSource, "JcUD_UnLoad: cannot write %s\n", temporary.c_str());
+    if (WriteDictionaryFile(path, out.data()) != basis::ReplaceResult::kDone) {
+        ZOK_LOG(kSource, "JcUD_UnLoad: cannot replace %s\n", path);
         return kSaveFailed;
     }
-    // rename replaces the old file in one step: it is never deleted first.
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        ZOK_LOG(kSource, "JcUD_UnLoad: cannot rename %s to %s\n", temporary.c_str(), target.c_str());
-        ::unlink(temporary.c_str());
-        return kSaveFailed;
-    }
-    SyncDirectoryOf(target);
     return kOk;
 }
 

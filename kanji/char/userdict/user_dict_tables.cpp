@@ -160,9 +160,12 @@ bool TablesConsistent() {
     }
     const Item& sentinel = g_dict.items.records[k - 1];
     if (sentinel.count != 0 || sentinel.first != n) return false;
+    // Every entry names a real item (never the sentinel) and a pattern; the
+    // edits shift these numbers by one, so an unchecked one could overflow.
     for (int e = 0; e < g_dict.index.count; ++e) {
         const IndexEntry& entry = g_dict.index.records[e];
         if (entry.pattern < 0 || entry.pattern >= n) return false;
+        if (entry.item < 0 || entry.item >= k - 1) return false;
     }
     return true;
 }
