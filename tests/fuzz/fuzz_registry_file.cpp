@@ -37,12 +37,15 @@ void UseFirstKey(const zokreg::Hive& hive) {
     for (const zokreg::Key& key : hive.keys) {
         for (const Root& root : roots) {
             const std::string prefix = root.prefix;
-            if (key.path.size() <= prefix.size() || !zokreg::NamesEqual(key.path.substr(0, prefix.size()), prefix))
+            // The calls take C strings: a key named with a NUL cannot be asked for.
+            if (key.path.size() <= prefix.size() || !zokreg::NamesEqual(key.path.substr(0, prefix.size()), prefix) ||
+                key.path.find('\0') != std::string::npos)
                 continue;
             ZokHKey handle = nullptr;
             if (ZokRegOpenKeyEx(root.handle, key.path.c_str() + prefix.size(), 0, kAccess, &handle) != ZOK_ERROR_SUCCESS)
                 std::abort();  // a key of a file that parsed must open
             for (const zokreg::Value& v : key.values) {
+                if (v.name.find('\0') != std::string::npos) continue;
                 uint32_t type = 0, size = 0;
                 if (ZokRegQueryValueEx(handle, v.name.c_str(), nullptr, &type, nullptr, &size) != ZOK_ERROR_SUCCESS)
                     std::abort();
