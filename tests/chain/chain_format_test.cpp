@@ -151,6 +151,19 @@ TEST(ChainFormat, TruncatedFilesAreRefusedWithTheirMessage) {
     }
 }
 
+TEST(ChainFormat, CountsBeyondTheFileAreRefusedBeforeAnyArrayIsAllocated) {
+    // Old format: n = 10000, m = d = k = 392 ask for gigabytes; the file ends
+    // after the constants. With the next allocation armed to fail, only a
+    // refusal that comes before the arrays gives the file's message.
+    std::vector<uint8_t> bytes;
+    for (uint32_t v : {10000u, 392u, 392u, 392u, 0x3E800000u, 500u, 500u, 0x3C23D70Au})
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(v >> (8 * b)));
+    bytes.resize(bytes.size() + 64, 0);
+    ZOKBasisFailAllocation(1);
+    EXPECT_NE(Message(bytes).find(L"Failed to read the body"), std::wstring::npos);
+    ZOKBasisFailAllocation(0);
+}
+
 TEST(ChainFormat, MissingFileNamesThePath) {
     try {
         std::unique_ptr<ChainDic> dic(OpenChainDic(L"/nonexistent/jocr4.dic"));

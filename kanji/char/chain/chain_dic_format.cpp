@@ -122,6 +122,16 @@ private:
     bool ok_ = true;
 };
 
+// Bytes from the file's position to its end; the largest value when the
+// file cannot seek (nothing can be known ahead then).
+uint64_t BytesLeft(FILE* file) {
+    const long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return std::numeric_limits<uint64_t>::max();
+    const long end = std::ftell(file);
+    if (std::fseek(file, here, SEEK_SET) != 0 || end < here) return std::numeric_limits<uint64_t>::max();
+    return static_cast<uint64_t>(end - here);
+}
+
 // First category whose code is the given one or more (n when none).
 int FirstAtOrAbove(const BasisBuffer<uint16_t>& codes, int n, uint16_t code) {
     int i = 0;
@@ -285,6 +295,11 @@ void ChainDicBase::ReadBody(FILE* file) {
     x0_ = x0;
 
     const size_t n = static_cast<size_t>(n_);
+    // The arrays must be in the file before they are allocated: a short file
+    // with large counts is refused without committing gigabytes.
+    const uint64_t bodyBytes = n * 2 + n * d * 2 + n * 4 + n * d * 4 + n * static_cast<uint64_t>(k) * d * 2 +
+                               static_cast<uint64_t>(m) * m * 4 + n * 3 * 4;
+    if (bodyBytes > BytesLeft(file)) Raise(L"Failed to read the body of %ls", path_.c_str());
     codes_.Allocate(n);
     means_.Allocate(n * d);
     coarse_.Allocate(n);
