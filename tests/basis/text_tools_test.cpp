@@ -11,6 +11,7 @@
 #include "platform/basis/text_convert.h"
 #include "platform/basis/two_class_threshold.h"
 #include "platform/basis/unicode_text.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

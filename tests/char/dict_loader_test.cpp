@@ -13,6 +13,7 @@
 #include "kanji/char/dict/recog_work.h"
 #include "platform/basis/memory.h"
 #include "tests/char/dict_test_support.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "kanji/common/host_callbacks.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 

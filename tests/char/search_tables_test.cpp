@@ -23,6 +23,7 @@
 #include "platform/basis/dict_dir.h"
 #include "platform/basis/memory.h"
 #include "tests/char/dict_test_support.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "kanji/imagelib/fax_decode.h"
 #include "kanji/imagelib/tiff_source.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

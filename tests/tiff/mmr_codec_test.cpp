@@ -11,6 +11,7 @@
 #include "kanji/imagelib/tiff_directory.h"
 #include "kanji/imagelib/tiff_source.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/tiff/tiff_test_support.h"
 
 namespace {

@@ -15,6 +15,7 @@
 
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
 
