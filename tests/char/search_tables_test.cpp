@@ -266,6 +266,43 @@ TEST(GeneratedTablesLoader, TablesOfAnotherDictionaryAreRefused) {
     EXPECT_EQ(ZOKFreeKanjiData(), 0);
 }
 
+// Offset of the bucket row of `code` in the bytes of a jocrtab.dic, or npos:
+// past the magic, count, fingerprint and the 44 category lists.
+size_t BucketRowOffset(const std::string& tab, uint16_t code) {
+    constexpr size_t kListsStart = 8 + 2 + 4;
+    constexpr int kLists = 15 + 15 + 14;
+    auto u16 = [&tab](size_t at) {
+        return at + 2 <= tab.size() ? static_cast<size_t>(static_cast<uint8_t>(tab[at]) << 8 | static_cast<uint8_t>(tab[at + 1]))
+                                    : 0;
+    };
+    size_t at = kListsStart;
+    for (int k = 0; k < kLists; ++k) at += 2 + 2 * u16(at);
+    const size_t rows = u16(at);
+    for (size_t r = 0, row = at + 2; r < rows && row + 4 <= tab.size(); ++r, row += 4)
+        if (u16(row) == code) return row;
+    return std::string::npos;
+}
+
+// The build's dictionaries with the bucket mask of ０ cleared: no bucket can
+// take it, so the default numeric set cannot be made and the start fails.
+TEST(GeneratedTablesLoader, NumericModeThatCannotBeSetFailsTheStart) {
+    const std::string dir = testkit::ScratchDir("char_tables_no_digit_bucket");
+    for (const char* name : {"jocr1.dic", "jocr2.dic", "jocr3.dic"}) {
+        std::ifstream f(basis::DictionaryDirUtf8() + "/" + name, std::ios::binary);
+        ASSERT_TRUE(f) << name;
+        std::ofstream(dir + "/" + name, std::ios::binary) << f.rdbuf();
+    }
+    std::ifstream in(basis::DictionaryDirUtf8() + "/jocrtab.dic", std::ios::binary);
+    std::string tab((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t row = BucketRowOffset(tab, 0x824F);
+    ASSERT_NE(row, std::string::npos);
+    tab[row + 2] = tab[row + 3] = '\0';
+    std::ofstream(dir + "/jocrtab.dic", std::ios::binary) << tab;
+    chartest::DictDirScope scope(dir);
+    EXPECT_EQ(ZOKInitKanjiData(), 513);
+    EXPECT_EQ(ZOKFreeKanjiData(), 0);
+}
+
 TEST(GeneratedTablesLoader, MemoryFailuresGiveOneAndLeakNothing) {
     const long before = ZOKBasisLiveBlocks();
     int failures = 0;
