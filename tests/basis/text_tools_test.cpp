@@ -131,7 +131,6 @@ TEST(HanbetsuThreshold, ExactValuesAndEdges) {
     const int32_t extremes[] = {INT32_MIN, INT32_MIN, INT32_MAX};
     const int32_t t = tools::HanbetsuThreshold(extremes, 3, 20);
     EXPECT_GT(t, INT32_MIN);
-    EXPECT_LE(t, INT32_MAX);
     const int32_t wide = tools::HanbetsuThreshold(extremes, 3, INT32_MAX);  // bins capped
     EXPECT_GT(wide, INT32_MIN);
     EXPECT_EQ(tools::HanbetsuThreshold(two, 5, INT32_MAX), 16);

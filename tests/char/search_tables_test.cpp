@@ -363,9 +363,9 @@ TEST_F(GeneratedTables, NumericModeListsFollowTheBucketMasks) {
     for (int i = 445; added < 100; ++i)
         if (ZOKAddCharInSujiMode(CategoryCode(i)) == 0) ++added;
     EXPECT_EQ(ZOKAddCharInSujiMode(CategoryCode(1000)), 520);
-    // Bucket 14: nine digits, the 87 kanji... a list of 100 indices has no
-    // end mark and is read as 100 entries, never further.
-    EXPECT_LE(SujiListLength(14), 100);
+    // Bucket 14: the nine digits left and 86 of the 87 kanji (categories 445
+    // to 531); 一 (category 520, mask 0x0012) goes to buckets 1 and 4 instead.
+    EXPECT_EQ(SujiListLength(14), 9 + 86);
     EXPECT_EQ(ZOKResetAddChar(), 0);
     ASSERT_EQ(ZOKGetCharInfo(&count, codes), 0);
     EXPECT_EQ(count, 14);
