@@ -11,8 +11,8 @@
 // Modified READ: every row starts with an end-of-line (any fill before it)
 // and a tag bit; rows must add up to the width exactly; an end-of-line
 // before any code of a row ends the strip successfully. Two-dimensional
-// codes that put a changing element left of a0 or beyond the end of the
-// row are invalid.
+// codes that put a changing element on or left of a0 or beyond the end of
+// the row, and a pass whose b2 is the end of the row, are invalid.
 #include "kanji/imagelib/fax_decode.h"
 
 #include <algorithm>

@@ -65,7 +65,7 @@ enum class RowResult {
     kInvalidWhite,  // a white run code was invalid
     kInvalidBlack,  // a black run code was invalid
     kInvalidMode,   // a mode code was invalid
-    kBadPosition,   // a changing element left of a0 or beyond the end of the row
+    kBadPosition,   // a changing element not right of a0, beyond the end of the row, or a pass to the end
     kDotCount,      // the runs passed the width
     kEndOfData,     // the input ran out
 };
@@ -154,6 +154,8 @@ RowResult Decode2DRow(Reader& reader, Tree modeTree, const ChangeList& ref, int 
         const long b2 = rp[i1 + 1];
         const long start = a0 < 0 ? 0 : a0;
         if (mode == kModePass) {
+            // The next change a1 must lie right of b2 and within the row, so b2 cannot be its end.
+            if (b2 >= width) return RowResult::kBadPosition;
             a0 = b2;
         } else if (mode == kModeHorizontal) {
             bool saw = false;
@@ -170,8 +172,10 @@ RowResult Decode2DRow(Reader& reader, Tree modeTree, const ChangeList& ref, int 
             if (a2 < width && !cur.Add(static_cast<int>(a2))) return RowResult::kBadPosition;
             a0 = a2;
         } else {
+            // a1 lies strictly right of a0 (a0 = -1 lets a row begin with a change at 0); a1 == a0
+            // would cancel the change made at a0.
             const long a1 = b1 + (mode - kModeVerticalBase);
-            if (a1 < start || a1 > width) return RowResult::kBadPosition;
+            if (a1 <= a0 || a1 > width) return RowResult::kBadPosition;
             if (a1 < width && !cur.Add(static_cast<int>(a1))) return RowResult::kBadPosition;
             a0 = a1;
             black = !black;

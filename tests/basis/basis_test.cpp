@@ -2,6 +2,7 @@
 // bit tables, part images and the dictionary directory.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,10 @@
 #include "platform/basis/engine_const.h"
 #include "platform/basis/memory.h"
 #include "platform/basis/part_image.h"
+#include "platform/win/keyboard.h"
 #include "platform/win/module.h"
+#include "tests/kit/allocation_failure.h"
+#include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -76,6 +80,29 @@ TEST(DebugLog, LineFormatAndLevels) {
     EXPECT_GT(stamp, 1700000000L);
     EXPECT_EQ(text.find_first_not_of("0123456789"), first);
     EXPECT_EQ(text.size(), second + std::string("::imagelib/tiff(7)::100%d\n").size());
+}
+
+// The platform has no keyboard state: the level comes from ZOK_LOG_LEVEL,
+// and a value that is not a whole integer leaves the log off.
+TEST(DebugLog, LevelComesFromTheEnvironment) {
+    const struct {
+        const char* value;
+        int level;
+    } cases[] = {{"2", 2}, {"0", 0}, {"-3", -3}, {"+4", 4}, {"", -1}, {"two", -1}, {"2x", -1},
+                 {"1.5", -1}, {" ", -1}, {"99999999999999999999", -1}};
+    for (const auto& c : cases) {
+        testkit::EnvScope env("ZOK_LOG_LEVEL", c.value);
+        EXPECT_EQ(ZokGetLogLevelFromKeys(), c.level) << '"' << c.value << '"';
+    }
+    const std::string path = testkit::ScratchDir("debuglog_env") + "/sdk_typeset.log";
+    std::remove(path.c_str());
+    {
+        testkit::EnvScope env("ZOK_LOG_LEVEL", "1");
+        ZOKDebug log(path.c_str());
+        EXPECT_EQ(log.Level(), 1);
+        log.Log("basis/env", 3, "on\n");
+    }
+    EXPECT_NE(testkit::ReadFileText(path).find("::basis/env(3)::on\n"), std::string::npos);
 }
 
 TEST(DebugLog, SetOutputReturnsPreviousOrNew) {

@@ -6,6 +6,7 @@
 
 #include "platform/basis/box_list.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/basis/memory.h"
 #include "platform/basis/part_image.h"
 #include "platform/basis/rotate.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/basis/text_convert.h"
 #include "platform/basis/two_class_threshold.h"
 #include "platform/basis/unicode_text.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -130,7 +131,6 @@ TEST(HanbetsuThreshold, ExactValuesAndEdges) {
     const int32_t extremes[] = {INT32_MIN, INT32_MIN, INT32_MAX};
     const int32_t t = tools::HanbetsuThreshold(extremes, 3, 20);
     EXPECT_GT(t, INT32_MIN);
-    EXPECT_LE(t, INT32_MAX);
     const int32_t wide = tools::HanbetsuThreshold(extremes, 3, INT32_MAX);  // bins capped
     EXPECT_GT(wide, INT32_MIN);
     EXPECT_EQ(tools::HanbetsuThreshold(two, 5, INT32_MAX), 16);

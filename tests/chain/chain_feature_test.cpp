@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numeric>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "kanji/char/chain/chain_dic_feature.h"
@@ -70,6 +72,43 @@ TEST(ChainFeature, HorizontalBarFillsTheHorizontalPlanes) {
     auto g = Feature(v, 0, 0, 20, 60, &rc);
     ASSERT_EQ(rc, 0);
     EXPECT_GT(PlaneSum(g, 2) + PlaneSum(g, 6), 5 * (PlaneSum(g, 0) + PlaneSum(g, 4)));
+}
+
+// Glyphs small enough to trace by hand. The grid holds the box bottom row
+// first with a border of 0; fx = fy = 1.
+// Block "##"/"##": cells (1,1) (2,1) (1,2) (2,2) (column, row). The border
+// starts at (1,1) in direction 2 and runs (2,1) (2,2) (1,2), back to the
+// start. Steps over two points: (1,1)->(2,2) is (1, 1), direction 14, in
+// cell (1,1); (2,1)->(1,2) is (-1, 1), direction 10, in cell (1,2). Folded:
+// plane 7 = 2 at (1,1), plane 5 = 2 at (1,2). Sampled at (r, c) in
+// {0,1} x {0,1,2} these sit at kernel offsets (+-1, 1 - 2c) and (+-1, 2 - 2c);
+// divided by the side 2: plane 7 holds 0.0573 at (0,0) (0,1) (1,0) (1,1),
+// plane 5 holds 0.0092, 0.1054, 0.0092 in columns 0-2 of rows 0 and 1.
+// L "#."/"##": grid row 1 is the bottom "##". The border runs (1,1) (2,1)
+// (1,2); the one step (1,1)->(1,2) is (0, 1), direction 12 in cell (1,1):
+// plane 6 holds 2 * 0.0573 / 2 at (0,0) (0,1) (1,0) (1,1). Read top row
+// first it would start in direction 0 and step diagonally instead.
+TEST(ChainFeature, HandTracedGlyphs) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<std::pair<int, double>> values;  // index 49k + 7r + c, all others 0
+    } cases[] = {
+        {"block",
+         {"##", "##"},
+         {{343, 0.0573}, {344, 0.0573}, {350, 0.0573}, {351, 0.0573},
+          {245, 0.0092}, {246, 0.1054}, {247, 0.0092}, {252, 0.0092}, {253, 0.1054}, {254, 0.0092}}},
+        {"ell", {"#.", "##"}, {{294, 0.0573}, {295, 0.0573}, {301, 0.0573}, {302, 0.0573}}},
+    };
+    for (const auto& c : cases) {
+        const testkit::Bitmap b = testkit::FromAscii(c.rows);
+        int rc;
+        const auto f = Feature(b, 0, 0, b.width(), b.height(), &rc);
+        ASSERT_EQ(rc, 0) << c.name;
+        std::vector<double> want(392, 0.0);
+        for (const auto& [index, value] : c.values) want[index] = value;
+        for (int i = 0; i < 392; ++i) EXPECT_NEAR(f[i], want[i], 1e-12) << c.name << " " << i;
+    }
 }
 
 TEST(ChainFeature, PositionInTheBoxDoesNotMatter) {

@@ -9,6 +9,7 @@
 #include "kanji/common/code_page.h"
 #include "platform/basis/dict_dir.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 using chaintest::Build;

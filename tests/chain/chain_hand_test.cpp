@@ -9,6 +9,7 @@
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

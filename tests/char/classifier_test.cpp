@@ -39,13 +39,23 @@ TEST(EigenDistance, FixedPointSteps) {
         c.eigen[0][k] = 127;
         diff[k] = 255;
     }
-    // dot = 49 * 127 * 255 = 1586865, s = 99179; ((60000 * s) >> 15) = 181602;
-    // * s >> 2 = 4502754... computed in 32-bit unsigned steps.
-    const uint32_t s = 1586865u >> 4;
-    const uint32_t term = (((60000u * s) >> 15) * s) >> 2;
-    const int32_t D = 49 * 255 * 255;
-    const int32_t expect = 2 * (((512 * (D >> 7)) >> 8) - static_cast<int32_t>(((term >> 16) * 8u) >> 3)) + 300;
-    EXPECT_EQ(EigenDistanceRaw(c, m, D, diff), expect);
+    // The products are unsigned 32-bit and wrap. dot = 49 * 127 * 255 =
+    // 1586865, s = 99179; 60000 * s = 5950740000 wraps to 1655772704, >> 15
+    // = 50530; 50530 * s = 5011514870 wraps to 716547574, >> 2 = 179136893;
+    // >> 16 = 2733, (2733 * 8) >> 3 = 2733. D = 3186225, D >> 7 = 24892,
+    // (512 * 24892) >> 8 = 49784. 2 * (49784 - 2733) + 300 = 94402.
+    EXPECT_EQ(EigenDistanceRaw(c, m, 49 * 255 * 255, diff), 94402);
+    // A negative component: e = -120, d = 200 in every cell, v = 60000, f = 5.
+    // dot = -1176000, s = 73500; 60000 * s = 4410000000 wraps to 115032704,
+    // >> 15 = 3510; 3510 * s = 257985000, >> 2 = 64496250; >> 16 = 984,
+    // (984 * 5) >> 3 = 615. D = 1960000, D >> 7 = 15312, (512 * 15312) >> 8
+    // = 30624. 2 * (30624 - 615) + 300 = 60318.
+    for (int k = 0; k < 49; ++k) {
+        c.eigen[0][k] = -120;
+        diff[k] = 200;
+    }
+    m.projection = 5;
+    EXPECT_EQ(EigenDistanceRaw(c, m, 49 * 200 * 200, diff), 60318);
     EXPECT_EQ(LimitDistance(70000), 0xFFFF);
     EXPECT_EQ(LimitDistance(-5), 0);
     EXPECT_EQ(LimitDistance(812), 812);

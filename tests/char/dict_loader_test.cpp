@@ -13,6 +13,7 @@
 #include "kanji/char/dict/recog_work.h"
 #include "platform/basis/memory.h"
 #include "tests/char/dict_test_support.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -49,6 +50,7 @@ TEST(DictLoader, EveryBrokenSetIsRefused) {
         {"shortperis", [](SyntheticDict& d) { d.periRecords = d.n - 1; }, 512},
         {"meshpos", [](SyntheticDict& d) { d.badMeshPosition = 77; }, 512},
         {"peripos", [](SyntheticDict& d) { d.badPeriPosition = 2099; }, 512},
+        {"anchor_digit_zero", [](SyntheticDict& d) { d.shiftedCode = 142; }, 512},
         {"dupvertical", [](SyntheticDict& d) {
              for (int v = 0; v < 21; ++v) d.verticalCodes.push_back(static_cast<uint16_t>(0xF040 + v));
              d.verticalCodes[20] = 0xF040;

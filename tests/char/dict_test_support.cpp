@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "kanji/char/dict/category_anchors.h"
+
 namespace chartest {
 namespace {
 void Put16(std::string& s, uint16_t v) {
@@ -26,10 +28,13 @@ uint16_t SyntheticDict::CodeOf(int i) const {
         const int v = i - vertical;
         return v < static_cast<int>(verticalCodes.size()) ? verticalCodes[v] : static_cast<uint16_t>(0xF040 + v);
     }
-    // Category i of the real layout for the first categories (symbols), then
-    // rising codes in the kanji rows.
-    if (i < 62) return static_cast<uint16_t>(0x8141 + i);
-    return static_cast<uint16_t>(0x889F + (i - 62));
+    // The anchor codes at their indices (as the loader demands), rising by
+    // one from each anchor up to the next; the real layout leaves room for
+    // that, so the codes stay strictly ascending.
+    const CategoryAnchor* from = &kCategoryAnchors[0];
+    for (const CategoryAnchor& a : kCategoryAnchors)
+        if (a.index <= i) from = &a;
+    return static_cast<uint16_t>(from->code + (i - from->index) + (i == shiftedCode ? 1 : 0));
 }
 
 void SyntheticDict::Write(const std::string& dir) const {

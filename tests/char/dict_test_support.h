@@ -20,6 +20,7 @@ struct SyntheticDict {
     int periRecords = -1;     // peripheral records (-1: n)
     int badMeshPosition = -1; // category whose first mesh position becomes 49
     int badPeriPosition = -1; // category whose first peripheral position becomes 64
+    int shiftedCode = -1;     // category whose code is one more than the layout's
     std::vector<uint16_t> verticalCodes;  // codes of the last 21 (default 0xF040-0xF054)
     bool writeFirst = true, writeSecond = true, writeThird = true;
 

@@ -14,6 +14,7 @@
 #include "kanji/common/fatal_error.h"
 #include "kanji/common/engine_const_object.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "kanji/common/host_callbacks.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 
@@ -167,6 +168,30 @@ TEST_F(OneChar, RectanglesAreClippedToTheImage) {
     ZOK_IMAGE narrow = p.page.image();
     narrow.bytesPerRow = 2;  // rows shorter than the width
     EXPECT_EQ(ZOK2RecogOneChar(&narrow, &rect, &out, 0), 2);
+}
+
+// A rectangle without a black dot is not read as a character: it keeps its
+// place and size and gets the blank answer, by either export.
+TEST_F(OneChar, BlankRectangleGivesTheBlankAnswer) {
+    testkit::Bitmap white(60, 60);
+    for (bool engnum : {false, true}) {
+        ZOK_RECT rect{5, 5, 50, 50};
+        _ZOK_CandInf out{};
+        out.nominee[3].code = 0x889F;
+        EXPECT_EQ(engnum ? ZOK2RecogOneCharENGNUM(&white.image(), &rect, &out)
+                         : ZOK2RecogOneChar(&white.image(), &rect, &out, 0),
+                  0);
+        EXPECT_EQ(rect.x, 5);
+        EXPECT_EQ(rect.y, 5);
+        EXPECT_EQ(rect.width, 50);
+        EXPECT_EQ(rect.height, 50);
+        EXPECT_EQ(out.rect.width, 50);
+        EXPECT_EQ(out.nominee[0].code, 0x8140) << engnum;
+        for (int i = 1; i < 10; ++i) {
+            EXPECT_EQ(out.nominee[i].code, 0) << i;
+            EXPECT_EQ(out.nominee[i].score, 0) << i;
+        }
+    }
 }
 
 TEST_F(OneChar, ColourCallbackDoesNotHideARefusal) {

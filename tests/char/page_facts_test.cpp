@@ -6,6 +6,7 @@
 
 #include "kanji/char/features/page_facts.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

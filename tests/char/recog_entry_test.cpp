@@ -13,6 +13,7 @@
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"
+#include "tests/kit/env_scope.h"
 #include "tests/kit/glyph_image.h"
 
 namespace {
@@ -151,7 +152,8 @@ TEST(RecogEntry, MainRoadReadsABoxAndSwitchesFormsOncePerDirection) {
 }
 
 TEST(RecogEntry, ChainRoadRescalesToSevenFifty) {
-    if (InitFontChainDicRecog() != 0) GTEST_SKIP() << "no chain dictionary";
+    if (!testkit::DictionaryFilesPresent({"jocr4.dic"})) GTEST_SKIP() << "no chain dictionary";
+    ASSERT_EQ(InitFontChainDicRecog(), 0);
     ASSERT_EQ(ZOKInitKanjiRcg(), 0);
     const uint32_t savedWord = recogParameters;
     recogParameters = kDefaultRecogParameters & ~0x800000u;

@@ -23,6 +23,7 @@
 #include "platform/basis/dict_dir.h"
 #include "platform/basis/memory.h"
 #include "tests/char/dict_test_support.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -265,6 +266,43 @@ TEST(GeneratedTablesLoader, TablesOfAnotherDictionaryAreRefused) {
     EXPECT_EQ(ZOKFreeKanjiData(), 0);
 }
 
+// Offset of the bucket row of `code` in the bytes of a jocrtab.dic, or npos:
+// past the magic, count, fingerprint and the 44 category lists.
+size_t BucketRowOffset(const std::string& tab, uint16_t code) {
+    constexpr size_t kListsStart = 8 + 2 + 4;
+    constexpr int kLists = 15 + 15 + 14;
+    auto u16 = [&tab](size_t at) {
+        return at + 2 <= tab.size() ? static_cast<size_t>(static_cast<uint8_t>(tab[at]) << 8 | static_cast<uint8_t>(tab[at + 1]))
+                                    : 0;
+    };
+    size_t at = kListsStart;
+    for (int k = 0; k < kLists; ++k) at += 2 + 2 * u16(at);
+    const size_t rows = u16(at);
+    for (size_t r = 0, row = at + 2; r < rows && row + 4 <= tab.size(); ++r, row += 4)
+        if (u16(row) == code) return row;
+    return std::string::npos;
+}
+
+// The build's dictionaries with the bucket mask of ０ cleared: no bucket can
+// take it, so the default numeric set cannot be made and the start fails.
+TEST(GeneratedTablesLoader, NumericModeThatCannotBeSetFailsTheStart) {
+    const std::string dir = testkit::ScratchDir("char_tables_no_digit_bucket");
+    for (const char* name : {"jocr1.dic", "jocr2.dic", "jocr3.dic"}) {
+        std::ifstream f(basis::DictionaryDirUtf8() + "/" + name, std::ios::binary);
+        ASSERT_TRUE(f) << name;
+        std::ofstream(dir + "/" + name, std::ios::binary) << f.rdbuf();
+    }
+    std::ifstream in(basis::DictionaryDirUtf8() + "/jocrtab.dic", std::ios::binary);
+    std::string tab((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t row = BucketRowOffset(tab, 0x824F);
+    ASSERT_NE(row, std::string::npos);
+    tab[row + 2] = tab[row + 3] = '\0';
+    std::ofstream(dir + "/jocrtab.dic", std::ios::binary) << tab;
+    chartest::DictDirScope scope(dir);
+    EXPECT_EQ(ZOKInitKanjiData(), 513);
+    EXPECT_EQ(ZOKFreeKanjiData(), 0);
+}
+
 TEST(GeneratedTablesLoader, MemoryFailuresGiveOneAndLeakNothing) {
     const long before = ZOKBasisLiveBlocks();
     int failures = 0;
@@ -325,9 +363,9 @@ TEST_F(GeneratedTables, NumericModeListsFollowTheBucketMasks) {
     for (int i = 445; added < 100; ++i)
         if (ZOKAddCharInSujiMode(CategoryCode(i)) == 0) ++added;
     EXPECT_EQ(ZOKAddCharInSujiMode(CategoryCode(1000)), 520);
-    // Bucket 14: nine digits, the 87 kanji... a list of 100 indices has no
-    // end mark and is read as 100 entries, never further.
-    EXPECT_LE(SujiListLength(14), 100);
+    // Bucket 14: the nine digits left and 86 of the 87 kanji (categories 445
+    // to 531); 一 (category 520, mask 0x0012) goes to buckets 1 and 4 instead.
+    EXPECT_EQ(SujiListLength(14), 9 + 86);
     EXPECT_EQ(ZOKResetAddChar(), 0);
     ASSERT_EQ(ZOKGetCharInfo(&count, codes), 0);
     EXPECT_EQ(count, 14);

@@ -10,6 +10,7 @@
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -7,18 +7,17 @@
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
 
 TEST(EngineStart, LimitsFollowThePaperKindAndShutDownFreesWork) {
+    if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"}))
+        GTEST_SKIP() << "dictionaries not generated";
     _ZOK_MODE mode{};
     mode.value[1] = 7;
-    if (ZOK2InitKanjiRecog(&mode) != 0) {
-        ZOK2TerminateKanjiRecog();
-        CsLabelInit(1);
-        GTEST_SKIP() << "engine does not start here (dictionaries not generated)";
-    }
+    ASSERT_EQ(ZOK2InitKanjiRecog(&mode), 0);
     EXPECT_EQ(ZOKCs_LINE_BOX_MAX, 480);
     EXPECT_EQ(ZOKCs_CHAR_MAX, 40000);
     EXPECT_EQ(ZOKCs_SEPA_HIST_MAX, 98);

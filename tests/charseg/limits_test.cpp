@@ -8,6 +8,7 @@
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/record_pools.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "kanji/imagelib/label.h"
 #include "kanji/imagelib/reverse.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

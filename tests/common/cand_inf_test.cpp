@@ -6,6 +6,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/cand_registry.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

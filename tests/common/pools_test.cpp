@@ -10,6 +10,7 @@
 #include "kanji/common/engine_const_object.h"
 #include "kanji/common/record_pools.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 
 #include "kanji/imagelib/dib.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "kanji/imagelib/label.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

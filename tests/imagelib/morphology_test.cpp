@@ -10,6 +10,7 @@
 #include "kanji/imagelib/morphology.h"
 #include "kanji/imagelib/run_lists.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

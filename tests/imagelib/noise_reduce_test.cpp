@@ -10,6 +10,7 @@
 #include "kanji/imagelib/noise.h"
 #include "kanji/imagelib/reduce.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "kanji/imagelib/image_records.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

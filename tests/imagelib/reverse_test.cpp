@@ -5,6 +5,7 @@
 
 #include "kanji/imagelib/reverse.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "platform/basis/memory.h"
 #include "tests/japanese/jp_chain.h"
 #include "tests/japanese/jp_fixture.h"
+#include "tests/kit/allocation_failure.h"
 
 using namespace jptest;
 

@@ -1,6 +1,8 @@
 // Test kit: sets an environment variable for the life of the object and puts
-// the earlier value (or its absence) back afterwards.
+// the earlier value (or its absence) back afterwards; tells whether the
+// dictionary files a test needs are there.
 #pragma once
+#include <initializer_list>
 #include <string>
 
 namespace testkit {
@@ -23,5 +25,9 @@ class DictDirScope : public EnvScope {
 public:
     explicit DictDirScope(const std::string& dir) : EnvScope("ZOK_DICT_DIR", dir) {}
 };
+
+// Whether every named file is in the dictionary directory the engine reads
+// (the generated dictionaries are missing only when the build made none).
+bool DictionaryFilesPresent(std::initializer_list<const char*> names);
 
 }  // namespace testkit

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/layout/layout_fixture.h"
 
 using layouttest::WorkScope;

@@ -8,6 +8,7 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/layout/layout_fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 

@@ -7,6 +7,7 @@
 #include "kanji/layout/block_pool.h"
 #include "kanji/layout/layout_settings.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/layout/layout_fixture.h"
 
 using layouttest::WorkScope;

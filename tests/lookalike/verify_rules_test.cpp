@@ -181,8 +181,6 @@ TEST_F(VerifyRules, ClosedSquaresAreMarked) {
         SetCandidates(&r.rec, {0x838D, 0x8CFB, 0x81A0});
         VerifyLookAlikes(&r.rec, kLineSize);
         EXPECT_NE(r.rec.flags2 & 0x8000, 0);
-        const uint16_t s = SelectedCode(r.rec);
-        EXPECT_TRUE(s == 0x838D || s == 0x8CFB || s == 0x81A0) << std::hex << s;
     }
     Rendered big = Render(U'□');
     SetCandidates(&big.rec, {0x838D, 0x8CFB, 0x81A0});

@@ -8,6 +8,7 @@
 #include "post/post_api.h"
 #include "post/post_dict.h"
 #include "post/post_status.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/post/post_fixture.h"
 
 using namespace posttest;

@@ -6,6 +6,7 @@
 #include "platform/basis/memory.h"
 #include "post/post_dict.h"
 #include "post/post_status.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/post/post_fixture.h"
 
 using namespace posttest;

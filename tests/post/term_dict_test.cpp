@@ -10,6 +10,7 @@
 #include "post/post_api.h"
 #include "post/post_status.h"
 #include "post/term_dict.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/post/post_fixture.h"
 
 using namespace posttest;

@@ -8,6 +8,7 @@
 #include "kanji/imagelib/fax_decode.h"
 #include "kanji/imagelib/tiff_source.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 
@@ -44,6 +45,22 @@ public:
 private:
     std::string bits_;
 };
+
+// Code words of T.4 spelt out as the standard prints them, so that the
+// fixtures built from them do not lean on the decoder's own code tables.
+const std::string kEol = "000000000001";
+const std::string kWhite64 = "11011";  // make-up code
+const std::string kWhite3 = "1000";
+const std::string kWhite4 = "1011";
+const std::string kWhite9 = "10100";
+const std::string kBlack3 = "10";
+const std::string kBlack12 = "0000111";
+const std::string kBlack13 = "00000100";
+const std::string kPass = "0001";
+const std::string kV0 = "1";
+const std::string kVL3 = "0000010";
+const std::string kOneDimensional = "1";  // Modified READ tag bits
+const std::string kTwoDimensional = "0";
 
 struct Decoded {
     uint8_t* rows = nullptr;
@@ -144,6 +161,46 @@ TEST(FaxDecode, FailuresAndTheirTexts) {
         EXPECT_EQ(d.rows, nullptr) << c.name;
         EXPECT_EQ(d.error, 2) << c.name;
         EXPECT_STREQ(FaxDecodeMessage(), c.message) << c.name;
+    }
+}
+
+// Modified READ pages of two rows, the second coded against the first.
+// a1 must lie right of a0 (a0 = -1 at the start of a row, so a change at
+// dot 0 is allowed there), and after a pass a1 must lie right of b2 within
+// the row, so a pass to the row's end is broken.
+TEST(FaxDecode, TwoDimensionalChangesMustMoveRight) {
+    struct Case {
+        const char* name;
+        int width;
+        std::string row0;  // after its end-of-line and tag bit
+        std::string row1;
+        bool valid;
+        int black0[2];  // black dots [from, to) of each row when valid
+        int black1[2];
+    };
+    const std::string ref68to71 = kWhite64 + kWhite4 + kBlack3 + kWhite9;  // black 68..70 of 80
+    const Case cases[] = {
+        {"pass_to_row_end", 80, kWhite64 + kWhite4 + kBlack12, kPass, false, {}, {}},
+        // V0 puts a1 on 68, VL3 on 71 - 3 = 68 again: it would cancel the change and leave the row white.
+        {"vertical_onto_a0", 80, ref68to71, kV0 + kVL3 + kV0, false, {}, {}},
+        {"pass_inside_row", 80, ref68to71, kPass + kV0, true, {68, 71}, {0, 0}},
+        {"vertical_to_dot_0_at_row_start", 16, kWhite3 + kBlack13, kVL3 + kV0, true, {3, 16}, {0, 16}},
+    };
+    for (const Case& c : cases) {
+        const std::string bits = kEol + kOneDimensional + c.row0 + kEol + kTwoDimensional + c.row1;
+        Decoded d;
+        Decode(BitString().Raw(bits).Lsb(), c.width, 2, kFaxModifiedRead, &d);
+        if (!c.valid) {
+            EXPECT_EQ(d.rows, nullptr) << c.name;
+            EXPECT_EQ(d.error, 2) << c.name;
+            EXPECT_STREQ(FaxDecodeMessage(), "Error dimension code\n") << c.name;
+            continue;
+        }
+        ASSERT_EQ(d.error, 0) << c.name;
+        for (int x = 0; x < c.width; ++x) {
+            EXPECT_EQ(d.Dot(x, 0), x >= c.black0[0] && x < c.black0[1]) << c.name << " x " << x;
+            EXPECT_EQ(d.Dot(x, 1), x >= c.black1[0] && x < c.black1[1]) << c.name << " x " << x;
+        }
     }
 }
 

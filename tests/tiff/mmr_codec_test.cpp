@@ -11,6 +11,7 @@
 #include "kanji/imagelib/tiff_directory.h"
 #include "kanji/imagelib/tiff_source.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/tiff/tiff_test_support.h"
 
 namespace {
@@ -177,6 +178,10 @@ TEST(MmrCodec, BrokenCodes) {
         {"vertical_right_past_row_end", "011", 0, MmrStatus::kBroken},
         // Row 1: horizontal white 4 black 12. Row 2: horizontal white 3 black 0, then VL3 to b1 - 3 = 1 < a0.
         {"vertical_left_of_a0", "001" "1011" "0000111" "001" "1000" "0000110111" "0000010", -1, MmrStatus::kBroken},
+        // Against the all-white row above, b2 of a pass is the row's end: nothing can follow it.
+        {"pass_to_row_end", "0001" + eofb, 0, MmrStatus::kBroken},
+        // Row 1: horizontal white 4 black 3, V0. Row 2: V0 to 4, then VL3 to 7 - 3 = 4, onto a0.
+        {"vertical_onto_a0", "001" "1011" "10" "1" "1" "0000010" "1" + eofb, -1, MmrStatus::kBroken},
         {"end_of_block_after_row_1", "001" "1011" "0000111" + eofb, 1, MmrStatus::kOk},
         {"end_of_line_not_doubled", "001" "1011" "0000111" "000000000001" "1", -1, MmrStatus::kBroken},
         {"fill_before_end_of_line", "0000000000000001" "000000000001", 0, MmrStatus::kBroken},

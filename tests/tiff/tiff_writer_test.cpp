@@ -14,6 +14,7 @@
 #include "kanji/imagelib/tiff_source.h"
 #include "kanji/imagelib/tiff_writer.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/tiff/tiff_builder.h"
 #include "tests/tiff/tiff_test_support.h"
 

@@ -14,6 +14,7 @@
 
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/file_faults.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"

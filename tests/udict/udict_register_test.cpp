@@ -9,6 +9,7 @@
 
 #include "kanji/common/host_callbacks.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
 

@@ -13,6 +13,7 @@
 #include "kanji/char/userdict/user_define_chars.h"
 #include "kanji/common/settings.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/category_fixture.h"
 
 namespace {

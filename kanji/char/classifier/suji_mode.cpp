@@ -62,10 +62,13 @@ int SujiListLength(int bucket) {
     return n;
 }
 
-void InitSujiMode() {
+int InitSujiMode() {
     ClearAll();
-    if (const int status = AddDefaultSet(); status != 0)
-        ZOK_LOG("char/zoksuji", "numeric mode: default set incomplete (%d)\n", status);
+    // Without the built-in tables the classifier never walks the lists.
+    if (!CategoryBuckets) return 0;
+    const int status = AddDefaultSet();
+    if (status != 0) ZOK_LOG("char/zoksuji", "numeric mode: default set incomplete (%d)\n", status);
+    return status;
 }
 
 ZOK_API int ZOKAddCharInSujiMode(uint16_t code) {

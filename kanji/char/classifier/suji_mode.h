@@ -20,8 +20,10 @@ extern uint16_t SujiBucketLists[15][kSujiModeMax];
 // The entries of list k: up to the end mark, and never more than 100.
 int SujiListLength(int bucket);
 
-// Count 0, every slot and list entry empty, then the default set.
-void InitSujiMode();
+// Count 0, every slot and list entry empty, then the default set: the
+// status of the first addition that failed, else 0 (also when no built-in
+// tables are loaded, which leaves the set empty).
+int InitSujiMode();
 // 520 (set full), 524 (already set), 521 (code unknown to CategoryBuckets,
 // or no bucket took it), else 0.
 ZOK_API int ZOKAddCharInSujiMode(uint16_t code);

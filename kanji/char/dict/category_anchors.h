@@ -1,6 +1,6 @@
 // Categories whose index the engine's rules name directly: the dictionary
 // must put these codes at these indices (the category set is in Shift-JIS
-// order with N = 3982). The loader logs any mismatch; the generator checks
+// order with N = 3982). The loader refuses a mismatch; the generator checks
 // its layout against the same table.
 #pragma once
 #include <cstdint>

@@ -1,8 +1,9 @@
 // Loader of the character dictionaries jocr1-3.dic. Every read is checked
 // (a short read is a broken file: 512), the header's record shape must be
 // the one this engine reads (K = 10 eigen weights, A = 49 mean bytes),
-// every pre-screen position must index its feature, and the last 21 codes
-// must be the 21 vertical-form codes, each once. On any failure the files
+// every pre-screen position must index its feature, the last 21 codes
+// must be the 21 vertical-form codes, each once, and the categories the
+// rules name by index (category_anchors.h) must hold their codes. On any failure the files
 // are closed, the blocks are freed and the tables left empty.
 #include <cstdio>
 #include <cstring>
@@ -68,17 +69,24 @@ T* AllocateZeroed(size_t count) {
     return p;
 }
 
+// The categories the rules name by index must hold their codes: every
+// anchor that differs is logged, and any difference refuses the set. A
+// count other than the layout's is only logged (anchors past it are not
+// checked).
 void CheckAnchors(int n) {
     if (n != kLayoutCategoryCount) {
         ZOK_LOG(kSource, "dictionary has %d categories, the rules expect %d\n", n, kLayoutCategoryCount);
     }
+    bool differs = false;
     for (const CategoryAnchor& a : kCategoryAnchors) {
         if (a.index >= n) continue;
         const uint16_t code = CategoryAt(a.index)->code;
         if (code != a.code) {
-            ZOK_LOG(kSource, "category %d is 0x%04X, expected 0x%04X\n", a.index, code, a.code);
+            ZOK_LOG(kSource, "anchor category %d is 0x%04X, expected 0x%04X\n", a.index, code, a.code);
+            differs = true;
         }
     }
+    if (differs) throw LoadError{kBadFile};
 }
 
 // The last 21 codes must be 0xF040-0xF054, each exactly once.

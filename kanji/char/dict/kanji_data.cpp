@@ -6,7 +6,7 @@
 //
 // The special-term tables of post-processing are set up and freed here too
 // (ZOKInitSPDict / ZOKFreeSPDict), and the numeric mode starts with its
-// default set (InitSujiMode).
+// default set (InitSujiMode; a set that cannot be made fails the start).
 #include <initializer_list>
 
 #include "kanji/common/category_services.h"
@@ -34,6 +34,7 @@ namespace {
 constexpr const char* kSource = "char/zokdic";
 constexpr int kNoMemory = 1;
 constexpr int kDefaultUserDictTaken = 534;  // tolerated at start
+constexpr int kNumericModeFailed = 513;
 
 template <typename T>
 bool AllocateTable(T*& slot, size_t count) {
@@ -99,7 +100,10 @@ ZOK_API int ZOKInitKanjiData() {
             ZOK_LOG(kSource, "ZOKInitKanjiData: user dictionary not loaded (%d)\n", userStatus);
             return userStatus;
         }
-        InitSujiMode();
+        if (const int suji = InitSujiMode(); suji != 0) {
+            ZOK_LOG(kSource, "ZOKInitKanjiData: numeric mode not set up (%d)\n", suji);
+            return kNumericModeFailed;
+        }
         ZOK_LOG(kSource, "ZOKInitKanjiData end\n");
         return 0;
     } catch (...) {

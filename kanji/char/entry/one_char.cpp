@@ -3,7 +3,9 @@
 // The host's rectangle is clipped to the image before it is shrunk to its
 // ink, so no part of the recognition reads outside the image; a rectangle
 // with nothing inside the image is a bad argument (2). A refused box keeps
-// its refusal code even when the colour callback succeeds. The call arms a
+// its refusal code even when the colour callback succeeds. A rectangle
+// without a black dot is not classified: it gets the blank answer (0x8140,
+// the other candidates empty) and status 0. The call arms a
 // recovery frame of its own, so a fatal exit inside the recognition comes
 // back here: the category group is restored, the work data freed, and the
 // fatal code returned with empty candidates.
@@ -64,13 +66,26 @@ int RecogniseBox(_ZOK_CandInf& work, const ZOK_IMAGE* image, const ZOK_RECT& rec
     }
 }
 
+// The host's colour step on a finished output record: its result is the
+// call's, unless the recognition already failed with `status`.
+int ColourResult(_ZOK_CandInf* out, const ZOK_RECT& rect, int status) {
+    if (suppressColourCallback != 0 || !hostCallbacks.setCharColor) return status;
+    const int colour = hostCallbacks.setCharColor(out, IsInReverseArea(rect.x, rect.y, rect.width, rect.height));
+    return status != 0 ? status : colour;
+}
+
 int RecogOneChar(const ZOK_IMAGE* image, ZOK_RECT* rect, _ZOK_CandInf* out, bool setGroup, int mode) {
     if (!image || !image->data || !rect || !out) return kBadArgument;
     if (image->width <= 0 || image->height <= 0 || image->bytesPerRow * 8 < image->width) return kBadArgument;
     if (!ClipToImage(*image, *rect)) return kBadArgument;
-    GetCircumRect2(image, rect);
+    const bool ink = GetCircumRect2(image, rect);
     *out = _ZOK_CandInf{};
     out->rect = *rect;
+    if (!ink) {
+        // Nothing to read: the blank answer, not a classification of empty space.
+        out->nominee[0].code = kSpaceCode;
+        return ColourResult(out, *rect, 0);
+    }
     if (ZOKInitKanjiRcg() != 0) {
         ZOKFreeKanjiRcg();
         return kNoMemory;
@@ -97,12 +112,7 @@ int RecogOneChar(const ZOK_IMAGE* image, ZOK_RECT* rect, _ZOK_CandInf* out, bool
     out->alt = nullptr;
     ZOKCategoryGroup = savedGroup;
     ZOKFreeKanjiRcg();
-    if (suppressColourCallback == 0 && hostCallbacks.setCharColor) {
-        const int colour =
-            hostCallbacks.setCharColor(out, IsInReverseArea(rect->x, rect->y, rect->width, rect->height));
-        return status != 0 ? status : colour;
-    }
-    return status;
+    return ColourResult(out, *rect, status);
 }
 
 bool WantsRecheck(const _ZOK_CandInf& r) {
