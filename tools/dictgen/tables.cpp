@@ -41,6 +41,7 @@
 #include "kanji/char/classifier/distances.h"
 #include "kanji/char/classifier/full_mode_exclusions.h"
 #include "kanji/char/classifier/size_buckets.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "tools/glyphs/raster_ops.h"
 
 namespace dictgen {
@@ -99,7 +100,7 @@ Ratios RatiosOf(const Features& s, bool vertical) {
     const float H = static_cast<float>(s.height);
     const float L = static_cast<float>(std::max(1, s.size));
     const int lead = vertical ? s.left : s.top;
-    const float B = static_cast<float>(std::max(0, s.size - lead));
+    const float B = static_cast<float>(CentreOffsetInEm(s.size, lead));
     const float X = vertical ? W : H;
     Ratios r{};
     r.aA = Round(100.0f * H / W);
