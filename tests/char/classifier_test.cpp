@@ -9,6 +9,7 @@
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/classifier/distances.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
@@ -232,7 +233,7 @@ _ZOK_CandInf ReadGlyph(uint16_t code, int size, int* confidence) {
     _ZOK_CandInf rec{};
     rec.rect = ZOK_RECT{2, 2, static_cast<int16_t>(g.width), static_cast<int16_t>(g.height)};
     int second = -1;
-    ClassifyChar(&rec, size, size - g.top + 1, confidence, &second);
+    ClassifyChar(&rec, size, CentreOffsetInEm(size, g.top), confidence, &second);
     EXPECT_EQ(second, 0);
     return rec;
 }

@@ -8,6 +8,7 @@
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
@@ -121,7 +122,7 @@ TEST(RecogEntry, MainRoadReadsABoxAndSwitchesFormsOncePerDirection) {
     rec.rect = ZOK_RECT{3, 3, static_cast<int16_t>(g.box.x2 - 2), static_cast<int16_t>(g.box.y2 - 2)};
     int confidence = 0, second = -1;
     ZOKTateYokoFlag = 0;
-    ASSERT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 32, 32, 32 - g.top + 1, &confidence, &second), 0);
+    ASSERT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 32, 32, CentreOffsetInEm(32, g.top), &confidence, &second), 0);
     EXPECT_EQ(rec.nominee[0].code, 0x8ED0);
     EXPECT_EQ(second, 0);
     EXPECT_EQ(RecogBox.width, g.box.x2 - g.box.x1 + 1);
@@ -162,7 +163,7 @@ TEST(RecogEntry, ChainRoadRescalesToSevenFifty) {
     _ZOK_CandInf rec{};
     int confidence = 5, second = 5;
     ZOKTateYokoFlag = 0;
-    ASSERT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 40, 40, 40 - g.top + 1, &confidence, &second), 0);
+    ASSERT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 40, 40, CentreOffsetInEm(40, g.top), &confidence, &second), 0);
     // A clean glyph of a training face: read right, rescaled, settled.
     EXPECT_EQ(rec.nominee[0].code, 0x88A4);  // 愛
     EXPECT_EQ(rec.nominee[0].score, 750);

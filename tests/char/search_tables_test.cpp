@@ -16,6 +16,7 @@
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/common/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/classifier/full_mode_exclusions.h"
 #include "kanji/char/classifier/shortlist_search.h"
 #include "kanji/char/classifier/size_buckets.h"
 #include "kanji/char/classifier/suji_mode.h"
@@ -175,10 +176,9 @@ TEST_F(GeneratedTables, CategoryBucketsReproduceTheTellingRows) {
 
 TEST_F(GeneratedTables, BroadListsAndClusters) {
     const std::vector<uint16_t> broad = List(HorizontalLists[14]);
-    const std::vector<uint16_t> expected = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,
-                                            16,  17,  18,  26,  27,  28,  31,  32,  33,  34,  35,  36,  37,  38,
-                                            39,  59,  63,  69,  73,  74,  75,  102, 103, 120, 123, 317, 394, 395,
-                                            396, 397, 398, 399, 400, 401, 402, 403, 429, 430, 520};
+    // The generator writes the full search's exclusion list as the broad list.
+    const std::vector<uint16_t> expected(std::begin(kFullModeExcluded), std::end(kFullModeExcluded));
+    ASSERT_EQ(expected.size(), 53u);
     EXPECT_EQ(broad, expected);
     const std::vector<uint16_t> vbroad = List(VerticalLists[14]);
     EXPECT_GE(vbroad.size(), 50u);

@@ -19,13 +19,7 @@ void MakeCurrentBox(const ZOK_IMAGE& image, int x1, int y1, int x2, int y2, int 
     GetMeshFeat(&image, &box, MeshBuffer);
     GetPeriFeat(&image, &box, PeriBuffer);
     SquarePeriFeat();
-    const SizeRatios r = ComputeSizeRatios(RecogBox.width, RecogBox.height, lineSize, centreOffset, record->flags,
-                                           ZOKTateYokoFlag);
-    aspectPercent = r.aspect;
-    adjustedAspect = r.adjusted;
-    heightPercent = r.height;
-    widthPercent = r.width;
-    centrePercent = r.centre;
+    PublishSizeRatios(lineSize, centreOffset, record->flags);
 }
 
 ArtBox MakeArtBox(const std::vector<std::string>& art, int lineSize, int centreOffset) {

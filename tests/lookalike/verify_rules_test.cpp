@@ -7,6 +7,7 @@
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/char/entry/recog_box.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/common/category_services.h"
@@ -23,6 +24,13 @@ using namespace lookalike;
 constexpr int kGlyphSize = 48;  // em square in dots
 constexpr int kLineSize = 42;   // a text line of that face: the ink height of its tallest letters
 
+// The centre offset of a box whose top is `top` on a line of `lineSize`
+// rows centred in the em square.
+int OffsetOnCentredLine(int lineSize, int top) {
+    const int lineStart = (kGlyphSize - lineSize) / 2;
+    return CentreOffset(lineStart + lineSize - 1, top);
+}
+
 // The glyph made the current box of a horizontal line, its position byte
 // the box centre's height above the line bottom in percent.
 struct Rendered {
@@ -34,7 +42,7 @@ Rendered Render(char32_t cp, int lineSize = kLineSize) {
     const int h = r.g.box.y2 - r.g.box.y1 + 1;
     r.rec.flags2 = static_cast<int16_t>((kGlyphSize - r.g.top - h / 2) * 100 / kGlyphSize);
     MakeCurrentBox(r.g.image, r.g.box.x1, r.g.box.y1, r.g.box.x2, r.g.box.y2, lineSize,
-                   kGlyphSize - r.g.top + 1 - (kGlyphSize - lineSize) / 2, &r.rec);
+                   OffsetOnCentredLine(lineSize, r.g.top), &r.rec);
     return r;
 }
 
@@ -298,7 +306,7 @@ protected:
         _OTBOX* box = &g.box;
         int confidence = 0, second = 0;
         EXPECT_EQ(ZOKRecogKanji(rec, &g.image, &box, kLineSize, kLineSize,
-                                kGlyphSize - g.top + 1 - (kGlyphSize - kLineSize) / 2, &confidence, &second),
+                                OffsetOnCentredLine(kLineSize, g.top), &confidence, &second),
                   0);
         return SelectedCode(*rec);
     }

@@ -8,6 +8,7 @@
 
 #include "kanji/common/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/userdict/user_define_chars.h"
@@ -92,7 +93,7 @@ _ZOK_CandInf Read(GlyphPage& g) {
     rec.rect = ZOK_RECT{3, 3, static_cast<int16_t>(g.box.x2 - 2), static_cast<int16_t>(g.box.y2 - 2)};
     _OTBOX* box = &g.box;
     int confidence = 0, second = -1;
-    EXPECT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 32, 32, 32 - g.top + 1, &confidence, &second), 0);
+    EXPECT_EQ(ZOKRecogKanji(&rec, &g.image, &box, 32, 32, CentreOffsetInEm(32, g.top), &confidence, &second), 0);
     return rec;
 }
 

@@ -39,7 +39,9 @@
 #include <thread>
 
 #include "kanji/char/classifier/distances.h"
+#include "kanji/char/classifier/full_mode_exclusions.h"
 #include "kanji/char/classifier/size_buckets.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "tools/glyphs/raster_ops.h"
 
 namespace dictgen {
@@ -58,14 +60,6 @@ constexpr int kCompanionsPerSample = 3;
 constexpr int kCommonKanji = 21;
 constexpr int kFirstKanji = 445;
 constexpr uint16_t kFirstKanjiCode = 0x889F;
-
-// The horizontal broad list: the marks that never fall in the square
-// full-height bucket, excluded from the staged search and the full mode.
-constexpr uint16_t kHorizontalBroad[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,
-                                         16,  17,  18,  26,  27,  28,  31,  32,  33,  34,  35,  36,  37,  38,
-                                         39,  59,  63,  69,  73,  74,  75,  102, 103, 120, 123, 317, 394, 395,
-                                         396, 397, 398, 399, 400, 401, 402, 403, 429, 430, 520};
-static_assert(sizeof(kHorizontalBroad) / sizeof(kHorizontalBroad[0]) == 53);
 
 // Common categories: digits, Latin and hiragana (142-272), katakana
 // (275-345) and two more katakana (348, 349).
@@ -106,7 +100,7 @@ Ratios RatiosOf(const Features& s, bool vertical) {
     const float H = static_cast<float>(s.height);
     const float L = static_cast<float>(std::max(1, s.size));
     const int lead = vertical ? s.left : s.top;
-    const float B = static_cast<float>(std::max(0, s.size - lead));
+    const float B = static_cast<float>(CentreOffsetInEm(s.size, lead));
     const float X = vertical ? W : H;
     Ratios r{};
     r.aA = Round(100.0f * H / W);
@@ -357,7 +351,7 @@ GeneratedTables BuildTables(const std::vector<CategorySource>& categories, const
             if (in.verticalMask[i] & (1u << b)) t.vertical[b].push_back(static_cast<uint16_t>(i));
         }
     }
-    t.horizontal[kBroadSizeBucket].assign(std::begin(kHorizontalBroad), std::end(kHorizontalBroad));
+    t.horizontal[kBroadSizeBucket].assign(std::begin(kFullModeExcluded), std::end(kFullModeExcluded));
     std::vector<std::pair<double, int>> neverSquare;
     for (int i = 0; i < rankLimit; ++i) {
         if (in.verticalMask[i] != 0 && !(in.verticalMask[i] & (1u << kBroadSizeBucket)))
@@ -422,7 +416,7 @@ GeneratedTables BuildTables(const std::vector<CategorySource>& categories, const
             if (inCommonRanges(w) && truth >= kFirstKanji) ++kanjiTies[truth];
         }
     }
-    const std::set<uint16_t> broad(std::begin(kHorizontalBroad), std::end(kHorizontalBroad));
+    const std::set<uint16_t> broad(std::begin(kFullModeExcluded), std::end(kFullModeExcluded));
     std::vector<int> familyKanji;
     for (const auto& family : kFamilies) {
         std::vector<int> idx;

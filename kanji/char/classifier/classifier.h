@@ -30,6 +30,9 @@ struct SizeRatios {
 // The ratios of a W x H box with record flags `flags` on a line of size L,
 // with centre offset B, in the given direction (1 vertical).
 SizeRatios ComputeSizeRatios(int width, int height, int lineSize, int centreOffset, uint16_t flags, int vertical);
+// The ratios of the current box (RecogBox, in the current direction) with
+// record flags `flags`, published in the five globals above.
+void PublishSizeRatios(int lineSize, int centreOffset, uint16_t flags);
 
 // Fills the record's ten candidates for the current box (RecogBox, the
 // shared feature buffers); confidence 2 (sure) or 1; second always 0.

@@ -9,7 +9,6 @@
 // every setting is served by the full comparison over the enabled
 // categories, which the class setting has already restricted.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <numeric>
@@ -18,6 +17,7 @@
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/classifier/distances.h"
+#include "kanji/char/classifier/full_mode_exclusions.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/dict/builtin_tables.h"
@@ -42,17 +42,6 @@ constexpr uint16_t kWideMark = 0x4000;
 constexpr uint16_t kNarrowMark = 0x6000;
 constexpr uint16_t kDigitsOnlyClass = 0x1000;
 constexpr uint16_t kDigitLatinClass = 0x1800;
-
-// The full mode's exclusion list (the horizontal broad list), ascending.
-constexpr uint16_t kFullModeExcluded[] = {0,   1,   2,   3,   5,   6,   8,   9,   10,  11,  12,  13,  14,  15,
-                                          16,  17,  18,  26,  27,  28,  31,  32,  33,  34,  35,  36,  37,  38,
-                                          39,  59,  63,  69,  73,  74,  75,  102, 103, 120, 123, 317, 394, 395,
-                                          396, 397, 398, 399, 400, 401, 402, 403, 429, 430, 520};
-static_assert(sizeof(kFullModeExcluded) / sizeof(kFullModeExcluded[0]) == 53);
-
-bool Excluded(int index) {
-    return std::binary_search(std::begin(kFullModeExcluded), std::end(kFullModeExcluded), index);
-}
 
 inline int16_t RoundPercent(float x) { return static_cast<int16_t>(std::trunc(x + 0.5f)); }
 
@@ -98,6 +87,16 @@ SizeRatios ComputeSizeRatios(int width, int height, int lineSize, int centreOffs
     return r;
 }
 
+void PublishSizeRatios(int lineSize, int centreOffset, uint16_t flags) {
+    const SizeRatios r =
+        ComputeSizeRatios(RecogBox.width, RecogBox.height, lineSize, centreOffset, flags, ZOKTateYokoFlag);
+    aspectPercent = r.aspect;
+    adjustedAspect = r.adjusted;
+    heightPercent = r.height;
+    widthPercent = r.width;
+    centrePercent = r.centre;
+}
+
 int ClassifyFullMode(const uint8_t* mesh) {
     if (!CategoryTable || !MeanTable || !CandCategories || !FineDist || !TopCodes || !TopDists || !FineOrder)
         return 0;
@@ -108,7 +107,7 @@ int ClassifyFullMode(const uint8_t* mesh) {
     int slots = 0;
     int16_t diff[jocrdic::kMeshCells];
     for (int i = 0; i < walkEnd && CategoryTable[i] && CategoryTable[i][0] < kWalkEndCode; ++i) {
-        if (Excluded(i) || !CategoryEnable || !CategoryEnable[i] || !MeanTable[i]) continue;
+        if (IsFullModeExcluded(i) || !CategoryEnable || !CategoryEnable[i] || !MeanTable[i]) continue;
         const CategoryRecord& cat = *CategoryAt(i);
         const int32_t d = MeshDistance(mesh, *MeanTable[i], diff);
         const int32_t e = AdjustDistanceByCode(cat.code, EigenDistanceRaw(cat, *MeanTable[i], d, diff), mesh,
@@ -129,13 +128,7 @@ int ClassifyFullMode(const uint8_t* mesh) {
 
 void ClassifyChar(_ZOK_CandInf* record, int lineSize, int centreOffset, int* confidence, int* second) {
     if (!record) return;
-    const SizeRatios r = ComputeSizeRatios(RecogBox.width, RecogBox.height, lineSize, centreOffset, record->flags,
-                                           ZOKTateYokoFlag);
-    aspectPercent = r.aspect;
-    adjustedAspect = r.adjusted;
-    heightPercent = r.height;
-    widthPercent = r.width;
-    centrePercent = r.centre;
+    PublishSizeRatios(lineSize, centreOffset, record->flags);
 
     static const uint8_t kNoMesh[jocrdic::kMeshCells] = {};
     static const uint8_t kNoPeri[jocrdic::kPeriBytes] = {};

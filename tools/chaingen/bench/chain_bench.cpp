@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kanji/char/chain/chain_dic_recog.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/common/code_page.h"
 #include "tools/chaingen/categories.h"
 #include "tools/chaingen/samples.h"
@@ -70,10 +71,10 @@ int main(int argc, char** argv) {
                 _ZOK_CandInf rec{};
                 rec.rect = ZOK_RECT{static_cast<int16_t>(img.inkX), static_cast<int16_t>(img.inkY),
                                     static_cast<int16_t>(img.inkW), static_cast<int16_t>(img.inkH)};
-                // The line is the em square: the far edge is its bottom (or
-                // its left side in vertical writing, x growing to the right).
-                const int offset = cat.vertical ? (g.left + g.width) : (size - g.top);
-                if (RecogFont(&rec, &zi, size, std::max(offset, 0), cat.vertical ? 1 : 0) != 0) continue;
+                // The line is the em square: its far edge is its bottom row
+                // (or its right column in vertical writing).
+                const int offset = CentreOffsetInEm(size, cat.vertical ? g.left : g.top);
+                if (RecogFont(&rec, &zi, size, offset, cat.vertical ? 1 : 0) != 0) continue;
                 ++tally.total;
                 bool inTen = false;
                 for (const auto& nom : rec.nominee) inTen = inTen || nom.code == expected;

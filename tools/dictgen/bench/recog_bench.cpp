@@ -18,11 +18,13 @@
 #include "kanji/common/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
+#include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/evaluation.h"
 #include "tools/dictgen/sampling.h"
@@ -61,8 +63,7 @@ _ZOK_CandInf Classify(const zokglyphs::Glyph& g, int pixelSize) {
     RecogBox.width = static_cast<uint16_t>(g.width);
     RecogBox.height = static_cast<uint16_t>(g.height);
     RecogBox.lineSize = static_cast<int16_t>(pixelSize);
-    // Leading edge (top) of the box to the line's far edge (em bottom), plus 1.
-    RecogBox.centreOffset = static_cast<int16_t>(std::max(0, pixelSize - g.top) + 1);
+    RecogBox.centreOffset = static_cast<int16_t>(CentreOffsetInEm(pixelSize, g.top));
     GetMeshFeat(&image, &box, MeshBuffer);
     GetPeriFeat(&image, &box, PeriBuffer);
     _ZOK_CandInf record{};
@@ -79,30 +80,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: recog_bench <dictionary-dir> <design>[,<design>] [sizes...]\n");
         return 2;
     }
-    setenv("ZOK_DICT_DIR", argv[1], 1);
-    std::vector<std::string> designs;
-    for (char* p = std::strtok(argv[2], ","); p; p = std::strtok(nullptr, ",")) designs.push_back(p);
-    std::vector<int> sizes;
-    for (int i = 3; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {20, 24, 28, 32, 36, 40};
-
-    if (int s = ZOKInitKanjiData(); s != 0) {
-        std::fprintf(stderr, "dictionaries not loaded: %d\n", s);
-        return 1;
-    }
-    ZOK2SetCharClass0(0xFF00);
+    if (!bench::LoadDictionaries(argv[1])) return 1;
+    const std::vector<int> sizes = bench::SizesFrom(argc, argv, 3, {20, 24, 28, 32, 36, 40});
     ZOKCategoryGroup = static_cast<uint16_t>(ZOKCategoryGroup | kCategoryGroupAll);
     if (ZOKInitKanjiRcg() != 0) return 1;
 
-    const std::vector<dictgen::CategorySource> categories =
-        dictgen::BuildCategorySet(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/level2_kanji.txt");
-    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf(designs);
-    if (faces.empty()) {
-        std::fprintf(stderr, "no faces of that design\n");
-        return 1;
-    }
+    bench::HeldOut held;
+    if (!bench::LoadHeldOut(argv[2], held)) return 1;
+    const std::vector<dictgen::CategorySource>& categories = held.categories;
+    const std::vector<zokglyphs::FontFace>& faces = held.faces;
     dictgen::SampleRenderer renderer(faces);
-    const dictgen::Variant clean{128, 0, 0.0, 0.0};
+    const dictgen::Variant& clean = bench::kCleanVariant;
     std::vector<dictgen::SampleResult> level1, all;
     const int n = CategoryCount - jocrdic::kVerticalForms;
     int excluded = 0;
@@ -134,7 +122,6 @@ int main(int argc, char** argv) {
     std::printf("%s", dictgen::Report(level1, "held-out level-1 kanji, full mode").c_str());
     std::printf("%s", dictgen::Report(all, "held-out, every enabled category, full mode").c_str());
     std::printf("boxes with no result (excluded categories): %d\n", excluded);
-    ZOKFreeKanjiRcg();
-    ZOKFreeKanjiData();
+    bench::CloseEngine();
     return 0;
 }

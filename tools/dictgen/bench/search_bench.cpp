@@ -24,10 +24,12 @@
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/common/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
+#include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
 
@@ -77,7 +79,7 @@ Page SetLine(const std::vector<std::pair<int, zokglyphs::Glyph>>& glyphs, int si
                        static_cast<int16_t>(y0 + g.height - 1)};
         b.lineSize = size;
         const int lead = vertical ? g.left : g.top;
-        b.centreOffset = std::max(0, size - lead);
+        b.centreOffset = CentreOffsetInEm(size, lead);
         b.category = category;
         b.vertical = vertical;
         p.boxes.push_back(b);
@@ -127,36 +129,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: search_bench <dictionary-dir> <design>[,<design>] [h|v|hv] [sizes...]\n");
         return 2;
     }
-    setenv("ZOK_DICT_DIR", argv[1], 1);
-    std::vector<std::string> designs;
-    for (char* p = std::strtok(argv[2], ","); p; p = std::strtok(nullptr, ",")) designs.push_back(p);
     const std::string directions = argc > 3 ? argv[3] : "hv";
-    std::vector<int> sizes;
-    for (int i = 4; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {24, 32, 40};
-
-    if (int s = ZOKInitKanjiData(); s != 0) {
-        std::fprintf(stderr, "dictionaries not loaded: %d\n", s);
-        return 1;
-    }
+    const std::vector<int> sizes = bench::SizesFrom(argc, argv, 4, {24, 32, 40});
+    if (!bench::LoadDictionaries(argv[1])) return 1;
     if (!BuiltinTablesLoaded()) {
         std::fprintf(stderr, "no jocrtab.dic beside the dictionaries\n");
         return 1;
     }
-    ZOK2SetCharClass0(0xFF00);
     const uint16_t groups = ZOKCategoryGroup;
     recogParameters = kDefaultRecogParameters;
     if (ZOKInitKanjiRcg() != 0) return 1;
 
-    const std::vector<dictgen::CategorySource> categories =
-        dictgen::BuildCategorySet(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/level2_kanji.txt");
-    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf(designs);
-    if (faces.empty()) {
-        std::fprintf(stderr, "no faces of that design\n");
-        return 1;
-    }
+    bench::HeldOut held;
+    if (!bench::LoadHeldOut(argv[2], held)) return 1;
+    const std::vector<dictgen::CategorySource>& categories = held.categories;
+    const std::vector<zokglyphs::FontFace>& faces = held.faces;
     dictgen::SampleRenderer renderer(faces);
-    const dictgen::Variant clean{128, 0, 0.0, 0.0};
+    const dictgen::Variant& clean = bench::kCleanVariant;
     std::vector<Page> pages;
     const int n = CategoryCount - kVerticalFormCategories;
     for (int face = 0; face < static_cast<int>(faces.size()); ++face) {
@@ -194,7 +183,6 @@ int main(int argc, char** argv) {
     std::printf("staged/listed:      top-1 %.2f %%, %.0f characters/s\n", pct(bucket.correct), total / bucket.seconds);
     std::printf("first-candidate agreement %.2f %%, speed ratio %.1f\n", pct(static_cast<double>(agree)),
                 full.seconds / bucket.seconds);
-    ZOKFreeKanjiRcg();
-    ZOKFreeKanjiData();
+    bench::CloseEngine();
     return 0;
 }
