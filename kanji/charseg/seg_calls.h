@@ -3,7 +3,8 @@
 // that tests can put scripted or recording doubles in an entry while the
 // shipped library keeps the real functions. Nothing outside the library can
 // reach the table (it is not exported). Each entry's default is set in
-// seg_calls.cpp; `CsResetCallTable` puts every default back.
+// seg_calls.cpp; `CsResetCallTable` puts every default back. Entries whose
+// functions are not built yet hold visible no-ops named there.
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
@@ -12,9 +13,42 @@
 // The recognizer of the hand-over: ZOKRecogKanji's signature.
 using CsRecognizeFn = int (*)(_ZOK_CandInf* record, const ZOK_IMAGE* image, _OTBOX** box, int lineSize,
                               int charSize, int centreOffset, int* confidence, int* second);
+// One step of line segmentation: the next cursor, -1 when the region is
+// done, -2 when nothing new was finished.
+using CsSegmentStepFn = int (*)(ZOK_RECT* rect, int regionIndex, int cursor, const ZOK_IMAGE* image,
+                                int horizontal);
+using CsChainPassFn = void (*)(_ZOK_CandInf* chain);
+using CsChainImagePassFn = void (*)(_ZOK_CandInf* chain, const ZOK_IMAGE* image);
+using CsChainHeadPassFn = void (*)(_ZOK_CandInf** chain, const ZOK_IMAGE* image);
+using CsDirectedPassFn = void (*)(_ZOK_CandInf* chain, int direction);
+using CsPostProcessorFn = int (*)(int direction, _ZOK_CandInf* chain);
+using CsChainDicPassFn = void (*)(_ZOK_CandInf* chain, const ZOK_IMAGE* image, int vertical);
+using CsLatinPassFn = void (*)(const ZOK_IMAGE* image, _ZOK_CandInf** chain);
+using CsFlagFn = void (*)(int flag);
+using CsPlainFn = void (*)();
+using CsEndAreaFn = int (*)();
 
 struct CsCallTable {
     CsRecognizeFn recognize;  // default ZOKRecogKanji
+
+    CsSegmentStepFn segmentStep;  // placeholder: no line, so an area ends with 514
+
+    // The end-of-area passes, in the order the area end runs them.
+    CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
+    CsChainPassFn clearLangChangedFlags;             // no-op
+    CsFlagFn setLimitUsedFlag;                       // ZOKSetLimitUsedFlag
+    CsPostProcessorFn postProcessor;                 // ZOKPostProcessor
+    CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
+    CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
+    CsChainImagePassFn unifySameShapeKanji;          // no-op
+    CsChainHeadPassFn recogItalicRuns;               // no-op
+    CsEndAreaFn endArea;                             // CsEndArea
+    CsChainHeadPassFn recheckDigitsVertical;         // no-op
+    CsChainHeadPassFn recogSidewaysRuns;             // no-op
+    CsPlainFn resetItalicGuard;                      // ResetItalicGuard
+    CsChainDicPassFn recheckWithChainDic;            // no-op
+    CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
+    CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
 };
 
 extern CsCallTable csCalls;
