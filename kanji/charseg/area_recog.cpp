@@ -19,6 +19,7 @@
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/cand_chain.h"
 #include "kanji/charseg/pending_neighbours.h"
+#include "kanji/charseg/regions.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/cand_inf_api.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr const char* kSource = "charseg/zokpartr";
 constexpr int kCursorAgain = -2;
-constexpr int kLastDirectionCode = 3;
 constexpr int kAutoRotateSingle = 1;      // probe argument that lets an area run to its count
 constexpr int kAutoRotateEnoughChars = 40;
 constexpr uint16_t kFirstRealCode = 0x8141;
@@ -168,8 +168,7 @@ int RunStep(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction, int* cursor, 
 
 int PartCharRecog(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** chain) {
     if (!image || !rect || !cursor || !chain) return kAreaBadCursor;
-    const int code = CsDirectionCode(direction);
-    if (code < 0 || code > kLastDirectionCode) return kAreaBadCursor;
+    if (!CsIsDirectionCode(CsDirectionCode(direction))) return kAreaBadCursor;
     const int c = *cursor;
     if (c > 0 && !csMem512K) return kAreaBadCursor;  // no area under way
 

@@ -7,6 +7,7 @@
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/cand_chain.h"
 #include "kanji/charseg/pending_neighbours.h"
+#include "kanji/charseg/regions.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/fatal_error.h"
@@ -18,7 +19,9 @@ constexpr int kRecogBuffersFailed = 1;  // ZOKInitKanjiRcg's memory failure
 
 int CsSetupArea(const ZOK_IMAGE* image, int index, ZOK_RECT* rect, int direction) {
     if (!image || !rect) return kAreaBadCursor;
-    if (!CsCreateRegion(rect, direction, index, image)) return kAreaCapacity;
+    // Faint-print thickening writes into the image it labels (see
+    // ZOK2CharRecog, which hands in a copy).
+    if (!CsCreateRegion(rect, direction, index, const_cast<ZOK_IMAGE*>(image))) return kAreaCapacity;
     if (CsRegionLineCount(index) == 0) return kAreaNothing;
     return 0;
 }

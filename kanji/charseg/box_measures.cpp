@@ -57,8 +57,8 @@ int CsGapV(const _ZOK_CandInf* a, const _ZOK_CandInf* b) {
     return std::max(0, b->rect.y - (a->rect.y + a->rect.height));
 }
 
-const CsBoxLengthFn csBoxLength[4] = {CsBoxWidth, CsBoxHeight, CsBoxHeight, CsBoxWidth};
-const CsBoxGapFn csBoxGap[4] = {CsGapH, CsGapV, CsGapV, CsGapH};
+const CsTwinTable<CsBoxLengthFn> csBoxLength = CsCrossedTwins<CsBoxLengthFn>(CsBoxWidth, CsBoxHeight);
+const CsTwinTable<CsBoxGapFn> csBoxGap = CsPairTwins<CsBoxGapFn>(CsGapH, CsGapV);
 
 bool CsIsLatinRunBox(const _ZOK_CandInf* box) {
     if (!box) return false;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kanji/charseg/direction_code.h"
 #include "kanji/common/cand_inf.h"
 
 constexpr int kRunMeanWidthNone = 40;  // mean width when the run is empty
@@ -19,10 +20,10 @@ int CsGapV(const _ZOK_CandInf* a, const _ZOK_CandInf* b);
 
 using CsBoxLengthFn = int (*)(const _ZOK_CandInf*);
 using CsBoxGapFn = int (*)(const _ZOK_CandInf*, const _ZOK_CandInf*);
-// Indexed by direction code 0 to 3: length {width, height, height, width};
-// gap {H, V, V, H} (codes 2 and 3 follow the crossed geometry).
-extern const CsBoxLengthFn csBoxLength[4];
-extern const CsBoxGapFn csBoxGap[4];
+// By direction code: length is crossed {width, height, height, width}; gap
+// is a pair, whose codes 2 and 3 take the member of their geometry.
+extern const CsTwinTable<CsBoxLengthFn> csBoxLength;
+extern const CsTwinTable<CsBoxGapFn> csBoxGap;
 
 // Whether the box belongs to a Latin run: flags 0x0004 or 0x0008, or ＄.
 bool CsIsLatinRunBox(const _ZOK_CandInf* box);

@@ -1,6 +1,6 @@
 // Defaults of segmentation's internal call table: the real functions, and
-// visible no-ops for the seams whose functions are not built yet
-// (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
+// visible no-ops for the seams whose functions are not built yet (the line
+// cells, ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
 // RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
 // RecogLatinRuns) and for the line stepping (the placeholder step).
 #include "kanji/charseg/seg_calls.h"
@@ -15,6 +15,9 @@
 #include "post/post_api.h"
 
 namespace {
+
+// Line cells are not built: the lines keep their extents and get no boxes.
+void NoLineCells(_LNINF*, int, const ZOK_RECT*, int, ZOK_IMAGE*) {}
 
 constexpr int kRegionDone = -1;
 
@@ -33,6 +36,7 @@ void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
     calls.recognize = ZOKRecogKanji;
+    calls.buildLineCells = NoLineCells;
     calls.segmentStep = PlaceholderSegmentStep;
     calls.setCharWidthFlags = SetCharWidthFlags;
     calls.clearLangChangedFlags = SeamClearLangChangedFlags;

@@ -8,6 +8,7 @@
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
+#include "kanji/common/region_records.h"
 #include "platform/basis/zok_records.h"
 
 // The recognizer of the hand-over: ZOKRecogKanji's signature.
@@ -28,10 +29,15 @@ using CsFlagFn = void (*)(int flag);
 using CsPlainFn = void (*)();
 using CsEndAreaFn = int (*)();
 
+// The cell step of a region: boxes and cells of its lines, from the line-size
+// estimate of the skew step, the area and the direction code.
+using CsBuildLineCellsFn = void (*)(_LNINF* region, int size, const ZOK_RECT* rect, int code, ZOK_IMAGE* image);
+
 struct CsCallTable {
     CsRecognizeFn recognize;  // default ZOKRecogKanji
 
-    CsSegmentStepFn segmentStep;  // placeholder: no line, so an area ends with 514
+    CsBuildLineCellsFn buildLineCells;  // default: nothing, the lines keep their extents and get no boxes
+    CsSegmentStepFn segmentStep;        // placeholder: no line, so an area ends with 514
 
     // The end-of-area passes, in the order the area end runs them.
     CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
