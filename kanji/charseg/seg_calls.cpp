@@ -4,9 +4,12 @@
 #include "kanji/char/entry/recog_entry.h"
 
 namespace {
+void NoLineCells(_LNINF*, int, const ZOK_RECT*, int, ZOK_IMAGE*) {}
+
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
     calls.recognize = ZOKRecogKanji;
+    calls.buildLineCells = NoLineCells;
     return calls;
 }
 }  // namespace

@@ -7,14 +7,20 @@
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
+#include "kanji/common/region_records.h"
 #include "platform/basis/zok_records.h"
 
 // The recognizer of the hand-over: ZOKRecogKanji's signature.
 using CsRecognizeFn = int (*)(_ZOK_CandInf* record, const ZOK_IMAGE* image, _OTBOX** box, int lineSize,
                               int charSize, int centreOffset, int* confidence, int* second);
 
+// The cell step of a region: boxes and cells of its lines, from the line-size
+// estimate of the skew step, the area and the direction code.
+using CsBuildLineCellsFn = void (*)(_LNINF* region, int size, const ZOK_RECT* rect, int code, ZOK_IMAGE* image);
+
 struct CsCallTable {
-    CsRecognizeFn recognize;  // default ZOKRecogKanji
+    CsRecognizeFn recognize;            // default ZOKRecogKanji
+    CsBuildLineCellsFn buildLineCells;  // default: nothing, the lines keep their extents and get no boxes
 };
 
 extern CsCallTable csCalls;
