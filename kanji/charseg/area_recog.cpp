@@ -22,6 +22,7 @@
 #include "kanji/charseg/regions.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/work_memory.h"
+#include "kanji/common/box_index.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/export_guard.h"
@@ -87,7 +88,7 @@ void CleanCodes(int from, int to) {
         } else if (code >= kFirstRealCode && code <= kLastCode) {
             ++autoRotateCharCount;
         }
-        const int next = CsBoxNextIndex(box);
+        const int next = static_cast<int>(GetBoxNextIndex(box));
         if (next <= i) break;
         i = next;
     }

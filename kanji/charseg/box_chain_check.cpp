@@ -5,7 +5,7 @@
 // beyond 10,000 calls the rest is taken as sound.
 #include "kanji/charseg/area_steps.h"
 
-#include "kanji/charseg/pending_neighbours.h"
+#include "kanji/common/box_index.h"
 #include "kanji/common/seg_tables.h"
 
 namespace {
@@ -25,7 +25,7 @@ int CsCheckAltChain(int from, int to, _ZOK_CandInf* alternative) {
     ++altCheckCalls;
     int current = from;
     for (_ZOK_CandInf* box = alternative; box;) {
-        const int next = CsBoxNextIndex(box);
+        const int next = static_cast<int>(GetBoxNextIndex(box));
         if (next == to) return 0;
         if (next <= from) return kAreaBrokenChain;
         if (box->alt) {
@@ -44,11 +44,11 @@ int CsCheckCharBoxChains() {
     for (int index = 0;;) {
         const _ZOK_CandInf* box = BoxAt(index);
         if (!box) return 0;
-        const int next = CsBoxNextIndex(box);
+        const int next = static_cast<int>(GetBoxNextIndex(box));
         if (next <= index) return kAreaBrokenChain;
         if (box->alt) {
             const _ZOK_CandInf* following = BoxAt(next);
-            const int to = following ? CsBoxNextIndex(following) : next;
+            const int to = following ? static_cast<int>(GetBoxNextIndex(following)) : next;
             altCheckCalls = 0;
             const int rc = CsCheckAltChain(index, to, box->alt);
             if (rc != 0) return rc;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "kanji/charseg/pending_neighbours.h"
+#include "kanji/common/box_index.h"
 #include "kanji/common/fatal_error.h"
 #include "kanji/common/seg_tables.h"
 
@@ -33,7 +33,9 @@ const _ZOK_CandInf* BoxAt(int index) {
     return charBox[index];
 }
 
-const _ZOK_CandInf* NextBox(const _ZOK_CandInf* box) { return BoxAt(CsBoxNextIndex(box)); }
+const _ZOK_CandInf* NextBox(const _ZOK_CandInf* box) {
+    return box ? BoxAt(static_cast<int>(GetBoxNextIndex(box))) : nullptr;
+}
 
 bool IsNarrowFollower(uint16_t code) {
     return (code >= kCodeDigitFirst && code <= kCodeDigitLast) || code == kCodeCapitalO || code == kCodeSmallL ||

@@ -9,7 +9,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/fatal_error.h"
 #include "kanji/common/seg_tables.h"
-#include "kanji/charseg/pending_neighbours.h"
+#include "kanji/common/box_index.h"
 
 int csAbortMode = 0;
 
@@ -103,7 +103,7 @@ int CsMakeCandChain(int from, int to, _ZOK_CandInf** chain) {
         Append(chain, &last, CsCopyBoxToCand(record, box));
         if (CsCopyAltChain(record, box) != 0) return EndFailedChain(kChainMemory, chain, last);
         previous = index;
-        index = CsBoxNextIndex(box);
+        index = static_cast<int>(GetBoxNextIndex(box));
         if (index >= to) return 0;
     }
 }

@@ -1,12 +1,6 @@
-// Stand-ins for the queue reset and the box-index accessors that the driver
-// calls and that are being built beside it; removed when those arrive.
+// Stand-in for the queue reset of the hand-over, which is being built
+// beside the driver; removed when it arrives.
 #pragma once
-#include <cstdint>
-
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
 
 void CsResetQueues();
 extern int finishedCount;
-int CsBoxNextIndex(const _ZOK_CandInf* box);
-void CsSetBoxNextIndex(_ZOK_CandInf* box, int index);
