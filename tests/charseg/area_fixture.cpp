@@ -51,7 +51,13 @@ int ScriptedStep(ZOK_RECT*, int, int, const ZOK_IMAGE*, int) {
     }
     AppendBox(index++, kLineEndCode, static_cast<int16_t>(10 + 20 * codes.size()), static_cast<int16_t>(5 + 30 * line),
               0, 20);
-    if (script.breakChain) SetBoxNextIndex(charBox[index - 1], 0);
+    if (script.badAlternative && line == 0) {
+        _ZOK_CandInf* alt = AllocCharBox();
+        *alt = *charBox[0];
+        SetBoxNextIndex(alt, 0);
+        alt->alt = nullptr;
+        charBox[0]->alt = alt;
+    }
     CharSegNo = index;
     return index;
 }

@@ -25,7 +25,7 @@ struct Script {
     int calls = 0;
     int raiseAtCall = 0;   // 1-based; 0: never
     int raiseCode = 0;
-    bool breakChain = false;  // the last box of the next line points back to box 0
+    bool badAlternative = false;  // box 0 gets an alternative whose next does not rise
     std::function<void()> onCall;
 };
 extern Script script;
