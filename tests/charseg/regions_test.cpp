@@ -8,6 +8,7 @@
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
+#include "kanji/common/fatal_error.h"
 #include "kanji/common/record_pools.h"
 #include "kanji/imagelib/label.h"
 #include "platform/basis/memory.h"
@@ -238,6 +239,39 @@ TEST_F(Regions, FreeRegionReleasesLinesAndPieces) {
     ZOK2CsLabelFree();  // the components live in the label pool
     EXPECT_EQ(ZOKBasisLiveBlocks(), beforeRegion);
     CsFreeRegion(0);  // nothing left: harmless
+}
+
+TEST_F(Regions, MemoryFailuresLeaveNothingBehind) {
+    // Fail each allocation of making a region in turn: the area frame gets
+    // code 1 (or labelling gives 0), and freeing the region and the label
+    // pool returns every block.
+    Bitmap page = BlockPage();
+    ZOK_RECT rect{0, 0, 280, 200};
+    const long before = ZOKBasisLiveBlocks();
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        ZOKBasisFailAllocation(n);
+        int result = -1, code = 0;
+        {
+            CsRecoveryGuard guard(kRecoveryArea);
+            try {
+                result = CsCreateRegion(&rect, kDirVertical, 0, &page.image());
+            } catch (const CsFatalException& e) {
+                code = e.code;
+            }
+        }
+        ZOKBasisFailAllocation(0);
+        const bool done = result == 1 && regionInf[0] && regionInf[0]->lineCount == 6;
+        if (!done) {
+            ++failures;
+            EXPECT_TRUE(code == 1 || result == 0) << n << ": " << code << " " << result;
+        }
+        CsFreeRegion(0);
+        ZOK2CsLabelFree();
+        EXPECT_EQ(ZOKBasisLiveBlocks(), before) << n;
+        if (done || n > 100) break;
+    }
+    EXPECT_GT(failures, 5);
 }
 
 }  // namespace
