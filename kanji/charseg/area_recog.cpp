@@ -18,7 +18,6 @@
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/cand_chain.h"
-#include "kanji/charseg/pending_neighbours.h"
 #include "kanji/charseg/regions.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/work_memory.h"

@@ -9,7 +9,7 @@
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/cand_chain.h"
-#include "kanji/charseg/pending_neighbours.h"
+#include "kanji/charseg/recog_queues.h"
 #include "kanji/charseg/regions.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/cand_inf_api.h"

@@ -6,7 +6,6 @@
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/cand_chain.h"
-#include "kanji/charseg/pending_neighbours.h"
 #include "kanji/charseg/regions.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/cand_inf_api.h"

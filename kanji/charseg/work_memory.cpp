@@ -12,7 +12,7 @@
 #include "kanji/imagelib/label.h"
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/area_steps.h"
-#include "kanji/charseg/pending_neighbours.h"
+#include "kanji/charseg/recog_queues.h"
 #include "kanji/charseg/pointer_slot.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/common/record_pools.h"
@@ -205,7 +205,6 @@ void CsResetCounters() {
     outBoxHistDot = 0;
     ResetLineSegCounters();
     csLastCursor = 0;
-    finishedCount = 0;
 
     const size_t lineBoxes = Count(ZOKCs_LINE_BOX_MAX);
     Zero(ZOKCs_linePtr, lineBoxes);
