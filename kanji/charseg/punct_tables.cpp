@@ -182,3 +182,19 @@ void CsInitPunctTables() {
 void CsClearPunctTablePointers() {
     ForEachTable([](const CsConstTable& t) { t.slot.assign(nullptr); });
 }
+
+bool CsCodeInTable(const uint16_t* table, uint16_t code) {
+    if (!table) return false;
+    for (CsTableGroup g : {CsTableGroup::kSecondLeading, CsTableGroup::kSecondMiddle, CsTableGroup::kSecondSingles,
+                           CsTableGroup::kFirst}) {
+        size_t n = 0;
+        const CsConstTable* tables = CsConstTables(g, &n);
+        for (size_t i = 0; i < n; ++i) {
+            if (tables[i].slot.read() != table || tables[i].elementBytes != sizeof(uint16_t)) continue;
+            for (size_t k = 0; k < tables[i].count; ++k)
+                if (table[k] == code) return true;
+            return false;
+        }
+    }
+    return false;
+}

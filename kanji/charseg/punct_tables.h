@@ -74,3 +74,7 @@ const CsConstTable* CsConstTables(CsTableGroup group, size_t* count);
 void CsInitPunctTables();
 // Sets every table pointer to NULL.
 void CsClearPunctTablePointers();
+// Whether `code` is one of the entries of the code table that `table`
+// points at (one of the 16-bit tables above); false when `table` is NULL or
+// is not the current pointer of a table.
+bool CsCodeInTable(const uint16_t* table, uint16_t code);

@@ -1,14 +1,61 @@
-// Defaults of segmentation's internal call table: the real functions.
+// Defaults of segmentation's internal call table: the real functions, and
+// visible no-ops for the seams whose functions are not built yet (the line
+// cells, ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
+// RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
+// RecogLatinRuns) and for the line stepping (the placeholder step).
 #include "kanji/charseg/seg_calls.h"
 
+#include "kanji/char/entry/one_char.h"
 #include "kanji/char/entry/recog_entry.h"
+#include "kanji/charseg/area_steps.h"
+#include "kanji/common/engine_setup_api.h"
+#include "kanji/japanese/char_width.h"
+#include "kanji/japanese/correction_rules.h"
+#include "kanji/japanese/post_processor.h"
+#include "post/post_api.h"
 
 namespace {
+
+// Line cells are not built: the lines keep their extents and get no boxes.
+void NoLineCells(_LNINF*, int, const ZOK_RECT*, int, ZOK_IMAGE*) {}
+
+constexpr int kRegionDone = -1;
+
+// Line stepping is not built: every region is done at once, so an area
+// ends at its first step with no boxes (514).
+int PlaceholderSegmentStep(ZOK_RECT*, int, int, const ZOK_IMAGE*, int) { return kRegionDone; }
+
+void SeamClearLangChangedFlags(_ZOK_CandInf*) {}
+void SeamUnifySameShapeKanji(_ZOK_CandInf*, const ZOK_IMAGE*) {}
+void SeamRecogItalicRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
+void SeamRecheckDigitsVertical(_ZOK_CandInf**, const ZOK_IMAGE*) {}
+void SeamRecogSidewaysRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
+void SeamRecheckWithChainDic(_ZOK_CandInf*, const ZOK_IMAGE*, int) {}
+void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
+
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
     calls.recognize = ZOKRecogKanji;
+    calls.buildLineCells = NoLineCells;
+    calls.segmentStep = PlaceholderSegmentStep;
+    calls.setCharWidthFlags = SetCharWidthFlags;
+    calls.clearLangChangedFlags = SeamClearLangChangedFlags;
+    calls.setLimitUsedFlag = ZOKSetLimitUsedFlag;
+    calls.postProcessor = ZOKPostProcessor;
+    calls.fixSmallKanaBySize = CsFixSmallKanaBySize;
+    calls.recheckKanjiAllCategories = RecheckKanjiAllCategories;
+    calls.unifySameShapeKanji = SeamUnifySameShapeKanji;
+    calls.recogItalicRuns = SeamRecogItalicRuns;
+    calls.endArea = CsEndArea;
+    calls.recheckDigitsVertical = SeamRecheckDigitsVertical;
+    calls.recogSidewaysRuns = SeamRecogSidewaysRuns;
+    calls.resetItalicGuard = ResetItalicGuard;
+    calls.recheckWithChainDic = SeamRecheckWithChainDic;
+    calls.applyCorrectionRules = ApplyCorrectionRules;
+    calls.recogLatinRuns = SeamRecogLatinRuns;
     return calls;
 }
+
 }  // namespace
 
 CsCallTable csCalls = DefaultCalls();

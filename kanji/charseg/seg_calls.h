@@ -3,18 +3,58 @@
 // that tests can put scripted or recording doubles in an entry while the
 // shipped library keeps the real functions. Nothing outside the library can
 // reach the table (it is not exported). Each entry's default is set in
-// seg_calls.cpp; `CsResetCallTable` puts every default back.
+// seg_calls.cpp; `CsResetCallTable` puts every default back. Entries whose
+// functions are not built yet hold visible no-ops named there.
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
+#include "kanji/common/region_records.h"
 #include "platform/basis/zok_records.h"
 
 // The recognizer of the hand-over: ZOKRecogKanji's signature.
 using CsRecognizeFn = int (*)(_ZOK_CandInf* record, const ZOK_IMAGE* image, _OTBOX** box, int lineSize,
                               int charSize, int centreOffset, int* confidence, int* second);
+// One step of line segmentation: the next cursor, -1 when the region is
+// done, -2 when nothing new was finished.
+using CsSegmentStepFn = int (*)(ZOK_RECT* rect, int regionIndex, int cursor, const ZOK_IMAGE* image,
+                                int horizontal);
+using CsChainPassFn = void (*)(_ZOK_CandInf* chain);
+using CsChainImagePassFn = void (*)(_ZOK_CandInf* chain, const ZOK_IMAGE* image);
+using CsChainHeadPassFn = void (*)(_ZOK_CandInf** chain, const ZOK_IMAGE* image);
+using CsDirectedPassFn = void (*)(_ZOK_CandInf* chain, int direction);
+using CsPostProcessorFn = int (*)(int direction, _ZOK_CandInf* chain);
+using CsChainDicPassFn = void (*)(_ZOK_CandInf* chain, const ZOK_IMAGE* image, int vertical);
+using CsLatinPassFn = void (*)(const ZOK_IMAGE* image, _ZOK_CandInf** chain);
+using CsFlagFn = void (*)(int flag);
+using CsPlainFn = void (*)();
+using CsEndAreaFn = int (*)();
+
+// The cell step of a region: boxes and cells of its lines, from the line-size
+// estimate of the skew step, the area and the direction code.
+using CsBuildLineCellsFn = void (*)(_LNINF* region, int size, const ZOK_RECT* rect, int code, ZOK_IMAGE* image);
 
 struct CsCallTable {
     CsRecognizeFn recognize;  // default ZOKRecogKanji
+
+    CsBuildLineCellsFn buildLineCells;  // default: nothing, the lines keep their extents and get no boxes
+    CsSegmentStepFn segmentStep;        // placeholder: no line, so an area ends with 514
+
+    // The end-of-area passes, in the order the area end runs them.
+    CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
+    CsChainPassFn clearLangChangedFlags;             // no-op
+    CsFlagFn setLimitUsedFlag;                       // ZOKSetLimitUsedFlag
+    CsPostProcessorFn postProcessor;                 // ZOKPostProcessor
+    CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
+    CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
+    CsChainImagePassFn unifySameShapeKanji;          // no-op
+    CsChainHeadPassFn recogItalicRuns;               // no-op
+    CsEndAreaFn endArea;                             // CsEndArea
+    CsChainHeadPassFn recheckDigitsVertical;         // no-op
+    CsChainHeadPassFn recogSidewaysRuns;             // no-op
+    CsPlainFn resetItalicGuard;                      // ResetItalicGuard
+    CsChainDicPassFn recheckWithChainDic;            // no-op
+    CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
+    CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
 };
 
 extern CsCallTable csCalls;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/work_memory.h"
 #include "platform/basis/debug_log.h"
 
@@ -122,8 +123,9 @@ ZOK_API int CsLabelInit(int paperKind) {
 
 ZOK_API int ZOKInitCharseg(int paperKind) {
     try {
-        // Work memory of an area that never ended would otherwise be lost.
-        CsFreeWorkMemory();
+        // An area that never ended would otherwise lose its line chains,
+        // region and work memory.
+        CsEndArea();
         ZOKCs_linePtrCnt = -1;
         ClearCsGlobals();
         CsSetPaperConstants(paperKind);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "kanji/imagelib/label.h"
+#include "kanji/charseg/area_state.h"
+#include "kanji/charseg/area_steps.h"
+#include "kanji/charseg/recog_queues.h"
 #include "kanji/charseg/pointer_slot.h"
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/common/record_pools.h"
@@ -201,6 +204,7 @@ void CsResetCounters() {
     outBoxHistCount = 0;
     outBoxHistDot = 0;
     ResetLineSegCounters();
+    csLastCursor = 0;
 
     const size_t lineBoxes = Count(ZOKCs_LINE_BOX_MAX);
     Zero(ZOKCs_linePtr, lineBoxes);
@@ -228,6 +232,7 @@ void CsResetCounters() {
     Zero(merge, size_t{kQueueEntries});
     Zero(SendBoxNo, size_t{kSendBoxNoBytes});
     ResetCharBoxTable();
+    CsResetQueues();
 }
 
 int CsInitWorkMemory() {
@@ -242,6 +247,8 @@ int CsInitWorkMemory() {
 }
 
 int CsFreeWorkMemory() {
+    // The line chains are listed in the second arena: free them first.
+    CsFreeLinePtrs();
     ZOK2MemFree(csMem512K);
     ZOK2MemFree(csMem8K);
     csMem512K = nullptr;

@@ -103,8 +103,9 @@ void ClearCsGlobals();
 // allocated). Newly allocated arenas are carved, the constant tables
 // written and the counters reset; existing ones are kept as they are.
 int CsInitWorkMemory();
-// Frees the arenas, the label pool and the box pools; every pointer NULL.
-// Harmless when nothing is allocated. Always 0.
+// Frees the line chains handed out, then the arenas, the label pool and
+// the box pools; every pointer NULL. Harmless when nothing is allocated.
+// Always 0.
 int CsFreeWorkMemory();
-// The per-area reset of the counters and arrays.
+// The per-area reset of the counters, arrays and queues.
 void CsResetCounters();

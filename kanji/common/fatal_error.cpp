@@ -41,6 +41,8 @@ int LeaveWith(int code, bool announceUnknownKind) {
 }
 }  // namespace
 
+bool CsRecoveryFrameArmed() { return GetEngineConst().jumpDepth >= 0 || g_cellFrameArmed; }
+
 int CsFatalError(int code) { return LeaveWith(code, true); }
 
 int CsFatalJump(int code) { return LeaveWith(code, false); }

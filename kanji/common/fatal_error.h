@@ -38,6 +38,10 @@ int CsFatalError(int code);
 // The same without the message for unknown kinds.
 int CsFatalJump(int code);
 
+// Whether an area or cell frame is armed: an entry made now runs nested
+// inside another entry's work.
+bool CsRecoveryFrameArmed();
+
 // Arms a frame of the given kind for the life of the guard. For the area
 // kind it raises jumpDepth; Armed() is false when 512 frames are nested.
 class CsRecoveryGuard {

@@ -30,6 +30,10 @@ constexpr uint16_t kCategoryGroupAll = 0x0400;  // search every category
 constexpr uint32_t kDefaultRecogParameters = 0x00A06A00;
 extern uint32_t recogParameters;
 
+// 1 once the outside Latin-script recognizer is bound and started; its
+// binding sets it, and it stays 0 until that binding exists.
+extern int g_westrecReady;
+
 // One reader per bit of the parameter word.
 bool ParamShortChainTopList();     // 0x000100: chain top list of 10 instead of 100
 bool ParamChainRecheck();          // 0x000800: chain-dictionary re-check pass

@@ -3,15 +3,16 @@
 // character classes and the printed-character chain-dictionary recognizer;
 // at shut-down the white-on-black list, the recognition data and the chain
 // recognizers are freed. Segmentation's limits are set from the paper kind
-// at start; at shut-down any work memory and label pool left by an
-// unfinished area is released.
+// at start; an area left under way is ended (line chains, region, boxes,
+// work memory) at start-up and, at shut-down, before the candidate blocks
+// are freed.
 #include "kanji/engine/engine_start.h"
 
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/features/page_facts.h"
+#include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
 #include "kanji/common/engine_setup_api.h"
 #include "platform/basis/debug_log.h"
 
@@ -63,9 +64,11 @@ ZOK_API int ZOK2TerminateKanjiRecog() {
     try {
         ZOK_LOG(kSource, "ZOK2TerminateKanjiRecog 実行中…\n");
         FreeReverseRectList();
+        // An area under way goes before the candidate blocks do, so that its
+        // line chains are freed once, by the area's own release.
+        CsEndArea();
         const int result = ZOKFreeKanjiData();
         TermChainDicRecogs();
-        CsFreeWorkMemory();
         ZOK_LOG(kSource, "ZOK2TerminateKanjiRecog end\n");
         return result;
     } catch (...) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "kanji/common/box_index.h"
 #include "kanji/common/category_services.h"
 #include "kanji/common/seg_tables.h"
 #include "kanji/common/settings.h"
@@ -166,7 +167,7 @@ int ReviseCharSize(int first, int last, bool horizontal) {
             if (i < 0 || i >= ZOKCs_CHAR_MAX || !charBox[i]) return -1;
             _ZOK_CandInf* r = charBox[i];
             records.push_back(r);
-            const intptr_t next = reinterpret_cast<intptr_t>(r->next);
+            const intptr_t next = GetBoxNextIndex(r);
             if (next < last && next <= i) return -1;
             i = next;
         }

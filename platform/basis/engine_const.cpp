@@ -26,6 +26,11 @@ void ZOKConst::Restore() {
     static_cast<ZOKConstFields&>(*this) = saved_[--savedCount_];
 }
 
+void ZOKConst::RestoreTo(int count) {
+    if (count < 0) count = 0;
+    while (SavedCount() > count) Restore();
+}
+
 void ZOKConst::Reset() {
     static_cast<ZOKConstFields&>(*this) = ZOKConstFields{};
     savedCount_ = 0;

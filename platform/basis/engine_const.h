@@ -2,9 +2,10 @@
 // segmentation and layout read, and that probes change for a while.
 //
 // Save pushes a snapshot of the fields; Restore pops the newest snapshot and
-// copies it back, and does nothing when no snapshot is held. Area
-// recognition restores on every normal return even without a save, so a
-// restore without a save must leave the live fields alone.
+// copies it back, and does nothing when no snapshot is held. A caller that
+// runs other code between its own save and restore records SavedCount() at
+// its entry and undoes only what was saved since with RestoreTo, so the
+// snapshots of the code around it stay for that code to undo.
 #pragma once
 #include <cstdint>
 #include "platform/export.h"
@@ -25,7 +26,11 @@ public:
     virtual ~ZOKConst() = default;
     virtual void Save();
     virtual void Restore();
-    int SavedCount() const { return savedCount_; }
+    // Snapshots held (saves not yet undone, those beyond the stack included).
+    int SavedCount() const { return savedCount_ + overflowCount_; }
+    // Restores, newest first, until at most `count` snapshots are held;
+    // nothing when fewer are held already.
+    void RestoreTo(int count);
     // Back to the load-time values with no snapshots (for tests).
     void Reset();
 

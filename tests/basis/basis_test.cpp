@@ -139,6 +139,29 @@ TEST(ParameterObject, SaveRestoreIsAStack) {
     g_pConst->Reset();
 }
 
+// An inner user that restores down to the count it found leaves its
+// caller's snapshot in place for the caller's own restore.
+TEST(ParameterObject, RestoreToKeepsOlderSnapshots) {
+    g_pConst->Reset();
+    g_pConst->Save();
+    g_pConst->postProcMode = 2;  // the caller's setting
+    const int entry = g_pConst->SavedCount();
+    EXPECT_EQ(entry, 1);
+    g_pConst->Save();
+    g_pConst->probeMode = 1;
+    g_pConst->Save();
+    g_pConst->RestoreTo(entry);
+    EXPECT_EQ(g_pConst->SavedCount(), 1);
+    EXPECT_EQ(g_pConst->probeMode, 0);
+    EXPECT_EQ(g_pConst->postProcMode, 2);
+    g_pConst->RestoreTo(entry);  // nothing newer: unchanged
+    EXPECT_EQ(g_pConst->postProcMode, 2);
+    g_pConst->RestoreTo(0);
+    EXPECT_EQ(g_pConst->SavedCount(), 0);
+    EXPECT_EQ(g_pConst->postProcMode, 0);
+    g_pConst->Reset();
+}
+
 TEST(BitTables, MatchTheirDefinitions) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(ZOK_bit[k], 0x80 >> k);
     for (int k = 0; k <= 8; ++k) {

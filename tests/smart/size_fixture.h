@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kanji/common/box_index.h"
 #include "kanji/common/seg_tables.h"
 #include "kanji/common/cand_inf.h"
 #include "kanji/common/settings.h"
@@ -61,7 +62,7 @@ public:
             x += b.w + 2;
             r.flags = b.settled ? 0x8000 : 0;
             r.flags2 = static_cast<int16_t>((b.shape ? 0x8000 : 0) | (b.selected << 11) | (b.offset & 0xFF));
-            r.next = reinterpret_cast<_ZOK_CandInf*>(static_cast<intptr_t>(i + 1));
+            SetBoxNextIndex(&r, i + 1);
             table_[i] = &r;
         }
     }

@@ -4,6 +4,7 @@
 // small/large partner left as second candidate.
 #include <gtest/gtest.h>
 
+#include "kanji/common/box_index.h"
 #include "kanji/common/zok_line.h"
 #include "kanji/smart/code_type.h"
 #include "kanji/smart/size_revision.h"
@@ -58,9 +59,9 @@ TEST(ReviseCharSize, CategoryGroupOneLeavesLine) {
 TEST(ReviseCharSize, BrokenIndicesGiveUpUnchanged) {
     EngineState state;
     Line line({{{"ｏ"}}, {{"ｏ"}}, {{"ｏ"}}});
-    line[1].next = reinterpret_cast<_ZOK_CandInf*>(intptr_t{1});  // points at itself
+    SetBoxNextIndex(&line[1], 1);  // points at itself
     EXPECT_EQ(Revise(line), -1);
-    line[1].next = reinterpret_cast<_ZOK_CandInf*>(intptr_t{99});  // past the table, below last
+    SetBoxNextIndex(&line[1], 99);  // past the table, below last
     line.Install();
     EXPECT_EQ(ReviseCharSize(0, 200, true), -1);
     charBox = nullptr;
@@ -171,8 +172,8 @@ TEST(ReviseCharSize, WritesBackThroughIndices) {
     EngineState state;
     // Boxes 0, 2 and 4 form the line; 1 and 3 belong to no line and stay.
     Line line({{{"Ｉ"}}, {{"｜"}}, {{"｜"}}, {{"｜"}}, {{"Ｉ"}}});
-    for (int i : {0, 2}) line[i].next = reinterpret_cast<_ZOK_CandInf*>(static_cast<intptr_t>(i + 2));
-    line[4].next = reinterpret_cast<_ZOK_CandInf*>(intptr_t{5});
+    for (int i : {0, 2}) SetBoxNextIndex(&line[i], i + 2);
+    SetBoxNextIndex(&line[4], 5);
     line.Install();
     EXPECT_EQ(ReviseCharSize(0, 5, true), 6);
     EXPECT_EQ(line.First(1), Sjis("｜"));
