@@ -120,7 +120,11 @@ TEST_P(SkewedParagraph, SlopeAndLines) {
     Page page;
     if (!SetPage(vertical, &page)) GTEST_SKIP() << "no training font";
 
-    const std::string dir = testkit::ScratchDir("skewed_paragraph");
+    // One folder per case: the cases may run side by side.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    const std::string dir = testkit::ScratchDir("skewed_paragraph_" + name);
     const std::string in = dir + "/page.pbm", out = dir + "/rotated.pbm";
     ASSERT_TRUE(testkit::WritePbm(in, page.bitmap));
     char angle[32];
