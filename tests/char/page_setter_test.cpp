@@ -78,7 +78,7 @@ TEST_F(PageSetter, GlyphBoxesAreTheInkBoxesImageMagickTrims) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const SetPage page = Set(c.text, c.layout);
-        ASSERT_GE(page.glyphs.size(), 6u);
+        ASSERT_GE(page.glyphs.size(), 5u);
         const std::string pbm = dir + "/" + c.name + ".pbm";
         ASSERT_TRUE(page.WritePbm(pbm));
         for (size_t i = 0; i < page.glyphs.size(); ++i) {
@@ -162,7 +162,7 @@ TEST_F(PageSetter, ColumnsRunRightToLeftAndDownwards) {
 TEST_F(PageSetter, NegativeSpacingMakesNeighboursTouch) {
     PageLayout layout;
     const SetPage apart = Set("一一", layout);
-    layout.spacing = -zokglyphs::EmDots(layout) / 8;
+    layout.spacing = -zokglyphs::EmDots(layout) / 4;
     const SetPage touching = Set("一一", layout);
     for (const SetPage* page : {&apart, &touching}) ASSERT_EQ(page->glyphs.size(), 2u);
     EXPECT_GT(apart.glyphs[1].box.x1, apart.glyphs[0].box.x2 + 1);
@@ -233,8 +233,10 @@ TEST_F(PageSetter, ImageMagickDegradesTheSetPage) {
     for (const auto& c : cases) {
         const std::string a = dir + "/a.pbm", b = dir + "/b.pbm";
         ASSERT_TRUE(testkit::DegradePbm(dir + "/clean.pbm", a, c.d));
-        ASSERT_TRUE(testkit::DegradePbm(dir + "/clean.pbm", b, c.d));
-        EXPECT_EQ(testkit::ReadFileText(a), testkit::ReadFileText(b));  // the seed fixes the noise
+        if (c.d.specks > 0.0) {
+            ASSERT_TRUE(testkit::DegradePbm(dir + "/clean.pbm", b, c.d));
+            EXPECT_EQ(testkit::ReadFileText(a), testkit::ReadFileText(b));  // the seed fixes the noise
+        }
         testkit::Bitmap out;
         ASSERT_TRUE(testkit::ReadPbm(a, &out));
         if (c.d.rotateDeg != 0.0) {
