@@ -83,7 +83,7 @@ class Canvas {
     page_.bits[static_cast<size_t>(y) * page_.image.bytesPerRow + (x >> 3)] |=
         static_cast<uint8_t>(0x80 >> (x & 7));
   }
-  void Glyph(const zokglyphs::Glyph& g, int x0, int y0) {
+  void Blit(const Glyph& g, int x0, int y0) {
     for (int y = 0; y < g.height; ++y)
       for (int x = 0; x < g.width; ++x)
         if (g.At(x, y)) Dot(x0 + x, y0 + y);
@@ -197,7 +197,7 @@ SetPage SetGlyphs(const std::vector<LineToSet>& lines, const PageLayout& layout)
         page.error = "ink outside the page: raise the margin";
         return page;
       }
-      canvas.Glyph(g, t.box.x1, t.box.y1);
+      canvas.Blit(g, t.box.x1, t.box.y1);
       Include(truth.ink, t.box);
       page.glyphs.push_back(t);
     }
