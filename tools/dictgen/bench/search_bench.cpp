@@ -32,6 +32,7 @@
 #include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
+#include "tools/glyphs/page_setter.h"
 
 namespace {
 
@@ -47,43 +48,36 @@ struct Box {
 };
 
 struct Page {
-    std::vector<uint8_t> bits;
-    ZOK_IMAGE image{};
+    zokglyphs::SetPage set;
     std::vector<Box> boxes;
 };
 
-void SetDot(Page& p, int bytesPerRow, int x, int y) {
-    p.bits[static_cast<size_t>(y) * bytesPerRow + (x >> 3)] |= static_cast<uint8_t>(0x80 >> (x & 7));
-}
-
-// One line of glyphs as its own image (a page strip).
+// One line of glyphs as its own page strip, set by the page setter: across
+// a line each glyph at its advance plus size / 8, down a column one em each.
 Page SetLine(const std::vector<std::pair<int, zokglyphs::Glyph>>& glyphs, int size, bool vertical) {
+    zokglyphs::PageLayout layout;
+    layout.vertical = vertical;
+    layout.pixelSize = size;
+    layout.margin = kMargin + size;
+    layout.spacing = vertical ? 0 : size / 8;
+    std::vector<zokglyphs::LineToSet> lines(1);
+    for (const auto& [category, g] : glyphs) lines[0].glyphs.push_back({g, 0, 0, category, false});
     Page p;
-    const int along = static_cast<int>(glyphs.size()) * (size + size / 2) + 2 * size + 2 * kMargin;
-    const int across = 3 * size + 2 * kMargin;
-    const int width = vertical ? across : along, height = vertical ? along : across;
-    const int bytesPerRow = ((width + 15) / 16) * 2;
-    p.bits.assign(static_cast<size_t>(bytesPerRow) * height, 0);
-    p.image = ZOK_IMAGE{p.bits.data(), static_cast<int16_t>(width), static_cast<int16_t>(height),
-                        static_cast<int16_t>(bytesPerRow)};
-    const int bandStart = kMargin + size;  // the em band of the line
-    int pen = kMargin + size / 2;
-    for (const auto& [category, g] : glyphs) {
-        const int x0 = vertical ? bandStart + g.left : pen + g.left;
-        const int y0 = vertical ? pen + g.top : bandStart + g.top;
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x)
-                if (g.At(x, y)) SetDot(p, bytesPerRow, x0 + x, y0 + y);
+    p.set = zokglyphs::SetGlyphs(lines, layout);
+    if (!p.set.ok) {
+        std::fprintf(stderr, "line not set: %s\n", p.set.error.c_str());
+        return p;
+    }
+    const zokglyphs::PageBox& band = p.set.lines[0].band;
+    for (const zokglyphs::GlyphTruth& t : p.set.glyphs) {
         Box b{};
-        b.box = _OTBOX{static_cast<int16_t>(x0), static_cast<int16_t>(y0), static_cast<int16_t>(x0 + g.width - 1),
-                       static_cast<int16_t>(y0 + g.height - 1)};
+        b.box = _OTBOX{static_cast<int16_t>(t.box.x1), static_cast<int16_t>(t.box.y1), static_cast<int16_t>(t.box.x2),
+                       static_cast<int16_t>(t.box.y2)};
         b.lineSize = size;
-        const int lead = vertical ? g.left : g.top;
-        b.centreOffset = CentreOffsetInEm(size, lead);
-        b.category = category;
+        b.centreOffset = vertical ? CentreOffset(band.x2, t.box.x1) : CentreOffset(band.y2, t.box.y1);
+        b.category = t.tag;
         b.vertical = vertical;
         p.boxes.push_back(b);
-        pen += vertical ? size : std::max(g.advance, g.left + g.width) + size / 8;
     }
     return p;
 }
@@ -113,7 +107,7 @@ void Recognise(const std::vector<Page>& pages, bool full, uint16_t groups, Run& 
             _OTBOX* pbox = &box;
             int confidence = 0, second = 0;
             ZOKTateYokoFlag = b.vertical ? 1 : 0;
-            ZOKRecogKanji(&rec, &p.image, &pbox, b.lineSize, b.box.y2 - b.box.y1 + 1, b.centreOffset, &confidence,
+            ZOKRecogKanji(&rec, &p.set.image, &pbox, b.lineSize, b.box.y2 - b.box.y1 + 1, b.centreOffset, &confidence,
                           &second);
             run.first.push_back(rec.nominee[0].code);
             run.correct += rec.nominee[0].code == Expected(b.category);
