@@ -18,6 +18,7 @@
 #include "kanji/common/settings.h"
 #include "platform/basis/engine_const.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace areatest {
 

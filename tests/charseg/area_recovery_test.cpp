@@ -26,6 +26,7 @@
 #include "platform/basis/engine_const.h"
 #include "platform/basis/memory.h"
 #include "tests/charseg/area_fixture.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace areatest {
 namespace {

@@ -13,6 +13,7 @@
 #include "kanji/charseg/brun_image.h"
 #include "kanji/imagelib/label.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

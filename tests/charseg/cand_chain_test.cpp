@@ -14,6 +14,7 @@
 #include "kanji/common/record_pools.h"
 #include "kanji/common/seg_tables.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 
 namespace {
 

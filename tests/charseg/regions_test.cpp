@@ -12,6 +12,7 @@
 #include "kanji/common/record_pools.h"
 #include "kanji/imagelib/label.h"
 #include "platform/basis/memory.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
