@@ -150,9 +150,11 @@ TEST_F(AreaTest, FramesNestedToTheLimitRefuseWith518) {
 // A pass of the outer area runs a nested area through ZOK2CharRecog.
 struct Nested {
     int raiseCode = 0;
+    ZOK_RECT rect = {10, 5, 60, 60};
     int result = -1;
     int kindAfter = -1;
     int depthAfter = -2;
+    bool guardAfter = false;
     ZOK_RECT areaAfter{};
     const ZOK_IMAGE* image = nullptr;
 };
@@ -167,9 +169,13 @@ void NestedPass(_ZOK_CandInf* /*outer*/, int) {
     script.lines = {{0x82A0}};
     script.raiseAtCall = nested.raiseCode ? 1 : 0;
     script.raiseCode = nested.raiseCode;
-    ZOK_RECT r = {10, 5, 60, 60};
+    ZOK_RECT r = nested.rect;
     _ZOK_CandInf* chain = nullptr;
+    const bool guard = italicRunGuard;
+    italicRunGuard = true;  // as an italic pass running the nested area has it
     nested.result = ZOK2CharRecog(nested.image, 0, &r, 0, &chain);
+    nested.guardAfter = italicRunGuard;
+    italicRunGuard = guard;
     nested.kindAfter = ZOKCs_kind;
     nested.depthAfter = GetEngineConst().jumpDepth;
     nested.areaAfter = csAreaRect;
@@ -181,9 +187,17 @@ void NestedPass(_ZOK_CandInf* /*outer*/, int) {
 TEST_F(AreaTest, ANestedAreaReturnsItsOwnCodeAndTheOuterFinishes) {
     csCalls.applyCorrectionRules = NestedPass;
     recogParameters = 0x4000;
-    for (int code : {0, 518}) {
+    // A normal end, a fatal error inside, and an early return (too small).
+    const struct {
+        int raiseCode;
+        ZOK_RECT rect;
+        int code;
+    } cases[] = {{0, {10, 5, 60, 60}, 0}, {518, {10, 5, 60, 60}, 518}, {0, {10, 5, 13, 13}, 514}};
+    for (const auto& c : cases) {
+        const int code = c.code;
         nested = Nested{};
-        nested.raiseCode = code;
+        nested.raiseCode = c.raiseCode;
+        nested.rect = c.rect;
         nested.image = &page_.image();
         script = Script{};
         script.lines = ThreeLines();
@@ -192,6 +206,7 @@ TEST_F(AreaTest, ANestedAreaReturnsItsOwnCodeAndTheOuterFinishes) {
         EXPECT_EQ(nested.result, code);
         EXPECT_EQ(nested.kindAfter, kRecoveryArea);
         EXPECT_EQ(nested.depthAfter, 0);
+        EXPECT_TRUE(nested.guardAfter) << "the italic guard is left as found";
         EXPECT_EQ(nested.areaAfter.width, rect_.width) << "the outer area's record is back";
         EXPECT_EQ(LineEnds(chain), 3);
         ZOK2FreeCandInf(chain);

@@ -1,8 +1,10 @@
 // The hand-over with a scripted recognizer: centre offsets and merge
 // entries of the sends, the blank result, the states and code classes of
-// the take, the rings' pairing across their wrap, and the group boxes.
+// the take, the rings' pairing across their wrap, and the group boxes; and
+// with the oracle on a set line: exact boxes, fragments and merges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 
@@ -16,6 +18,8 @@
 #include "kanji/common/box_index.h"
 #include "kanji/common/fatal_error.h"
 #include "kanji/common/settings.h"
+#include "tests/kit/oracle_recognizer.h"
+#include "tools/glyphs/page_setter.h"
 
 namespace {
 
@@ -356,6 +360,66 @@ TEST_F(Handover, LineSlopeWithAndWithoutARegion) {
     CsFreeWorkMemory();  // the area has ended: no region table at all
     EXPECT_EQ(ZOKGetLineSlopeData(), -35);
     csLastSlope = saved;
+}
+
+TEST_F(Handover, OracleCutsComeBackWithTheStatesOfTheirScores) {
+    ASSERT_FALSE(zokglyphs::TrainingFonts().empty()) << "no training font";
+    zokglyphs::Renderer renderer;
+    ASSERT_TRUE(renderer.Open(zokglyphs::TrainingFonts()[0]));
+    zokglyphs::PageLayout layout;
+    layout.pixelSize = 40;
+    const zokglyphs::SetPage page = zokglyphs::SetText(renderer, "田口日", layout);
+    ASSERT_TRUE(page.ok) << page.error;
+    ASSERT_EQ(page.glyphs.size(), 3u);
+    testkit::OracleRecognizer oracle(page.glyphs);
+    line.curEnd = static_cast<int16_t>(page.lines[0].band.y2);
+    line.charWidth = static_cast<int16_t>(page.emDots);
+    line.charHeight = static_cast<int16_t>(page.emDots);
+
+    const zokglyphs::PageBox t = page.glyphs[0].box, k = page.glyphs[1].box, n = page.glyphs[2].box;
+    const int midX = (t.x1 + t.x2) / 2, midY = (t.y1 + t.y2) / 2;
+    struct Case {
+        const char* what;
+        zokglyphs::PageBox box;
+        uint16_t code, distance;
+        bool settled;
+        int state;
+    };
+    const Case cases[] = {
+        {"exact 田", t, 0x9363, 700, true, kResultGood},
+        {"exact 口", k, 0x8CFB, 700, true, kResultGood},
+        {"left bar of 田", {t.x1, t.y1, t.x1 + 5, t.y2}, 0x8250, 950, false, kResultPoor},
+        {"top left of 田", {t.x1, t.y1, midX, midY}, 0x836D, 950, false, kResultPoor},
+        {"田 and 口", {t.x1, std::min(t.y1, k.y1), k.x2, std::max(t.y2, k.y2)}, 0x889F, 1000, false, kResultPoor},
+        {"all three", {t.x1, std::min({t.y1, k.y1, n.y1}), n.x2, std::max({t.y2, k.y2, n.y2})}, 0x889F, 1020, false,
+         kResultPoor},
+    };
+    int group = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _ZOK_CandInf* b = Box(c.box.x1, c.box.y1, c.box.x2 - c.box.x1 + 1, c.box.y2 - c.box.y1 + 1);
+        ASSERT_EQ(CsRecognizeBoxH(&region, group, b, &page.image), 1);
+        _ZOK_CandInf* taken = nullptr;
+        int g = -1, next = 0;
+        const int state = CsTakeResult(&taken, &g, &next, 0, 0);
+        ASSERT_EQ(taken, b);
+        EXPECT_EQ(g, group);
+        EXPECT_EQ(taken->nominee[0].code, c.code);
+        EXPECT_EQ(taken->nominee[0].score, c.distance);
+        EXPECT_EQ((taken->flags & kFlagSettled) != 0, c.settled);
+        EXPECT_EQ(state, c.state);
+        EXPECT_EQ(taken->flags & 0x3, state);
+        // The same state as the oracle's own distances give.
+        _ZOK_CandInf scored{};
+        const _OTBOX corners{static_cast<int16_t>(c.box.x1), static_cast<int16_t>(c.box.y1),
+                             static_cast<int16_t>(c.box.x2), static_cast<int16_t>(c.box.y2)};
+        ASSERT_EQ(oracle.Score(corners, &scored), 0);
+        EXPECT_EQ(CsResultState(&scored, 0), state);
+        EXPECT_EQ(taken->scoreLevel, scored.scoreLevel);
+        ++group;
+    }
+    EXPECT_EQ(oracle.Calls(), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(CsNoPendingResult(), 1);
 }
 
 }  // namespace
