@@ -1,6 +1,5 @@
 // The plain exported wrappers of labelling and area recognition, reached by
-// name in the built
-// library as a host finds them.
+// name in the built library as a host finds them.
 #include <gtest/gtest.h>
 
 #include <string>
