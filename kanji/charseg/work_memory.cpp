@@ -227,6 +227,11 @@ void CsResetCounters() {
     Zero(whist, size_t{kRunHistEntries});
     Zero(hhist, size_t{kRunHistEntries});
     Zero(rhist, size_t{kRunHistEntries});
+    Zero(csLineClass, size_t{kLineStepEntries});
+    Zero(csLineSubClass, size_t{kLineStepEntries});
+    Zero(csGroupStart, size_t{kLineStepEntries});
+    Zero(csGroupSize, size_t{kLineStepEntries});
+    Zero(csLineSubSums, size_t{kLineStepEntries});
     Zero(totalHist, size_t{kTotalHistEntries});
     std::memset(csRuleHist, 0, sizeof(csRuleHist));
     Zero(backUpIndex, size_t{kBackUpIndexEntries});
