@@ -14,6 +14,7 @@
 
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/outbox_sort.h"
+#include "kanji/charseg/rule_strokes.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/fatal_error.h"
 #include "platform/basis/memory.h"
@@ -71,6 +72,8 @@ void PreparePieces(LineWalk& w, csLine* line) {
 bool PrepareSingle(LineWalk& w, csLine* line) {
     SortComponents(line, w.code);
     if (CsPrepareLine(line, w.size, w.origin, w.region->slope, w.code, w.image) == 0) return false;
+    if (w.code == kRuleCodeH) CsRemoveRulesH(line, w.size, w.origin, w.region->slope, w.code, w.image);
+    else if (w.code == kRuleCodeV) CsRemoveRulesV(line, w.size, w.origin, w.region->slope, w.code, w.image);
     if (!line->boxes) return false;
     const int first = TakeEntry(w);
     (void)first;

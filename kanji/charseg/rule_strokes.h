@@ -17,6 +17,11 @@
 #include "kanji/common/region_records.h"
 #include "platform/basis/zok_records.h"
 
+// The direction codes whose lines have their rule strokes removed: 0 with
+// the horizontal twin, 1 with the vertical one; codes 2 and 3 keep theirs.
+constexpr int kRuleCodeH = 0;
+constexpr int kRuleCodeV = 1;
+
 // Results of the stroke tests.
 constexpr int kRuleFound = 0;
 constexpr int kNoRule = 1;
@@ -65,3 +70,10 @@ void CsRestoreErased(ZOK_IMAGE* image);
 // labelling and (vertical) no component left are fatal 516.
 int CsSeparateRuleStrokesH(csLine* line, int code, ZOK_IMAGE* image);
 int CsSeparateRuleStrokesV(csLine* line, int code, ZOK_IMAGE* image);
+
+// The removal on one line of a region (code 0: CsRemoveRulesH, code 1:
+// CsRemoveRulesV); a line whose components changed is prepared again with
+// size, origin and slope (line_cells.h). Afterwards line->boxes is NULL when
+// nothing of the line is left.
+void CsRemoveRulesH(csLine* line, int size, int origin, int slope, int code, ZOK_IMAGE* image);
+void CsRemoveRulesV(csLine* line, int size, int origin, int slope, int code, ZOK_IMAGE* image);
