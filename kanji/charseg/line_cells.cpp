@@ -13,15 +13,17 @@
 #include "kanji/charseg/line_cells.h"
 
 #include "kanji/charseg/area_steps.h"
+#include "kanji/charseg/fixed_pitch.h"
+#include "kanji/charseg/line_classes.h"
+#include "kanji/charseg/line_split.h"
 #include "kanji/charseg/outbox_sort.h"
+#include "kanji/charseg/piece_cells.h"
 #include "kanji/charseg/rule_strokes.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/fatal_error.h"
 #include "platform/basis/memory.h"
 
 namespace {
-
-constexpr int kSubClassSums = 13;
 
 struct LineWalk {
     _LNINF* region;
@@ -32,7 +34,7 @@ struct LineWalk {
     int index;      // next entry of the line-class tables
     csLine* kept;   // the last line kept
     bool halfSeen;  // a piece of the half-width class was classified
-    CsLineSubSum sums[kSubClassSums];
+    CsLineSubSum sums[kRatioSubClasses];
 };
 
 void ClearTable(int16_t* table) {
@@ -44,10 +46,37 @@ void SortComponents(csLine* piece, int code) {
     if (CsIsDirectionCode(code) && piece->outBoxes) piece->outBoxes = csListSortByDirection[code](piece->outBoxes);
 }
 
-// The next entry of the line-class tables; fatal 518 past the last.
+// The next entry of the line-class tables; fatal 518 past the last
+// (-1 when no frame is armed to leave through).
 int TakeEntry(LineWalk& w) {
-    if (w.index >= kMaxLinePieces) CsFatalError(kAreaCapacity);
+    if (w.index >= kMaxLinePieces) {
+        CsFatalError(kAreaCapacity);
+        return -1;
+    }
     return w.index++;
+}
+
+void StoreClass(int entry, int cls, int sub, const CsLineSubSum& sum) {
+    if (entry < 0 || !csLineClass || !csLineSubClass || !csLineSubSums) return;
+    csLineClass[entry] = static_cast<int16_t>(cls);
+    csLineSubClass[entry] = static_cast<int16_t>(sub);
+    csLineSubSums[entry] = sum;
+}
+
+// Classes the piece whose boxes are in rhist into the next entry; its class.
+int ClassifyInto(LineWalk& w, int mode, int* entry) {
+    int cls = 0, sub = 0;
+    const int useHalf = csClassFlag ? csClassFlag[w.code] : 0;
+    CsClassifyLineProportion(w.sums, &cls, &sub, useHalf, mode);
+    *entry = TakeEntry(w);
+    if (sub < 0 || sub >= kRatioSubClasses) sub = 0;
+    StoreClass(*entry, cls, sub, w.sums[sub]);
+    return cls;
+}
+
+int ClassMode(const LineWalk& w, const csLine* line) {
+    if (w.halfSeen || (line->lineFlags & kLineThick)) return kHalfModeLoose;
+    return (line->lineFlags & kLineThin) ? kHalfModeNever : kHalfModeStrict;
 }
 
 void RemoveLine(LineWalk& w, csLine* line, csLine* next) {
@@ -64,7 +93,8 @@ void PreparePieces(LineWalk& w, csLine* line) {
     for (csLine* p = line; p; p = p->nextPiece) {
         SortComponents(p, w.code);
         CsPrepareLine(p, w.size, w.origin, w.region->slope, w.code, w.image);
-        TakeEntry(w);
+        int entry = 0;
+        ClassifyInto(w, kHalfModeNever, &entry);
     }
 }
 
@@ -75,9 +105,15 @@ bool PrepareSingle(LineWalk& w, csLine* line) {
     if (w.code == kRuleCodeH) CsRemoveRulesH(line, w.size, w.origin, w.region->slope, w.code, w.image);
     else if (w.code == kRuleCodeV) CsRemoveRulesV(line, w.size, w.origin, w.region->slope, w.code, w.image);
     if (!line->boxes) return false;
-    const int first = TakeEntry(w);
-    (void)first;
-    for (csLine* p = line->nextPiece; p; p = p->nextPiece) TakeEntry(w);
+    CsSplitLineAtGaps(line, w.origin, w.region->slope, w.code);
+    int first = 0;
+    if (ClassifyInto(w, ClassMode(w, line), &first) == kClassHalf) w.halfSeen = true;
+    // Every further piece of the gap split takes the line's class.
+    for (csLine* p = line->nextPiece; p; p = p->nextPiece) {
+        const int entry = TakeEntry(w);
+        if (first >= 0 && csLineClass && csLineSubClass && csLineSubSums)
+            StoreClass(entry, csLineClass[first], csLineSubClass[first], csLineSubSums[first]);
+    }
     return true;
 }
 
@@ -106,7 +142,12 @@ int CsPrepareLineList(_LNINF* region, int size, int origin, int code, ZOK_IMAGE*
 void CsPrepareRegionLines(_LNINF* region, int size, int origin, int code, ZOK_IMAGE* image) {
     if (!region) return;
     for (int16_t* table : {csLineClass, csLineSubClass, csGroupStart, csGroupSize}) ClearTable(table);
-    CsPrepareLineList(region, size, origin, code, image);
+    if (CsPrepareLineList(region, size, origin, code, image) && csGroupStart && csGroupSize && csLineClass) {
+        using Group = int (*)(const _LNINF*, int16_t*, int16_t*, const int16_t*);
+        static constexpr CsTwinTable<Group> kGroup = CsCrossedTwins<Group>(CsGroupLinesH, CsGroupLinesV);
+        const int n = CsTwin(kGroup, code)(region, csGroupStart, csGroupSize, csLineClass);
+        CsApplyLineGroups(region, csGroupStart, csGroupSize, n, csLineClass, csLineSubClass, csLineSubSums, code);
+    }
     for (const csLine* line = region->firstLine; line; line = line->nextLine)
         if (!line->boxes) --region->lineCount;
 }
@@ -116,9 +157,19 @@ void CsBuildLineCells(_LNINF* region, int size, const ZOK_RECT* rect, int code, 
     using Remove = void (*)(_LNINF*);
     static constexpr CsTwinTable<Assign> kAssign = CsPairTwins<Assign>(CsAssignBoxesToLinesH, CsAssignBoxesToLinesV);
     static constexpr CsTwinTable<Remove> kRemove = CsPairTwins<Remove>(CsRemoveSmallLinesH, CsRemoveSmallLinesV);
+    static constexpr CsTwinTable<CsBuildPieceCellsFn> kCells =
+        CsPairTwins<CsBuildPieceCellsFn>(CsBuildPieceCellsH, CsBuildPieceCellsV);
+    static constexpr CsTwinTable<Remove> kPitch = CsPairTwins<Remove>(CsFixedPitchCellsH, CsFixedPitchCellsV);
     if (!region || !rect || !CsIsDirectionCode(code)) return;
+    CsSetGapThresholds();
     const int origin = CsIsHorizontalLayout(code) ? rect->x : rect->y;
     CsTwin(kAssign, code)(region, rect);
     CsPrepareRegionLines(region, size, origin, code, image);
     if (region->lineCount != 0) CsTwin(kRemove, code)(region);
+    for (csLine* line = region->firstLine; line; line = line->nextLine) {
+        if (!line->boxes) continue;
+        for (csLine* piece = line; piece; piece = piece->nextPiece)
+            CsTwin(kCells, code)(piece, origin, region->slope);
+    }
+    if (region->lineCount != 0) CsTwin(kPitch, code)(region);
 }

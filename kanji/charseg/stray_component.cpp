@@ -2,7 +2,7 @@
 // lies near the rest of its box across the line, or when it is not tiny
 // beside the rest (twenty times its area reaches the rest's bounding area);
 // otherwise it is dropped. Tested on the box's first member, a box whose
-// members are all specks is dropped whole when it has more than three.
+// members are all specks is dropped whole when it has more than four.
 #include "kanji/charseg/stray_component.h"
 
 #include <algorithm>
@@ -33,14 +33,16 @@ Bounds OthersBounds(const _BSBOX* box, const _OUTBOX* comp) {
     return o;
 }
 
-// Step 1: -1 or 0 when every member is a speck, 1 to go on.
+// Step 1: -1 or 0 when every member is a speck, 1 to go on. The walk
+// counts the specks after the first member: a box of four specks stays,
+// one of five goes.
 int AllSpecks(const _BSBOX* box, int small) {
-    int count = 0;
+    int after = -1;
     for (const _OUTBOX* m = box->members; m; m = m->next) {
         if (m->x2 - m->x1 >= small || m->y2 - m->y1 >= small) return 1;
-        ++count;
+        ++after;
     }
-    return count > kMaxKeptSpecks ? kStrayDropBox : kStrayKept;
+    return after > kMaxKeptSpecks ? kStrayDropBox : kStrayKept;
 }
 
 bool Tiny(const _OUTBOX* comp, const Bounds& o) {

@@ -1,6 +1,6 @@
 // The dot-speck test of a line box: a small component of a box of several
 // members that lies apart from the rest is taken out of the box, and a box
-// made only of a few more than three tiny specks is given up whole.
+// made only of five or more tiny specks is given up whole.
 #pragma once
 #include "kanji/common/line_box.h"
 
