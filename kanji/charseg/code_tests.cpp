@@ -33,6 +33,11 @@ int CsIsVoicedKanaCode(const _ZOK_CandInf* record) {
     return CsCodeInTable(csVoicedKana, FirstCode(record));
 }
 
+int CsIsLineLikeCodeH(const _ZOK_CandInf* record) {
+    if (!record) return 0;
+    return CsCodeInTable(csLineLikeCodes, FirstCode(record));
+}
+
 int CsIsConfusableCodeH(const _ZOK_CandInf* record) {
     if (!record) return 0;
     return CsCodeInTable(csKanaDashCodes, FirstCode(record));
@@ -42,3 +47,4 @@ int CsCodeTestNone(const _ZOK_CandInf*) { return 0; }
 
 const CsTwinTable<CsCodeTest> csSmallMarkTestByCode = CsRepeatedTwins<CsCodeTest>(CsIsSmallMarkCodeH, CsIsSmallMarkCodeV);
 const CsTwinTable<CsCodeTest> csConfusableTestByCode = CsRepeatedTwins<CsCodeTest>(CsIsConfusableCodeH, CsCodeTestNone);
+const CsTwinTable<CsCodeTest> csLineLikeTestByCode = CsRepeatedTwins<CsCodeTest>(CsIsLineLikeCodeH, CsCodeTestNone);

@@ -21,6 +21,8 @@ int CsIsSmallMarkCodeV(const _ZOK_CandInf* record);
 int CsIsKatakanaLikeCode(const _ZOK_CandInf* record);
 // In csVoicedKana.
 int CsIsVoicedKanaCode(const _ZOK_CandInf* record);
+// In csLineLikeCodes (codes shaped like a line or a stroke).
+int CsIsLineLikeCodeH(const _ZOK_CandInf* record);
 // In csKanaDashCodes (codes that look like a dash or a kana stroke).
 int CsIsConfusableCodeH(const _ZOK_CandInf* record);
 // Always 0: the vertical member of tables whose test has no vertical form.
@@ -29,3 +31,4 @@ int CsCodeTestNone(const _ZOK_CandInf* record);
 // Repeated tables by direction code.
 extern const CsTwinTable<CsCodeTest> csSmallMarkTestByCode;
 extern const CsTwinTable<CsCodeTest> csConfusableTestByCode;
+extern const CsTwinTable<CsCodeTest> csLineLikeTestByCode;

@@ -1,6 +1,6 @@
 // Defaults of segmentation's internal call table: the real functions, and
-// visible no-ops for the seams whose functions are not built yet (the line
-// cells, ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
+// visible no-ops for the seams whose functions are not built yet
+// (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
 // RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
 // RecogLatinRuns) and for the line stepping (the placeholder step).
 #include "kanji/charseg/seg_calls.h"
@@ -8,6 +8,7 @@
 #include "kanji/char/entry/one_char.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/charseg/area_steps.h"
+#include "kanji/charseg/line_cells.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
@@ -15,9 +16,6 @@
 #include "post/post_api.h"
 
 namespace {
-
-// Line cells are not built: the lines keep their extents and get no boxes.
-void NoLineCells(_LNINF*, int, const ZOK_RECT*, int, ZOK_IMAGE*) {}
 
 constexpr int kRegionDone = -1;
 
@@ -36,7 +34,7 @@ void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
     calls.recognize = ZOKRecogKanji;
-    calls.buildLineCells = NoLineCells;
+    calls.buildLineCells = CsBuildLineCells;
     calls.segmentStep = PlaceholderSegmentStep;
     calls.setCharWidthFlags = SetCharWidthFlags;
     calls.clearLangChangedFlags = SeamClearLangChangedFlags;

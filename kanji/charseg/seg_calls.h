@@ -36,7 +36,7 @@ using CsBuildLineCellsFn = void (*)(_LNINF* region, int size, const ZOK_RECT* re
 struct CsCallTable {
     CsRecognizeFn recognize;  // default ZOKRecogKanji
 
-    CsBuildLineCellsFn buildLineCells;  // default: nothing, the lines keep their extents and get no boxes
+    CsBuildLineCellsFn buildLineCells;  // default CsBuildLineCells
     CsSegmentStepFn segmentStep;        // placeholder: no line, so an area ends with 514
 
     // The end-of-area passes, in the order the area end runs them.

@@ -54,9 +54,11 @@ ZOK_VISIBLE _OUTBOX** zukeiRect = nullptr;
 ZOK_VISIBLE uint8_t* SendBoxNo = nullptr;
 
 ZOK_VISIBLE int ZOKCs_linePtrCnt = -1;
-int histBlock = 0;
-int histGyou = 0;
-int histRetsu = 0;
+ZOK_VISIBLE int histBlock = 0;
+ZOK_VISIBLE int histGyou = 0;
+ZOK_VISIBLE int histRetsu = 0;
+int csBackUpIndexLast = -1;
+int csBackUpImageLast = -1;
 int outBoxHistCount = 0;
 int outBoxHistDot = 0;
 int16_t csRuleHist[kRuleHistSide][kRuleHistSide];
@@ -201,6 +203,7 @@ void CsResetCounters() {
     ZOKLastRecogChar = 0;
     ZOKTateYokoFlag = 0;
     histBlock = histGyou = histRetsu = 0;
+    csBackUpIndexLast = csBackUpImageLast = -1;
     outBoxHistCount = 0;
     outBoxHistDot = 0;
     ResetLineSegCounters();
@@ -224,6 +227,11 @@ void CsResetCounters() {
     Zero(whist, size_t{kRunHistEntries});
     Zero(hhist, size_t{kRunHistEntries});
     Zero(rhist, size_t{kRunHistEntries});
+    Zero(csLineClass, size_t{kLineStepEntries});
+    Zero(csLineSubClass, size_t{kLineStepEntries});
+    Zero(csGroupStart, size_t{kLineStepEntries});
+    Zero(csGroupSize, size_t{kLineStepEntries});
+    Zero(csLineSubSums, size_t{kLineStepEntries});
     Zero(totalHist, size_t{kTotalHistEntries});
     std::memset(csRuleHist, 0, sizeof(csRuleHist));
     Zero(backUpIndex, size_t{kBackUpIndexEntries});

@@ -55,9 +55,11 @@ ZOK_API uint8_t* SendBoxNo;         // 2
 
 // Counters of an area.
 ZOK_API int ZOKCs_linePtrCnt;  // last used entry of ZOKCs_linePtr; -1 when none
-extern int histBlock;
-extern int histGyou;
-extern int histRetsu;
+ZOK_API int histBlock;          // block size in dots of the stroke histogram
+ZOK_API int histGyou;           // last row index of csRuleHist in use
+ZOK_API int histRetsu;          // last column index of csRuleHist in use
+extern int csBackUpIndexLast;  // last backUpIndex entry in use; -1 when none
+extern int csBackUpImageLast;  // last backUpImage byte in use; -1 when none
 extern int outBoxHistCount;    // component buckets in use
 extern int outBoxHistDot;      // dots per component bucket
 

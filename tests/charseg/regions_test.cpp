@@ -114,7 +114,8 @@ TEST_F(Regions, LinesByDirectionArgument) {
         EXPECT_EQ(LineExtents(region), *c.lines) << c.dir;
         EXPECT_EQ(CsRegionLineCount(0), static_cast<int16_t>(c.lines->size()));
         EXPECT_EQ(region->curLine, region->firstLine);
-        EXPECT_EQ(region->curBox, nullptr);  // no cells are built by default
+        ASSERT_NE(region->curBox, nullptr);  // the cell step built the line boxes
+        EXPECT_EQ(region->curBox, region->firstLine->boxes);
         EXPECT_EQ(region->prevSize, -1);
         EXPECT_EQ(region->prevGap, -1);
         CsFreeRegion(0);
@@ -238,6 +239,7 @@ TEST_F(Regions, FreeRegionReleasesLinesAndPieces) {
     ASSERT_EQ(CsCreateRegion(&rect, 1, 0, &page.image()), 1);
     CsFreeRegion(0);
     ZOK2CsLabelFree();  // the components live in the label pool
+    FreeBSBOXPool();    // and the line boxes in the box pool
     EXPECT_EQ(ZOKBasisLiveBlocks(), beforeRegion);
     CsFreeRegion(0);  // nothing left: harmless
 }
@@ -269,6 +271,7 @@ TEST_F(Regions, MemoryFailuresLeaveNothingBehind) {
         }
         CsFreeRegion(0);
         ZOK2CsLabelFree();
+        FreeBSBOXPool();
         EXPECT_EQ(ZOKBasisLiveBlocks(), before) << n;
         if (done || n > 100) break;
     }
