@@ -54,39 +54,39 @@ void CsCharPitch(int16_t* out, const int16_t* before, const int16_t* self, const
 
 // Measures of the run s .. e of `boxes` (n boxes), f the end of the run
 // after it; gaps at or above `limit` are -1. out: kRunMeasureCount entries.
-void CsRunMeasuresH(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int f, int limit,
+void CsRunMeasuresH(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int f, int limit,
                     int16_t* out);
-void CsRunMeasuresV(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int f, int limit,
+void CsRunMeasuresV(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int f, int limit,
                     int16_t* out);
-using CsRunMeasuresFn = void (*)(const _LNINF*, _BSBOX* const*, int, int, int, int, int, int16_t*);
+using CsRunMeasuresFn = void (*)(const _LNINF*, _BSBOX**, int, int, int, int, int, int16_t*);
 extern const CsTwinTable<CsRunMeasuresFn> csRunMeasures;  // pair
 // Measures of the runs s .. e1 and e1 + 1 .. e2, f the end of the third.
 // out: kTwoRunMeasureCount entries.
-void CsTwoRunMeasuresH(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e1, int e2, int f,
+void CsTwoRunMeasuresH(const _LNINF* region, _BSBOX** boxes, int n, int s, int e1, int e2, int f,
                        int limit, int16_t* out);
-void CsTwoRunMeasuresV(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e1, int e2, int f,
+void CsTwoRunMeasuresV(const _LNINF* region, _BSBOX** boxes, int n, int s, int e1, int e2, int f,
                        int limit, int16_t* out);
-using CsTwoRunMeasuresFn = void (*)(const _LNINF*, _BSBOX* const*, int, int, int, int, int, int, int16_t*);
+using CsTwoRunMeasuresFn = void (*)(const _LNINF*, _BSBOX**, int, int, int, int, int, int, int16_t*);
 extern const CsTwinTable<CsTwoRunMeasuresFn> csTwoRunMeasures;  // pair
 
 // Gap statistics of s .. e against `typical`; out: kGapStatsSize entries.
-void CsRunGapStats(int16_t* out, _BSBOX* const* boxes, int n, int s, int e, int typical, int code);
+void CsRunGapStats(int16_t* out, _BSBOX** boxes, int n, int s, int e, int typical, int code);
 // Pitch estimate and gap statistics of the run s .. e of the current piece.
-void CsRunPitchStats(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int16_t* pitchOut,
+void CsRunPitchStats(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int16_t* pitchOut,
                      int16_t* gapOut, int code);
 // The same for s .. e and the run after it (e below n - 1): pitchOut holds
 // two estimates, gapOut two statistics.
-void CsTwoRunPitchStats(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int16_t* pitchOut,
+void CsTwoRunPitchStats(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int16_t* pitchOut,
                         int16_t* gapOut, int code);
 
 // A box that holds several characters: the index of box k or k + 1 with
 // its cell count OR-ed into its flags, or -1.
-int CsSplitDecisionH(const _LNINF* region, _BSBOX* const* boxes, int k);
-int CsSplitDecisionV(const _LNINF* region, _BSBOX* const* boxes, int k);
-using CsSplitDecisionFn = int (*)(const _LNINF*, _BSBOX* const*, int);
+int CsSplitDecisionH(const _LNINF* region, _BSBOX** boxes, int k);
+int CsSplitDecisionV(const _LNINF* region, _BSBOX** boxes, int k);
+using CsSplitDecisionFn = int (*)(const _LNINF*, _BSBOX**, int);
 extern const CsTwinTable<CsSplitDecisionFn> csSplitDecision;  // pair
 // 1 when the box after k is wide against box k or the piece's height.
-int CsNextBoxIsWide(_BSBOX* const* boxes, int k, const _LNINF* region);
+int CsNextBoxIsWide(_BSBOX** boxes, int k, const _LNINF* region);
 
 // Moves the current piece's extent across the line (curStart, curEnd) to
 // where `box` should lie; a box that matches it closely becomes refBox.

@@ -32,12 +32,12 @@ int16_t PreviousLength(const Along& a, int s) {
     return static_cast<int16_t>(a.rectLength(lastCharBox[s]->rect));
 }
 
-int16_t GapBetween(const Along& a, _BSBOX* const* boxes, int n, int i) {
+int16_t GapBetween(const Along& a, _BSBOX** boxes, int n, int i) {
     if (i < 0 || i + 1 >= n) return kNotMeasured;
     return static_cast<int16_t>(a.gap(boxes[i], boxes[i + 1]));
 }
 
-int16_t Span(const Along& a, _BSBOX* const* boxes, int first, int last) {
+int16_t Span(const Along& a, _BSBOX** boxes, int first, int last) {
     return static_cast<int16_t>(a.end(boxes[last]) - a.start(boxes[first]) + 1);
 }
 
@@ -45,9 +45,9 @@ void DropWideGap(int16_t* gap, int limit) {
     if (*gap >= limit) *gap = kNotMeasured;
 }
 
-bool ValidRun(_BSBOX* const* boxes, int n, int s, int e) { return boxes && s >= 0 && s <= e && e < n; }
+bool ValidRun(_BSBOX** boxes, int n, int s, int e) { return boxes && s >= 0 && s <= e && e < n; }
 
-void RunMeasures(const Along& a, const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int f, int limit,
+void RunMeasures(const Along& a, const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int f, int limit,
                  int16_t* out) {
     if (!out) return;
     std::fill(out, out + kRunMeasureCount, kNotMeasured);
@@ -61,7 +61,7 @@ void RunMeasures(const Along& a, const _LNINF* region, _BSBOX* const* boxes, int
     DropWideGap(&out[kRunGapAfter], limit);
 }
 
-void TwoRunMeasures(const Along& a, const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e1, int e2, int f,
+void TwoRunMeasures(const Along& a, const _LNINF* region, _BSBOX** boxes, int n, int s, int e1, int e2, int f,
                     int limit, int16_t* out) {
     if (!out) return;
     std::fill(out, out + kTwoRunMeasureCount, kNotMeasured);
@@ -80,22 +80,22 @@ void TwoRunMeasures(const Along& a, const _LNINF* region, _BSBOX* const* boxes, 
 
 }  // namespace
 
-void CsRunMeasuresH(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int f, int limit,
+void CsRunMeasuresH(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int f, int limit,
                     int16_t* out) {
     RunMeasures(kAlongH, region, boxes, n, s, e, f, limit, out);
 }
 
-void CsRunMeasuresV(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e, int f, int limit,
+void CsRunMeasuresV(const _LNINF* region, _BSBOX** boxes, int n, int s, int e, int f, int limit,
                     int16_t* out) {
     RunMeasures(kAlongV, region, boxes, n, s, e, f, limit, out);
 }
 
-void CsTwoRunMeasuresH(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e1, int e2, int f, int limit,
+void CsTwoRunMeasuresH(const _LNINF* region, _BSBOX** boxes, int n, int s, int e1, int e2, int f, int limit,
                        int16_t* out) {
     TwoRunMeasures(kAlongH, region, boxes, n, s, e1, e2, f, limit, out);
 }
 
-void CsTwoRunMeasuresV(const _LNINF* region, _BSBOX* const* boxes, int n, int s, int e1, int e2, int f, int limit,
+void CsTwoRunMeasuresV(const _LNINF* region, _BSBOX** boxes, int n, int s, int e1, int e2, int f, int limit,
                        int16_t* out) {
     TwoRunMeasures(kAlongV, region, boxes, n, s, e1, e2, f, limit, out);
 }
@@ -104,7 +104,7 @@ const CsTwinTable<CsRunMeasuresFn> csRunMeasures = CsPairTwins<CsRunMeasuresFn>(
 const CsTwinTable<CsTwoRunMeasuresFn> csTwoRunMeasures =
     CsPairTwins<CsTwoRunMeasuresFn>(CsTwoRunMeasuresH, CsTwoRunMeasuresV);
 
-void CsRunGapStats(int16_t* out, _BSBOX* const* boxes, int n, int s, int e, int typical, int code) {
+void CsRunGapStats(int16_t* out, _BSBOX** boxes, int n, int s, int e, int typical, int code) {
     if (!out) return;
     std::fill(out, out + kGapStatsSize, kNotMeasured);
     if (!ValidRun(boxes, n, s, e) || !CsIsDirectionCode(code) || typical <= 0) return;

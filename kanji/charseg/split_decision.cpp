@@ -46,7 +46,7 @@ bool TwoCellsRejectedV(const _BSBOX* b) { return Height(b) > kBarRatio * Width(b
 
 }  // namespace
 
-int CsNextBoxIsWide(_BSBOX* const* boxes, int k, const _LNINF* region) {
+int CsNextBoxIsWide(_BSBOX** boxes, int k, const _LNINF* region) {
     if (!boxes || k < 0 || !boxes[k] || !region || !region->curLine) return 0;
     if (lastCharBox && lastCharBox[k + 1] && (lastCharBox[k + 1]->flags & kFlagSettled)) return 0;
     const _BSBOX* next = boxes[k + 1];
@@ -56,7 +56,7 @@ int CsNextBoxIsWide(_BSBOX* const* boxes, int k, const _LNINF* region) {
     return width > kWideAgainstHeight * region->curLine->charHeight ? 1 : 0;
 }
 
-int CsSplitDecisionH(const _LNINF* region, _BSBOX* const* boxes, int k) {
+int CsSplitDecisionH(const _LNINF* region, _BSBOX** boxes, int k) {
     if (!region || !region->curLine || !boxes || k < 0 || !boxes[k]) return -1;
     const int c = region->curLine->charWidth;
     const int h = c / 2;
@@ -76,7 +76,7 @@ int CsSplitDecisionH(const _LNINF* region, _BSBOX* const* boxes, int k) {
     return Accept(box, cells, index, TwoCellsRejectedH);
 }
 
-int CsSplitDecisionV(const _LNINF* region, _BSBOX* const* boxes, int k) {
+int CsSplitDecisionV(const _LNINF* region, _BSBOX** boxes, int k) {
     if (!region || !region->curLine || !boxes || k < 0 || !boxes[k]) return -1;
     const int c = region->curLine->charHeight;
     const int h = c / 2;

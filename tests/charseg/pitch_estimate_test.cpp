@@ -46,7 +46,7 @@ protected:
         range = savedRange;
     }
     // boxes as a null-terminated index, as the lattice holds them.
-    _BSBOX* const* Index(std::vector<_BSBOX>& boxes) {
+    _BSBOX** Index(std::vector<_BSBOX>& boxes) {
         index.assign(kSlots, nullptr);
         for (size_t i = 0; i < boxes.size(); ++i) index[i] = &boxes[i];
         return index.data();
@@ -135,6 +135,33 @@ TEST_F(PieceFixture, TwoRunMeasuresTakeTheRegionGapAtThePieceEnd) {
     EXPECT_EQ(std::vector<int16_t>(m, m + kTwoRunMeasureCount), (std::vector<int16_t>{-1, 10, 20, 2, 18, 6, 20}));
     CsTwoRunMeasuresH(&region, Index(boxes), 4, 1, 2, 3, 4, 100, m);
     EXPECT_EQ(std::vector<int16_t>(m, m + kTwoRunMeasureCount), (std::vector<int16_t>{-1, 10, 40, 6, 20, 12, 30}));
+}
+
+// The run (one box) after a character 40 long, then a group of two boxes
+// and a last box: the run after each run ends at its group's end.
+TEST_F(PieceFixture, RunPitchStatsOverTheRunsAfter) {
+    const std::vector<_BSBOX> along = {Box(0, 0, 39, 39), Box(50, 0, 89, 39), Box(96, 0, 105, 39),
+                                       Box(106, 0, 115, 39), Box(120, 0, 139, 39)};
+    groups[2] = 3, groups[3] = 2;
+    line.pitch = 48;  // typical gap 8
+    for (int code : {kDirHorizontal, kDirVertical}) {
+        std::vector<_BSBOX> boxes = along;
+        if (code == kDirVertical)
+            for (_BSBOX& b : boxes) b = Transposed(b);
+        last[1] = Candidate(code == kDirHorizontal ? 40 : 7, code == kDirHorizontal ? 7 : 40);
+        int16_t pitch[2 * kPitchEstimateSize], gaps[2 * kGapStatsSize];
+        CsRunPitchStats(&region, Index(boxes), 5, 1, 1, pitch, gaps, code);
+        EXPECT_EQ(std::vector<int16_t>(pitch, pitch + kPitchEstimateSize), (std::vector<int16_t>{47, 97})) << code;
+        EXPECT_EQ(std::vector<int16_t>(gaps, gaps + kGapStatsSize), (std::vector<int16_t>{0, 0, 6, 75})) << code;
+        // Second estimate: 20 + round(6 x 40 / 60) + round(4 x 20 / 40) = 26.
+        CsTwoRunPitchStats(&region, Index(boxes), 5, 1, 1, pitch, gaps, code);
+        EXPECT_EQ(std::vector<int16_t>(pitch, pitch + 4), (std::vector<int16_t>{47, 97, 26, 54})) << code;
+        EXPECT_EQ(std::vector<int16_t>(gaps, gaps + 8), (std::vector<int16_t>{0, 0, 6, 75, 0, 0, 4, 50})) << code;
+        // No second run after the piece's last box.
+        CsTwoRunPitchStats(&region, Index(boxes), 5, 4, 4, pitch, gaps, code);
+        EXPECT_EQ(pitch[0], -1);
+        EXPECT_EQ(pitch[2], -1);
+    }
 }
 
 TEST_F(PieceFixture, GapStats) {
