@@ -175,6 +175,8 @@ int CellLength(const csLine* p) {
     return ((BoxCount(p) >= kFewBoxes ? kCellPct : kFewCellPct) * longest + kRound) / kPercent;
 }
 
+bool Neighbouring(int a, int b) { return a - b == 1 || b - a == 1; }
+
 void CheckGroup(const int16_t* start, int g) {
     if (start[g] >= kPieceLimit || start[g + 1] >= kPieceLimit) CsFatalError(kBadIndex);
 }
@@ -230,7 +232,7 @@ int CsGroupMeanRatio(const int16_t* start, int g, int cls, int16_t* classes, int
             classes[k] = static_cast<int16_t>(cls);
             count += sums[k].count;
             weighted += sums[k].sum;
-        } else if (cls != kClassDouble && classes[k] != kClassDouble && (classes[k] - cls == 1 || cls - classes[k] == 1) &&
+        } else if (cls != kClassDouble && classes[k] != kClassDouble && Neighbouring(classes[k], cls) &&
                    (classes[k] == next ||
                     ((k == 0 || classes[k - 1] == cls) && (k == last || classes[k + 1] == cls)))) {
             classes[k] = static_cast<int16_t>(cls);

@@ -122,6 +122,40 @@ TEST_P(MajorityTable, GroupClass) {
 INSTANTIATE_TEST_SUITE_P(Cases, MajorityTable, ::testing::ValuesIn(kMajorityCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct MeanCase {
+    const char* name;
+    std::vector<int16_t> classes;
+    std::vector<int16_t> subs;
+    std::vector<int16_t> after;  // classes once the group's class is given
+    int mean;
+};
+
+// Group class 1, sub-class 3; every piece's sums are 10 boxes of proportion
+// 10 (sub-class 3) or 12 (others).
+const MeanCase kMeanCases[] = {
+    {"neighbour_between_agreeing_pieces", {1, 2, 1}, {3, 5, 3}, {1, 1, 1}, 10},
+    {"neighbour_beside_disagreeing_piece", {1, 2, 2}, {3, 5, 5}, {1, 2, 2}, 10},
+    {"given_up_class_always_joins", {1, 0, 0}, {3, 1, 1}, {1, 1, 1}, 10},
+    {"double_width_keeps_its_class", {1, 3, 1}, {3, 8, 3}, {1, 3, 1}, 10},
+    {"no_piece_of_the_sub_class", {2, 2}, {5, 5}, {2, 2}, 10},
+};
+
+class MeanTable : public LineClasses, public ::testing::WithParamInterface<MeanCase> {};
+
+TEST_P(MeanTable, ClassesAndMean) {
+    const MeanCase& c = GetParam();
+    const int16_t start[2] = {0, static_cast<int16_t>(c.classes.size())};
+    std::vector<int16_t> classes = c.classes;
+    std::vector<CsLineSubSum> sums;
+    for (int16_t s : c.subs) sums.push_back({10, s == 3 ? 100 : 120});
+    EXPECT_EQ(CsGroupMeanRatio(start, 0, kClassSquare, classes.data(), 3, c.subs.data(), sums.data(), kDirHorizontal),
+              c.mean);
+    EXPECT_EQ(classes, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeanTable, ::testing::ValuesIn(kMeanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Lines of a region, horizontal: each `size` is a line's charHeight, each
 // line 10 dots below the previous one unless `spacing` says otherwise.
 class Lines {

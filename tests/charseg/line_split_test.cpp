@@ -11,6 +11,7 @@
 
 #include "kanji/charseg/direction_code.h"
 #include "kanji/charseg/line_split.h"
+#include "kanji/common/box_geometry.h"
 #include "platform/basis/memory.h"
 
 namespace {
@@ -67,6 +68,7 @@ public:
     ArtLine& operator=(const ArtLine&) = delete;
 
     csLine* Line() { return &line_; }
+    _BSBOX* Box(size_t k) { return &boxes_.at(k); }
     // The pieces as the letters of their boxes, separated by '/'; a piece
     // judged a short run ends in '+'. Each box must be in exactly one piece.
     std::string Pieces() const {
@@ -118,6 +120,8 @@ const SplitCase kSplitCases[] = {
     // A third of the run as long as a character: one box, no split.
     {"run_of_full_length_boxes", "FFFFFFFFFF            nnnnnnnnn nn nn            FFFFFFFFFF", "FnnnF"},
     {"run_of_short_boxes", "FFFFFFFFFF            nn nn nn            FFFFFFFFFF", "F/nnn/F"},
+    // Close to its neighbours at both ends: the run gives up its end boxes.
+    {"run_ends_move_inward", "FFFFFFFFFF nn            nn nn nn nn            nn FFFFFFFFFF", "Fn/nnnn+/nF"},
     {"only_tall_boxes", "FFFFFFFFFF                    FFFFFFFFFF                    FFFFFFFFFF", "FFF"},
     // The run right after a split keeps its first box as start: it stays
     // with the boxes held back.
@@ -155,6 +159,18 @@ TEST(LineSplit, PiecesMeasureTheirExtent) {
     EXPECT_EQ(number->curStart, 26);
     EXPECT_EQ(number->curEnd, 39);
     EXPECT_EQ(number->nextLine, line.Line()->nextLine);
+}
+
+// Right after a split, a run whose first box is as long as the thickness
+// keeps that box as its start: there is no box before it to cut at.
+TEST(LineSplit, RunAfterASplitKeepsItsFirstBox) {
+    CsSetGapThresholds();
+    ArtLine line("uuuuuuuuuuu uuuuuuuuuuu uuuuuuuuuuu uuuuuuuuuuu", kDirHorizontal);
+    _BSBOX* start = line.Box(0);
+    _BSBOX* end = line.Box(3);
+    EXPECT_EQ(CsRefineRunEnds(&start, &end, line.Box(0), kThickness, 0, kNoGap, 4, kDirHorizontal), kRunSplitShort);
+    EXPECT_EQ(start, line.Box(0));
+    EXPECT_EQ(end, line.Box(3));
 }
 
 TEST(LineSplit, LineWithoutBoxesIsLeftAlone) {
