@@ -9,6 +9,9 @@
 
 #include "kanji/charseg/box_measures.h"
 #include "kanji/charseg/box_tests.h"
+#include "kanji/charseg/code_tests.h"
+#include "kanji/charseg/work_memory.h"
+#include "kanji/charseg/seg_limits.h"
 #include "kanji/common/box_index.h"
 #include "kanji/common/seg_tables.h"
 #include "kanji/common/settings.h"
@@ -169,9 +172,13 @@ TEST_F(SegTables, LatinWordGap) {
 }
 
 TEST_F(SegTables, LatinRunLongerThanTheGapBuffer) {
-    // 479 pairs, as a piece of 480 boxes at paper kinds 7 and 8 may hold.
-    std::vector<int> gaps(479, 5);
-    gaps[450] = 40;  // beyond the 400 gaps kept
+    // A run as long as a piece may be at paper kind 7: more than 400 pairs.
+    CsLabelInit(7);
+    const int pieceBoxes = ZOKCs_LINE_BOX_MAX;
+    CsLabelInit(1);
+    ASSERT_GT(pieceBoxes - 1, kLatinGapCapacity);
+    std::vector<int> gaps(pieceBoxes - 1, 5);
+    gaps.back() = 40;  // beyond the 400 gaps kept
     gaps[100] = 30;
     LatinRun(gaps);
     int wordGap = 0;
@@ -349,6 +356,25 @@ TEST_F(SegTables, PathContext) {
     EXPECT_EQ(end, 4);
     EXPECT_EQ(r.region.prevSize, -1);
     ZOKLastRecogChar = 0;
+}
+
+TEST(CodeTests, LineLikeCodesInHorizontalLinesOnly) {
+    CsLabelInit(1);
+    ASSERT_EQ(CsInitWorkMemory(), 0);
+    struct Case {
+        uint16_t code;
+        int result;
+    };
+    for (const Case& c : std::vector<Case>{{0x815B, 1}, {0x8193, 1}, {0x8161, 1}, {kKanaA, 0}, {kLatinA, 0}}) {
+        _ZOK_CandInf r = Record(0, 0, 40, 40, c.code);
+        EXPECT_EQ(CsIsLineLikeCodeH(&r), c.result) << std::hex << c.code;
+        // Codes 1 and 3 have no line-like test.
+        EXPECT_EQ(CsTwin(csLineLikeTestByCode, kDirVerticalVariant)(&r), c.result) << std::hex << c.code;
+        EXPECT_EQ(CsTwin(csLineLikeTestByCode, kDirVertical)(&r), 0) << std::hex << c.code;
+        EXPECT_EQ(CsTwin(csLineLikeTestByCode, kDirHorizontalVariant)(&r), 0) << std::hex << c.code;
+    }
+    EXPECT_EQ(CsIsLineLikeCodeH(nullptr), 0);
+    CsFreeWorkMemory();
 }
 
 }  // namespace
