@@ -47,8 +47,9 @@ void MarkSettled(_ZOK_CandInf* record);
 int Confidence(uint16_t d1, uint16_t d2);
 void MarkCloseCall(_ZOK_CandInf* record);
 
-// Full mode: every enabled category but the exclusion list, ranked; the
-// number of results written to TopCodes / TopDists.
+// Full mode: every enabled category but the exclusion list compared, the
+// ten best ranked into TopCodes / TopDists (distance, then category order);
+// returns how many were written (at most ten).
 int ClassifyFullMode(const uint8_t* mesh);
 
 ZOK_API int ZOKSetSyosaiChar(uint16_t* codes, int count);

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numeric>
 
 #include "kanji/common/category_services.h"
 #include "kanji/char/classifier/classifier.h"
@@ -104,7 +103,10 @@ int ClassifyFullMode(const uint8_t* mesh) {
     // live bracket and dash slots: walking into them would offer the other
     // direction's forms under the same codes.
     const int walkEnd = std::min(kMaxCategories, std::max(0, CategoryCount - jocrdic::kVerticalForms));
-    int slots = 0;
+    // Only the ten best are kept: each new distance is inserted into the
+    // ranked list, after every entry with the same distance (categories are
+    // walked in order, so ties keep category order, as a stable sort would).
+    int kept = 0;
     int16_t diff[jocrdic::kMeshCells];
     for (int i = 0; i < walkEnd && CategoryTable[i] && CategoryTable[i][0] < kWalkEndCode; ++i) {
         if (IsFullModeExcluded(i) || !CategoryEnable || !CategoryEnable[i] || !MeanTable[i]) continue;
@@ -112,18 +114,22 @@ int ClassifyFullMode(const uint8_t* mesh) {
         const int32_t d = MeshDistance(mesh, *MeanTable[i], diff);
         const int32_t e = AdjustDistanceByCode(cat.code, EigenDistanceRaw(cat, *MeanTable[i], d, diff), mesh,
                                                aspectPercent);
-        CandCategories[slots] = static_cast<uint16_t>(i);
-        FineDist[slots] = LimitDistance(e);
-        ++slots;
+        const uint16_t dist = LimitDistance(e);
+        if (kept == kCandidateCount && dist >= FineDist[kept - 1]) continue;
+        int at = kept < kCandidateCount ? kept++ : kCandidateCount - 1;
+        for (; at > 0 && FineDist[at - 1] > dist; --at) {
+            FineDist[at] = FineDist[at - 1];
+            CandCategories[at] = CandCategories[at - 1];
+        }
+        FineDist[at] = dist;
+        CandCategories[at] = static_cast<uint16_t>(i);
     }
-    // Rank by distance; equal distances keep category order.
-    std::iota(FineOrder, FineOrder + slots, static_cast<uint16_t>(0));
-    std::stable_sort(FineOrder, FineOrder + slots, [](uint16_t a, uint16_t b) { return FineDist[a] < FineDist[b]; });
-    for (int k = 0; k < slots; ++k) {
-        TopCodes[k] = CategoryTable[CandCategories[FineOrder[k]]][0];
-        TopDists[k] = FineDist[FineOrder[k]];
+    for (int k = 0; k < kept; ++k) {
+        FineOrder[k] = static_cast<uint16_t>(k);
+        TopCodes[k] = CategoryTable[CandCategories[k]][0];
+        TopDists[k] = FineDist[k];
     }
-    return slots;
+    return kept;
 }
 
 void ClassifyChar(_ZOK_CandInf* record, int lineSize, int centreOffset, int* confidence, int* second) {
