@@ -6,7 +6,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk
-  netpbm libtiff-tools imagemagick libjpeg-turbo-progs
+  netpbm libtiff-tools libtiff-dev imagemagick libjpeg-turbo-progs
   clang libclang-rt-14-dev
   mecab-ipadic
 )

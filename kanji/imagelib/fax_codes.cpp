@@ -150,6 +150,46 @@ const Trees& GetTrees() {
     return trees;
 }
 
+// Walks every index of the table through the tree, first bit lowest.
+std::vector<CodeLookup> MakeLookup(const std::vector<CodeTreeNode>& nodes, int width) {
+    std::vector<CodeLookup> table(size_t{1} << width);
+    for (size_t index = 0; index < table.size(); ++index) {
+        int node = 0;
+        CodeLookup entry{kNotLeaf, 0, static_cast<uint8_t>(width)};
+        for (int k = 0; k < width; ++k) {
+            const int next = nodes[node].child[(index >> k) & 1];
+            if (next < 0) {
+                entry = {static_cast<int16_t>(kCodeInvalid), 0, static_cast<uint8_t>(k + 1)};
+                break;
+            }
+            node = next;
+            if (nodes[node].value != kNotLeaf) {
+                entry = {nodes[node].value, 0, static_cast<uint8_t>(k + 1)};
+                break;
+            }
+        }
+        if (entry.value == kNotLeaf) entry.node = static_cast<int16_t>(node);
+        table[index] = entry;
+    }
+    return table;
+}
+
+struct Lookups {
+    std::vector<CodeLookup> white, black, mode, modeNoFill;
+    Lookups() {
+        const Trees& t = GetTrees();
+        white = MakeLookup(t.white, LookupBits(Tree::kWhite));
+        black = MakeLookup(t.black, LookupBits(Tree::kBlack));
+        mode = MakeLookup(t.mode, LookupBits(Tree::kMode));
+        modeNoFill = MakeLookup(t.modeNoFill, LookupBits(Tree::kModeNoFill));
+    }
+};
+
+const Lookups& GetLookups() {
+    static const Lookups lookups;
+    return lookups;
+}
+
 CodeWord FromText(const char* bits) {
     CodeWord word{0, 0};
     for (const char* p = bits; *p; ++p) {
@@ -184,6 +224,17 @@ const EncodeTables& GetEncodeTables() {
 
 const CodeTreeNode* TreeNodes(Tree tree) {
     const Trees& t = GetTrees();
+    switch (tree) {
+        case Tree::kWhite: return t.white.data();
+        case Tree::kBlack: return t.black.data();
+        case Tree::kMode: return t.mode.data();
+        case Tree::kModeNoFill: return t.modeNoFill.data();
+    }
+    return t.mode.data();
+}
+
+const CodeLookup* TreeLookup(Tree tree) {
+    const Lookups& t = GetLookups();
     switch (tree) {
         case Tree::kWhite: return t.white.data();
         case Tree::kBlack: return t.black.data();

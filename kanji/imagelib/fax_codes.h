@@ -3,14 +3,21 @@
 // extended make-up codes 1792-2560 shared by both colours), the two-
 // dimensional mode codes and the end-of-line code.
 //
-// Decoding walks bit-by-bit decision trees built once from the code lists;
-// each node holds a decoded value or "not a leaf" and the next node for a 0
-// and a 1 bit. A missing branch is an invalid code. In the trees used for
-// T.4, the node reached after eleven zero bits loops on further zeros, so
-// any amount of fill before an end-of-line code is accepted. Encoding looks
-// the code of a run or mode up in tables made from the same lists.
+// Decoding walks decision trees built once from the code lists; each node
+// holds a decoded value or "not a leaf" and the next node for a 0 and a 1
+// bit. A missing branch is an invalid code. In the trees used for T.4, the
+// node reached after eleven zero bits loops on further zeros, so any amount
+// of fill before an end-of-line code is accepted. A reader that can look
+// ahead (Peek/Skip) decodes through a lookup table per tree instead: the
+// next kLookupBits[tree] bits index the leaf (or the invalid branch) they
+// reach, with its length, or the node they end on, from where the walk goes
+// on bit by bit (fill zeros, and codes longer than the table). Near the end
+// of the data the walk is bit by bit from the root, so both roads give the
+// same value and consume the same bits. Encoding looks the code of a run or
+// mode up in tables made from the same lists.
 #pragma once
 #include <array>
+#include <concepts>
 #include <cstdint>
 
 namespace fax {
@@ -39,6 +46,23 @@ constexpr int16_t kNotLeaf = -1;
 // The nodes of one tree; node 0 is the root.
 const CodeTreeNode* TreeNodes(Tree tree);
 
+// One lookup-table entry: `value` is a decoded value (or kCodeInvalid) whose
+// code is `length` bits long; for kNotLeaf the walk continues from `node`
+// after the table's full width of bits.
+struct CodeLookup {
+    int16_t value;
+    int16_t node;
+    uint8_t length;
+};
+
+// Width of the lookup table of each tree (bits): the longest white and
+// mode-plus-end-of-line codes are 12 bits, the longest black code 13.
+constexpr int LookupBits(Tree tree) { return tree == Tree::kBlack ? 13 : 12; }
+
+// The 1 << LookupBits(tree) entries of a tree's table, indexed by the next
+// bits in reading order (the first bit read in the lowest index bit).
+const CodeLookup* TreeLookup(Tree tree);
+
 // A code word as written in the standard: `bits` holds its `length` bits,
 // the first bit of the code in the most significant of them.
 struct CodeWord {
@@ -51,11 +75,32 @@ CodeWord RunCode(bool black, int run);
 CodeWord ModeCode(int mode);
 CodeWord EolCode();
 
+// A bit source that can also look ahead: `bool Peek(int n, uint32_t* bits)`
+// (false when fewer than n bits remain) and `void Skip(int n)`.
+template <class Reader>
+concept LookaheadReader = requires(Reader& r, uint32_t* bits) {
+    { r.Peek(0, bits) } -> std::same_as<bool>;
+    r.Skip(0);
+};
+
 // Decodes one code from a bit source with `int Bit()` (0, 1, or -1 at the end).
 template <class Reader>
 int DecodeCode(Tree tree, Reader& reader) {
     const CodeTreeNode* nodes = TreeNodes(tree);
     int node = 0;
+    if constexpr (LookaheadReader<Reader>) {
+        const int width = LookupBits(tree);
+        uint32_t bits = 0;
+        if (reader.Peek(width, &bits)) {
+            const CodeLookup& hit = TreeLookup(tree)[bits];
+            if (hit.value != kNotLeaf) {
+                reader.Skip(hit.length);
+                return hit.value;
+            }
+            reader.Skip(width);
+            node = hit.node;
+        }
+    }
     for (;;) {
         const int bit = reader.Bit();
         if (bit < 0) return kCodeEndOfData;

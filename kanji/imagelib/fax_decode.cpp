@@ -33,20 +33,32 @@ void SetMessage(const char* text) {
     g_message[sizeof g_message - 1] = '\0';
 }
 
-// Bits of one strip, least significant first, read in chunks from the file.
+// Bits of one strip, least significant first, read in chunks from the file
+// and kept in a 64-bit accumulator (the next bit lowest), topped up a byte
+// at a time, so that codes can be looked up several bits at once.
 class ChunkBitReader {
 public:
     ChunkBitReader(TiffSource& source, const FaxStrip& strip, uint8_t* chunk, bool reverse)
         : source_(source), next_(strip.offset), remaining_(strip.byteCount), chunk_(chunk), reverse_(reverse) {}
 
     int Bit() {
-        if (bit_ == 8) {
-            if (pos_ == length_ && !Refill()) return -1;
-            byte_ = chunk_[pos_++];
-            if (reverse_) byte_ = fax::kReverseBits[byte_];
-            bit_ = 0;
-        }
-        return (byte_ >> bit_++) & 1;
+        if (count_ == 0 && !TopUp(1)) return -1;
+        const int bit = static_cast<int>(bits_ & 1);
+        bits_ >>= 1;
+        --count_;
+        return bit;
+    }
+
+    bool Peek(int n, uint32_t* out) {
+        if (count_ < n && !TopUp(n)) return false;
+        *out = static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1));
+        return true;
+    }
+
+    // Only after a successful Peek of at least n bits.
+    void Skip(int n) {
+        bits_ >>= n;
+        count_ -= n;
     }
 
     // An end-of-line with any fill before it; false for anything else.
@@ -64,10 +76,27 @@ public:
     }
 
 private:
+    static constexpr int kAccumulatorBits = 64;
+
+    // Adds whole bytes until at least `want` bits are held (or the strip ends).
+    bool TopUp(int want) {
+        while (count_ <= kAccumulatorBits - 8) {
+            if (pos_ == length_ && !Refill()) break;
+            uint8_t byte = chunk_[pos_++];
+            if (reverse_) byte = fax::kReverseBits[byte];
+            bits_ |= uint64_t{byte} << count_;
+            count_ += 8;
+        }
+        return count_ >= want;
+    }
+
     bool Refill() {
         if (remaining_ == 0) return false;
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunkBytes, remaining_));
-        if (!source_.ReadAt(next_, chunk_, n)) return false;
+        if (!source_.ReadAt(next_, chunk_, n)) {
+            remaining_ = 0;
+            return false;
+        }
         next_ += n;
         remaining_ -= n;
         length_ = n;
@@ -82,8 +111,8 @@ private:
     bool reverse_;
     size_t length_ = 0;
     size_t pos_ = 0;
-    uint8_t byte_ = 0;
-    int bit_ = 8;
+    uint64_t bits_ = 0;
+    int count_ = 0;
 };
 
 // Work memory of one decoding: freed on every way out.

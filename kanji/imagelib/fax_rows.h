@@ -83,6 +83,18 @@ public:
         ++pos_;
         return bit;
     }
+    // The next n (at most 24) bits, first bit lowest; false when fewer remain.
+    bool Peek(int n, uint32_t* out) {
+        if (bits_ - pos_ < static_cast<size_t>(n)) return false;
+        const size_t first = pos_ >> 3;
+        const size_t last = (pos_ + n - 1) >> 3;
+        uint32_t word = 0;
+        for (size_t i = first; i <= last; ++i) word |= static_cast<uint32_t>(data_[i]) << (8 * (i - first));
+        *out = (word >> (pos_ & 7)) & ((uint32_t{1} << n) - 1);
+        return true;
+    }
+    // Only after a successful Peek of at least n bits.
+    void Skip(int n) { pos_ += static_cast<size_t>(n); }
 
 private:
     const uint8_t* data_;

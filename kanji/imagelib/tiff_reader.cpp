@@ -227,17 +227,32 @@ private:
         return kTiffOk;
     }
 
+    // One read per strip: straight into the image when its rows are packed
+    // as in the file, else into a strip buffer whose rows are copied out.
     int ReadUncompressed(ZOK_IMAGE* page) {
         if (int code = AllocatePixels(page); code != kTiffOk) return code;
         const size_t rowBytes = (info_.width + 7) / 8;
         const size_t stride = static_cast<size_t>(page->bytesPerRow);
+        Block strip;
+        size_t stripCapacity = 0;
         size_t row = 0;
         for (size_t k = 0; k < strips_ && row < info_.height; ++k) {
             const size_t rows = std::min<uint64_t>(counts_[k] / rowBytes, info_.height - row);
             if (rows == 0) return kTiffReadFailed;
-            for (size_t i = 0; i < rows; ++i, ++row)
-                if (!source_.ReadAt(offsets_[k] + i * rowBytes, pixels_.data + row * stride, rowBytes))
-                    return kTiffReadFailed;
+            uint8_t* dest = pixels_.data + row * stride;
+            if (stride == rowBytes) {
+                if (!source_.ReadAt(offsets_[k], dest, rows * rowBytes)) return kTiffReadFailed;
+            } else {
+                if (rows * rowBytes > stripCapacity) {
+                    ZOK2MemFree(strip.data);
+                    stripCapacity = rows * rowBytes;
+                    strip.data = static_cast<uint8_t*>(ZOK2MemAlloc(stripCapacity));
+                    if (!strip.data) return kTiffNoMemory;
+                }
+                if (!source_.ReadAt(offsets_[k], strip.data, rows * rowBytes)) return kTiffReadFailed;
+                for (size_t i = 0; i < rows; ++i) std::memcpy(dest + i * stride, strip.data + i * rowBytes, rowBytes);
+            }
+            row += rows;
         }
         return kTiffOk;
     }

@@ -58,28 +58,73 @@ void ShiftAll(_ZOK_CandInf* record, int delta) {
 }
 }  // namespace
 
-int32_t AdjustDistanceByCode(uint16_t code, int32_t distance, const uint8_t* mesh, int aspect) {
-    if (PlusHundred(code)) return distance + 100;
-    if (PlusThirty(code)) return distance + 30;
+namespace {
+
+// What AdjustDistanceByCode does for a code, looked up in a table of all
+// 65536 codes made once from the lists above (the full search asks for
+// every category of every box).
+enum class Adjustment : uint8_t {
+    kNone,
+    kPlusHundred,
+    kPlusThirty,
+    kWhenFlat,          // + 100 when the aspect is below 100 %
+    kWhenTall,          // + 100 when the aspect is 350 % or more
+    kWhenCellsEmpty,    // + 100 when mesh cells 42 and 43 are empty
+    kWhenColumnEmpty,   // + 100 when the middle mesh column is empty
+    kMinusFifteen,
+    kMinusTwenty,
+    kPlusTwoHundred,
+};
+
+Adjustment AdjustmentOf(uint16_t code) {
+    if (PlusHundred(code)) return Adjustment::kPlusHundred;
+    if (PlusThirty(code)) return Adjustment::kPlusThirty;
     switch (code) {
         case 0x8149: case 0x8162: case 0x8250: case 0x8268: case 0x8289: case 0x828A: case 0x828C:
-            return aspect < 100 ? distance + 100 : distance;
+            return Adjustment::kWhenFlat;
         case 0x8292:
-            return aspect >= 350 ? distance + 100 : distance;
+            return Adjustment::kWhenTall;
         case 0x816E:
-            return AllZero(mesh, {42, 43}) ? distance + 100 : distance;
+            return Adjustment::kWhenCellsEmpty;
         case 0x82B5: case 0x82B6: case 0x8352: case 0x8353: case 0x835C: case 0x835D: case 0x8364:
         case 0x836D: case 0x8372: case 0x8375: case 0x93F1:
-            return AllZero(mesh, {3, 10, 17, 24, 31, 38, 45}) ? distance + 100 : distance;
+            return Adjustment::kWhenColumnEmpty;
         case 0x82B1: case 0x82B7: case 0x82CC: case 0x82EA: case 0x97BC:
-            return distance - 15;
+            return Adjustment::kMinusFifteen;
         case 0x8363:
-            return distance - 20;
+            return Adjustment::kMinusTwenty;
         case 0x83C7: case 0x83CB: case 0x83D1: case 0x83D2: case 0x98A6:
-            return distance + 200;
+            return Adjustment::kPlusTwoHundred;
         default:
-            return distance;
+            return Adjustment::kNone;
     }
+}
+
+struct AdjustmentTable {
+    Adjustment kind[0x10000];
+    AdjustmentTable() {
+        for (uint32_t c = 0; c < 0x10000; ++c) kind[c] = AdjustmentOf(static_cast<uint16_t>(c));
+    }
+};
+
+}  // namespace
+
+int32_t AdjustDistanceByCode(uint16_t code, int32_t distance, const uint8_t* mesh, int aspect) {
+    static const AdjustmentTable table;
+    switch (table.kind[code]) {
+        case Adjustment::kNone: return distance;
+        case Adjustment::kPlusHundred: return distance + 100;
+        case Adjustment::kPlusThirty: return distance + 30;
+        case Adjustment::kWhenFlat: return aspect < 100 ? distance + 100 : distance;
+        case Adjustment::kWhenTall: return aspect >= 350 ? distance + 100 : distance;
+        case Adjustment::kWhenCellsEmpty: return AllZero(mesh, {42, 43}) ? distance + 100 : distance;
+        case Adjustment::kWhenColumnEmpty:
+            return AllZero(mesh, {3, 10, 17, 24, 31, 38, 45}) ? distance + 100 : distance;
+        case Adjustment::kMinusFifteen: return distance - 15;
+        case Adjustment::kMinusTwenty: return distance - 20;
+        case Adjustment::kPlusTwoHundred: return distance + 200;
+    }
+    return distance;
 }
 
 void PenaliseUnlikely(_ZOK_CandInf* record, const uint8_t* mesh, int aspect, int adjusted, int vertical) {

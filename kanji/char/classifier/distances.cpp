@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+#include "kanji/char/classifier/eigen_kernels.h"
+
 int PreScreenDistance(const uint8_t* feature, const uint8_t* ref, const uint8_t* pos) {
     int sum = 0;
     for (int k = 0; k < jocrdic::kScreenPositions; ++k) sum += std::abs(static_cast<int>(ref[k]) - feature[pos[k]]);
@@ -26,10 +28,11 @@ int32_t MeshDistance(const uint8_t* mesh, const MeanRecord& mean, int16_t diff[j
 int32_t EigenDistanceRaw(const CategoryRecord& category, const MeanRecord& mean, int32_t meshDistance,
                          const int16_t diff[jocrdic::kMeshCells]) {
     const int32_t h = (static_cast<int32_t>(mean.meshWeight) * (meshDistance >> 7)) >> 8;
+    int32_t dots[jocrdic::kEigenCount];
+    EigenDots(category.eigen, diff, dots);
     uint32_t sum = 0;
     for (int n = 0; n < jocrdic::kEigenCount; ++n) {
-        int32_t dot = 0;
-        for (int k = 0; k < jocrdic::kMeshCells; ++k) dot += category.eigen[n][k] * diff[k];
+        const int32_t dot = dots[n];
         const uint32_t s = static_cast<uint32_t>(dot < 0 ? -dot : dot) >> 4;
         sum += (((mean.eigenWeight[n] * s) >> 15) * s) >> 2;
     }
