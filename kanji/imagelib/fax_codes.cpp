@@ -244,6 +244,17 @@ const CodeLookup* TreeLookup(Tree tree) {
     return t.mode.data();
 }
 
+namespace {
+// In Tree order: white, black, mode, mode without fill.
+const CodeTreeNode* const kNodesByTree[] = {TreeNodes(Tree::kWhite), TreeNodes(Tree::kBlack), TreeNodes(Tree::kMode),
+                                            TreeNodes(Tree::kModeNoFill)};
+const CodeLookup* const kLookupsByTree[] = {TreeLookup(Tree::kWhite), TreeLookup(Tree::kBlack),
+                                            TreeLookup(Tree::kMode), TreeLookup(Tree::kModeNoFill)};
+}  // namespace
+
+const CodeTreeNode* const* const kTreeNodes = kNodesByTree;
+const CodeLookup* const* const kTreeLookups = kLookupsByTree;
+
 CodeWord RunCode(bool black, int run) {
     const EncodeTables& t = GetEncodeTables();
     if (run < 0 || run > kMaxMakeUp || (run >= 64 && run % 64 != 0)) return {0, 0};

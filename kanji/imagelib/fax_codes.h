@@ -46,6 +46,12 @@ constexpr int16_t kNotLeaf = -1;
 // The nodes of one tree; node 0 is the root.
 const CodeTreeNode* TreeNodes(Tree tree);
 
+// The trees and lookup tables by Tree value, filled when the library is
+// loaded, so that the decoding loops read them without a call.
+extern const CodeTreeNode* const* const kTreeNodes;
+struct CodeLookup;
+extern const CodeLookup* const* const kTreeLookups;
+
 // One lookup-table entry: `value` is a decoded value (or kCodeInvalid) whose
 // code is `length` bits long; for kNotLeaf the walk continues from `node`
 // after the table's full width of bits.
@@ -55,9 +61,12 @@ struct CodeLookup {
     uint8_t length;
 };
 
-// Width of the lookup table of each tree (bits): the longest white and
-// mode-plus-end-of-line codes are 12 bits, the longest black code 13.
-constexpr int LookupBits(Tree tree) { return tree == Tree::kBlack ? 13 : 12; }
+// Width of the lookup table of each tree (bits). Nine bits hold every mode
+// code and the common run codes, and keep each table (3 KiB) in the first
+// level cache; the rare longer codes finish bit by bit. (Whole-code tables
+// of 12 and 13 bits measured slower: they do not stay in that cache.)
+constexpr int kLookupWidth = 9;
+constexpr int LookupBits(Tree) { return kLookupWidth; }
 
 // The 1 << LookupBits(tree) entries of a tree's table, indexed by the next
 // bits in reading order (the first bit read in the lowest index bit).
@@ -86,13 +95,12 @@ concept LookaheadReader = requires(Reader& r, uint32_t* bits) {
 // Decodes one code from a bit source with `int Bit()` (0, 1, or -1 at the end).
 template <class Reader>
 int DecodeCode(Tree tree, Reader& reader) {
-    const CodeTreeNode* nodes = TreeNodes(tree);
     int node = 0;
     if constexpr (LookaheadReader<Reader>) {
         const int width = LookupBits(tree);
         uint32_t bits = 0;
         if (reader.Peek(width, &bits)) {
-            const CodeLookup& hit = TreeLookup(tree)[bits];
+            const CodeLookup& hit = kTreeLookups[static_cast<int>(tree)][bits];
             if (hit.value != kNotLeaf) {
                 reader.Skip(hit.length);
                 return hit.value;
@@ -101,6 +109,7 @@ int DecodeCode(Tree tree, Reader& reader) {
             node = hit.node;
         }
     }
+    const CodeTreeNode* nodes = kTreeNodes[static_cast<int>(tree)];
     for (;;) {
         const int bit = reader.Bit();
         if (bit < 0) return kCodeEndOfData;

@@ -1,4 +1,5 @@
-// Painting decoded rows into image rows (most significant bit leftmost).
+// Painting decoded rows into image rows (most significant bit leftmost):
+// the row's span cleared, then its black runs set.
 #include "kanji/imagelib/fax_rows.h"
 
 namespace fax {
@@ -23,16 +24,15 @@ void FillDots(uint8_t* row, long from, long to, bool black) {
 
 }  // namespace
 
+// The whole span is cleared once, then only the black runs are set.
 void PaintRow(uint8_t* row, int x, int width, const ChangeList& changes) {
     const int* pos = changes.data();
-    long start = 0;
-    bool black = false;
-    for (size_t i = 0; i < changes.count(); ++i) {
-        FillDots(row, x + start, x + pos[i], black);
-        start = pos[i];
-        black = !black;
+    const size_t count = changes.count();
+    FillDots(row, x, static_cast<long>(x) + width, false);
+    for (size_t i = 0; i < count; i += 2) {
+        const long end = i + 1 < count ? pos[i + 1] : width;
+        FillDots(row, x + pos[i], x + end, true);
     }
-    FillDots(row, x + start, static_cast<long>(x) + width, black);
 }
 
 }  // namespace fax

@@ -73,33 +73,44 @@ enum class RowResult {
 // Writes the dots of a row into `row` from dot `x` on, `width` dots.
 void PaintRow(uint8_t* row, int x, int width, const ChangeList& changes);
 
-// Reads bits least significant first from a buffer of known length.
+// Reads bits least significant first from a buffer of known length,
+// through a 64-bit accumulator (the next bit lowest) topped up a byte at a
+// time, so that codes can be looked up several bits at once.
 class MemoryBitReader {
 public:
-    MemoryBitReader(const uint8_t* data, size_t size) : data_(data), bits_(size * 8) {}
+    MemoryBitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
     int Bit() {
-        if (pos_ >= bits_) return -1;
-        const int bit = (data_[pos_ >> 3] >> (pos_ & 7)) & 1;
-        ++pos_;
+        if (count_ == 0 && !TopUp(1)) return -1;
+        const int bit = static_cast<int>(bits_ & 1);
+        bits_ >>= 1;
+        --count_;
         return bit;
     }
-    // The next n (at most 24) bits, first bit lowest; false when fewer remain.
+    // The next n (at most 57) bits, first bit lowest; false when fewer remain.
     bool Peek(int n, uint32_t* out) {
-        if (bits_ - pos_ < static_cast<size_t>(n)) return false;
-        const size_t first = pos_ >> 3;
-        const size_t last = (pos_ + n - 1) >> 3;
-        uint32_t word = 0;
-        for (size_t i = first; i <= last; ++i) word |= static_cast<uint32_t>(data_[i]) << (8 * (i - first));
-        *out = (word >> (pos_ & 7)) & ((uint32_t{1} << n) - 1);
+        if (count_ < n && !TopUp(n)) return false;
+        *out = static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1));
         return true;
     }
     // Only after a successful Peek of at least n bits.
-    void Skip(int n) { pos_ += static_cast<size_t>(n); }
+    void Skip(int n) {
+        bits_ >>= n;
+        count_ -= n;
+    }
 
 private:
+    bool TopUp(int want) {
+        while (count_ <= 56 && data_ != end_) {
+            bits_ |= uint64_t{*data_++} << count_;
+            count_ += 8;
+        }
+        return count_ >= want;
+    }
+
     const uint8_t* data_;
-    size_t bits_;
-    size_t pos_ = 0;
+    const uint8_t* end_;
+    uint64_t bits_ = 0;
+    int count_ = 0;
 };
 
 // One-dimensional (Modified Huffman) row. `strict`: runs passing the width

@@ -14,8 +14,9 @@
 //    page setter, written as PBM and coded by libtiff's tools (G4, G3 1-D,
 //    G3 2-D, uncompressed); each file is read by the engine (ZOK2LoadTiff)
 //    and by libtiff (TIFFReadEncodedStrip over every strip), alternately,
-//    and the ratio of the median times is printed per kind (below 1.0: the
-//    engine is faster).
+//    and the ratio of the shortest times is printed per kind (below 1.0:
+//    the engine is faster; the shortest of many runs is the one least
+//    disturbed by other work).
 // Every time is processor time of the bench's thread.
 #include <sys/stat.h>
 #include <tiffio.h>
@@ -59,7 +60,7 @@ struct Clock {
 };
 
 constexpr int kStartRepeats = 5;
-constexpr int kDecodeRepeats = 9;
+constexpr int kDecodeRepeats = 15;
 constexpr int kSearchPixelSize = 32;        // em square of the search lines (dots)
 constexpr int kLineLength = 24;             // glyphs per search line
 constexpr const char* kSearchDesign = "ipa-gothic";
@@ -273,7 +274,8 @@ void Decoding(const std::string& workDir) {
                 engine.push_back(EngineRead(file));
                 libtiff.push_back(LibtiffRead(file));
             }
-            const double e = Median(engine), l = Median(libtiff);
+            const double e = *std::min_element(engine.begin(), engine.end());
+            const double l = *std::min_element(libtiff.begin(), libtiff.end());
             if (e < 0 || l < 0) {
                 std::printf("TIFF %s at %d dpi: not read\n", k.name, dpi);
                 continue;
