@@ -1,0 +1,70 @@
+// Binding of the engine: loads libkanji.so by path through the module layer,
+// hands it the shared log object (SetDebugger, before anything else), then
+// looks up the other 83 entries of the shared list in table order, logging
+// each name before its look-up. The first name not found empties the table.
+#include "pagehub/src/kanji_binding.h"
+
+#include <string>
+
+#include "platform/basis/debug_log.h"
+#include "platform/win/module.h"
+
+namespace {
+
+constexpr const char* kSource = "pagehub/kanjibind";
+constexpr const char* kEngineModule = "kanji.dll";
+constexpr int kStatusMissingEntry = 16;
+constexpr int kStatusLoadFailed = 65539;
+
+std::string hostDirectory;  // cached by GetHostDirectory
+
+}  // namespace
+
+KanjiBinding g_kanji;
+char g_ocrPath[kOcrPathCapacity] = {};
+unsigned g_locale = 0;
+_ZOK_MODE g_procMode = {};
+
+const char* GetHostDirectory() {
+    if (hostDirectory.empty()) {
+        hostDirectory = ZokProgramDirectory();
+        // A program in the root directory has no directory part to cut off.
+        if (hostDirectory.empty()) hostDirectory = ".";
+    }
+    return hostDirectory.c_str();
+}
+
+void ClearKanjiBinding() {
+    ZOK_LOG(kSource, "\n");
+    g_kanji = KanjiBinding{};
+}
+
+int BindKanji() {
+    const std::string directory = g_ocrPath[0] ? std::string(g_ocrPath) : std::string(GetHostDirectory());
+    const std::string path = directory + "/" + kEngineModule;
+    ZOK_LOG(kSource, "%s\n", path.c_str());
+    ZokModule* module = ZokLoadLibrary(path.c_str());
+    if (!module) {
+        ZOK_LOG(kSource, "%s\n", ZokModuleError());
+        return kStatusLoadFailed;
+    }
+    auto setDebugger = reinterpret_cast<KanjiFn_SetDebugger>(ZokGetProcAddress(module, "SetDebugger"));
+    if (!setDebugger) {
+        ClearKanjiBinding();
+        return kStatusMissingEntry;
+    }
+    setDebugger(g_pDebug);
+    KanjiBinding bound;
+    bound.module = module;
+#define ZOK_BIND_ENTRY(index, result, field, windowsName, symbol, cppName, params, args)          \
+    ZOK_LOG(kSource, "%s\n", windowsName);                                                        \
+    bound.field = reinterpret_cast<KanjiFn_##field>(ZokGetProcAddress(module, windowsName));      \
+    if (!bound.field) {                                                                           \
+        ClearKanjiBinding();                                                                      \
+        return kStatusMissingEntry;                                                               \
+    }
+    ZOK_KANJI_BOUND_ENTRIES(ZOK_BIND_ENTRY)
+#undef ZOK_BIND_ENTRY
+    g_kanji = bound;
+    return 0;
+}
