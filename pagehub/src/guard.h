@@ -67,6 +67,3 @@ void RunGuardedVoid(const char* exportName, Body&& body) {
         ReportCaughtException(exportName, "unknown exception");
     }
 }
-
-// The crash value of the status exports.
-inline constexpr int kCrashStatus = 0x7FFFFFFF;
