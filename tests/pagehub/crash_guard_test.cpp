@@ -153,8 +153,11 @@ __attribute__((no_sanitize("undefined"), noinline)) void Fault() {
 int scaleCallbacks = 0;
 int useCopyImage = 1;
 
+bool crash = false;  // outside the frame: read again after the jump
+
 // One guarded call that sets two switches, crashing or not.
-void SwitchCall(bool crash) {
+void SwitchCall(bool crashing) {
+    crash = crashing;
     scaleCallbacks = 0;
     useCopyImage = 1;
     ZokGuardFrame frame;
