@@ -21,52 +21,55 @@ void ReportCaughtException(const char* exportName, const char* what);
 // crashes: call it with the old value before setting a per-call switch.
 inline bool PutBackOnCrash(int* where, int value) { return ZokGuardPutBackOnCrash(where, value); }
 
-// Runs body() under the guard; crashValue when it crashes or throws. For a
-// body without result, pass a void lambda and no crash value.
-template <class Result, class Body>
-Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
-    ZokGuardFrame frame;
-    if (sigsetjmp(frame.jump, 1) != 0) {
-        ZokGuardRecover(&frame);
-        ReportException(frame.crash);
-        return crashValue;
-    }
-    ZokGuardEnter(&frame);
-    try {
-        Result result = body();
-        ZokGuardLeave(&frame);
-        return result;
-    } catch (const std::exception& error) {
-        ZokGuardRecover(&frame);
-        ReportCaughtException(exportName, error.what());
-    } catch (...) {
-        ZokGuardRecover(&frame);
-        ReportCaughtException(exportName, "unknown exception");
-    }
-    return crashValue;
-}
-
+// Runs body() inside a guard frame: true when it returned, false after a
+// caught crash (reported, switches put back). An exception leaves the frame
+// and goes on. The crash path uses nothing but the frame, so no argument or
+// register-held local is read after the jump.
 template <class Body>
-void RunGuardedVoid(const char* exportName, Body&& body) {
+bool RunInGuardFrame(Body& body) {
     ZokGuardFrame frame;
     if (sigsetjmp(frame.jump, 1) != 0) {
         ZokGuardRecover(&frame);
         ReportException(frame.crash);
-        return;
+        return false;
     }
     ZokGuardEnter(&frame);
     try {
         body();
-        ZokGuardLeave(&frame);
-        return;
-    } catch (const std::exception& error) {
-        ZokGuardRecover(&frame);
-        ReportCaughtException(exportName, error.what());
     } catch (...) {
         ZokGuardRecover(&frame);
+        throw;
+    }
+    ZokGuardLeave(&frame);
+    return true;
+}
+
+// Runs body() under the guard; crashValue when it crashes or throws.
+template <class Result, class Body>
+Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
+    Result result = crashValue;
+    auto call = [&]() { result = body(); };
+    try {
+        if (!RunInGuardFrame(call)) return crashValue;
+    } catch (const std::exception& error) {
+        ReportCaughtException(exportName, error.what());
+        return crashValue;
+    } catch (...) {
+        ReportCaughtException(exportName, "unknown exception");
+        return crashValue;
+    }
+    return result;
+}
+
+// The same for a body without result.
+template <class Body>
+void RunGuardedVoid(const char* exportName, Body&& body) {
+    auto call = [&]() { body(); };
+    try {
+        RunInGuardFrame(call);
+    } catch (const std::exception& error) {
+        ReportCaughtException(exportName, error.what());
+    } catch (...) {
         ReportCaughtException(exportName, "unknown exception");
     }
 }
-
-// The crash value of the status exports.
-inline constexpr int kCrashStatus = 0x7FFFFFFF;

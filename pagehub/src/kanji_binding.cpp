@@ -6,15 +6,15 @@
 
 #include <string>
 
+#include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
+#include "platform/basis/page_state.h"
 #include "platform/win/module.h"
 
 namespace {
 
 constexpr const char* kSource = "pagehub/kanjibind";
 constexpr const char* kEngineModule = "kanji.dll";
-constexpr int kStatusMissingEntry = 16;
-constexpr int kStatusLoadFailed = 65539;
 
 std::string hostDirectory;  // cached by GetHostDirectory
 
@@ -29,7 +29,7 @@ const char* GetHostDirectory() {
     if (hostDirectory.empty()) {
         hostDirectory = ZokProgramDirectory();
         // A program in the root directory has no directory part to cut off.
-        if (hostDirectory.empty()) hostDirectory = ".";
+        if (hostDirectory.empty()) hostDirectory.assign(1, '.');
     }
     return hostDirectory.c_str();
 }
@@ -46,12 +46,12 @@ int BindKanji() {
     ZokModule* module = ZokLoadLibrary(path.c_str());
     if (!module) {
         ZOK_LOG(kSource, "%s\n", ZokModuleError());
-        return kStatusLoadFailed;
+        return kStatusLoadEngine;
     }
     auto setDebugger = reinterpret_cast<KanjiFn_SetDebugger>(ZokGetProcAddress(module, "SetDebugger"));
     if (!setDebugger) {
         ClearKanjiBinding();
-        return kStatusMissingEntry;
+        return kStatusEntryMissing;
     }
     setDebugger(g_pDebug);
     KanjiBinding bound;
@@ -61,10 +61,30 @@ int BindKanji() {
     bound.field = reinterpret_cast<KanjiFn_##field>(ZokGetProcAddress(module, windowsName));      \
     if (!bound.field) {                                                                           \
         ClearKanjiBinding();                                                                      \
-        return kStatusMissingEntry;                                                               \
+        return kStatusEntryMissing;                                                               \
     }
     ZOK_KANJI_BOUND_ENTRIES(ZOK_BIND_ENTRY)
 #undef ZOK_BIND_ENTRY
     g_kanji = bound;
     return 0;
+}
+
+int InitKanjiOnce() {
+    if (!g_kanji.module) {
+        ZOK_LOG(kSource, "\n");
+        if (const int status = BindKanji(); status != kStatusOk) {
+            ZOK_LOG(kSource, "%d\n", status);
+            return status;
+        }
+        // The callbacks of the colour, table-colour and font-size Parts are
+        // not built yet: their slots stay empty, and the engine skips them.
+        g_kanji.ZOK2JSetFuncPtr(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        ZOK_LOG(kSource, "\n");
+    }
+    if (const int status = BASIS_Initiate(); status != kStatusOk) {
+        ZOK_LOG(kSource, "%d", status);
+        return status;
+    }
+    ZOK_LOG(kSource, "\n");
+    return kStatusOk;
 }

@@ -97,18 +97,20 @@ __attribute__((no_sanitize("undefined"), noinline)) void StoreThroughNull() {
     volatile int* volatile target = nullptr;
     *target = 1;
 }
-__attribute__((no_sanitize("undefined"), noinline)) int DivideIntegerByZero() {
+volatile int integerSink = 0;  // keeps the divisions' results alive
+volatile double realSink = 0.0;
+__attribute__((no_sanitize("undefined"), noinline)) void DivideIntegerByZero() {
     volatile int zero = 0;
     volatile int one = 1;
-    return one / zero;
+    integerSink = one / zero;
 }
-__attribute__((no_sanitize("undefined"), noinline)) double DivideRealByZero() {
+// x86-64 masks floating-point traps: the division traps only once enabled.
+__attribute__((no_sanitize("undefined"), noinline)) void DivideRealByZero() {
     feenableexcept(FE_DIVBYZERO);
     volatile double zero = 0.0;
     volatile double one = 1.0;
-    const double result = one / zero;
+    realSink = one / zero;
     fedisableexcept(FE_DIVBYZERO);
-    return result;
 }
 
 void MaybeCrash(int index) {
