@@ -21,6 +21,7 @@
 // host may read such a chain until the area ends and must never free it.
 #pragma once
 #include <stdint.h>
+#include <stdio.h>
 
 #include "kanji/char/userdict/udict_info.h"
 #include "kanji/common/cand_inf.h"
@@ -34,6 +35,11 @@
 // Records of table recognition, read through the engine's own functions.
 struct ZOK_TABLECTL;
 struct ZOK_Cell;
+struct ZOK_line;
+struct ZOK_AloneLine;
+
+// The host function that recognition calls back.
+typedef int (*RecogCallBackFn)();
 
 // Status codes.
 #define ZOK_OK 0
@@ -51,6 +57,72 @@ struct ZOK_Cell;
 #define ZOK_LOAD_FIGURE 65541     // loading the figure recognizer failed
 #define ZOK_BASIS_FAILURE 65543   // a box-list or background operation failed
 #define ZOK_CRASH 0x7FFFFFFF      // a guarded export caught a crash
+
+// ---- Logging ----
+ZOK_API void ZOKSetLogLevel(int level);
+ZOK_API void ZOKSetLog(const char* file, int line, const char* text);
+ZOK_API FILE* ZOKSetLogOutput(FILE* stream);
+ZOK_API FILE* ZOKSetLogFile(const char* path);
+
+// ---- Set-up and settings ----
+ZOK_API int ZOKSetOCRPath(const char* dir);
+ZOK_API int ZOKCheckLocale(unsigned lcid);
+ZOK_API int ZOKSetLocale(unsigned lcid);
+ZOK_API void ZOKGetDefaultMode(_ZOK_MODE* out);
+ZOK_API void ZOKGetProcMode(_ZOK_MODE* out);
+ZOK_API void ZOKSetProcMode(const _ZOK_MODE* mode);
+ZOK_API int ZOKInitKanji(const _ZOK_MODE* mode);
+ZOK_API int ZOKInitKanjiRecog(int paperKind);
+ZOK_API int ZOKInitJPostProc();
+
+// ---- Engine settings, records and freeing ----
+ZOK_API _ZOK_CandInf* ZOKCreateCandInf();
+ZOK_API int ZOKFreeCandInf(_ZOK_CandInf* chain);
+ZOK_API int ZOKFreeRegionInf(_ZOK_REGN* list);
+ZOK_API int ZOKFreeTableInf(ZOK_TABLECTL* tables);
+ZOK_API char ZOKE_SjisToAsc(uint16_t code);
+ZOK_API void ZOKSetSpeedMode(int mode);
+ZOK_API uint32_t ZOK2SetCharClass(uint32_t classes);
+ZOK_API int ZOKSetPostProcMode(int mode);
+ZOK_API int ZOK2SetPostProcMode(int mode);
+ZOK_API void ZOKSetParameters(void* word);
+ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
+ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
+ZOK_API int32_t ZOKLayoutGetResolution();
+ZOK_API void ZOKSetTableRectChangeFlag(int on);
+ZOK_API int ZOKAppendTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
+ZOK_API int ZOKDeleteTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
+ZOK_API void* ZOKTBF_InitAllocLINE();
+ZOK_API void* ZOKTBF_InitAllocHLINE();
+ZOK_API void* ZOKTBF_InitAllocVLINE();
+ZOK_API ZOK_line* ZOKTBF_AllocHLINE();
+ZOK_API ZOK_AloneLine* ZOKTBF_AllocAloneline();
+ZOK_API void ZOKTBF_SetHyoptr(ZOK_TABLECTL* tables);
+ZOK_API void ZOKSetTablePtr(ZOK_TABLECTL* tables);
+ZOK_API int ZOKGetFilterNum(int16_t kind);
+ZOK_API int ZOKGetLastFilterWeight();
+ZOK_API void ZOKSetRubyMode(int);
+ZOK_API uint32_t ZOKSetCharClass(int classes);
+ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
+ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe);
+ZOK_API void ZOK2TermRotateAuto_AutoRotateExport();
+
+// ---- Dictionaries ----
+ZOK_API int ZOKPostProcUserADD(uint16_t* word, int length, int kind, int byDate, int* outIndex);
+ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
+ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
+ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
+ZOK_API int ZOKPostProcUserCHANGE(const char* path);
+ZOK_API int ZOKCharUserDEL(int item);
+ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
+ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);
+ZOK_API int ZOKCharUserCHANGE(const char* path);
+ZOK_API int ZOKConvertPtrDict(char* path);
+ZOK_API int ZOKSetUserDefineChar(uint16_t* codes, int count);
+ZOK_API int ZOKCheckUserDefineChar(uint16_t* codes, int count);
+ZOK_API int ZOKSetSpecialTermDict(int highMask, int lowMask);
+ZOK_API int ZOKColorAddOneUserDict(int a, int b);
+ZOK_API void ZOKDeleteAllUserDict();
 
 // ---- Page ----
 // Starts a page on the host's bitmap (1, 4, 8 or 24 bits, uncompressed,
@@ -111,10 +183,6 @@ ZOK_API int ZOKColorCalcFilter(ZOK_RECT* rect, int16_t a, int16_t b, int16_t c);
 ZOK_API int ZOKColorGetColorFilterRect(BITMAPINFOHEADER* dib, int xdpi, int ydpi, ZOK_RECT* rect, int16_t* a,
                                        int* b, int* c);
 ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, int16_t a, int b, int* c);
-ZOK_API int ZOKSetCharClass(int classes);
-ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction,
-                                                   int16_t* cursor, _ZOK_CandInf** out);
-ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int mode);
-ZOK_API void ZOK2TermRotateAuto_AutoRotateExport(void);
-// Prepares the image of an engine call into the host's record (modes 0-4).
+// Prepares the image of an engine call into the host's record (modes 0-4):
+// 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
 ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);

@@ -4,6 +4,7 @@
 // that its path is UTF-8 (the conversion would put U+FFFD in place of bad
 // bytes and so name another file), converts it to UTF-16 with the support
 // library and widens it to the engine's 32-bit wchar_t.
+#include "pagehub/include/pagehub.h"
 #include "pagehub/src/dictionary_exports.h"
 
 #include "pagehub/src/guard.h"

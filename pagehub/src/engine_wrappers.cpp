@@ -110,16 +110,16 @@ int LayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out) {
 }  // namespace
 
 int ZOKColorLayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out) {
-    return RunGuarded("ZOKColorLayoutRecog", kCrashStatus, [&] { return LayoutRecog(rect, out); });
+    return RunGuarded("ZOKColorLayoutRecog", kStatusCrash, [&] { return LayoutRecog(rect, out); });
 }
 
 int ZOK2ColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out) {
-    return RunGuarded("ZOK2ColorPartCharRecog", kCrashStatus,
+    return RunGuarded("ZOK2ColorPartCharRecog", kStatusCrash,
                       [&] { return PartCharRecog(kind, rect, direction, cursor, out); });
 }
 
 int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode) {
-    return RunGuarded("ZOKColorRecogOneChar0", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorRecogOneChar0", kStatusCrash, [&] {
         return RecogOneChar(rect, cand, g_kanji.ZOK2RecogOneChar != nullptr, [&](ZOK_IMAGE* image, ZOK_RECT* r) {
             return g_kanji.ZOK2RecogOneChar(image, r, cand, static_cast<int16_t>(mode));
         });
@@ -129,7 +129,7 @@ int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode) {
 int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand) { return ZOKColorRecogOneChar0(rect, cand, 0); }
 
 int ZOKColorRecogOneCharENGNUM(ZOK_RECT* rect, _ZOK_CandInf* cand) {
-    return RunGuarded("ZOKColorRecogOneCharENGNUM", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorRecogOneCharENGNUM", kStatusCrash, [&] {
         return RecogOneChar(rect, cand, g_kanji.ZOK2RecogOneCharENGNUM != nullptr,
                             [&](ZOK_IMAGE* image, ZOK_RECT* r) { return g_kanji.ZOK2RecogOneCharENGNUM(image, r, cand); });
     });
@@ -151,7 +151,7 @@ void ZOKPartCharRecog_abort(_ZOK_CandInf** out) {
 }
 
 int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out) {
-    return RunGuarded("ZOK2ColorCellCharRecog", kCrashStatus, [&] {
+    return RunGuarded("ZOK2ColorCellCharRecog", kStatusCrash, [&] {
         if (g_kanji.ZOK2CellCharRecog == nullptr) return kStatusNotBound;
         ZOK_LOG(kSource, "\n");
         ZOK_LOG(kSource, "ZOKColorCellCharRecog(%x, %d, %x)実行中…\n", LowBits(cell), a, LowBits(out));
@@ -165,7 +165,7 @@ int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out) {
 }
 
 int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out) {
-    return RunGuarded("ZOKColorTableStructureRecog", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorTableStructureRecog", kStatusCrash, [&] {
         ZOK_LOG(kSource, "\n");
         ZOK_LOG(kSource, "ZOKColorTableStructureRecog(%x, %x)実行中…\n", LowBits(rect), LowBits(out));
         const int prepared = SetCurrentImage(kModePart, rect, &g_page.copyImage);
@@ -176,7 +176,7 @@ int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out) {
 }
 
 int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int c) {
-    return RunGuarded("ZOKColorNewspaperRecog", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorNewspaperRecog", kStatusCrash, [&] {
         if (g_kanji.ZOK2NewspaperRecog == nullptr) return kStatusNotBound;
         ZOK_LOG(kSource, "\n");
         const int page = PrepareBinaryPage(&g_page.binaryPage);
@@ -196,7 +196,7 @@ int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int
 namespace {
 template <class Entry>
 int Feature(const char* name, Entry entry, int x, int y, int w, int h, unsigned char* out) {
-    return RunGuarded(name, kCrashStatus, [&] {
+    return RunGuarded(name, kStatusCrash, [&] {
         if (entry == nullptr) return kStatusNotBound;
         ZOK_LOG(kSource, "\n");
         const ZOK_RECT rect{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
@@ -217,7 +217,7 @@ int ZOKColorGetPeriFeat49(int x, int y, int w, int h, unsigned char* out) {
 }
 
 int ZOKColorCalcFilter(ZOK_RECT* rect, int16_t a, int16_t b, int16_t c) {
-    return RunGuarded("ZOKColorCalcFilter", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorCalcFilter", kStatusCrash, [&] {
         ZOK_LOG(kSource, "\n");
         const int page = PrepareBinaryPage(&g_page.binaryPage);
         if (page != kStatusOk) return page;
@@ -253,7 +253,7 @@ int WithLocalImage(const BITMAPINFOHEADER* dib, int xdpi, int ydpi, Call call) {
 
 int ZOKColorGetColorFilterRect(BITMAPINFOHEADER* dib, int xdpi, int ydpi, ZOK_RECT* rect, int16_t* a, int* b,
                                int* c) {
-    return RunGuarded("ZOKColorGetColorFilterRect", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorGetColorFilterRect", kStatusCrash, [&] {
         if (g_kanji.ZOK2GetColorFilterRect == nullptr) return kStatusNotBound;
         return WithLocalImage(dib, xdpi, ydpi,
                               [&](ZOK_IMAGE* image) { return g_kanji.ZOK2GetColorFilterRect(image, rect, a, b, c); });
@@ -261,7 +261,7 @@ int ZOKColorGetColorFilterRect(BITMAPINFOHEADER* dib, int xdpi, int ydpi, ZOK_RE
 }
 
 int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, int16_t a, int b, int* c) {
-    return RunGuarded("ZOKColorCalcFilterWeight", kCrashStatus, [&] {
+    return RunGuarded("ZOKColorCalcFilterWeight", kStatusCrash, [&] {
         if (g_kanji.ZOK2CalcFilterWeight == nullptr) return kStatusNotBound;
         return WithLocalImage(dib, xdpi, ydpi,
                               [&](ZOK_IMAGE* image) { return g_kanji.ZOK2CalcFilterWeight(image, a, b, c); });

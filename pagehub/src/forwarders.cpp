@@ -2,6 +2,7 @@
 // forwarder runs under the crash guard, logs its entry (and, where it has
 // one, a line with its arguments) and returns the not-bound value of its
 // entry when the engine is not bound.
+#include "pagehub/include/pagehub.h"
 #include "pagehub/src/forwarders.h"
 
 #include "pagehub/src/guard.h"

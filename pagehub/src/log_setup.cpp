@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "pagehub/include/pagehub.h"
 #include "pagehub/src/log_exports.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/os_version.h"

@@ -135,12 +135,12 @@ void* ZOKSetCallBackFunction(void* callback) {
 
 int ZOKSetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi) {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKSetOriginalImage", kCrashStatus, [&] { return SetOriginalImage(page, xdpi, ydpi); });
+    return RunGuarded("ZOKSetOriginalImage", kStatusCrash, [&] { return SetOriginalImage(page, xdpi, ydpi); });
 }
 
 int ZOKAddRect(ZOK_RECT* rect, int type) {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKAddRect", kCrashStatus, [&] {
+    return RunGuarded("ZOKAddRect", kStatusCrash, [&] {
         const int status = AddRect(rect, type);
         FreeImage(&g_page.copyImage);
         return status;
@@ -149,7 +149,7 @@ int ZOKAddRect(ZOK_RECT* rect, int type) {
 
 int ZOKDeleteRect(ZOK_RECT* rect) {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKDeleteRect", kCrashStatus, [&] {
+    return RunGuarded("ZOKDeleteRect", kStatusCrash, [&] {
         FreeImage(&g_page.copyImage);
         if (rect == nullptr) return kStatusBadArgument;
         return BASIS_RemoveBoxAt(rect);
@@ -158,7 +158,7 @@ int ZOKDeleteRect(ZOK_RECT* rect) {
 
 int ZOKDeleteAllRect() {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKDeleteAllRect", kCrashStatus, [&] {
+    return RunGuarded("ZOKDeleteAllRect", kStatusCrash, [&] {
         FreeImage(&g_page.copyImage);
         BASIS_RemoveAll();
         return kStatusOk;

@@ -15,6 +15,7 @@
 
 #include <cstring>
 
+#include "pagehub/include/pagehub.h"
 #include "pagehub/src/kanji_binding.h"
 #include "pagehub/src/page_check.h"
 #include "pagehub/src/page_context.h"
@@ -276,3 +277,8 @@ int ShouldEnlargePage(const BITMAPINFOHEADER* dib, int xdpi, int ydpi) {
 }
 
 BasisExpansionFn EngineExpansion() { return g_kanji.ZOK2ImageExpansion; }
+
+int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image) {
+    if (image == nullptr || (mode == kImageModeRectBlocks && rect == nullptr)) return kStatusBadArgument;
+    return SetCurrentImage(mode, rect, image);
+}

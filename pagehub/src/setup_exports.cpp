@@ -6,6 +6,7 @@
 // processing-mode copy's kind is 0, ZOKInitKanjiRecog copies the default
 // mode in again and applies its argument when it is 1, 3 or 5; a kind set by
 // an earlier call or by ZOKSetProcMode is kept.
+#include "pagehub/include/pagehub.h"
 #include "pagehub/src/setup_exports.h"
 
 #include <cstring>
