@@ -98,9 +98,19 @@ struct DoubleControls {
     ZokDoubleScriptStepsFn scriptSteps = nullptr;
     ZokDoubleScriptRegionsFn scriptRegions = nullptr;
     ZokDoubleCountsFn counts = nullptr;
+    ZokModule* module = nullptr;
+
+    DoubleControls() = default;
+    DoubleControls(const DoubleControls&) = delete;
+    DoubleControls& operator=(const DoubleControls&) = delete;
+    // Drops this handle; the front end's own handle keeps the double loaded.
+    ~DoubleControls() {
+        if (module) ZokFreeLibrary(module);
+    }
 
     bool Load(const std::string& path) {
-        ZokModule* module = ZokLoadLibrary(path.c_str());
+        if (module) ZokFreeLibrary(module);
+        module = ZokLoadLibrary(path.c_str());
         if (!module) return false;
         reset = reinterpret_cast<ZokDoubleResetFn>(ZokGetProcAddress(module, "ZokDoubleReset"));
         callCount = reinterpret_cast<ZokDoubleCallCountFn>(ZokGetProcAddress(module, "ZokDoubleCallCount"));
