@@ -103,13 +103,11 @@ struct DoubleControls {
     DoubleControls() = default;
     DoubleControls(const DoubleControls&) = delete;
     DoubleControls& operator=(const DoubleControls&) = delete;
-    // Drops this handle; the front end's own handle keeps the double loaded.
-    ~DoubleControls() {
-        if (module) ZokFreeLibrary(module);
-    }
+    // The front end keeps its own reference to the double.
+    ~DoubleControls() { ZokFreeLibrary(module); }
 
     bool Load(const std::string& path) {
-        if (module) ZokFreeLibrary(module);
+        ZokFreeLibrary(module);
         module = ZokLoadLibrary(path.c_str());
         if (!module) return false;
         reset = reinterpret_cast<ZokDoubleResetFn>(ZokGetProcAddress(module, "ZokDoubleReset"));
