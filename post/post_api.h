@@ -5,17 +5,8 @@
 #include <cstdint>
 
 #include "kanji/common/cand_inf.h"
+#include "post/user_rec.h"
 #include "platform/export.h"
-
-// One user word as the enumeration calls return it.
-struct Pp_UserRec {
-    uint16_t word[20];     // Shift-JIS codes in reading order
-    int32_t wordLength;
-    uint16_t posName[10];  // part-of-speech name, one code per element
-    int32_t posNameLength;
-    int32_t posKind;       // 0-23
-    uint32_t date;         // seconds since 1970 at registration (low 32 bits)
-};
 
 ZOK_API int ZOKInitLangProc();
 ZOK_API int ZOKTerminateLangProc();

@@ -9,22 +9,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/basis/dib_header.h"
 #include "platform/basis/zok_records.h"
 #include "platform/export.h"
-
-struct BITMAPINFOHEADER {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;  // positive: rows stored bottom-up
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    int32_t biXPelsPerMeter;
-    int32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {
@@ -36,7 +23,6 @@ struct BITMAPFILEHEADER {
 };
 #pragma pack(pop)
 
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
 static_assert(sizeof(BITMAPFILEHEADER) == 14);
 
 namespace imagelib {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/basis/region_record.h"
 #include "platform/basis/zok_records.h"
 
 // Block kinds, also the region kinds of the tree.
@@ -127,18 +128,6 @@ struct GroupRef {
     int16_t order;       // -1 before
 };
 
-// One region of the layout result, in page dots.
-struct _ZOK_REGN {
-    int16_t rectCount;
-    ZOK_RECT* rects;
-    ZOK_RECT* bound;
-    int16_t type;
-    int32_t reserved1;
-    int32_t reserved2;
-    _ZOK_REGN* next;
-    _ZOK_REGN* parent;
-    _ZOK_REGN* child;
-};
 
 // A white-on-black rectangle in reduced dots.
 struct LayoutReverseRect {

@@ -9,10 +9,9 @@
 ZOK_VISIBLE ZOKDebug* g_pDebug = nullptr;
 
 ZOKDebug::ZOKDebug(const char* path) {
-    if (path) {
-        std::strncpy(path_, path, kPathCapacity - 1);
-        path_[kPathCapacity - 1] = '\0';
-    }
+    // A path that does not fit is not cut short (that would name another
+    // file): the object keeps no path, and logging stays off.
+    if (path && std::strlen(path) < size_t(kPathCapacity)) std::memcpy(path_, path, std::strlen(path) + 1);
     SetLevel(ZokGetLogLevelFromKeys());
 }
 

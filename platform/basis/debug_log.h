@@ -15,6 +15,7 @@ class ZOK_VISIBLE ZOKDebug {
 public:
     static constexpr int kPathCapacity = 1027;
 
+    // A path longer than kPathCapacity - 1 characters leaves the path empty.
     explicit ZOKDebug(const char* path);
     virtual ~ZOKDebug();
 

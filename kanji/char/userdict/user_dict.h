@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kanji/char/entry/circum_rect.h"
+#include "kanji/char/userdict/udict_info.h"
 #include "kanji/common/export_guard.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/zok_records.h"
@@ -18,6 +19,7 @@ constexpr int kPatternRows = 64;        // dots of a pattern side
 constexpr int kPatternRowBytes = 8;     // bytes of one pattern row
 constexpr int kPatternBytes = kPatternRows * kPatternRowBytes;
 constexpr int kMeshBytes = 49;
+static_assert(kPatternBytes == kUdictInfoPatternBytes && kMeshBytes == kUdictInfoMeshBytes);
 constexpr int kMaxRegistrations = 10000;  // index entries
 constexpr size_t kMaxPathChars = 260;     // with the terminator
 constexpr uint16_t kSentinelCode = 0xF163;
@@ -139,18 +141,6 @@ int TracedExport(const char* source, const char* name, int failure, Body&& body)
 bool AcceptUserDictHit(uint16_t hit, uint16_t first);
 }  // namespace udict
 
-// The record handed to the host for one registered pattern.
-struct ZOK_UDICT_Info {
-    uint16_t code;
-    uint8_t pattern[udict::kPatternBytes];
-    uint8_t mesh[udict::kMeshBytes];
-    uint8_t unused;  // not written
-    int32_t itemPosition;
-    int32_t time;
-    int32_t userValue;
-};
-static_assert(sizeof(ZOK_UDICT_Info) == 576);
-static_assert(offsetof(ZOK_UDICT_Info, itemPosition) == 564);
 
 // Loads the dictionary from the current path: 0, 534 (default taken), 512, 1.
 int ZOKJUserDictSET();

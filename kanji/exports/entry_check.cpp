@@ -1,0 +1,29 @@
+// Compile-time check that the engine defines the functions of the shared
+// entry list with the list's types: the engine's own headers come first, then
+// the declarations generated from the list. Two extern "C" declarations of
+// one name with other types are an error, so a drifted signature stops the
+// build. The file defines nothing. Layout's headers are checked in
+// entry_check_layout.cpp (its run records share names with labelling's).
+#include "kanji/char/classifier/classifier.h"
+#include "kanji/char/entry/one_char.h"
+#include "kanji/char/features/features.h"
+#include "kanji/char/features/page_facts.h"
+#include "kanji/char/rotate/rotate_auto.h"
+#include "kanji/char/userdict/user_define_chars.h"
+#include "kanji/char/userdict/user_dict.h"
+#include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/brun_image.h"
+#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/engine_setup_api.h"
+#include "kanji/common/sjis_ascii.h"
+#include "kanji/engine/engine_start.h"
+#include "kanji/exports/postwrap.h"
+#include "kanji/imagelib/dib.h"
+#include "kanji/imagelib/label.h"
+#include "kanji/imagelib/morphology.h"
+#include "kanji/imagelib/noise.h"
+#include "kanji/imagelib/reverse.h"
+#include "kanji/imagelib/tiff_api.h"
+#include "kanji/common/kanji_entries.h"
+
+ZOK_KANJI_ENTRIES(ZOK_KANJI_DECLARE)

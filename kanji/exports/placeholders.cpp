@@ -1,0 +1,102 @@
+// Placeholders for the engine functions that the front end binds but whose
+// subsystems are not built yet: binding needs every name of the shared list.
+// Each one logs a line that names it, writes nothing through its arguments
+// and returns the front end's not-bound value for its entry (17 for a
+// status, null, 0 or 0.0 otherwise, or nothing). ZOKPlaceholderNames lists
+// them, null-ended. A subsystem that builds one of these deletes it here and
+// adds it to its own export list.
+#include "kanji/common/kanji_entries.h"
+#include "platform/basis/debug_log.h"
+
+// The declarations from the shared list: a placeholder of another type does
+// not compile.
+ZOK_KANJI_ENTRIES(ZOK_KANJI_DECLARE)
+
+namespace {
+constexpr const char* kSource = "exports/placeholders";
+constexpr int kNotBound = 17;
+
+void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
+}  // namespace
+
+ZOK_API const char* const ZOKPlaceholderNames[] = {
+    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle", "ZOK2FreeTableInf", "ZOK2TableStructureRecog",
+    "ZOK2CellCharRecog", "ZOK2GetFilterNum", "ZOK2CalcFilter", "ZOK2GetLastFilterWeight",
+    "ZOK2NewspaperRecog", "ZOK2TBF_InitAllocLINE", "ZOK2TBF_SetHyoptr", "ZOK2TBF_AllocLINE",
+    "ZOK2TBF_AllocAloneline", "ZOK2SetTablePtr", "ZOK2AppendTableLine", "ZOK2DeleteTableLine",
+    "ZOK2SetTableRectChangeFlag", "ZOK2InitENGProc", "ZOK2TerminateENGProc", "ZOK2GetColorFilterRect",
+    "ZOK2CalcFilterWeight", "ZOK2SetRecogCallBack", nullptr};
+
+int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
+    Note("ZOK2TurnImageAutoManual");
+    return kNotBound;
+}
+double ZOK2GetLastAngle() {
+    Note("ZOK2GetLastAngle");
+    return 0.0;
+}
+int ZOK2FreeTableInf(ZOK_TABLECTL*) {
+    Note("ZOK2FreeTableInf");
+    return kNotBound;
+}
+int ZOK2TableStructureRecog(const ZOK_IMAGE*, ZOK_RECT*, ZOK_TABLECTL**) {
+    Note("ZOK2TableStructureRecog");
+    return kNotBound;
+}
+int ZOK2CellCharRecog(const ZOK_IMAGE*, ZOK_Cell*, int, _ZOK_CandInf**) {
+    Note("ZOK2CellCharRecog");
+    return kNotBound;
+}
+int ZOK2GetFilterNum(int16_t) {
+    Note("ZOK2GetFilterNum");
+    return 0;
+}
+int ZOK2CalcFilter(const ZOK_IMAGE*, ZOK_RECT*, int16_t, int16_t, int16_t) {
+    Note("ZOK2CalcFilter");
+    return kNotBound;
+}
+int ZOK2GetLastFilterWeight() {
+    Note("ZOK2GetLastFilterWeight");
+    return 0;
+}
+int ZOK2NewspaperRecog(ZOK_IMAGE*, const ZOK_IMAGE*, ZOK_RECT*, int, int, _ZOK_CandInf**, int) {
+    Note("ZOK2NewspaperRecog");
+    return kNotBound;
+}
+void* ZOK2TBF_InitAllocLINE() {
+    Note("ZOK2TBF_InitAllocLINE");
+    return nullptr;
+}
+void ZOK2TBF_SetHyoptr(ZOK_TABLECTL*) { Note("ZOK2TBF_SetHyoptr"); }
+ZOK_line* ZOK2TBF_AllocLINE() {
+    Note("ZOK2TBF_AllocLINE");
+    return nullptr;
+}
+ZOK_AloneLine* ZOK2TBF_AllocAloneline() {
+    Note("ZOK2TBF_AllocAloneline");
+    return nullptr;
+}
+void ZOK2SetTablePtr(ZOK_TABLECTL*) { Note("ZOK2SetTablePtr"); }
+int ZOK2AppendTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
+    Note("ZOK2AppendTableLine");
+    return kNotBound;
+}
+int ZOK2DeleteTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
+    Note("ZOK2DeleteTableLine");
+    return kNotBound;
+}
+void ZOK2SetTableRectChangeFlag(int) { Note("ZOK2SetTableRectChangeFlag"); }
+void ZOK2InitENGProc(void*) { Note("ZOK2InitENGProc"); }
+void ZOK2TerminateENGProc() { Note("ZOK2TerminateENGProc"); }
+int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {
+    Note("ZOK2GetColorFilterRect");
+    return kNotBound;
+}
+int ZOK2CalcFilterWeight(const ZOK_IMAGE*, int16_t, int, int*) {
+    Note("ZOK2CalcFilterWeight");
+    return kNotBound;
+}
+int ZOK2SetRecogCallBack(RecogCallBackFn) {
+    Note("ZOK2SetRecogCallBack");
+    return kNotBound;
+}

@@ -1,0 +1,194 @@
+// The host interface of the front end, libpagehub.so: the only library a
+// host links. It declares every export under its plain C name and the
+// records a host reads, each from its one definition.
+//
+// A page is the host's bitmap (a packed DIB: BITMAPINFOHEADER, colour table,
+// rows bottom-up), borrowed from ZOKSetOriginalImage until the next page or
+// ZOKSetOriginalImage(NULL, 0, 0). Exports return the status codes listed
+// below unless their comment says otherwise; memory that the system hands
+// out comes from ZOKMemAlloc's allocator and is freed with ZOKMemFree (or
+// the freeing export named).
+//
+// Ownership of result chains on the area road (ZOK2ColorPartCharRecog,
+// ZOKColorPartCharRecog): an area is read in steps, each call returning a
+// chain and a cursor. The host frees only three kinds of chain, with
+// ZOKFreeCandInf:
+//   - the chain of the step that returns cursor -1 (the area's whole chain);
+//   - the chain that ZOKPartCharRecog_abort returns;
+//   - a chain returned together with a non-zero status.
+// The chains of earlier steps stay the engine's: the engine keeps them in
+// its line table and frees them when it builds the area's whole chain. A
+// host may read such a chain until the area ends and must never free it.
+#pragma once
+#include <stdint.h>
+#include <stdio.h>
+
+#include "kanji/char/userdict/udict_info.h"
+#include "kanji/common/cand_inf.h"
+#include "kanji/imagelib/img_extra.h"
+#include "platform/basis/dib_header.h"
+#include "platform/basis/region_record.h"
+#include "platform/basis/zok_records.h"
+#include "platform/export.h"
+#include "post/user_rec.h"
+
+// Records of table recognition, read through the engine's own functions.
+struct ZOK_TABLECTL;
+struct ZOK_Cell;
+struct ZOK_line;
+struct ZOK_AloneLine;
+
+// The host function that recognition calls back.
+typedef int (*RecogCallBackFn)();
+
+// Status codes.
+#define ZOK_OK 0
+#define ZOK_FAILURE 1             // out of memory, or a preparation step failed
+#define ZOK_BAD_ARGUMENT 2        // null pointer, rectangle off the page, type outside the accepted ones
+#define ZOK_ENTRY_MISSING 16      // an entry point was missing while binding a library
+#define ZOK_NOT_BOUND 17          // the engine is not bound; also a preparation mode outside 0..4
+#define ZOK_NO_PAGE 18            // no page has been set
+#define ZOK_NO_REGION 256         // layout found no region
+#define ZOK_FILE_OPEN 1537        // opening a file failed
+#define ZOK_BAD_PAGE 1542         // the bitmap given as page is not acceptable
+#define ZOK_FILE_WRITE 1544       // writing a file stopped short
+#define ZOK_LOAD_ENGINE 65539     // loading the engine library failed
+#define ZOK_LOAD_LATIN 65540      // loading the Latin-script recognizer failed
+#define ZOK_LOAD_FIGURE 65541     // loading the figure recognizer failed
+#define ZOK_BASIS_FAILURE 65543   // a box-list or background operation failed
+#define ZOK_CRASH 0x7FFFFFFF      // a guarded export caught a crash
+
+// ---- Logging ----
+ZOK_API void ZOKSetLogLevel(int level);
+ZOK_API void ZOKSetLog(const char* file, int line, const char* text);
+ZOK_API FILE* ZOKSetLogOutput(FILE* stream);
+ZOK_API FILE* ZOKSetLogFile(const char* path);
+
+// ---- Set-up and settings ----
+ZOK_API int ZOKSetOCRPath(const char* dir);
+ZOK_API int ZOKCheckLocale(unsigned lcid);
+ZOK_API int ZOKSetLocale(unsigned lcid);
+ZOK_API void ZOKGetDefaultMode(_ZOK_MODE* out);
+ZOK_API void ZOKGetProcMode(_ZOK_MODE* out);
+ZOK_API void ZOKSetProcMode(const _ZOK_MODE* mode);
+ZOK_API int ZOKInitKanji(const _ZOK_MODE* mode);
+ZOK_API int ZOKInitKanjiRecog(int paperKind);
+ZOK_API int ZOKInitJPostProc();
+// End the page and shut the engine's subsystems down (17 when not bound).
+ZOK_API int ZOKTerminateJPostProc();
+ZOK_API int ZOKTerminateKanjiRecog();
+
+// ---- Engine settings, records and freeing ----
+ZOK_API _ZOK_CandInf* ZOKCreateCandInf();
+ZOK_API int ZOKFreeCandInf(_ZOK_CandInf* chain);
+ZOK_API int ZOKFreeRegionInf(_ZOK_REGN* list);
+ZOK_API int ZOKFreeTableInf(ZOK_TABLECTL* tables);
+ZOK_API char ZOKE_SjisToAsc(uint16_t code);
+ZOK_API void ZOKSetSpeedMode(int mode);
+ZOK_API uint32_t ZOK2SetCharClass(uint32_t classes);
+ZOK_API int ZOKSetPostProcMode(int mode);
+ZOK_API int ZOK2SetPostProcMode(int mode);
+ZOK_API void ZOKSetParameters(void* word);
+ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
+ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
+ZOK_API int32_t ZOKLayoutGetResolution();
+ZOK_API void ZOKSetTableRectChangeFlag(int on);
+ZOK_API int ZOKAppendTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
+ZOK_API int ZOKDeleteTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
+ZOK_API void* ZOKTBF_InitAllocLINE();
+ZOK_API void* ZOKTBF_InitAllocHLINE();
+ZOK_API void* ZOKTBF_InitAllocVLINE();
+ZOK_API ZOK_line* ZOKTBF_AllocHLINE();
+ZOK_API ZOK_AloneLine* ZOKTBF_AllocAloneline();
+ZOK_API void ZOKTBF_SetHyoptr(ZOK_TABLECTL* tables);
+ZOK_API void ZOKSetTablePtr(ZOK_TABLECTL* tables);
+ZOK_API int ZOKGetFilterNum(int16_t kind);
+ZOK_API int ZOKGetLastFilterWeight();
+ZOK_API void ZOKSetRubyMode(int);
+ZOK_API uint32_t ZOKSetCharClass(int classes);
+ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
+ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe);
+ZOK_API void ZOK2TermRotateAuto_AutoRotateExport();
+
+// ---- Dictionaries ----
+ZOK_API int ZOKPostProcUserADD(uint16_t* word, int length, int kind, int byDate, int* outIndex);
+ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
+ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
+ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
+ZOK_API int ZOKPostProcUserCHANGE(const char* path);
+// Registers the shape inside rect of the page under the Shift-JIS code
+// (18 without a page).
+ZOK_API int ZOKColorCharUserADD(ZOK_RECT* rect, int code, int order, int* position);
+ZOK_API int ZOKCharUserDEL(int item);
+ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
+ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);
+ZOK_API int ZOKCharUserCHANGE(const char* path);
+ZOK_API int ZOKConvertPtrDict(char* path);
+ZOK_API int ZOKSetUserDefineChar(uint16_t* codes, int count);
+ZOK_API int ZOKCheckUserDefineChar(uint16_t* codes, int count);
+ZOK_API int ZOKSetSpecialTermDict(int highMask, int lowMask);
+ZOK_API int ZOKColorAddOneUserDict(int a, int b);
+ZOK_API void ZOKDeleteAllUserDict();
+
+// ---- Page ----
+// Starts a page on the host's bitmap (1, 4, 8 or 24 bits, uncompressed,
+// bottom-up, at most 32767 dots a side): 0 or 1542. A resolution of 0 or
+// less is taken as 400 dpi. A null bitmap ends the page (0).
+ZOK_API int ZOKSetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi);
+// Replaces the page resolution only; returns xdpi.
+ZOK_API int ZOKSetResolution(int xdpi, int ydpi);
+// Stores the callback handed to the page analysis; returns it.
+ZOK_API void* ZOKSetCallBackFunction(void* callback);
+// Adds a box (type 1 white-on-black candidate area, 2 or 3 plain area) of
+// the page to the box list; a box given twice is kept once: 0, 2, 65543.
+ZOK_API int ZOKAddRect(ZOK_RECT* rect, int type);
+// Removes the box at the rectangle: 0, or 2 for null or no box there.
+ZOK_API int ZOKDeleteRect(ZOK_RECT* rect);
+// Empties the box list: 0.
+ZOK_API int ZOKDeleteAllRect(void);
+// The background of the rectangle with its text removed, a new DIB freed
+// with ZOKFreeImage, or null.
+ZOK_API BITMAPINFOHEADER* ZOKGetBgndImage(ZOK_RECT* rect);
+// Write the address of the binary page, the copy image or the rotated
+// image into *out and return out (null for a null out). The records are
+// read in place.
+ZOK_API ZOK_IMAGE** ZOKGetMImagePtr(ZOK_IMAGE** out);
+ZOK_API ZOK_IMAGE** ZOKGetCopyImagePtr(ZOK_IMAGE** out);
+ZOK_API ZOK_IMAGE** ZOKGetRotateImagePtr(ZOK_IMAGE** out);
+
+// ---- Memory: the system's allocator (a negative size gives null) ----
+ZOK_API void* ZOKMemAlloc(int32_t size);
+ZOK_API void* ZOKMemReAlloc(void* block, int32_t size);
+ZOK_API void ZOKMemFree(void* block);
+
+// ---- Image files ----
+// Reads page `page` (from 1) of a 1-bit TIFF file into a new DIB in *out:
+// 1, else 0. `extra`, when given, gets the file's resolution and unit and
+// its page count; its page number is set from `page`. A resolution in dots
+// per centimetre is converted to dots per inch in the DIB.
+ZOK_API int ZOKLoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA* extra);
+ZOK_API int ZOKLoadImage(const char* path, int page, BITMAPINFOHEADER** out);
+// Frees a DIB of the image functions: 1, or 0 for null.
+ZOK_API int ZOKFreeImage(BITMAPINFOHEADER* dib);
+
+// ---- Layout, recognition, tables, features and filters ----
+ZOK_API int ZOKColorLayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out);
+ZOK_API int ZOK2ColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out);
+ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
+ZOK_API int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode);
+ZOK_API int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand);
+ZOK_API int ZOKColorRecogOneCharENGNUM(ZOK_RECT* rect, _ZOK_CandInf* cand);
+ZOK_API void ZOKPartCharRecog_abort(_ZOK_CandInf** out);
+ZOK_API int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
+ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
+ZOK_API int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out);
+ZOK_API int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int c);
+ZOK_API int ZOKColorGetMeshFeat49(int x, int y, int w, int h, unsigned char* out);
+ZOK_API int ZOKColorGetPeriFeat49(int x, int y, int w, int h, unsigned char* out);
+ZOK_API int ZOKColorCalcFilter(ZOK_RECT* rect, int16_t a, int16_t b, int16_t c);
+ZOK_API int ZOKColorGetColorFilterRect(BITMAPINFOHEADER* dib, int xdpi, int ydpi, ZOK_RECT* rect, int16_t* a,
+                                       int* b, int* c);
+ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, int16_t a, int b, int* c);
+// Prepares the image of an engine call into the host's record (modes 0-4):
+// 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
+ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);

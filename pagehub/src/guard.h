@@ -1,0 +1,75 @@
+// The crash guard of the exports: RunGuarded runs an export's body inside a
+// guard frame of the platform layer. A caught crash writes one event-log
+// report (ReportException), stores back the per-call switches that the body
+// registered with PutBackOnCrash, and makes the export return its crash
+// value. A C++ exception that reaches the guard gives the crash value too,
+// with a log line instead of an event-log entry.
+#pragma once
+#include <csetjmp>
+#include <exception>
+#include <type_traits>
+
+#include "platform/win/crash_guard.h"
+
+// Formats the report of a caught crash and writes it to the event log under
+// the source "pagehub"; returns 1 (handled).
+int ReportException(const ZokCrashInfo& crash);
+// Logs an exception caught at an export.
+void ReportCaughtException(const char* exportName, const char* what);
+
+// Registers a value to store back into *where when the current guarded call
+// crashes: call it with the old value before setting a per-call switch.
+inline bool PutBackOnCrash(int* where, int value) { return ZokGuardPutBackOnCrash(where, value); }
+
+// Runs body() inside a guard frame: true when it returned, false after a
+// caught crash (reported, switches put back). An exception leaves the frame
+// and goes on. The crash path uses nothing but the frame, so no argument or
+// register-held local is read after the jump.
+template <class Body>
+bool RunInGuardFrame(Body& body) {
+    ZokGuardFrame frame;
+    if (sigsetjmp(frame.jump, 1) != 0) {
+        ZokGuardRecover(&frame);
+        ReportException(frame.crash);
+        return false;
+    }
+    ZokGuardEnter(&frame);
+    try {
+        body();
+    } catch (...) {
+        ZokGuardRecover(&frame);
+        throw;
+    }
+    ZokGuardLeave(&frame);
+    return true;
+}
+
+// Runs body() under the guard; crashValue when it crashes or throws.
+template <class Result, class Body>
+Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
+    Result result = crashValue;
+    auto call = [&]() { result = body(); };
+    try {
+        if (!RunInGuardFrame(call)) return crashValue;
+    } catch (const std::exception& error) {
+        ReportCaughtException(exportName, error.what());
+        return crashValue;
+    } catch (...) {
+        ReportCaughtException(exportName, "unknown exception");
+        return crashValue;
+    }
+    return result;
+}
+
+// The same for a body without result.
+template <class Body>
+void RunGuardedVoid(const char* exportName, Body&& body) {
+    auto call = [&]() { body(); };
+    try {
+        RunInGuardFrame(call);
+    } catch (const std::exception& error) {
+        ReportCaughtException(exportName, error.what());
+    } catch (...) {
+        ReportCaughtException(exportName, "unknown exception");
+    }
+}

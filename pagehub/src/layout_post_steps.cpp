@@ -1,0 +1,30 @@
+// Layout post-steps (see layout_post_steps.h).
+#include "pagehub/src/layout_post_steps.h"
+
+#include "platform/basis/page_state.h"
+
+namespace {
+constexpr int16_t kReverseFlag = 0x80;
+constexpr int16_t kReversedHorizontal = kReverseFlag + 0;
+constexpr int16_t kReversedVertical = kReverseFlag + 1;
+}  // namespace
+
+void SetPdfParameters(_ZOK_REGN* tree) { (void)tree; }
+
+void RecheckTextRegions(_ZOK_REGN* tree) { (void)tree; }
+
+void FoldReversedRegionKinds(_ZOK_REGN* tree) {
+    for (_ZOK_REGN* r = tree; r != nullptr; r = r->next) {
+        if (r->type == kReversedHorizontal || r->type == kReversedVertical) r->type -= kReverseFlag;
+    }
+}
+
+void ClassifyFigureRegionsByColor(_ZOK_REGN* tree) { (void)tree; }
+
+void RunLayoutPostSteps(const ZOK_IMAGE* binaryPage, _ZOK_REGN* tree) {
+    SetPdfParameters(tree);
+    RecheckTextRegions(tree);
+    FoldReversedRegionKinds(tree);
+    ClassifyFigureRegionsByColor(tree);
+    BASIS_SetRegion(binaryPage, tree);
+}
