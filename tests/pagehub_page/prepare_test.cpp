@@ -3,6 +3,7 @@
 // back. Each test binds the double in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
@@ -10,6 +11,7 @@
 #include "pagehub/src/page_prepare.h"
 #include "pagehub/src/scaling.h"
 #include "platform/basis/box_list.h"
+#include "platform/basis/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 
@@ -57,7 +59,13 @@ TEST_F(Prepare, OneBitPageIsTakenUnchangedAndItsWholePageBlockInvertedInTheCopy)
     const ZokDoubleCall* layout = engine_.LastOf("ZOK2LayoutRecog");
     ASSERT_NE(layout, nullptr);
     ASSERT_TRUE(layout->hasImage);
-    Bitmap seen = testkit::CopyOf(Bitmap::Adopt(layout->image));
+    // The double keeps its copy: adopt a copy of our own.
+    ZOK_IMAGE own = layout->image;
+    const size_t bytes = size_t(own.bytesPerRow) * size_t(own.height);
+    own.data = static_cast<uint8_t*>(ZOK2MemAlloc(bytes));
+    ASSERT_NE(own.data, nullptr);
+    std::memcpy(own.data, layout->image.data, bytes);
+    Bitmap seen = Bitmap::Adopt(own);
     ZOK_IMAGE* binary = nullptr;
     ZOKGetMImagePtr(&binary);
     for (int y = 0; y < 30; ++y)
