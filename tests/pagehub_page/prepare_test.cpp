@@ -3,6 +3,7 @@
 // back. Each test binds the double in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
@@ -10,6 +11,7 @@
 #include "pagehub/src/page_prepare.h"
 #include "pagehub/src/scaling.h"
 #include "platform/basis/box_list.h"
+#include "platform/basis/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -20,7 +20,8 @@ protected:
         for (const char* tool : {"pnmtotiff", "tiffcp", "tifftopnm"}) {
             if (!testkit::HaveProgram(tool)) GTEST_SKIP() << tool << " is not installed";
         }
-        dir_ = testkit::ScratchDir("tiff_road");
+        // One folder per test: ctest runs the tests side by side.
+        dir_ = testkit::ScratchDir(std::string("tiff_road-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     static bool BindRealEngine() { return ZOKSetOCRPath(ZOK_TEST_LIB_DIR) == 0 && ZOKInitKanjiRecog(1) == 0; }
     // A G4 TIFF of the bitmap made by netpbm, with the resolution options.
