@@ -7,14 +7,16 @@
 // a mean and k eigenvectors in a d-dimensional space reached from the
 // m = 392 directional feature by a projection matrix. Matching (Match) walks
 // the enabled range of categories with a linear coarse distance and scores
-// the best of them by MQDF. Files are little-endian, read and written field
-// by field.
+// the best of them by MQDF. Files are little-endian; the means and
+// eigenvectors are read in place from a mapping of the file where they can
+// be (chain_dic_bulk.h), everything else is read and written field by field.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "kanji/char/chain/chain_dic_buffer.h"
+#include "kanji/char/chain/chain_dic_bulk.h"
 #include "kanji/common/cand_inf.h"
 #include "platform/basis/zok_records.h"
 
@@ -133,11 +135,12 @@ protected:
     int codePageNumber_ = kChainPrintedCodePage;
     CodePageBase* codePage_ = nullptr;
 
+    ChainFileMapping mapping_;           // the open file, for the bulk read in place
     BasisBuffer<uint16_t> codes_;
-    BasisBuffer<int32_t> means_;         // n x d
+    ChainInt16Array means_;              // n x d
     BasisBuffer<int32_t> coarse_;        // n
     BasisBuffer<float> eigenvalues_;     // n x d, the first k of each used
-    BasisBuffer<int32_t> eigenvectors_;  // n x k x d
+    ChainInt16Array eigenvectors_;       // n x k x d
     BasisBuffer<float> matrix_;          // m x m
     BasisBuffer<int32_t> reservedA_;     // n, kept for writing back
     BasisBuffer<int32_t> reservedB_;     // n, kept for writing back

@@ -5,8 +5,10 @@
 // and derives its masks from the code ranges. Both continue with the same
 // body (m, d, k, the constants and the per-category arrays, then the
 // projection matrix). Every number is little-endian and read or written one
-// field at a time; a short read or write raises ChainDicError with the
-// file's message. Values that would make the distance undefined (m other
+// field at a time, except the means and eigenvectors, which are checked to
+// be in the file and read in place from a mapping of it where the machine
+// allows (chain_dic_bulk.h); a short read or write raises ChainDicError
+// with the file's message. Values that would make the distance undefined (m other
 // than 392, a <= 0, b * x0 <= 0, negative or non-finite eigenvalues) refuse
 // the file.
 #include <algorithm>
@@ -74,12 +76,6 @@ bool ReadUnsignedArray(FILE* file, size_t count, int bytes, Store store) {
         done += now;
     }
     return true;
-}
-
-bool ReadI16Widened(FILE* file, BasisBuffer<int32_t>& out) {
-    return ReadUnsignedArray(file, out.size(), 2, [&](size_t i, uint32_t v) {
-        out[i] = static_cast<int16_t>(static_cast<uint16_t>(v));
-    });
 }
 
 bool ReadI32Array(FILE* file, BasisBuffer<int32_t>& out) {
@@ -171,6 +167,7 @@ void ChainDicBase::Clear() {
         reservedB_.Reset();
         offsets_.Reset();
         masks_.Reset();
+        mapping_.Reset();
         for (auto& r : bitRanges_) r = ChainRange{0, 0};
         userRange_ = ChainRange{kChainEmptyRangeLo, 0};
         classRange_ = ChainRange{kChainEmptyRangeLo, 0};
@@ -300,19 +297,19 @@ void ChainDicBase::ReadBody(FILE* file) {
     const uint64_t bodyBytes = n * 2 + n * d * 2 + n * 4 + n * d * 4 + n * static_cast<uint64_t>(k) * d * 2 +
                                static_cast<uint64_t>(m) * m * 4 + n * 3 * 4;
     if (bodyBytes > BytesLeft(file)) Raise(L"Failed to read the body of %ls", path_.c_str());
+    // The file stays mapped for the bulk; without a mapping it is decoded.
+    mapping_.Map(file);
     codes_.Allocate(n);
-    means_.Allocate(n * d);
     coarse_.Allocate(n);
     eigenvalues_.Allocate(n * d);
-    eigenvectors_.Allocate(n * k * d);
     matrix_.Allocate(static_cast<size_t>(m) * m);
     reservedA_.Allocate(n);
     reservedB_.Allocate(n);
     offsets_.Allocate(n);
     const bool ok =
         ReadUnsignedArray(file, n, 2, [&](size_t i, uint32_t v) { codes_[i] = static_cast<uint16_t>(v); }) &&
-        ReadI16Widened(file, means_) && ReadI32Array(file, coarse_) && ReadF32Array(file, eigenvalues_) &&
-        ReadI16Widened(file, eigenvectors_) && ReadF32Array(file, matrix_) && ReadI32Array(file, reservedA_) &&
+        means_.Load(file, mapping_, n * d) && ReadI32Array(file, coarse_) && ReadF32Array(file, eigenvalues_) &&
+        eigenvectors_.Load(file, mapping_, n * k * d) && ReadF32Array(file, matrix_) && ReadI32Array(file, reservedA_) &&
         ReadI32Array(file, reservedB_) && ReadI32Array(file, offsets_);
     if (!ok) Raise(L"Failed to read the body of %ls", path_.c_str());
     CheckValues();
