@@ -139,7 +139,7 @@ protected:
     BasisBuffer<uint16_t> codes_;
     ChainInt16Array means_;              // n x d
     BasisBuffer<int32_t> coarse_;        // n
-    BasisBuffer<float> eigenvalues_;     // n x d, the first k of each used
+    ChainFloatArray eigenvalues_;        // n x d, the first k of each used
     ChainInt16Array eigenvectors_;       // n x k x d
     BasisBuffer<float> matrix_;          // m x m
     BasisBuffer<int32_t> reservedA_;     // n, kept for writing back

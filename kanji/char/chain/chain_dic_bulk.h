@@ -1,5 +1,6 @@
 // The bulk of a chain dictionary: the means (n x d) and eigenvectors
-// (n x k x d) of 16-bit values, which are nearly all of the file.
+// (n x k x d) of 16-bit values, which are nearly all of the file, and the
+// eigenvalues (n x d floats).
 //
 // When the file can be mapped and its byte order and alignment match the
 // machine's, the two arrays are read in place from a read-only private
@@ -37,8 +38,12 @@ private:
     uint64_t length_ = 0;
 };
 
-// n little-endian 16-bit values: a view into the mapping or an owned copy.
-class ChainInt16Array {
+// count little-endian values of 2 or 4 bytes: a view into the mapping or an
+// owned copy.
+template <typename T>
+class ChainMappedArray {
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+
 public:
     // Points at count values at the stream's position in the mapping and
     // moves the stream past them, when the mapping can serve them in place;
@@ -47,15 +52,18 @@ public:
     bool Load(FILE* file, const ChainFileMapping& mapping, size_t count);
     void Reset();
 
-    const int16_t* data() const { return view_; }
+    const T* data() const { return view_; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    int16_t operator[](size_t i) const { return view_[i]; }
+    T operator[](size_t i) const { return view_[i]; }
     // Whether the values are read in place from the mapping.
     bool InPlace() const { return view_ && owned_.empty(); }
 
 private:
-    BasisBuffer<int16_t> owned_;
-    const int16_t* view_ = nullptr;
+    BasisBuffer<T> owned_;
+    const T* view_ = nullptr;
     size_t size_ = 0;
 };
+
+using ChainInt16Array = ChainMappedArray<int16_t>;
+using ChainFloatArray = ChainMappedArray<float>;

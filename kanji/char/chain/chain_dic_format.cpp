@@ -5,12 +5,12 @@
 // and derives its masks from the code ranges. Both continue with the same
 // body (m, d, k, the constants and the per-category arrays, then the
 // projection matrix). Every number is little-endian and read or written one
-// field or one array at a time, except the means and eigenvectors, which are checked to
-// be in the file and read in place from a mapping of it where the machine
-// allows (chain_dic_bulk.h); a short read or write raises ChainDicError
-// with the file's message. Values that would make the distance undefined (m other
-// than 392, a <= 0, b * x0 <= 0, negative or non-finite eigenvalues) refuse
-// the file.
+// field or one array at a time, except the means, eigenvalues and
+// eigenvectors, which are checked to be in the file and read in place from
+// a mapping of it where the machine allows (chain_dic_bulk.h); a short read
+// or write raises ChainDicError with the file's message. Values that would
+// make the distance undefined (m other than 392, a <= 0, b * x0 <= 0,
+// negative or non-finite eigenvalues) refuse the file.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -312,14 +312,13 @@ void ChainDicBase::ReadBody(FILE* file) {
     mapping_.Map(file);
     codes_.Allocate(n);
     coarse_.Allocate(n);
-    eigenvalues_.Allocate(n * d);
     matrix_.Allocate(static_cast<size_t>(m) * m);
     reservedA_.Allocate(n);
     reservedB_.Allocate(n);
     offsets_.Allocate(n);
     const bool ok =
         ReadLittleEndianBlock(file, codes_) && means_.Load(file, mapping_, n * d) &&
-        ReadLittleEndianBlock(file, coarse_) && ReadLittleEndianBlock(file, eigenvalues_) &&
+        ReadLittleEndianBlock(file, coarse_) && eigenvalues_.Load(file, mapping_, n * d) &&
         eigenvectors_.Load(file, mapping_, n * k * d) && ReadLittleEndianBlock(file, matrix_) &&
         ReadLittleEndianBlock(file, reservedA_) && ReadLittleEndianBlock(file, reservedB_) &&
         ReadLittleEndianBlock(file, offsets_);
@@ -357,10 +356,11 @@ void ChainDicBase::WriteBody(FILE* file) const {
     for (size_t i = 0; i < codes_.size(); ++i) w.Put(codes_[i], 2);
     for (size_t i = 0; i < means_.size(); ++i) w.Put(static_cast<uint32_t>(means_[i]), 2);
     for (size_t i = 0; i < coarse_.size(); ++i) w.Put(static_cast<uint32_t>(coarse_[i]), 4);
-    auto putFloats = [&](const BasisBuffer<float>& values) {
+    auto putFloats = [&](const auto& values) {
         for (size_t i = 0; i < values.size(); ++i) {
             uint32_t bits;
-            std::memcpy(&bits, &values[i], 4);
+            const float value = values[i];
+            std::memcpy(&bits, &value, 4);
             w.Put(bits, 4);
         }
     };
