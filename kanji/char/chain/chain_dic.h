@@ -8,8 +8,9 @@
 // m = 392 directional feature by a projection matrix. Matching (Match) walks
 // the enabled range of categories with a linear coarse distance and scores
 // the best of them by MQDF. Files are little-endian; the means and
-// eigenvectors are read in place from a mapping of the file where they can
-// be (chain_dic_bulk.h), everything else is read and written field by field.
+// eigenvectors are copied from a mapping of the file on first use where they
+// can be (chain_dic_bulk.h), everything else is read at load and written
+// field by field.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -116,6 +117,9 @@ protected:
     void WriteBody(FILE* file) const;
     // Refuses a body whose values make the distance undefined.
     void CheckValues() const;
+    // Fills the means and eigenvectors from the mapping on first use and
+    // closes the mapping; nothing to do once done or when read at load.
+    void EnsureBulk() const;
 
     int version_ = -1;
     std::wstring path_;
@@ -135,12 +139,13 @@ protected:
     int codePageNumber_ = kChainPrintedCodePage;
     CodePageBase* codePage_ = nullptr;
 
-    ChainFileMapping mapping_;           // the open file, for the bulk read in place
+    // The open file until the bulk is copied from it (EnsureBulk).
+    mutable ChainFileMapping mapping_;
     BasisBuffer<uint16_t> codes_;
-    ChainInt16Array means_;              // n x d
+    mutable ChainBulkArray means_;       // n x d
     BasisBuffer<int32_t> coarse_;        // n
-    ChainFloatArray eigenvalues_;        // n x d, the first k of each used
-    ChainInt16Array eigenvectors_;       // n x k x d
+    BasisBuffer<float> eigenvalues_;     // n x d, the first k of each used
+    mutable ChainBulkArray eigenvectors_;  // n x k x d
     BasisBuffer<float> matrix_;          // m x m
     BasisBuffer<int32_t> reservedA_;     // n, kept for writing back
     BasisBuffer<int32_t> reservedB_;     // n, kept for writing back

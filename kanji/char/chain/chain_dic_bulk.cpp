@@ -1,6 +1,7 @@
-// Mapping a chain dictionary read-only and reading its bulk arrays in
-// place (little-endian machines, offsets aligned for the type), or decoding
-// them from the stream in blocks where the mapping cannot serve them.
+// Mapping a chain dictionary read-only and filling its bulk arrays from the
+// mapping on first use (little-endian machines, even offsets), or decoding
+// them from the stream in blocks at load where the mapping cannot serve
+// them.
 #include "kanji/char/chain/chain_dic_bulk.h"
 
 #include <sys/mman.h>
@@ -38,21 +39,24 @@ void ChainFileMapping::Reset() {
     length_ = 0;
 }
 
-template <typename T>
-bool ChainMappedArray<T>::Load(FILE* file, const ChainFileMapping& mapping, size_t count) {
+bool ChainBulkArray::Load(FILE* file, const ChainFileMapping& mapping, size_t count) {
     Reset();
     if (!file) return false;
     if (count == 0) return true;
-    if (count > std::numeric_limits<size_t>::max() / sizeof(T)) return false;
-    const size_t bytes = count * sizeof(T);
+    if (count > std::numeric_limits<size_t>::max() / 2) return false;
+    const size_t bytes = count * 2;
     if constexpr (std::endian::native == std::endian::little) {
         const long here = std::ftell(file);
         if (mapping.Mapped() && here >= 0 && static_cast<uint64_t>(here) <= mapping.Length() &&
-            bytes <= mapping.Length() - static_cast<uint64_t>(here) && here % alignof(T) == 0 &&
+            bytes <= mapping.Length() - static_cast<uint64_t>(here) && here % alignof(int16_t) == 0 &&
             here + static_cast<uint64_t>(bytes) <= static_cast<uint64_t>(std::numeric_limits<long>::max())) {
-            if (std::fseek(file, static_cast<long>(here + bytes), SEEK_SET) != 0) return false;
-            view_ = reinterpret_cast<const T*>(mapping.Bytes() + here);
-            size_ = count;
+            // Untouched memory: it becomes resident only when the copy fills it.
+            owned_.AllocateUninitialised(count);
+            if (std::fseek(file, static_cast<long>(here + bytes), SEEK_SET) != 0) {
+                owned_.Reset();
+                return false;
+            }
+            source_ = mapping.Bytes() + here;
             return true;
         }
     }
@@ -60,33 +64,25 @@ bool ChainMappedArray<T>::Load(FILE* file, const ChainFileMapping& mapping, size
     uint8_t block[kDecodeBlockBytes];
     size_t done = 0;
     while (done < count) {
-        const size_t now = std::min(sizeof block / sizeof(T), count - done);
-        if (std::fread(block, sizeof(T), now, file) != now) {
+        const size_t now = std::min(sizeof block / 2, count - done);
+        if (std::fread(block, 2, now, file) != now) {
             owned_.Reset();
             return false;
         }
-        for (size_t i = 0; i < now; ++i) {
-            uint32_t v = 0;
-            for (size_t b = 0; b < sizeof(T); ++b) v |= uint32_t(block[i * sizeof(T) + b]) << (8 * b);
-            if constexpr (sizeof(T) == 2) {
-                owned_[done + i] = static_cast<T>(static_cast<uint16_t>(v));
-            } else {
-                std::memcpy(&owned_[done + i], &v, sizeof(T));
-            }
-        }
+        for (size_t i = 0; i < now; ++i)
+            owned_[done + i] = static_cast<int16_t>(static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8));
         done += now;
     }
-    view_ = owned_.data();
-    size_ = count;
     return true;
 }
 
-template <typename T>
-void ChainMappedArray<T>::Reset() {
-    owned_.Reset();
-    view_ = nullptr;
-    size_ = 0;
+void ChainBulkArray::Materialize() {
+    if (!source_) return;
+    std::memcpy(owned_.data(), source_, owned_.size() * sizeof(int16_t));
+    source_ = nullptr;
 }
 
-template class ChainMappedArray<int16_t>;
-template class ChainMappedArray<float>;
+void ChainBulkArray::Reset() {
+    owned_.Reset();
+    source_ = nullptr;
+}

@@ -1,15 +1,15 @@
 // The bulk of a chain dictionary: the means (n x d) and eigenvectors
-// (n x k x d) of 16-bit values, which are nearly all of the file, and the
-// eigenvalues (n x d floats).
+// (n x k x d) of 16-bit values, which are nearly all of the file and are
+// needed only when the dictionary matches.
 //
 // When the file can be mapped and its byte order and alignment match the
-// machine's, the two arrays are read in place from a read-only private
-// mapping of the whole file that stays open as long as the dictionary: the
-// loader only checks that the file holds them and skips over them, so the
-// pages are read from disk on first use by matching, and that first use
-// allocates nothing and cannot fail. Otherwise (a pipe, a big-endian
-// machine, an odd offset) they are decoded into owned arrays at load, as a
-// plain stream read.
+// machine's, the loader checks that the file holds the arrays, takes their
+// memory (not yet touched, so not yet resident) and skips over them, keeping
+// a read-only private mapping of the whole file open. The first match copies
+// them from the mapping into that memory (Materialize), which allocates
+// nothing and so cannot fail, and the mapping is closed. Otherwise (a pipe,
+// a big-endian machine, an odd offset) they are decoded from the stream at
+// load, as before.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -38,32 +38,27 @@ private:
     uint64_t length_ = 0;
 };
 
-// count little-endian values of 2 or 4 bytes: a view into the mapping or an
-// owned copy.
-template <typename T>
-class ChainMappedArray {
-    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
-
+// count little-endian 16-bit values, owned; filled at load from the stream
+// or on first use from the mapping.
+class ChainBulkArray {
 public:
-    // Points at count values at the stream's position in the mapping and
-    // moves the stream past them, when the mapping can serve them in place;
-    // otherwise reads and decodes them from the stream. False on a short
-    // file or a failed seek.
+    // Takes the memory of count values (raises ZOKMemoryError when there is
+    // none). When the mapping can serve them, remembers where they are in it
+    // and moves the stream past them; otherwise reads and decodes them from
+    // the stream. False on a short file or a failed seek.
     bool Load(FILE* file, const ChainFileMapping& mapping, size_t count);
+    // Copies the values from the mapping when that is still to be done; the
+    // mapping must still be open.
+    void Materialize();
     void Reset();
 
-    const T* data() const { return view_; }
-    size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    T operator[](size_t i) const { return view_[i]; }
-    // Whether the values are read in place from the mapping.
-    bool InPlace() const { return view_ && owned_.empty(); }
+    bool Ready() const { return source_ == nullptr; }
+    const int16_t* data() const { return owned_.data(); }
+    size_t size() const { return owned_.size(); }
+    bool empty() const { return owned_.empty(); }
+    int16_t operator[](size_t i) const { return owned_[i]; }
 
 private:
-    BasisBuffer<T> owned_;
-    const T* view_ = nullptr;
-    size_t size_ = 0;
+    BasisBuffer<int16_t> owned_;
+    const uint8_t* source_ = nullptr;  // in the mapping, until copied
 };
-
-using ChainInt16Array = ChainMappedArray<int16_t>;
-using ChainFloatArray = ChainMappedArray<float>;

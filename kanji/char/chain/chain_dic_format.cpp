@@ -5,10 +5,10 @@
 // and derives its masks from the code ranges. Both continue with the same
 // body (m, d, k, the constants and the per-category arrays, then the
 // projection matrix). Every number is little-endian and read or written one
-// field or one array at a time, except the means, eigenvalues and
-// eigenvectors, which are checked to be in the file and read in place from
-// a mapping of it where the machine allows (chain_dic_bulk.h); a short read
-// or write raises ChainDicError with the file's message. Values that would
+// field or one array at a time, except the means and eigenvectors, which
+// are checked to be in the file at load and copied from a mapping of it on
+// first use where the machine allows (chain_dic_bulk.h); a short read or
+// write raises ChainDicError with the file's message. Values that would
 // make the distance undefined (m other than 392, a <= 0, b * x0 <= 0,
 // negative or non-finite eigenvalues) refuse the file.
 #include <algorithm>
@@ -312,18 +312,21 @@ void ChainDicBase::ReadBody(FILE* file) {
     mapping_.Map(file);
     codes_.Allocate(n);
     coarse_.Allocate(n);
+    eigenvalues_.Allocate(n * d);
     matrix_.Allocate(static_cast<size_t>(m) * m);
     reservedA_.Allocate(n);
     reservedB_.Allocate(n);
     offsets_.Allocate(n);
     const bool ok =
         ReadLittleEndianBlock(file, codes_) && means_.Load(file, mapping_, n * d) &&
-        ReadLittleEndianBlock(file, coarse_) && eigenvalues_.Load(file, mapping_, n * d) &&
+        ReadLittleEndianBlock(file, coarse_) && ReadLittleEndianBlock(file, eigenvalues_) &&
         eigenvectors_.Load(file, mapping_, n * k * d) && ReadLittleEndianBlock(file, matrix_) &&
         ReadLittleEndianBlock(file, reservedA_) && ReadLittleEndianBlock(file, reservedB_) &&
         ReadLittleEndianBlock(file, offsets_);
     if (!ok) Raise(L"Failed to read the body of %ls", path_.c_str());
     CheckValues();
+    // Nothing is left to read from the file when the bulk came from the stream.
+    if (means_.Ready() && eigenvectors_.Ready()) mapping_.Reset();
 }
 
 void ChainDicBase::CheckValues() const {
@@ -344,7 +347,15 @@ void ChainDicBase::CheckValues() const {
 // ---------------------------------------------------------------------------
 // Writing.
 
+void ChainDicBase::EnsureBulk() const {
+    if (means_.Ready() && eigenvectors_.Ready()) return;
+    means_.Materialize();
+    eigenvectors_.Materialize();
+    mapping_.Reset();
+}
+
 void ChainDicBase::WriteBody(FILE* file) const {
+    EnsureBulk();
     LeWriter w(file);
     w.Put(static_cast<uint32_t>(m_), 4);
     w.Put(static_cast<uint32_t>(d_), 4);

@@ -49,6 +49,7 @@ void SortTopList(int* index, int* score, int count) {
 
 double ChainDicBase::Mqdf(int category) const {
     if (category < 0 || category >= n_) return std::nan("");
+    EnsureBulk();
     const size_t d = static_cast<size_t>(d_);
     const int16_t* mean = means_.data() + category * d;
     int64_t r[kChainFeatureSize];
@@ -80,6 +81,7 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
     fineCount_ = 0;
     fellBack_ = false;
     if (!feature || n_ <= 0 || codes_.empty()) return;
+    EnsureBulk();
 
     // Step 1: the projected feature.
     double projected[kChainFeatureSize];
