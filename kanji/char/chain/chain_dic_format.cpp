@@ -344,15 +344,16 @@ void ChainDicBase::CheckValues() const {
     }
 }
 
-// ---------------------------------------------------------------------------
-// Writing.
-
+// The copy allocates nothing: the memory was taken at load.
 void ChainDicBase::EnsureBulk() const {
     if (means_.Ready() && eigenvectors_.Ready()) return;
     means_.Materialize();
     eigenvectors_.Materialize();
     mapping_.Reset();
 }
+
+// ---------------------------------------------------------------------------
+// Writing.
 
 void ChainDicBase::WriteBody(FILE* file) const {
     EnsureBulk();
@@ -367,11 +368,10 @@ void ChainDicBase::WriteBody(FILE* file) const {
     for (size_t i = 0; i < codes_.size(); ++i) w.Put(codes_[i], 2);
     for (size_t i = 0; i < means_.size(); ++i) w.Put(static_cast<uint32_t>(means_[i]), 2);
     for (size_t i = 0; i < coarse_.size(); ++i) w.Put(static_cast<uint32_t>(coarse_[i]), 4);
-    auto putFloats = [&](const auto& values) {
+    auto putFloats = [&](const BasisBuffer<float>& values) {
         for (size_t i = 0; i < values.size(); ++i) {
             uint32_t bits;
-            const float value = values[i];
-            std::memcpy(&bits, &value, 4);
+            std::memcpy(&bits, &values[i], 4);
             w.Put(bits, 4);
         }
     };
