@@ -1,9 +1,14 @@
 // Chain-dictionary files: both formats round-trip byte for byte, the header
 // decides the format, masks of each width, class ranges, and the refusal of
-// truncated files and of values that make the distance undefined.
+// truncated files and of values that make the distance undefined; the bulk
+// arrays read the same through the mapping and through the stream.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "chain_fixture.h"
 #include "kanji/common/code_page.h"
@@ -203,6 +208,45 @@ TEST(ChainFormat, ValuesThatBreakTheDistanceAreRefused) {
     s.eigenvalues.assign(s.codes.size() * s.d, 1.0f);
     s.eigenvalues[3 * s.d + 4] = -0.5f;
     EXPECT_TRUE(Message(Build(s)).empty());
+}
+
+// The means and eigenvectors are copied from a mapping of the file on first
+// use where their offsets allow, and decoded from the stream at load where
+// they do not (odd offsets after width-1 masks of an odd count, a pipe).
+// Every road must give the same dictionary: the same bytes written back and
+// the same MQDF of every category.
+TEST(ChainFormat, BulkReadThroughEveryRoadGivesTheSameDictionary) {
+    SynthDic s = Mixed();
+    s.codes.resize(15);
+    s.classWidth = 1;
+    s.masks.assign(s.codes.size(), 0x1);
+    const auto oddBytes = Build(s);
+    s.classWidth = 2;
+    const auto evenBytes = Build(s);
+    const std::string pipePath = chaintest::WriteFile(chaintest::TestScratch("pipe"), "p.dic", evenBytes);
+    FILE* pipe = popen(("cat " + pipePath).c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::unique_ptr<ChainDic> piped(new ChainDic(pipe, L"p.dic"));
+    pclose(pipe);
+    std::unique_ptr<ChainDic> odd(OpenBytes(oddBytes));
+    std::unique_ptr<ChainDic> mapped(OpenBytes(evenBytes));
+    EXPECT_EQ(WriteBytes(*odd, false), oddBytes);
+    EXPECT_EQ(WriteBytes(*piped, false), evenBytes);
+
+    std::vector<double> feature(kChainFeatureSize);
+    for (size_t i = 0; i < feature.size(); ++i) feature[i] = static_cast<double>((i * 37) % 101) / 50.0;
+    std::unique_ptr<ChainDic> fresh(OpenBytes(evenBytes));  // first use is this match
+    for (ChainDic* dic : {odd.get(), piped.get(), mapped.get(), fresh.get()})
+        dic->Match(feature.data(), 40, 40, 40, 40, 0);
+    for (int c = 0; c < mapped->Count(); ++c) {
+        SCOPED_TRACE(c);
+        const double expected = mapped->Mqdf(c);
+        ASSERT_TRUE(std::isfinite(expected));
+        EXPECT_EQ(odd->Mqdf(c), expected);
+        EXPECT_EQ(piped->Mqdf(c), expected);
+        EXPECT_EQ(fresh->Mqdf(c), expected);
+    }
+    EXPECT_EQ(WriteBytes(*fresh, false), evenBytes);
 }
 
 TEST(ChainFormat, MemoryFailureWhileReadingRaisesAndFreesEverything) {

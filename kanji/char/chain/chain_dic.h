@@ -7,14 +7,17 @@
 // a mean and k eigenvectors in a d-dimensional space reached from the
 // m = 392 directional feature by a projection matrix. Matching (Match) walks
 // the enabled range of categories with a linear coarse distance and scores
-// the best of them by MQDF. Files are little-endian, read and written field
-// by field.
+// the best of them by MQDF. Files are little-endian; the means and
+// eigenvectors are copied from a mapping of the file on first use where they
+// can be (chain_dic_bulk.h), everything else is read at load and written
+// field by field.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "kanji/char/chain/chain_dic_buffer.h"
+#include "kanji/char/chain/chain_dic_bulk.h"
 #include "kanji/common/cand_inf.h"
 #include "platform/basis/zok_records.h"
 
@@ -114,6 +117,9 @@ protected:
     void WriteBody(FILE* file) const;
     // Refuses a body whose values make the distance undefined.
     void CheckValues() const;
+    // Fills the means and eigenvectors from the mapping on first use and
+    // closes the mapping; nothing to do once done or when read at load.
+    void EnsureBulk() const;
 
     int version_ = -1;
     std::wstring path_;
@@ -133,11 +139,13 @@ protected:
     int codePageNumber_ = kChainPrintedCodePage;
     CodePageBase* codePage_ = nullptr;
 
+    // The open file until the bulk is copied from it (EnsureBulk).
+    mutable ChainFileMapping mapping_;
     BasisBuffer<uint16_t> codes_;
-    BasisBuffer<int32_t> means_;         // n x d
+    mutable ChainBulkArray means_;       // n x d
     BasisBuffer<int32_t> coarse_;        // n
     BasisBuffer<float> eigenvalues_;     // n x d, the first k of each used
-    BasisBuffer<int32_t> eigenvectors_;  // n x k x d
+    mutable ChainBulkArray eigenvectors_;  // n x k x d
     BasisBuffer<float> matrix_;          // m x m
     BasisBuffer<int32_t> reservedA_;     // n, kept for writing back
     BasisBuffer<int32_t> reservedB_;     // n, kept for writing back

@@ -35,6 +35,17 @@ public:
         data_ = static_cast<T*>(block);
         size_ = count;
     }
+    // Replaces the contents with count values that are not set: the memory
+    // is not written, so a large block stays unresident until it is filled.
+    void AllocateUninitialised(size_t count) {
+        Reset();
+        if (count == 0) return;
+        if (count > static_cast<size_t>(-1) / sizeof(T)) throw ZOKMemoryError{};
+        void* block = ZOK2MemAlloc(count * sizeof(T));
+        if (!block) throw ZOKMemoryError{};
+        data_ = static_cast<T*>(block);
+        size_ = count;
+    }
     void Reset() {
         ZOK2MemFree(data_);
         data_ = nullptr;

@@ -5,11 +5,14 @@
 // and derives its masks from the code ranges. Both continue with the same
 // body (m, d, k, the constants and the per-category arrays, then the
 // projection matrix). Every number is little-endian and read or written one
-// field at a time; a short read or write raises ChainDicError with the
-// file's message. Values that would make the distance undefined (m other
-// than 392, a <= 0, b * x0 <= 0, negative or non-finite eigenvalues) refuse
-// the file.
+// field or one array at a time, except the means and eigenvectors, which
+// are checked to be in the file at load and copied from a mapping of it on
+// first use where the machine allows (chain_dic_bulk.h); a short read or
+// write raises ChainDicError with the file's message. Values that would
+// make the distance undefined (m other than 392, a <= 0, b * x0 <= 0,
+// negative or non-finite eigenvalues) refuse the file.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -76,18 +79,22 @@ bool ReadUnsignedArray(FILE* file, size_t count, int bytes, Store store) {
     return true;
 }
 
-bool ReadI16Widened(FILE* file, BasisBuffer<int32_t>& out) {
-    return ReadUnsignedArray(file, out.size(), 2, [&](size_t i, uint32_t v) {
-        out[i] = static_cast<int16_t>(static_cast<uint16_t>(v));
-    });
-}
-
-bool ReadI32Array(FILE* file, BasisBuffer<int32_t>& out) {
-    return ReadUnsignedArray(file, out.size(), 4, [&](size_t i, uint32_t v) { out[i] = static_cast<int32_t>(v); });
-}
-
-bool ReadF32Array(FILE* file, BasisBuffer<float>& out) {
-    return ReadUnsignedArray(file, out.size(), 4, [&](size_t i, uint32_t v) { std::memcpy(&out[i], &v, 4); });
+// count little-endian 4- or 2-byte values straight into the array in one
+// read, turned to the machine's order afterwards where it differs.
+template <typename T>
+bool ReadLittleEndianBlock(FILE* file, BasisBuffer<T>& out) {
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+    if (out.empty()) return true;
+    if (std::fread(out.data(), sizeof(T), out.size(), file) != out.size()) return false;
+    if constexpr (std::endian::native != std::endian::little) {
+        for (size_t i = 0; i < out.size(); ++i) {
+            uint8_t b[sizeof(T)];
+            std::memcpy(b, &out[i], sizeof(T));
+            std::reverse(b, b + sizeof(T));
+            std::memcpy(&out[i], b, sizeof(T));
+        }
+    }
+    return true;
 }
 
 // Buffered little-endian writer; Flush reports whether every byte went out.
@@ -171,6 +178,7 @@ void ChainDicBase::Clear() {
         reservedB_.Reset();
         offsets_.Reset();
         masks_.Reset();
+        mapping_.Reset();
         for (auto& r : bitRanges_) r = ChainRange{0, 0};
         userRange_ = ChainRange{kChainEmptyRangeLo, 0};
         classRange_ = ChainRange{kChainEmptyRangeLo, 0};
@@ -300,22 +308,25 @@ void ChainDicBase::ReadBody(FILE* file) {
     const uint64_t bodyBytes = n * 2 + n * d * 2 + n * 4 + n * d * 4 + n * static_cast<uint64_t>(k) * d * 2 +
                                static_cast<uint64_t>(m) * m * 4 + n * 3 * 4;
     if (bodyBytes > BytesLeft(file)) Raise(L"Failed to read the body of %ls", path_.c_str());
+    // The file stays mapped for the bulk; without a mapping it is decoded.
+    mapping_.Map(file);
     codes_.Allocate(n);
-    means_.Allocate(n * d);
     coarse_.Allocate(n);
     eigenvalues_.Allocate(n * d);
-    eigenvectors_.Allocate(n * k * d);
     matrix_.Allocate(static_cast<size_t>(m) * m);
     reservedA_.Allocate(n);
     reservedB_.Allocate(n);
     offsets_.Allocate(n);
     const bool ok =
-        ReadUnsignedArray(file, n, 2, [&](size_t i, uint32_t v) { codes_[i] = static_cast<uint16_t>(v); }) &&
-        ReadI16Widened(file, means_) && ReadI32Array(file, coarse_) && ReadF32Array(file, eigenvalues_) &&
-        ReadI16Widened(file, eigenvectors_) && ReadF32Array(file, matrix_) && ReadI32Array(file, reservedA_) &&
-        ReadI32Array(file, reservedB_) && ReadI32Array(file, offsets_);
+        ReadLittleEndianBlock(file, codes_) && means_.Load(file, mapping_, n * d) &&
+        ReadLittleEndianBlock(file, coarse_) && ReadLittleEndianBlock(file, eigenvalues_) &&
+        eigenvectors_.Load(file, mapping_, n * k * d) && ReadLittleEndianBlock(file, matrix_) &&
+        ReadLittleEndianBlock(file, reservedA_) && ReadLittleEndianBlock(file, reservedB_) &&
+        ReadLittleEndianBlock(file, offsets_);
     if (!ok) Raise(L"Failed to read the body of %ls", path_.c_str());
     CheckValues();
+    // Nothing is left to read from the file when the bulk came from the stream.
+    if (means_.Ready() && eigenvectors_.Ready()) mapping_.Reset();
 }
 
 void ChainDicBase::CheckValues() const {
@@ -333,10 +344,19 @@ void ChainDicBase::CheckValues() const {
     }
 }
 
+// The copy allocates nothing: the memory was taken at load.
+void ChainDicBase::EnsureBulk() const {
+    if (means_.Ready() && eigenvectors_.Ready()) return;
+    means_.Materialize();
+    eigenvectors_.Materialize();
+    mapping_.Reset();
+}
+
 // ---------------------------------------------------------------------------
 // Writing.
 
 void ChainDicBase::WriteBody(FILE* file) const {
+    EnsureBulk();
     LeWriter w(file);
     w.Put(static_cast<uint32_t>(m_), 4);
     w.Put(static_cast<uint32_t>(d_), 4);

@@ -49,8 +49,9 @@ void SortTopList(int* index, int* score, int count) {
 
 double ChainDicBase::Mqdf(int category) const {
     if (category < 0 || category >= n_) return std::nan("");
+    EnsureBulk();
     const size_t d = static_cast<size_t>(d_);
-    const int32_t* mean = means_.data() + category * d;
+    const int16_t* mean = means_.data() + category * d;
     int64_t r[kChainFeatureSize];
     int64_t energy = 0;
     for (size_t i = 0; i < d; ++i) {
@@ -61,7 +62,7 @@ double ChainDicBase::Mqdf(int category) const {
     const double delta = c / a_;
     double logSum = 0, explained = 0;
     for (int j = 0; j < k_; ++j) {
-        const int32_t* phi = eigenvectors_.data() + (static_cast<size_t>(category) * k_ + j) * d;
+        const int16_t* phi = eigenvectors_.data() + (static_cast<size_t>(category) * k_ + j) * d;
         int64_t dot = 0;
         for (size_t i = 0; i < d; ++i) dot += r[i] * phi[i];
         const double t = static_cast<double>(dot) * kProductScale;
@@ -80,6 +81,7 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
     fineCount_ = 0;
     fellBack_ = false;
     if (!feature || n_ <= 0 || codes_.empty()) return;
+    EnsureBulk();
 
     // Step 1: the projected feature.
     double projected[kChainFeatureSize];
@@ -98,7 +100,7 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
         if (!(masks_[c] & enabledClass_)) continue;
         const uint16_t code = codes_[c];
         if (vertical ? ChainIsDashOrBracket(codePage_, code) : ChainIsPrivateCode(codePage_, code)) continue;
-        const int32_t* mean = means_.data() + static_cast<size_t>(c) * d_;
+        const int16_t* mean = means_.data() + static_cast<size_t>(c) * d_;
         int64_t dot = 0;
         for (int i = 0; i < d_; ++i) dot += static_cast<int64_t>(projected_[i]) * mean[i];
         topIndex_[placed] = c;

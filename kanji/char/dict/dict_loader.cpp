@@ -5,6 +5,14 @@
 // must be the 21 vertical-form codes, each once, and the categories the
 // rules name by index (category_anchors.h) must hold their codes. On any failure the files
 // are closed, the blocks are freed and the tables left empty.
+//
+// The records are read many at a time: the category and peripheral records
+// straight into their blocks (their layout is the file's, but for the
+// category code, which is turned to the machine's order afterwards), the
+// mean records a batch at a time into a buffer and decoded from there. A
+// batch that ends short is still checked record by record up to the break,
+// so a broken file is refused with the same message as one read singly.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -103,6 +111,17 @@ void CheckVerticalCodes(int n) {
     }
 }
 
+// Reads up to count records of recordBytes into out; the number of whole
+// records that arrived (count unless the file ends early).
+size_t ReadRecords(FILE* f, void* out, size_t recordBytes, size_t count) {
+    return count == 0 ? 0 : std::fread(out, recordBytes, count, f);
+}
+
+void ShortRead(const char* what) {
+    ZOK_LOG(kSource, "short read of %s\n", what);
+    throw LoadError{kBadFile};
+}
+
 void LoadCategories() {
     File first = OpenDict(jocrdic::kFileNames[0]);
     File second = OpenDict(jocrdic::kFileNames[1]);
@@ -121,61 +140,76 @@ void LoadCategories() {
         throw LoadError{kBadFile};
     }
     CategoryBlock = AllocateZeroed<CategoryRecord>(n);
-    const size_t recordBytes = jocrdic::kCategoryRecordBytes;
+    const size_t inFirst = std::min(n, jocrdic::kFirstFileRecords);
+    const size_t inSecond = static_cast<size_t>(n) - inFirst;
+    if (ReadRecords(first.get(), CategoryBlock, sizeof(CategoryRecord), inFirst) != inFirst) ShortRead("jocr1.dic");
+    if (ReadRecords(second.get(), CategoryBlock + inFirst, sizeof(CategoryRecord), inSecond) != inSecond)
+        ShortRead("jocr2.dic");
     for (int i = 0; i < n; ++i) {
-        FILE* f = i < jocrdic::kFirstFileRecords ? first.get() : second.get();
-        uint8_t raw[jocrdic::kCategoryRecordBytes];
-        ReadExactly(f, raw, recordBytes, i < jocrdic::kFirstFileRecords ? "jocr1.dic" : "jocr2.dic");
         CategoryRecord& r = CategoryBlock[i];
-        r.code = Be16(raw);
-        std::memcpy(r.eigen, raw + jocrdic::kEigenOffset, sizeof r.eigen);
+        r.code = Be16(reinterpret_cast<const uint8_t*>(&r.code));
         CategoryTable[i] = &r.code;
     }
     for (int i = n; i < kMaxCategories; ++i) CategoryTable[i] = nullptr;
 }
 
+// One mean record from its file bytes, with its pre-screen positions checked.
+void DecodeMean(const uint8_t* raw, int i) {
+    MeanRecord& m = MeanBlock[i];
+    std::memcpy(m.mean, raw, jocrdic::kMeshCells);
+    m.unused = raw[jocrdic::kMeshCells];
+    const uint8_t* p = raw + jocrdic::kMeanBytes + 1;
+    m.meshWeight = Be16(p);
+    for (int e = 0; e < jocrdic::kEigenCount; ++e) m.eigenWeight[e] = Be16(p + 2 + 2 * e);
+    m.projection = Be16(p + 2 + 2 * jocrdic::kEigenCount);
+    m.constant = Be16(p + 4 + 2 * jocrdic::kEigenCount);
+    std::memcpy(m.screenPos, raw + jocrdic::kMeshScreenOffset, jocrdic::kScreenPositions);
+    for (int k = 0; k < jocrdic::kScreenPositions; ++k) {
+        if (m.screenPos[k] >= jocrdic::kMeshCells) {
+            ZOK_LOG(kSource, "category %d: mesh pre-screen position %u out of range\n", i, m.screenPos[k]);
+            throw LoadError{kBadFile};
+        }
+        MeshScreenRefs[i * jocrdic::kScreenPositions + k] = m.mean[m.screenPos[k]];
+    }
+    MeanTable[i] = &m;
+}
+
 void LoadMeans(FILE* f, int n) {
+    constexpr size_t kBatch = 256;  // mean records per read
     MeanBlock = AllocateZeroed<MeanRecord>(n);
     MeshScreenRefs = AllocateZeroed<uint8_t>(static_cast<size_t>(n) * jocrdic::kScreenPositions);
-    for (int i = 0; i < n; ++i) {
-        uint8_t raw[jocrdic::kMeanRecordBytes];
-        ReadExactly(f, raw, sizeof raw, "the jocr3.dic mean records");
-        MeanRecord& m = MeanBlock[i];
-        std::memcpy(m.mean, raw, jocrdic::kMeshCells);
-        m.unused = raw[jocrdic::kMeshCells];
-        const uint8_t* p = raw + jocrdic::kMeanBytes + 1;
-        m.meshWeight = Be16(p);
-        for (int e = 0; e < jocrdic::kEigenCount; ++e) m.eigenWeight[e] = Be16(p + 2 + 2 * e);
-        m.projection = Be16(p + 2 + 2 * jocrdic::kEigenCount);
-        m.constant = Be16(p + 4 + 2 * jocrdic::kEigenCount);
-        std::memcpy(m.screenPos, raw + jocrdic::kMeshScreenOffset, jocrdic::kScreenPositions);
-        for (int k = 0; k < jocrdic::kScreenPositions; ++k) {
-            if (m.screenPos[k] >= jocrdic::kMeshCells) {
-                ZOK_LOG(kSource, "category %d: mesh pre-screen position %u out of range\n", i, m.screenPos[k]);
-                throw LoadError{kBadFile};
-            }
-            MeshScreenRefs[i * jocrdic::kScreenPositions + k] = m.mean[m.screenPos[k]];
-        }
-        MeanTable[i] = &m;
+    static_assert(jocrdic::kMeanRecordBytes * kBatch <= 32768, "batch buffer on the stack");
+    uint8_t batch[jocrdic::kMeanRecordBytes * kBatch];
+    for (int start = 0; start < n;) {
+        const size_t want = std::min<size_t>(kBatch, static_cast<size_t>(n - start));
+        const size_t got = ReadRecords(f, batch, jocrdic::kMeanRecordBytes, want);
+        for (size_t j = 0; j < got; ++j) DecodeMean(batch + j * jocrdic::kMeanRecordBytes, start + static_cast<int>(j));
+        if (got != want) ShortRead("the jocr3.dic mean records");
+        start += static_cast<int>(want);
     }
     for (int i = n; i < kMaxCategories; ++i) MeanTable[i] = nullptr;
+}
+
+// One peripheral record's pre-screen positions checked and referenced.
+void CheckPeri(int i) {
+    PeriRecord& r = PeriBlock[i];
+    for (int k = 0; k < jocrdic::kScreenPositions; ++k) {
+        if (r.screenPos[k] >= jocrdic::kPeriBytes) {
+            ZOK_LOG(kSource, "category %d: peripheral pre-screen position %u out of range\n", i, r.screenPos[k]);
+            throw LoadError{kBadFile};
+        }
+        PeriScreenRefs[i * jocrdic::kScreenPositions + k] = r.mean[r.screenPos[k]];
+    }
+    PeriMeanTable[i] = &r;
 }
 
 void LoadPeris(FILE* f, int n) {
     PeriBlock = AllocateZeroed<PeriRecord>(n);
     PeriScreenRefs = AllocateZeroed<uint8_t>(static_cast<size_t>(n) * jocrdic::kScreenPositions);
-    for (int i = 0; i < n; ++i) {
-        PeriRecord& r = PeriBlock[i];
-        ReadExactly(f, &r, sizeof r, "the jocr3.dic peripheral records");
-        for (int k = 0; k < jocrdic::kScreenPositions; ++k) {
-            if (r.screenPos[k] >= jocrdic::kPeriBytes) {
-                ZOK_LOG(kSource, "category %d: peripheral pre-screen position %u out of range\n", i, r.screenPos[k]);
-                throw LoadError{kBadFile};
-            }
-            PeriScreenRefs[i * jocrdic::kScreenPositions + k] = r.mean[r.screenPos[k]];
-        }
-        PeriMeanTable[i] = &r;
-    }
+    const size_t want = static_cast<size_t>(n);
+    const size_t got = ReadRecords(f, PeriBlock, sizeof(PeriRecord), want);
+    for (size_t i = 0; i < got; ++i) CheckPeri(static_cast<int>(i));
+    if (got != want) ShortRead("the jocr3.dic peripheral records");
     for (int i = n; i < kMaxCategories; ++i) PeriMeanTable[i] = nullptr;
 }
 

@@ -103,6 +103,9 @@ bool StartUp(const char* dicDir) {
         added.push_back((after - before) / 1024.0);
     }
     std::printf("start-up: %.3f s, +%.1f MiB resident (median of %d)\n", Median(times), Median(added), kStartRepeats);
+    // The later starts reuse memory the allocator kept from the earlier ones;
+    // the first is the one a process that starts once pays.
+    std::printf("first start-up: %.3f s, +%.1f MiB resident\n", times[0], added[0]);
     return true;
 }
 
