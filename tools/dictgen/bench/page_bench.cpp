@@ -17,8 +17,8 @@
 // the test kit in place of the classifier (segmentation alone).
 //
 // Figures per kind: the character error rate of the first candidates (edit
-// distance over the truth's characters, blanks and line ends left out),
-// lines found against lines set, blanks read against the indents set,
+// distance over the truth's characters, blanks and line ends left out;
+// CERfold the same with small and large kana taken as one), lines found against lines set, blanks read against the indents set,
 // seconds per page, the process's peak resident memory, and the oracle's
 // error rate. Before reading, every character of the prose is checked to be
 // a category of the dictionaries (the generator's category set).
@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -57,7 +58,24 @@ constexpr double kTargetVertical = 0.03;
 const std::vector<int> kDefaultPoints = {10, 11, 12};
 const std::vector<std::string> kDesigns = {"ipa-gothic", "ipa-mincho", "noto-sans", "noto-serif"};
 
+// The small kana (ぁ ぃ ぅ ぇ ぉ っ ゃ ゅ ょ ゎ and their katakana): no category
+// of their own; the classifier reads each as its large kana (code + 1) and
+// the line passes decide the small form by size.
+constexpr uint16_t kSmallKana[] = {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC,
+                                   0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E};
+
 bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == kAsciiBlank; }
+
+uint16_t LargeKana(uint16_t c) {
+    return std::find(std::begin(kSmallKana), std::end(kSmallKana), c) != std::end(kSmallKana)
+               ? static_cast<uint16_t>(c + 1)
+               : c;
+}
+
+std::vector<uint16_t> Folded(std::vector<uint16_t> codes) {
+    for (uint16_t& c : codes) c = LargeKana(c);
+    return codes;
+}
 
 std::vector<std::string> ReadProse(const std::string& path) {
     std::vector<std::string> paragraphs;
@@ -67,7 +85,8 @@ std::vector<std::string> ReadProse(const std::string& path) {
     return paragraphs;
 }
 
-// Every character of the prose is a category of the dictionaries.
+// Every character of the prose is a category of the dictionaries (a small
+// kana through its large form).
 bool ProseInCategories(const std::vector<std::string>& prose, const std::string& level2File) {
     std::set<uint16_t> codes;
     for (const dictgen::CategorySource& c : dictgen::BuildCategorySet(level2File))
@@ -80,7 +99,7 @@ bool ProseInCategories(const std::vector<std::string>& prose, const std::string&
             return false;
         }
         for (char32_t cp : text) {
-            const uint16_t code = zokglyphs::UnicodeToSjis(cp);
+            const uint16_t code = LargeKana(zokglyphs::UnicodeToSjis(cp));
             if (code == 0 || !codes.count(code)) {
                 std::fprintf(stderr, "prose: %s (U+%04X) is no category of the dictionaries\n",
                              zokglyphs::Utf8Of(cp).c_str(), static_cast<unsigned>(cp));
@@ -134,11 +153,11 @@ Reading Read(zokglyphs::SetPage& page, bool vertical) {
 }
 
 struct Tally {
-    long truth = 0, errors = 0, oracleErrors = 0;
+    long truth = 0, errors = 0, foldedErrors = 0, oracleErrors = 0;
     int pages = 0, linesSet = 0, linesFound = 0, indents = 0, blanks = 0, halfBlanks = 0, failed = 0;
     double seconds = 0;
     void Add(const Tally& t) {
-        truth += t.truth, errors += t.errors, oracleErrors += t.oracleErrors;
+        truth += t.truth, errors += t.errors, foldedErrors += t.foldedErrors, oracleErrors += t.oracleErrors;
         pages += t.pages, linesSet += t.linesSet, linesFound += t.linesFound, indents += t.indents;
         blanks += t.blanks, halfBlanks += t.halfBlanks, failed += t.failed, seconds += t.seconds;
     }
@@ -152,8 +171,9 @@ long PeakKilobytes() {
 }
 
 void PrintRow(const char* dir, const std::string& design, const std::string& size, const Tally& t) {
-    std::printf("%-4s %-11s %4s %5d %6ld %7.2f %% %5d/%-5d %4d/%-4d %4d %7.2f %7ld %7.2f %% %s\n", dir,
-                design.c_str(), size.c_str(), t.pages, t.truth, 100.0 * t.Rate(t.errors), t.linesFound, t.linesSet,
+    std::printf("%-4s %-11s %4s %5d %6ld %7.2f %% %7.2f %% %5d/%-5d %4d/%-4d %4d %7.2f %7ld %7.2f %% %s\n", dir,
+                design.c_str(), size.c_str(), t.pages, t.truth, 100.0 * t.Rate(t.errors),
+                100.0 * t.Rate(t.foldedErrors), t.linesFound, t.linesSet,
                 t.blanks, t.indents, t.halfBlanks, t.pages ? t.seconds / t.pages : 0.0, PeakKilobytes() / 1024,
                 100.0 * t.Rate(t.oracleErrors), t.failed ? "(areas failed)" : "");
 }
@@ -203,8 +223,8 @@ int main(int argc, char** argv) {
     }
     std::printf("page_bench: dictionaries %s, parameter word 0x%08X, post-processing on, %d page(s) per kind\n",
                 argv[1], static_cast<unsigned>(recogParameters), perKind);
-    std::printf("%-4s %-11s %4s %5s %6s %9s %11s %9s %4s %7s %7s %9s\n", "dir", "design", "pt", "pages", "chars",
-                "CER", "lines", "blanks", "half", "s/page", "peakMB", "oracle");
+    std::printf("%-4s %-11s %4s %5s %6s %9s %9s %11s %9s %4s %7s %7s %9s\n", "dir", "design", "pt", "pages", "chars",
+                "CER", "CERfold", "lines", "blanks", "half", "s/page", "peakMB", "oracle");
 
     zokglyphs::Renderer renderer;
     std::map<int, Tally> byDirection;
@@ -243,6 +263,7 @@ int main(int argc, char** argv) {
                     ++kind.pages;
                     kind.truth += static_cast<long>(truth.size());
                     kind.errors += EditDistance(truth, real.chars);
+                    kind.foldedErrors += EditDistance(Folded(truth), Folded(real.chars));
                     kind.oracleErrors += EditDistance(truth, oracle.chars);
                     kind.linesSet += static_cast<int>(page.lines.size());
                     kind.linesFound += real.lines;
