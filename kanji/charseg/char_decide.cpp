@@ -150,7 +150,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
             return count;
         }
         const int old = count;
-        count = CsRecutBox(region, base, boxes, count, h, k, const_cast<ZOK_IMAGE*>(image), rect, code);
+        count = CsRecutBox(region, base, boxes, count, h, k, image, rect, code);
         _ZOK_CandInf* alts = nullptr;
         if (h == k) {
             if (count != old && k > 0) CsReopenPreviousGroup(region, base, boxes, count, old, k, rect, code, image);
@@ -176,7 +176,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
             if (s != kResultGood || lineLike || fragment) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
-                    count = CsRecutBox(region, base, boxes, count, k, k, const_cast<ZOK_IMAGE*>(image), rect, code);
+                    count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);
                     if (count != old)
                         CsChainReachingAlternatives(region, base, boxes, count, old, k, first, rect, code, image);
                 }

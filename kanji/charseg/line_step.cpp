@@ -104,12 +104,11 @@ int CsSegmentLine(ZOK_RECT* rect, int index, int pos, const ZOK_IMAGE* image) {
     _LNINF* region = Region(index);
     if (!region || !region->curLine) return -1;
     const int code = region->direction;
-    ZOK_IMAGE* work = const_cast<ZOK_IMAGE*>(image);
 
     if (region->curBox == region->curLine->boxes) {
         csNextBox = csDecidedBoxes = csLineBoxCount = 0;
         pos = CsAddLineStartSpaces(region, pos);
-        csLineBoxCount = CsCutLineBoxes(region, ZOKCs_box, region->curBox, 0, work, rect, code);
+        csLineBoxCount = CsCutLineBoxes(region, ZOKCs_box, region->curBox, 0, image, rect, code);
         if (csLineBoxCount <= 0) {
             CsFatalError(kAreaBrokenChain);
             return -1;
