@@ -14,7 +14,7 @@
 #include "kanji/common/category_services.h"
 #include "kanji/common/record_pools.h"
 #include "kanji/common/settings.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/seg_limits.h"
 #include "tests/kit/category_fixture.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/oracle_recognizer.h"
+#include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"

@@ -18,6 +18,7 @@
 #include "kanji/common/settings.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
+#include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
