@@ -12,6 +12,7 @@
 #include "kanji/charseg/blank_insert.h"
 #include "kanji/charseg/char_decide.h"
 #include "kanji/charseg/cut_lattice.h"
+#include "kanji/charseg/seg_limits.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/box_index.h"
 #include "kanji/common/fatal_error.h"
