@@ -76,7 +76,8 @@ int MapChosenChain(_LNINF* region, int base, int n, int code, CsPositionMap& map
     while (q) {
         const intptr_t nx = GetBoxNextIndex(q);
         if (nx <= i || nx > base + n) return CsFatalError(kBrokenChain), -1;
-        _ZOK_CandInf* q2 = charBox[nx];
+        // The piece ends at base + n; what lies there belongs to no character of it.
+        _ZOK_CandInf* q2 = nx < base + n ? charBox[nx] : nullptr;
         int cells = 0;
         if (q->flags & kCharDroppedMark) {
             map.to[i - base] = kUnmapped;
@@ -150,7 +151,7 @@ int CsInsertSpaces(_LNINF* region, int base, int n, int code) {
             n = m;
         }
     }
-    CsRenumberPiece(base, base + n, map);
+    if (n > 0) CsRenumberPiece(base, base + n, map);
     const int end = base + n + shift;
     if (!charBox[base]) {
         for (int p = base + 1; p < end; ++p)

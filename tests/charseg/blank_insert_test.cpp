@@ -54,17 +54,20 @@ protected:
     }
     void TearDown() override { CsFreeWorkMemory(); }
 
-    void Place(int base, const std::vector<Char>& chars) {
+    // Characters along x, or along y when vertical.
+    void Place(int base, const std::vector<Char>& chars, bool vertical = false) {
         for (const Char& c : chars) {
             _ZOK_CandInf* r = AllocCharBox();
             ASSERT_NE(r, nullptr);
             *r = _ZOK_CandInf{};
-            r->rect = ZOK_RECT{static_cast<int16_t>(c.x), 0, static_cast<int16_t>(c.width), 40};
+            const int16_t along = static_cast<int16_t>(c.x), size = static_cast<int16_t>(c.width);
+            r->rect = vertical ? ZOK_RECT{0, along, 40, size} : ZOK_RECT{along, 0, size, 40};
             r->nominee[0] = ZOK_NOMINEE{c.code, 800, 0};
             r->flags = c.flags;
             SetBoxNextIndex(r, base + c.next);
             charBox[base + c.pos] = r;
-            lastBox.x2 = static_cast<int16_t>(c.x + c.width - 1);
+            const int16_t far = static_cast<int16_t>(c.x + c.width - 1);
+            lastBox = vertical ? _BSBOX{0, 0, 39, far, 0, 0, nullptr, nullptr} : _BSBOX{0, 0, far, 39, 0, 0, nullptr, nullptr};
         }
     }
 
@@ -89,9 +92,10 @@ protected:
     }
 
     // A next piece whose first box starts gap dots after this piece's last box.
-    void NextPiece(int gap) {
-        nextBox = _BSBOX{static_cast<int16_t>(lastBox.x2 + gap), 0, static_cast<int16_t>(lastBox.x2 + gap + 39), 39,
-                         0, 0, nullptr, nullptr};
+    void NextPiece(int gap, bool vertical = false) {
+        const int16_t from = static_cast<int16_t>((vertical ? lastBox.y2 : lastBox.x2) + gap);
+        const int16_t to = static_cast<int16_t>(from + 39);
+        nextBox = vertical ? _BSBOX{0, from, 39, to, 0, 0, nullptr, nullptr} : _BSBOX{from, 0, to, 39, 0, 0, nullptr, nullptr};
         next.boxes = &nextBox;
         line.nextPiece = &next;
     }
@@ -109,6 +113,7 @@ TEST_F(BlankInsert, GapsBetweenCharacters) {
         std::vector<Char> chars;
         int n;
         std::vector<Out> run;
+        int code = 0;
     };
     const Out kanji{kKanji, 0}, letter{kFullA, 0}, full{kSpaceCode, kFullBlank}, half{kSpaceCode, kHalfBlank};
     const Case cases[] = {
@@ -131,13 +136,16 @@ TEST_F(BlankInsert, GapsBetweenCharacters) {
                                        {2, 130, 40, kKanji, 0, 3}}, 3, {kanji, full, full, kanji}},
         // A character of two boxes: its second position gives no cell.
         {"two-box character", {{0, 0, 40, kKanji, 0, 2}, {2, 130, 40, kKanji, 0, 3}}, 3, {kanji, full, full, kanji}},
+        // The same gap down a vertical line.
+        {"vertical, four half cells", {{0, 0, 40, kKanji, 0, 1}, {1, 130, 40, kKanji, 0, 2}}, 2,
+         {kanji, full, full, kanji}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         constexpr int kBase = 20;
         for (int i = 0; i < 40; ++i) charBox[i] = nullptr;
-        Place(kBase, c.chars);
-        const int used = CsInsertSpaces(&region, kBase, c.n, 0);
+        Place(kBase, c.chars, c.code == 1);
+        const int used = CsInsertSpaces(&region, kBase, c.n, c.code);
         EXPECT_EQ(Walk(kBase, kBase + used), c.run);
         EXPECT_EQ(charBox[kBase + used], nullptr);
     }
@@ -158,16 +166,20 @@ TEST_F(BlankInsert, BlanksBeforeTheNextPiece) {
         const char* name;
         int gap;
         int blanks;
+        int code = 0;
     };
-    // Units of (40 + 44) / 2 = 42 dots.
-    const Case cases[] = {{"three units", 130, 3}, {"below one unit", 30, 0}, {"overlapping", -60, 0}};
+    // Units of (40 + 44) / 2 = 42 dots; codes 1 and 2 measure along y, 0 and 3 along x.
+    const Case cases[] = {{"three units", 130, 3},         {"below one unit", 30, 0},
+                          {"overlapping", -60, 0},         {"vertical", 130, 3, 1},
+                          {"vertical variant", 130, 3, 2}, {"horizontal variant", 130, 3, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         constexpr int kBase = 0;
         for (int i = 0; i < 20; ++i) charBox[i] = nullptr;
-        Place(kBase, {{0, 0, 40, kKanji, 0, 1}});
-        NextPiece(c.gap);
-        const int used = CsInsertSpaces(&region, kBase, 1, 0);
+        const bool vertical = c.code == 1 || c.code == 2;
+        Place(kBase, {{0, 0, 40, kKanji, 0, 1}}, vertical);
+        NextPiece(c.gap, vertical);
+        const int used = CsInsertSpaces(&region, kBase, 1, c.code);
         EXPECT_EQ(used, 1 + c.blanks);
         std::vector<Out> expected{{kKanji, 0}};
         for (int k = 0; k < c.blanks; ++k) expected.push_back({kSpaceCode, kFullBlank});

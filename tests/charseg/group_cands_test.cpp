@@ -1,7 +1,8 @@
 // Candidate records of a box group on hand-built rows of line boxes: the
 // one-box group, the single-box request against marks that belong to the
-// character, the merged reading of two halves at the line's pitch, and the
-// ends that the merge alternatives try.
+// character, the merged reading of two halves at the line's pitch, the ends
+// that the merge alternatives try, the fragments that alternatives skip and
+// the absolute ends of alternatives that reach into a re-opened group.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -139,6 +140,29 @@ TEST_F(GroupCands, MergeAlternativesGrowThenShrink) {
         }
         EXPECT_EQ(ends, c.ends);
     }
+}
+
+TEST_F(GroupCands, AlternativesBeforeARecutSkipFragments) {
+    // Two specks, then the body they stand before, then the next character.
+    Row({{0, 0, 0, 2, 0}, {2, 2, 0, 2, 0}, {3, 39, 0, 39, 0}, {44, 83, 0, 39, 0}});
+    _ZOK_CandInf* first = AllocCharBox();
+    _ZOK_CandInf* older = AllocCharBox();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(older, nullptr);
+    *first = _ZOK_CandInf{};
+    *older = _ZOK_CandInf{};
+    SetBoxNextIndex(first, 0);
+    SetBoxNextIndex(older, 3);
+    first->alt = older;
+    // End 1 reads the two specks alone, a fragment: only end 2 is added,
+    // ahead of the older alternative.
+    _ZOK_CandInf* alts = CsAlternativesBeforeRecut(first, &region, pointers.data(), Count(), 0, &area, 0);
+    ASSERT_NE(alts, nullptr);
+    EXPECT_EQ(alts, first->alt);
+    EXPECT_EQ(End(alts), 2);
+    EXPECT_EQ(alts->rect.width, 40);
+    EXPECT_EQ(alts->flags & kCandStandAloneDot, 0);
+    EXPECT_EQ(alts->alt, older);
 }
 
 TEST_F(GroupCands, ReachingAlternativesTakeAbsoluteEndsBeforeTheReopenedGroup) {
