@@ -226,8 +226,9 @@ TEST_F(PathSearch, BrokenLatticesAreFatal) {
     lattice_.Add(1, 1, kA, 800, 50, 40);
     EXPECT_EQ(FatalCode([&] { CsWindowEnd(first, 12, 30, 0); }), kPathBrokenChain);
 
-    // A missing chain, a missing path entry, a path entry that does not end
-    // after its position.
+    // A missing chain, a path that ends short of the group's end, a path
+    // entry that does not end after its position (the walk stays there and
+    // meets the end of the path).
     for (int i = 0; i < kClearedPositions; ++i) charBox[i] = nullptr;
     _ZOK_CandInf* r0 = lattice_.Add(0, 1, kA, 800, 0, 40);
     _ZOK_CandInf* r1 = lattice_.Add(1, 2, kA, 800, 50, 40);
