@@ -94,6 +94,7 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
     auto Apart = [](uint16_t code) { return H(code, 800, 24, 20, 2); };
     const PairCase cases[] = {
         {"〇 over touching brackets", 0, R(0x815A), {O1(0x8169), Touching(0x816A)}, -70},
+        {"（ against the 〇 path", 0, H(0x8169, 800, 0, 20, 1), {R(0x815A)}, 0},
         {"ｏ over brackets apart", 0, R(0x828F), {O1(0x8169), Apart(0x816A)}, 0},
         {"〇 over （ and あ", 0, R(0x815A), {O1(0x8169), Touching(kA)}, 0},
         {"” over ’’", 0, R(0x8168), {O1(0x8166), Apart(0x8166)}, -50},
