@@ -67,6 +67,8 @@ int CsWindowEnd(const _ZOK_CandInf* start, int tentative, int end, int dir) {
     while (CsPathEnd(current) < r + kPathWindowPositions) {
         const _ZOK_CandInf* following = HeadAt(CsPathEnd(current));
         if (!following) break;
+        // The gap walk checks the rise too: a head that ends where it
+        // starts would otherwise hold it for ever.
         if (CsPathEnd(following) <= CsPathEnd(current)) {
             CsFatalError(kPathBrokenChain);
             return kPathWindowFailed;

@@ -225,6 +225,12 @@ TEST_F(PathSearch, BrokenLatticesAreFatal) {
     _ZOK_CandInf* first = lattice_.Add(0, 1, kA, 800, 0, 40);
     lattice_.Add(1, 1, kA, 800, 50, 40);
     EXPECT_EQ(FatalCode([&] { CsWindowEnd(first, 12, 30, 0); }), kPathBrokenChain);
+    // The same past tentative - 5, where the walk looks for the widest gap:
+    // a head that ends where it starts would hold that walk for ever.
+    for (int i = 0; i < kClearedPositions; ++i) charBox[i] = nullptr;
+    for (int i = 0; i < 10; ++i) lattice_.Add(i, i + 1, kA, 800, static_cast<int16_t>(50 * i), 40);
+    lattice_.Add(10, 10, kA, 800, 500, 40);
+    EXPECT_EQ(FatalCode([&] { CsWindowEnd(charBox[0], 10, 30, 0); }), kPathBrokenChain);
 
     // A missing chain, a path that ends short of the group's end, a path
     // entry that does not end after its position (the walk stays there and
