@@ -3,7 +3,9 @@
 // differing records both are floored at 740, each path gets the pair term
 // of its record against the other path's two records there, and the record
 // that ends first is counted (distance, record term, and 69 when it touches
-// the record before it) and stepped past. Paths without kanji (一 aside) of
+// the record before it) and stepped past. When one path runs out, the
+// other's current record is counted the same way, kanji test included;
+// records after it are left out of the count. Paths without kanji (一 aside) of
 // five records or more get 10 per record off against a path with kanji.
 #include "kanji/charseg/path_score.h"
 
@@ -84,8 +86,14 @@ int CsIsBetterPath(_ZOK_CandInf* const* bestPath, int bestLength, _ZOK_CandInf* 
             ++i;
         }
     }
-    if (j < nA) a += RecordCount(bestPath, j, nA, dir);
-    if (i < nB) b += RecordCount(candidate, i, nB, dir);
+    if (j < nA) {
+        a += RecordCount(bestPath, j, nA, dir);
+        if (IsKanjiOtherThanOne(bestPath[j])) plainA = false;
+    }
+    if (i < nB) {
+        b += RecordCount(candidate, i, nB, dir);
+        if (IsKanjiOtherThanOne(candidate[i])) plainB = false;
+    }
     if (plainB && !plainA && nB >= kPathPlainMinRecords) b -= kPathPlainBonus * nB;
     if (plainA && !plainB && nA >= kPathPlainMinRecords) a -= kPathPlainBonus * nA;
     return static_cast<int64_t>(nB - common) * a > static_cast<int64_t>(nA - common) * b ? 1 : 0;

@@ -67,6 +67,8 @@ int CsWindowEnd(const _ZOK_CandInf* start, int tentative, int end, int dir) {
     while (CsPathEnd(current) < r + kPathWindowPositions) {
         const _ZOK_CandInf* following = HeadAt(CsPathEnd(current));
         if (!following) break;
+        // The gap walk checks the rise too: a head that ends where it
+        // starts would otherwise hold it for ever.
         if (CsPathEnd(following) <= CsPathEnd(current)) {
             CsFatalError(kPathBrokenChain);
             return kPathWindowFailed;
@@ -108,6 +110,8 @@ int CsFindBestPath(_ZOK_CandInf* first, _ZOK_CandInf** path, int capacity, int e
     int fixed = 0;
     _ZOK_CandInf* p = first;
     int pos = CsPathEnd(first) - 1;
+    // A window needs room for one record and the NULL after it; the loop
+    // stops before the fixed records fill the buffer.
     while (pos + kPathWindowPositions < end && fixed + 1 < capacity) {
         const int windowEnd = CsWindowEnd(p, pos + kPathWindowPositions, end, dir);
         if (windowEnd == kPathWindowFailed) return kPathBrokenChain;
@@ -117,12 +121,13 @@ int CsFindBestPath(_ZOK_CandInf* first, _ZOK_CandInf** path, int capacity, int e
         int kept = state.bestLength - kPathRecordsRevisited;
         if (kept < 1) kept = 1;
         fixed += kept;
-        if (!path[fixed - 1]) break;
+        if (!path[fixed - 1]) break;  // no path completed: the NULL entry stays
         pos = CsPathEnd(path[fixed - 1]);
         p = HeadAt(pos);
     }
     if (pos != end && fixed < capacity) {
         ClearWindowState(&state);
+        path[fixed] = nullptr;
         CsSearchPaths(p, path + fixed, capacity - fixed, &state, work, kPathCapacity, 0, end, dir);
     }
     return 0;
@@ -134,7 +139,7 @@ int CsApplyPath(int from, int to, _ZOK_CandInf* const* path) {
     while (a < to) {
         _ZOK_CandInf* head = HeadAt(a);
         _ZOK_CandInf* chosen = path ? path[k] : nullptr;
-        if (!head || !chosen || CsPathEnd(chosen) <= a) {
+        if (!head || !chosen) {
             CsFatalError(kPathBrokenChain);
             return -1;
         }

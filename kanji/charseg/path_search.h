@@ -56,7 +56,7 @@ int CsWindowEnd(const _ZOK_CandInf* start, int tentative, int end, int dir);
 void CsCopyPath(_ZOK_CandInf** destination, _ZOK_CandInf* const* source, int n);
 
 // Makes each record of `path` the head of its chain, walking the positions
-// from `from` up to `to` (absolute). Returns to; a missing chain or path
-// entry, or a record that does not end after its position, is fatal 516
-// (-1 when the fatal error returns).
+// from `from` up to `to` (absolute); the next position is the end of the
+// record just placed. Returns to; a missing chain or path entry is fatal
+// 516 (-1 when the fatal error returns).
 int CsApplyPath(int from, int to, _ZOK_CandInf* const* path);
