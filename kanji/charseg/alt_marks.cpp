@@ -25,8 +25,10 @@ bool GroupIsSound(int start, int end) {
 
 void CsMarkAlternatives(const _LNINF* line, int start, int end, int dir) {
     if (!line || !charBox || !CsIsDirectionCode(dir) || start < 0 || end < start || end > ZOKCs_CHAR_MAX ||
-        end - start > kAltGroupPositions || !GroupIsSound(start, end))
+        end - start > kAltGroupPositions || !GroupIsSound(start, end)) {
         CsFatalError(kAltBrokenGroup);
+        return;
+    }
     const int n = end - start;
     int16_t ruleHit[kAltGroupPositions] = {};
     int16_t decided[kAltGroupPositions] = {};

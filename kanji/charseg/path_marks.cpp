@@ -48,7 +48,11 @@ public:
     void begin(_ZOK_CandInf* chain) {
         for (_ZOK_CandInf* r = chain; r; r = r->alt) {
             if (!kind_.filter(r)) continue;
-            if (count_ == kAltPathRows) CsFatalError(kAltBrokenGroup);
+            if (count_ == kAltPathRows) {
+                CsFatalError(kAltBrokenGroup);
+                givenUp_ = true;
+                return;
+            }
             length_[count_] = 0;
             state_[count_] = RowState::kOpen;
             ++count_;
@@ -95,6 +99,7 @@ private:
     bool append(int k, _ZOK_CandInf* r) {
         row(k)[length_[k]++] = r;
         if (length_[k] >= limit_) {
+            // Without an armed frame the fatal error returns: give up as well.
             if (kind_.overflow == Overflow::kFatal) CsFatalError(kAltBrokenGroup);
             givenUp_ = true;
             return false;
@@ -138,7 +143,10 @@ private:
 
 void Mark(const PathKind& kind, _ZOK_CandInf* chain, int goal, int end) {
     if (!chain) return;
-    if (!csPathStore) CsFatalError(kAltBrokenGroup);
+    if (!csPathStore) {
+        CsFatalError(kAltBrokenGroup);
+        return;
+    }
     Rows rows(kind, goal, end);
     rows.begin(chain);
     if (rows.givenUp() || !rows.grow()) return;
