@@ -74,9 +74,10 @@ int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
     return split ? split(region, boxes, k) : -1;
 }
 
-// Step 2 and 3 of a taken result: the state from the distance, the code
-// and, for large characters under automatic rotation, the shape.
-int RefineState(const _ZOK_CandInf* rec, int s, int code) {
+}  // namespace
+
+int CsRefineResultState(const _ZOK_CandInf* rec, int s, int code) {
+    if (!rec) return s;
     const int d = rec->nominee[0].score;
     const bool settled = (rec->flags & kFlagSettled) != 0;
     const bool fragment = CsIsFragmentCode(rec, code) != 0;
@@ -96,6 +97,7 @@ int RefineState(const _ZOK_CandInf* rec, int s, int code) {
     return s;
 }
 
+namespace {
 // Step 7: the group of box k is closed; boxes where a candidate of k's
 // chain ends short of the group are reserved and sent, or the group is
 // resolved when nothing of it is still out.
@@ -135,7 +137,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
         CsFatalError(kAreaBrokenChain);
         return count;
     }
-    s = RefineState(rec, s, code);
+    s = CsRefineResultState(rec, s, code);
     const bool fragment = CsIsFragmentCode(rec, code) != 0;
 
     if (range[k] == k) {

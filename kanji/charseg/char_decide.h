@@ -37,6 +37,10 @@ constexpr int kDoubtfulDistance = 850; // above: a good result becomes doubtful
 // One step; returns the piece's (possibly re-cut) box count.
 int CsDecideNextChar(_LNINF* region, int base, _BSBOX** boxes, int count, int index, const ZOK_IMAGE* image,
                      ZOK_RECT* rect, int code);
+// The state of a taken result (kResultGood, kResultDoubtful, kResultPoor)
+// refined from its first distance, its code and whether it is settled, and,
+// for large characters under automatic rotation, from its shape.
+int CsRefineResultState(const _ZOK_CandInf* rec, int s, int code);
 // Resolves the group that starts at box k: ends made absolute, alternatives
 // marked, the best path chosen and applied; the group is resolved and the
 // decided count moves past it.
@@ -70,8 +74,8 @@ void CsPruneRecutAlternatives(_LNINF* region, int base, _ZOK_CandInf* head, _ZOK
 void CsKeepGoodAlternatives(_LNINF* region, int base, _ZOK_CandInf* head, _ZOK_CandInf* rec, _BSBOX** boxes,
                             int count, int k, uint16_t prev, uint16_t mask, ZOK_RECT* rect, int code,
                             const ZOK_IMAGE* image);
-// Sends merge alternatives of the decided group after q when q and that
-// group both lack the mask bits.
+// Sends merge alternatives of the decided group of several boxes after q
+// when q carries the mask bits and no candidate of that group does.
 void CsReopenNextGroup(_LNINF* region, int base, _ZOK_CandInf* q, _BSBOX** boxes, int count, uint16_t mask,
                        ZOK_RECT* rect, int code, const ZOK_IMAGE* image);
 

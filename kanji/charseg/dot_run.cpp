@@ -71,11 +71,18 @@ int DotsPerChar(int n, int cells) {
     return n * 10 <= cells * kPairTenths ? 2 : 3;
 }
 
-// One dot character over boxes first .. last, placed at csNextBox.
-void PlaceDotChar(_LNINF* region, int base, _BSBOX** boxes, int first, int last, int size, int taken) {
-    if (base + csNextBox >= ZOKCs_CHAR_MAX) CsFatalError(kAreaCapacity);
+// One dot character over boxes first .. last, placed at csNextBox; false
+// after a fatal error that found no frame to leave by.
+bool PlaceDotChar(_LNINF* region, int base, _BSBOX** boxes, int first, int last, int size, int taken) {
+    if (base + csNextBox >= ZOKCs_CHAR_MAX) {
+        CsFatalError(kAreaCapacity);
+        return false;
+    }
     _ZOK_CandInf* rec = CsNewGroupCandidate(boxes, first, last);
-    if (!rec) CsFatalError(kAreaMemory);
+    if (!rec) {
+        CsFatalError(kAreaMemory);
+        return false;
+    }
     uint16_t c1 = 0, c2 = 0;
     DotCodes(size, &c1, &c2);
     rec->nominee[0].code = c1;
@@ -86,6 +93,7 @@ void PlaceDotChar(_LNINF* region, int base, _BSBOX** boxes, int first, int last,
     segcount[csNextBox] = kBoxResolved;
     csNextBox += taken;
     region->curBox = boxes[csNextBox];
+    return true;
 }
 
 // The run's boxes regrouped: j opens the group after the run, and the
@@ -128,12 +136,11 @@ int CsTakeDotRun(_LNINF* region, int base, _BSBOX** boxes, int k, int code) {
     const int size = DotsPerChar(n, cells);
 
     csNextBox = k;
-    while (j - csNextBox >= size) PlaceDotChar(region, base, boxes, csNextBox, csNextBox + size - 1, size, size);
+    while (j - csNextBox >= size)
+        if (!PlaceDotChar(region, base, boxes, csNextBox, csNextBox + size - 1, size, size)) return -1;
     const int left = j - csNextBox;
-    if (left > 0) {
-        // The leftover boxes: one more character over the run's last boxes.
-        PlaceDotChar(region, base, boxes, j - size, j - 1, size, left);
-    }
+    // The leftover boxes: one more character over the run's last boxes.
+    if (left > 0 && !PlaceDotChar(region, base, boxes, j - size, j - 1, size, left)) return -1;
     Regroup(boxes, k, j);
     return j;
 }

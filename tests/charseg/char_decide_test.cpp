@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kanji/char/entry/sideways_run.h"
+#include "kanji/char/rotate/rotate_auto.h"
+#include "kanji/charseg/handover.h"
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/char_decide.h"
 #include "kanji/charseg/work_memory.h"
@@ -67,6 +69,58 @@ TEST(FragmentCode, DirectionsAndShapes) {
         const _ZOK_CandInf r = Record(c.code, 700, c.width, c.height);
         EXPECT_EQ(CsIsFragmentCode(&r, c.dir), c.expected) << std::hex << c.code << std::dec << " " << c.width;
     }
+}
+
+TEST(ResultState, DistanceCodeAndSettledFlag) {
+    constexpr int G = kResultGood, D = kResultDoubtful, P = kResultPoor;
+    struct Case {
+        uint16_t code;
+        uint16_t distance;
+        bool settled;
+        int given, expected;
+    } cases[] = {
+        {0x82A0, 799, false, G, G},  // あ: good again below 800
+        {0x82A0, 851, false, G, D},  // doubtful above 850
+        {0x82A0, 820, true, G, G},   // settled and not above 850: stays good
+        {0x82A0, 851, true, G, D},
+        {0x82A0, 900, false, P, P},
+        {0x82A0, 900, true, P, D},   // a settled poor result is doubtful
+        {0x82A0, 700, false, P, G},
+        {0x82B5, 700, false, G, D},  // し is a fragment code across: never good by distance
+        {0x82B5, 900, false, P, D},  // ... and a poor fragment is doubtful
+    };
+    for (const Case& c : cases) {
+        _ZOK_CandInf r = Record(c.code, c.distance);
+        r.flags = c.settled ? kFlagSettled : 0;
+        EXPECT_EQ(CsRefineResultState(&r, c.given, 0), c.expected)
+            << std::hex << c.code << std::dec << " " << c.distance << " " << c.settled;
+    }
+
+    // Automatic rotation, Japanese locale: a large character with sides
+    // closer than 3 : 2 is good whatever its distance.
+    const bool rotate = autoRotateMode;
+    const uint32_t locale = ZOKLocale;
+    const int32_t dpi = imgResolution;
+    autoRotateMode = true;
+    ZOKLocale = 1041;
+    imgResolution = 300;  // large: above 125 dots
+    struct Large {
+        int width, height, code, expected;
+    } large[] = {
+        {100, 130, 0, G},
+        {100, 125, 0, P},  // not above 125 dots high
+        {80, 130, 0, P},   // 130 / 80 is not below 1.5
+        {130, 100, 1, G},  // vertical: the width counts
+        {100, 130, 1, P},
+        {130, 130, 2, P},  // codes 2 and 3 skip the rule
+    };
+    for (const Large& c : large) {
+        _ZOK_CandInf r = Record(0x82A0, 950, c.width, c.height);
+        EXPECT_EQ(CsRefineResultState(&r, P, c.code), c.expected) << c.width << "x" << c.height << " " << c.code;
+    }
+    autoRotateMode = rotate;
+    ZOKLocale = locale;
+    imgResolution = dpi;
 }
 
 TEST(SidewaysMark, MeanDistanceOfThePath) {
@@ -135,12 +189,15 @@ protected:
         for (int i : {3, 4, 34, 35}) CategoryEnable[i] = 0;
         for (int i : entries) CategoryEnable[i] = 1;
     }
-    // n boxes spread evenly over `span` dots along the line.
-    void Boxes(int n, int span) {
+    // n boxes spread evenly over `span` dots along the line (down the
+    // column when vertical).
+    void Boxes(int n, int span, bool vertical = false) {
         boxes_.assign(static_cast<size_t>(n), _BSBOX{});
         for (int i = 0; i < n; ++i) {
-            const int x = 10 + i * (span - 6) / (n - 1);
-            boxes_[i] = _BSBOX{static_cast<int16_t>(x), 20, static_cast<int16_t>(x + 5), 25, 0, 0, nullptr, nullptr};
+            const int16_t a = static_cast<int16_t>(10 + i * (span - 6) / (n - 1));
+            const int16_t b = 20;
+            boxes_[i] = vertical ? _BSBOX{b, a, static_cast<int16_t>(b + 5), static_cast<int16_t>(a + 5), 0, 0, nullptr, nullptr}
+                                 : _BSBOX{a, b, static_cast<int16_t>(a + 5), static_cast<int16_t>(b + 5), 0, 0, nullptr, nullptr};
             ZOKCs_box[i] = &boxes_[i];
             range[i] = static_cast<int16_t>(i);
         }
@@ -207,6 +264,20 @@ TEST_F(DotRunTest, LeftoverBoxAndShortRun) {
     CsResetCounters();
     Boxes(4, 120);
     EXPECT_EQ(CsTakeDotRun(&region_, 0, ZOKCs_box, 0, 0), -1);
+}
+
+// A leader down a column is measured along the column: six dots over six
+// pitches are single dots there too (across the column the run is one dot
+// wide, which would make every leader a row of triples).
+TEST_F(DotRunTest, VerticalRunMeasuredDownTheColumn) {
+    CsResetCounters();
+    Enable({3, 4, 34, 35});
+    Boxes(6, 240, true);
+    EXPECT_EQ(CsTakeDotRun(&region_, 0, ZOKCs_box, 0, 1), 6);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(charBox[i], nullptr) << i;
+        EXPECT_EQ(charBox[i]->nominee[0].code, 0x8145) << i;
+    }
 }
 
 }  // namespace
