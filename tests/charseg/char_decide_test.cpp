@@ -218,7 +218,12 @@ TEST_F(DotRunTest, PitchesAndEnabledCategories) {
         std::vector<int> positions;
     } cases[] = {
         {"two pitches: triples", 80, {3, 4, 34, 35}, {{0x8163, 0x8164}, {0x8163, 0x8164}}, {0, 3}},
-        {"four pitches: pairs", 160, {3, 4, 34, 35}, {{0x8164, 0x8163}, {0x8164, 0x8163}, {0x8164, 0x8163}}, {0, 2, 4}},
+        // Three and a half pitches round to three cells: 60 > 3 x 15, 60 <= 3 x 25.
+        {"three cells: pairs", 140, {3, 4, 34, 35}, {{0x8164, 0x8163}, {0x8164, 0x8163}, {0x8164, 0x8163}}, {0, 2, 4}},
+        // Four cells are the single-dot limit itself: 60 <= 4 x 15.
+        {"four cells: single dots", 160, {3, 4, 34, 35},
+         {{0x8145, 0x8144}, {0x8145, 0x8144}, {0x8145, 0x8144}, {0x8145, 0x8144}, {0x8145, 0x8144}, {0x8145, 0x8144}},
+         {0, 1, 2, 3, 4, 5}},
         {"only the ellipsis", 160, {34}, {{0x8163, 0}, {0x8163, 0}, {0x8163, 0}}, {0, 2, 4}},
         {"only dots", 80, {4}, {{0x8145, 0}, {0x8145, 0}, {0x8145, 0}, {0x8145, 0}, {0x8145, 0}, {0x8145, 0}},
          {0, 1, 2, 3, 4, 5}},
@@ -255,7 +260,7 @@ TEST_F(DotRunTest, PitchesAndEnabledCategories) {
 TEST_F(DotRunTest, LeftoverBoxAndShortRun) {
     CsResetCounters();
     Enable({3, 4, 34, 35});
-    Boxes(7, 200);  // seven boxes over five pitches: pairs, one left over
+    Boxes(7, 170);  // seven boxes over four cells: pairs, one left over
     EXPECT_EQ(CsTakeDotRun(&region_, 0, ZOKCs_box, 0, 0), 7);
     ASSERT_NE(charBox[6], nullptr);
     EXPECT_EQ(charBox[6]->rect.x, boxes_[5].x1);  // covers the last two boxes
