@@ -24,6 +24,7 @@ namespace {
 constexpr uint16_t kHalfBlank = 0xA000;  // flags of a half-width blank
 constexpr uint16_t kFullBlankFlags = 0x8000;
 constexpr uint16_t kLinePassesBit = 0x2000;
+constexpr char32_t kFullWidthOffset = 0xFEE0;  // ASCII to its full-width form
 
 // One record of the chain as the tests compare it: 'B' a full-width blank,
 // 'b' a half-width blank, 'N' a newline, 'c' a character.
@@ -79,26 +80,32 @@ TEST_F(LineOutput, BlanksAndLineEnds) {
         const char* name;
         const char* text;
         int pitch;        // 0: each glyph's advance
-        int firstIndent;  // dots before the first line
+        int firstIndent;  // dots before a paragraph's first line
+        int lineLength;   // ems; 0: no wrap
+        bool latin;       // half-width letters, read as their full-width codes
         const char* shape;
     } cases[] = {
         // Two full-width spaces are four half cells: two full-width blanks.
-        {"four half cells", "田口国\u3000\u3000田口国", 0, 0, "cccBBcccN"},
-        // A half-width space is one half cell: one half-width blank.
-        {"one half cell", "田口国 田口国", 0, 0, "cccbcccN"},
-        // Every line ends with one newline record.
-        {"three lines", "田口国\n口田国\n国口田", 0, 0, "cccNcccNcccN"},
-        // A fixed-pitch paragraph indented by one cell opens with a blank.
-        {"fixed-pitch indent", "田口国田口国田\n口田国口田国口\n国口田国口田国", em, em,
-         "BcccccccNcccccccNcccccccN"},
+        {"four half cells", "田口国\u3000\u3000田口国", 0, 0, 0, false, "cccBBcccN"},
+        // The word gaps of a Latin run are one half cell each: one half-width blank.
+        {"one half cell", "abcd efgh ijk", 0, 0, 0, true, "ccccbccccbcccN"},
+        // Every line ends with exactly one newline record.
+        {"three lines", "田口国\n口田国\n国口田", 0, 0, 0, false, "cccNcccNcccN"},
+        // A fixed-pitch paragraph whose first line is indented by one cell.
+        {"fixed-pitch indent", "田口国田口国田口田国口田国口国口田国口田国", em, em, 8, false,
+         "BcccccccNccccccccNccccccN"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zokglyphs::PageLayout layout;
         layout.pitch = c.pitch;
         layout.firstIndent = c.firstIndent;
+        layout.lineLength = c.lineLength * em;
         zokglyphs::SetPage page = zokglyphs::SetText(renderer_, c.text, layout);
         ASSERT_TRUE(page.ok) << page.error;
+        if (c.latin)
+            for (auto& g : page.glyphs)
+                if (g.codePoint > 0x20 && g.codePoint < 0x7F) g.code = zokglyphs::UnicodeToSjis(g.codePoint + kFullWidthOffset);
         testkit::OracleRecognizer oracle(page.glyphs);
         _ZOK_CandInf* chain = Read(page, oracle);
         EXPECT_EQ(Shape(chain), c.shape);
