@@ -22,6 +22,8 @@
 #include "kanji/common/fatal_error.h"
 #include "kanji/common/settings.h"
 
+CsDecisionTally csDecisionTally;
+
 namespace {
 constexpr uint32_t kJapaneseLocale = 1041;
 constexpr int kLargeCharPoints = 30;      // a character above 30 pt ...
@@ -114,6 +116,7 @@ void CloseGroup(_LNINF* region, int base, _BSBOX** boxes, int count, int k, ZOK_
         if (segcount[j] == kBoxReserved) continue;
         segcount[j] = kBoxReserved;
         reserved[n++] = j;
+        ++csDecisionTally.reservedBoxes;
     }
     bool open = false;
     for (int i = first; i <= last; ++i)
@@ -155,9 +158,11 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
         count = CsRecutBox(region, base, boxes, count, h, k, image, rect, code);
         _ZOK_CandInf* alts = nullptr;
         if (h == k) {
+            ++csDecisionTally.singleRecuts;
             if (count != old && k > 0) CsReopenPreviousGroup(region, base, boxes, count, old, k, rect, code, image);
             alts = CsMergeAlternatives(rec, region, boxes, count, k, rect, code);
         } else if (h == k + 1) {
+            ++csDecisionTally.beforeRecut;
             alts = CsAlternativesBeforeRecut(rec, region, boxes, count, k, rect, code);
         }
         if (!alts) {

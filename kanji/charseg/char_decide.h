@@ -34,6 +34,17 @@ constexpr int16_t kSidewaysMark = 273;       // flags2 of a sideways run
 constexpr int kGoodDistance = 800;     // below: a doubtful or poor result becomes good
 constexpr int kDoubtfulDistance = 850; // above: a good result becomes doubtful
 
+// How often the decision took its rarer roads since the tally was last
+// cleared (by whoever reads it: a diagnosis or a test); nothing else reads it.
+struct CsDecisionTally {
+    int singleRecuts = 0;       // a single box re-cut, merge alternatives asked
+    int beforeRecut = 0;        // the next box re-cut, alternatives before it asked
+    int reopenedPrevious = 0;   // the group before a cut box opened again
+    int reservedBoxes = 0;      // boxes reserved by a closing step
+    int reopenedNext = 0;       // a decided group after a kept alternative given merge alternatives
+};
+extern CsDecisionTally csDecisionTally;
+
 // One step; returns the piece's (possibly re-cut) box count.
 int CsDecideNextChar(_LNINF* region, int base, _BSBOX** boxes, int count, int index, const ZOK_IMAGE* image,
                      ZOK_RECT* rect, int code);

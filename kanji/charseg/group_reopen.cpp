@@ -61,6 +61,7 @@ void CsReopenPreviousGroup(_LNINF* region, int base, _BSBOX** boxes, int count, 
     const int o = range[k - 1];
     const int e = range[k];
     if (o < 0 || o >= k || e < k) return;
+    ++csDecisionTally.reopenedPrevious;
     range[e] = static_cast<int16_t>(o);
     range[o] = static_cast<int16_t>(e);
     for (int i = o + 1; i < e; ++i) range[i] = -1;
@@ -135,6 +136,7 @@ void CsReopenNextGroup(_LNINF* region, int base, _ZOK_CandInf* q, _BSBOX** boxes
     for (const _ZOK_CandInf* c = head; c; c = c->alt)
         if (c->flags & mask) return;
     _ZOK_CandInf* alts = CsMergeAlternatives(head, region, boxes, count, b, rect, code);
+    ++csDecisionTally.reopenedNext;
     const auto send = CsTwin(csRecognizeBoxByCode, code);
     for (_ZOK_CandInf* a = alts; a && send; a = a->alt) send(region, b, a, image);
     segcount[b] = kBoxMergesOut;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/char_decide.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/oracle_recognizer.h"
@@ -97,6 +98,65 @@ TEST_F(OraclePaths, CutsEqualTheGlyphs) {
         }
         ZOK2FreeCandInf(chain);
     }
+}
+
+// A doubtful result scripted on one glyph sends the decision down one of
+// its rarer roads; the chain must still be the truth's glyphs, and the road
+// must have been taken.
+TEST_F(OraclePaths, ScriptedResultsTakeTheRarerRoads) {
+    struct Case {
+        const char* name;
+        const char* text;
+        size_t scripted;  // glyph given a doubtful distance
+        uint16_t distance;
+        int CsDecisionTally::*road;
+    } cases[] = {
+        // The first box re-cut, its merge alternatives sent.
+        {"re-cut with merge alternatives", "田口国", 0, 900, &CsDecisionTally::singleRecuts},
+        // A box after another re-cut into pieces: the group before it opens again.
+        {"re-opening of the previous group", "田口国", 1, 900, &CsDecisionTally::reopenedPrevious},
+        // A narrow digit hands the cut to the box after it ...
+        {"alternatives before a re-cut of the next box", "田1田口", 1, 950, &CsDecisionTally::beforeRecut},
+        // ... whose alternatives end short of the group: boxes reserved.
+        {"reserved boxes", "田1田口", 1, 950, &CsDecisionTally::reservedBoxes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zokglyphs::SetPage page = Set(c.text, 0);
+        // The digit is read as its full-width form.
+        for (auto& g : page.glyphs)
+            if (g.codePoint > 0x20 && g.codePoint < 0x7F) g.code = zokglyphs::UnicodeToSjis(g.codePoint + 0xFEE0);
+        testkit::OracleRecognizer oracle(page.glyphs);
+        const zokglyphs::PageBox& b = page.glyphs[c.scripted].box;
+        oracle.Script({_OTBOX{static_cast<int16_t>(b.x1), static_cast<int16_t>(b.y1), static_cast<int16_t>(b.x2),
+                              static_cast<int16_t>(b.y2)},
+                       {{page.glyphs[c.scripted].code, c.distance, 0}},
+                       false,
+                       0});
+        csDecisionTally = {};
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        EXPECT_GT(csDecisionTally.*c.road, 0);
+        const auto chars = Characters(chain);
+        ASSERT_EQ(chars.size(), page.glyphs.size());
+        for (size_t i = 0; i < chars.size(); ++i) {
+            EXPECT_EQ(chars[i]->nominee[0].code, page.glyphs[i].code) << i;
+            EXPECT_GE(IoU(chars[i]->rect, page.glyphs[i].box), kBoxIoU) << i;
+        }
+        ZOK2FreeCandInf(chain);
+    }
+    // Without a script every box reads well at once: none of these roads.
+    zokglyphs::SetPage page = Set("田口国", 0);
+    testkit::OracleRecognizer oracle(page.glyphs);
+    csDecisionTally = {};
+    ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+    _ZOK_CandInf* chain = nullptr;
+    ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+    EXPECT_EQ(csDecisionTally.singleRecuts + csDecisionTally.reopenedPrevious + csDecisionTally.beforeRecut +
+                  csDecisionTally.reservedBoxes,
+              0);
+    ZOK2FreeCandInf(chain);
 }
 
 TEST_F(OraclePaths, FatalExitInsideRecognitionReturnsItsCode) {
