@@ -13,6 +13,7 @@
 #include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/char_decide.h"
 #include "kanji/common/cand_inf_api.h"
+#include "kanji/common/category_services.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tests/kit/env_scope.h"
@@ -157,6 +158,45 @@ TEST_F(OraclePaths, ScriptedResultsTakeTheRarerRoads) {
                   csDecisionTally.reservedBoxes,
               0);
     ZOK2FreeCandInf(chain);
+}
+
+// Dotted leaders are taken without recognition: two pitches of six dots
+// are two triples (…), three pitches three pairs (‥); with only the
+// category of … enabled every one of them is coded ….
+TEST_F(OraclePaths, DottedLeadersFollowTheEnabledCategories) {
+    constexpr uint16_t kEllipsis = 0x8163, kTwoDots = 0x8164;
+    constexpr int kDotEntries[] = {3, 4, 34, 35};  // '．' '・' '…' '‥'
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<int> enabled;  // of the four dot entries
+        uint16_t code;             // of every leader character
+    } cases[] = {
+        {"two pitches: triples", "田口国……国口田口田", {3, 4, 34, 35}, kEllipsis},
+        {"three pitches: pairs", "田口国‥‥‥国口田口田", {3, 4, 34, 35}, kTwoDots},
+        {"only the ellipsis enabled", "田口国‥‥‥国口田口田", {34}, kEllipsis},
+    };
+    uint8_t saved[4];
+    for (int i = 0; i < 4; ++i) saved[i] = CategoryEnable[kDotEntries[i]];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int e : kDotEntries) CategoryEnable[e] = 0;
+        for (int e : c.enabled) CategoryEnable[e] = 1;
+        zokglyphs::SetPage page = Set(c.text, 0);
+        testkit::OracleRecognizer oracle(page.glyphs);
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        const auto chars = Characters(chain);
+        ASSERT_EQ(chars.size(), page.glyphs.size());
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const bool leader = page.glyphs[i].code == kEllipsis || page.glyphs[i].code == kTwoDots;
+            EXPECT_EQ(chars[i]->nominee[0].code, leader ? c.code : page.glyphs[i].code) << i;
+            EXPECT_GE(IoU(chars[i]->rect, page.glyphs[i].box), kBoxIoU) << i;
+        }
+        ZOK2FreeCandInf(chain);
+    }
+    for (int i = 0; i < 4; ++i) CategoryEnable[kDotEntries[i]] = saved[i];
 }
 
 TEST_F(OraclePaths, FatalExitInsideRecognitionReturnsItsCode) {
