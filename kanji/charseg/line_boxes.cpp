@@ -8,6 +8,8 @@
 // (0x8000) opens a group that its last box (0x4000) closes; any other box,
 // or the pieces of a split box, is a group of its own outside a unit and an
 // interior index inside one.
+#include <algorithm>
+
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/cut_lattice.h"
 #include "kanji/charseg/rule_strokes.h"
@@ -30,7 +32,10 @@ bool WantsSplit(const _BSBOX* box, int i, const ZOK_IMAGE* image, int dir) {
     const int c = box->flags & kBoxCellCountMask;
     if (c <= 0 || !image || !image->data) return false;
     if (i + c >= ZOKCs_LINE_BOX_MAX - kCutRoomBoxes) return false;
-    return CsHasManyRuns(box->x1, box->y1, box->x2 - box->x1 + 1, box->y2 - box->y1 + 1, image->data,
+    // Rows below the image are not read.
+    const int bottom = std::min<int>(box->y2, image->height - 1);
+    if (bottom < box->y1) return false;
+    return CsHasManyRuns(box->x1, box->y1, box->x2 - box->x1 + 1, bottom - box->y1 + 1, image->data,
                          image->bytesPerRow, dir) != 0;
 }
 

@@ -56,8 +56,10 @@ _BSBOX* HorizontalPiece(int x1, int y1, int x2, int y2, const ZOK_IMAGE* image, 
     if (!piece) return nullptr;
     piece->flags = kBoxValleyPiece;
     _OUTBOX* members = nullptr;
-    if (Ocr2GetRect(image->data, static_cast<int16_t>(image->bytesPerRow / 2), static_cast<int16_t>(x1),
-                    static_cast<int16_t>(y1), static_cast<int16_t>(x2 - x1 + 1), static_cast<int16_t>(y2 - y1 + 1),
+    const int bottom = std::min(y2, image->height - 1);  // rows below the image are white
+    if (bottom < y1 ||
+        Ocr2GetRect(image->data, static_cast<int16_t>(image->bytesPerRow / 2), static_cast<int16_t>(x1),
+                    static_cast<int16_t>(y1), static_cast<int16_t>(x2 - x1 + 1), static_cast<int16_t>(bottom - y1 + 1),
                     &members) == 0)
         members = nullptr;
     piece->members = members;
@@ -68,11 +70,12 @@ _BSBOX* HorizontalPiece(int x1, int y1, int x2, int y2, const ZOK_IMAGE* image, 
 // A vertical piece trimmed to its black columns; NULL when it holds none
 // (or when no record can be had).
 _BSBOX* VerticalPiece(int x1, int y1, int x2, int y2, const ZOK_IMAGE* image) {
+    // The columns are looked at over the rows inside the image only.
     _BSBOX probe{};
-    probe.x1 = static_cast<int16_t>(x1), probe.y1 = static_cast<int16_t>(y1);
-    probe.x2 = static_cast<int16_t>(x2), probe.y2 = static_cast<int16_t>(y2);
+    probe.x1 = static_cast<int16_t>(x1), probe.y1 = static_cast<int16_t>(std::max(y1, 0));
+    probe.x2 = static_cast<int16_t>(x2), probe.y2 = static_cast<int16_t>(std::min(y2, image->height - 1));
     if (TrimWhiteColumns(&probe, image->data, image->bytesPerRow, 0, 0) == 0) return nullptr;
-    _BSBOX* piece = NewBSBOX(probe.x1, probe.y1, probe.x2, probe.y2, nullptr);
+    _BSBOX* piece = NewBSBOX(probe.x1, static_cast<int16_t>(y1), probe.x2, static_cast<int16_t>(y2), nullptr);
     if (piece) piece->flags = kBoxValleyPiece;
     return piece;
 }

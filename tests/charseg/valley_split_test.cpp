@@ -171,6 +171,25 @@ TEST_F(ValleySplit, VerticalSplitWithOneInkedPieceKeepsTheBox) {
     EXPECT_EQ(ZOKCs_box[0], box);
 }
 
+// A box that runs past the image's last row is read over the image only:
+// the rows below count as white.
+TEST_F(ValleySplit, BoxPastTheLastRowIsReadInsideTheImage) {
+    testkit::Bitmap column(40, 40);
+    column.FillRect(10, 0, 20, 15);
+    column.FillRect(10, 20, 20, 20);
+    Box(10, 0, 29, 70, 2);
+    ASSERT_EQ(CsSplitAtValleysV(nullptr, ZOKCs_box, 0, &column.image(), nullptr), 1);
+    EXPECT_EQ(ZOKCs_box[0]->y2, 15);
+    EXPECT_EQ(ZOKCs_box[1]->y1, 20);
+
+    testkit::Bitmap line(100, 30);
+    DrawSixtyWide(&line, 10, 0);  // 40 rows drawn, 30 inside
+    Box(10, 0, 69, 39, 2);
+    ASSERT_EQ(CsSplitAtValleysH(nullptr, ZOKCs_box, 0, &line.image(), nullptr), 1);
+    EXPECT_EQ(ZOKCs_box[0]->x2, 10 + 31);
+    EXPECT_EQ(ZOKCs_box[1]->y2, 29);  // shrunk to its labelled rows
+}
+
 // Trim: small components at a cut edge are left out of the piece's box.
 TEST_F(ValleySplit, TrimDropsFragmentsAtTheCuts) {
     testkit::Bitmap page(80, 40);
