@@ -280,6 +280,27 @@ TEST_F(AltMarks, HorizontalCodeRules) {
     }
 }
 
+// A weak run of brackets reached by an alphanumeric run: the bracket paths
+// back to the run's first position are accepted and those positions decided,
+// so a merged reading across them stays unaccepted in horizontal reading.
+TEST_F(AltMarks, ClassRunReachesBackThroughWeakLinks) {
+    constexpr uint16_t kOpenParen = 0x8169, kOpenCorner = 0x8175;  // （ 「
+    for (int dir = 0; dir < kDirectionCodes; ++dir) {
+        records_.clear();
+        table_.assign(kTablePositions, nullptr);
+        charBox = table_.data();
+        const _ZOK_CandInf* paren = Add(0, 1, kOpenParen, 0, 10, 0x0010);
+        const _ZOK_CandInf* merged = Add(0, 2, kKanaA, 0, 30);
+        const _ZOK_CandInf* corner = Add(1, 2, kOpenCorner, 10, 10, 0x0010);
+        const _ZOK_CandInf* a = Add(2, 3, kLatinA, 20, 20, kAltAlnum);
+        const _ZOK_CandInf* b = Add(3, 4, kLatinB, 40, 20, kAltAlnum);
+        Mark(0, 4, dir);
+        for (const _ZOK_CandInf* r : {paren, corner, a, b}) EXPECT_TRUE(Accepted(r)) << "code " << dir;
+        const bool verticalReading = dir == kDirVertical || dir == kDirHorizontalVariant;
+        EXPECT_EQ(Accepted(merged), verticalReading) << "code " << dir;
+    }
+}
+
 // Runs of mark-table records (・ ・) are accepted together by pass B, and the
 // position that starts them is decided.
 TEST_F(AltMarks, MarkRunAccepted) {
