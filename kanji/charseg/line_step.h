@@ -22,5 +22,10 @@ int CsSegmentStep(ZOK_RECT* rect, int index, int cursor, const ZOK_IMAGE* image,
 // position after the piece (and after the newline when the line ended)
 // when it finished; -1 when the region has no current line.
 int CsSegmentLine(ZOK_RECT* rect, int index, int pos, const ZOK_IMAGE* image);
+// After a finished piece: the region moves to the next piece (pos
+// unchanged) or, at the line's end, writes the newline record at pos and
+// moves to the next line (none ends the region); returns the position
+// after what it wrote. Fatal 518 past ZOKCs_CHAR_MAX.
+int CsNextLine(int index, int pos);
 // The counters of line stepping back to their area start.
 void CsResetLineStep();
