@@ -3,7 +3,8 @@
 // recognizer, whose distances are then drawn at random for every accepted
 // box, all from fixed seeds, go through ZOK2CharRecog in each direction.
 // Only the statuses of area recognition may come out (0, 1 memory, 514
-// nothing to read, 516 broken chain, 518 capacity); every record with a
+// nothing to read, which an area whose region has lines never gives, 516
+// broken chain, 518 capacity); every record with a
 // width lies inside the clipped area; a read area has one newline record per
 // line of its region; and the chains, once freed, leave no block behind.
 #include <gtest/gtest.h>
@@ -136,6 +137,8 @@ TEST_F(CharRecogFuzz, RandomPagesAndDistances) {
                 << what << ": record at " << r->rect.x << "," << r->rect.y << " " << r->rect.width << "x"
                 << r->rect.height;
         }
+        // An area whose region had lines is read: 514 only when there was none.
+        if (regionLines > 0) EXPECT_NE(status, 514) << what << ": lines but nothing read";
         if (status == 0) {
             ++read;
             EXPECT_EQ(newlines, regionLines) << what;
