@@ -38,6 +38,10 @@ int CsCountGapSpacesV(const _LNINF* region, const _ZOK_CandInf* prev, const _ZOK
 // The gaps of the Latin run starting at charBox[start] (at most 400) and
 // the word gap among them, -1 when none stands out. Returns the count.
 int CsLatinRunWidths(int16_t start, int* wordGap);
+// The same for the run that starts at position start of a piece ending
+// before end (code: direction code 0-3): 0 with wordGap -1 for a start
+// outside the piece or a code outside 0-3.
+int CsLatinRunWidths(int start, int end, int* wordGap, int code);
 // Pulls end back to where the chosen path (NULL-terminated records whose
 // `next` is the index of the box after them) stops, and records the last
 // chosen character's length, flags and code and the gap before box k.

@@ -120,5 +120,13 @@ int CsLatinRunWidths(int16_t start, int* wordGap) {
     return n;
 }
 
+int CsLatinRunWidths(int start, int end, int* wordGap, int code) {
+    if (start < 0 || start >= end || end > ZOKCs_CHAR_MAX || !CsIsDirectionCode(code)) {
+        if (wordGap) *wordGap = -1;
+        return 0;
+    }
+    return CsLatinRunWidths(static_cast<int16_t>(start), wordGap);
+}
+
 const CsTwinTable<CsCountGapSpacesFn> csCountGapSpaces =
     CsPairTwins<CsCountGapSpacesFn>(CsCountGapSpacesH, CsCountGapSpacesV);

@@ -2,13 +2,14 @@
 // visible no-ops for the seams whose functions are not built yet
 // (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
 // RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
-// RecogLatinRuns) and for the line stepping (the placeholder step).
+// RecogLatinRuns).
 #include "kanji/charseg/seg_calls.h"
 
 #include "kanji/char/entry/one_char.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/line_cells.h"
+#include "kanji/charseg/line_step.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
@@ -16,12 +17,6 @@
 #include "post/post_api.h"
 
 namespace {
-
-constexpr int kRegionDone = -1;
-
-// Line stepping is not built: every region is done at once, so an area
-// ends at its first step with no boxes (514).
-int PlaceholderSegmentStep(ZOK_RECT*, int, int, const ZOK_IMAGE*, int) { return kRegionDone; }
 
 void SeamClearLangChangedFlags(_ZOK_CandInf*) {}
 void SeamUnifySameShapeKanji(_ZOK_CandInf*, const ZOK_IMAGE*) {}
@@ -35,7 +30,7 @@ CsCallTable DefaultCalls() {
     CsCallTable calls{};
     calls.recognize = ZOKRecogKanji;
     calls.buildLineCells = CsBuildLineCells;
-    calls.segmentStep = PlaceholderSegmentStep;
+    calls.segmentStep = CsSegmentStep;
     calls.setCharWidthFlags = SetCharWidthFlags;
     calls.clearLangChangedFlags = SeamClearLangChangedFlags;
     calls.setLimitUsedFlag = ZOKSetLimitUsedFlag;

@@ -37,7 +37,7 @@ struct CsCallTable {
     CsRecognizeFn recognize;  // default ZOKRecogKanji
 
     CsBuildLineCellsFn buildLineCells;  // default CsBuildLineCells
-    CsSegmentStepFn segmentStep;        // placeholder: no line, so an area ends with 514
+    CsSegmentStepFn segmentStep;        // CsSegmentStep
 
     // The end-of-area passes, in the order the area end runs them.
     CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags

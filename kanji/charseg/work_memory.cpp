@@ -12,6 +12,7 @@
 #include "kanji/imagelib/label.h"
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/area_steps.h"
+#include "kanji/charseg/line_step.h"
 #include "kanji/charseg/recog_queues.h"
 #include "kanji/charseg/pointer_slot.h"
 #include "kanji/charseg/seg_limits.h"
@@ -207,6 +208,7 @@ void CsResetCounters() {
     outBoxHistCount = 0;
     outBoxHistDot = 0;
     ResetLineSegCounters();
+    CsResetLineStep();
     csLastCursor = 0;
 
     const size_t lineBoxes = Count(ZOKCs_LINE_BOX_MAX);

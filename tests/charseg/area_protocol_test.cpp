@@ -10,6 +10,7 @@
 #include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/region_skew.h"
+#include "kanji/charseg/line_step.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/cand_inf_api.h"
@@ -299,13 +300,8 @@ TEST_F(AreaTest, DefaultTableRunsTheRealPasses) {
     EXPECT_EQ(csCalls.endArea, &CsEndArea);
     EXPECT_EQ(g_westrecReady, 0);
 
-    // The placeholder line step finds no line: the area ends with 514.
+    EXPECT_EQ(csCalls.segmentStep, &CsSegmentStep);
     _ZOK_CandInf* chain = nullptr;
-    int cursor = 0;
-    ZOK_RECT r = rect_;
-    EXPECT_EQ(ZOK2PartCharRecog(&page_.image(), 0, &r, 0, &cursor, &chain), 514);
-    EXPECT_EQ(cursor, -1);
-    EXPECT_EQ(chain, nullptr);
 
     // A scripted horizontal area ended by the real passes gets width bits.
     csCalls.segmentStep = scripted;

@@ -1,0 +1,286 @@
+// The cut lattice of a line piece: numbering, units and split boxes, the
+// re-cut of one box with everything that moves after it, and the switch of
+// record ends to their absolute form. Lines are hand-built boxes on a small
+// drawn page; a wide box is three ink blocks joined by a thin bar, so that
+// its column profile has two deep valleys and its rows average three runs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kanji/charseg/cut_lattice.h"
+#include "kanji/charseg/recog_queues.h"
+#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/work_memory.h"
+#include "kanji/common/box_index.h"
+#include "kanji/common/record_pools.h"
+#include "kanji/imagelib/label.h"
+#include "tests/kit/page_builder.h"
+
+namespace {
+
+constexpr int kBlock = 20;     // side of an ink block (dots)
+constexpr int kBar = 6;        // length of the joining bar
+constexpr int kHeight = 30;    // height of every box
+constexpr int kTop = 10;
+constexpr int kSlot = 100;     // dots from one box to the next along the line
+constexpr int kWideWidth = 3 * kBlock + 2 * kBar;
+
+class CutLattice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CsLabelInit(1);
+        ASSERT_EQ(CsInitWorkMemory(), 0);
+        page_ = testkit::Bitmap(12 * kSlot, kTop + kHeight + 10);
+    }
+    void TearDown() override {
+        CsFreeWorkMemory();
+        ZOK2CsLabelFree();
+    }
+
+    // A solid box at slot i.
+    _BSBOX* Solid(int i, uint16_t flags = 0) {
+        const int x = 10 + i * kSlot;
+        page_.FillRect(x, kTop, kBlock, kHeight);
+        return Box(x, x + kBlock - 1, flags);
+    }
+    // Three blocks joined by a bar two dots thick, at slot i.
+    _BSBOX* Wide(int i, uint16_t flags) {
+        const int x = 10 + i * kSlot;
+        for (int b = 0; b < 3; ++b) page_.FillRect(x + b * (kBlock + kBar), kTop, kBlock, kHeight);
+        page_.FillRect(x, kTop + kHeight / 2, kWideWidth, 2);
+        return Box(x, x + kWideWidth - 1, flags);
+    }
+    _BSBOX* Box(int x1, int x2, uint16_t flags) {
+        _BSBOX* b = NewBSBOX(static_cast<int16_t>(x1), kTop, static_cast<int16_t>(x2), kTop + kHeight - 1, nullptr);
+        b->flags = flags;
+        if (!chain_.empty()) chain_.back()->next = b;
+        chain_.push_back(b);
+        return b;
+    }
+    int Cut() {
+        line_.boxes = chain_.empty() ? nullptr : chain_.front();
+        region_.curLine = &line_;
+        return CsCutLineBoxes(&region_, ZOKCs_box, line_.boxes, 0, &page_.image(), nullptr, 0);
+    }
+    std::vector<int> Ranges(int n) const { return std::vector<int>(range, range + n); }
+
+    testkit::Bitmap page_;
+    std::vector<_BSBOX*> chain_;
+    csLine line_{};
+    _LNINF region_{};
+};
+
+TEST_F(CutLattice, OneBoxIsOneGroup) {
+    Solid(0);
+    ASSERT_EQ(Cut(), 1);
+    EXPECT_EQ(range[0], 0);
+    EXPECT_EQ(segcount[0], 0);
+    EXPECT_EQ(ZOKCs_box[0], chain_[0]);
+    EXPECT_EQ(ZOKCs_box[1], nullptr);
+}
+
+TEST_F(CutLattice, UnitSpansItsBoxes) {
+    for (int i = 0; i < 4; ++i) Solid(i);
+    Solid(4, kBoxUnitFirst);
+    Solid(5);
+    Solid(6, kBoxUnitLast);
+    ASSERT_EQ(Cut(), 7);
+    EXPECT_EQ(Ranges(7), (std::vector<int>{0, 1, 2, 3, 6, -1, 4}));
+}
+
+// A box with cell count 3: its three pieces form a group of their own
+// outside a unit, and are interior indices of the unit around them.
+struct SplitCase {
+    const char* name;
+    bool inUnit;
+    std::vector<int> ranges;
+};
+
+class CutLatticeSplit : public CutLattice, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(CutLatticeSplit, PiecesJoinTheirGroup) {
+    const SplitCase& c = GetParam();
+    Solid(0, c.inUnit ? kBoxUnitFirst : 0);
+    _BSBOX* wide = Wide(1, 3);
+    Solid(2, c.inUnit ? kBoxUnitLast : 0);
+    ASSERT_EQ(Cut(), 5);
+    EXPECT_EQ(Ranges(5), c.ranges);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(ZOKCs_box[i]->flags, kBoxValleyPiece) << i;
+        EXPECT_EQ(ZOKCs_box[i]->next, i < 3 ? ZOKCs_box[i + 1] : nullptr) << i;
+    }
+    EXPECT_EQ(ZOKCs_box[1]->x1, wide->x1);
+    EXPECT_EQ(ZOKCs_box[3]->x2, wide->x2);
+    EXPECT_EQ(ZOKCs_box[4], chain_[2]);
+    // The piece's chain keeps the box that was cut.
+    EXPECT_EQ(chain_[0]->next, wide);
+    EXPECT_EQ(wide->next, chain_[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CutLatticeSplit,
+                         ::testing::Values(SplitCase{"Alone", false, {0, 3, -1, 1, 4}},
+                                           SplitCase{"InUnit", true, {4, -1, -1, -1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Strokes that meet the profile's valleys but give one run per row on the
+// mean: an upper left block and a lower right block overlapping in a band.
+TEST_F(CutLattice, OneRunPerRowIsNotSplit) {
+    const int x = 10;
+    page_.FillRect(x, kTop, 20, 20);
+    page_.FillRect(x + 40, kTop + 10, 20, 20);
+    page_.FillRect(x + 20, kTop + 10, 20, 10);
+    Box(x, x + 59, 2);
+    ASSERT_EQ(Cut(), 1);
+    EXPECT_EQ(ZOKCs_box[0], chain_[0]);
+}
+
+// A closing unit mark without an opening one is a box of its own.
+TEST_F(CutLattice, UnitCloseWithoutOpenIsOwnGroup) {
+    range[0] = 7;  // stale values must not matter
+    Solid(0, kBoxUnitLast);
+    Solid(1);
+    ASSERT_EQ(Cut(), 2);
+    EXPECT_EQ(Ranges(2), (std::vector<int>{0, 1}));
+}
+
+// A record of the lattice: starts at its index, ends at end.
+_ZOK_CandInf* Record(int b, int start, intptr_t end) {
+    _ZOK_CandInf* r = AllocCharBox();
+    SetBoxNextIndex(r, end);
+    r->alt = charBox[b + start];
+    charBox[b + start] = r;
+    return r;
+}
+
+// Box 2 of six is cut into three pieces: groups [0..2] (being worked),
+// [3..4] (resolved: ends in absolute form) and [5].
+TEST_F(CutLattice, RecutMovesEverythingAfterTheBox) {
+    constexpr int b = 10;
+    Solid(0);
+    Solid(1);
+    _BSBOX* wide = Wide(2, 0);
+    Solid(3);
+    Solid(4);
+    Solid(5);
+    ASSERT_EQ(Cut(), 6);
+    range[0] = 2, range[1] = -1, range[2] = 0;
+    range[3] = 4, range[4] = 3;
+    segcount[0] = 1, segcount[3] = kGroupResolved, segcount[5] = 1;
+    _ZOK_CandInf* whole = Record(b, 0, 2);
+    _ZOK_CandInf* first = Record(b, 0, 0);
+    _ZOK_CandInf* second = Record(b, 1, 1);
+    _ZOK_CandInf* split = Record(b, 2, 2);
+    _ZOK_CandInf* resolved3 = Record(b, 3, b + 4 + 1);
+    _ZOK_CandInf* resolved4 = Record(b, 4, b + 4 + 1);
+    _ZOK_CandInf* last = Record(b, 5, 5);
+    lastCharBox[5] = resolved3;
+    lastCharBox[6] = last;
+    CsPushMergeQueue(2, 3, 0, 0, 0, nullptr);
+    CsPushMergeQueue(3, 5, 0, 0, 0, nullptr);
+    CsPushMergeQueue(0, 1, 0, 0, 0, nullptr);
+    csNextBox = 3;
+    std::vector<_BSBOX*> later(ZOKCs_box + 3, ZOKCs_box + 6);
+
+    wide->flags = 3;
+    ASSERT_EQ(CsRecutBox(&region_, b, ZOKCs_box, 6, 2, 2, &page_.image(), nullptr, 0), 8);
+
+    EXPECT_EQ(std::vector<_BSBOX*>(ZOKCs_box + 5, ZOKCs_box + 8), later);
+    EXPECT_EQ(ZOKCs_box[8], nullptr);
+    for (int i = 2; i <= 4; ++i) EXPECT_EQ(ZOKCs_box[i]->flags, kBoxValleyPiece) << i;
+    EXPECT_EQ(Ranges(8), (std::vector<int>{4, -1, -1, -1, 0, 6, 5, 7}));
+    EXPECT_EQ(segcount[5], kGroupResolved);
+    EXPECT_EQ(segcount[7], 1);
+    EXPECT_EQ(charBox[b + 5], resolved3);
+    EXPECT_EQ(charBox[b + 6], resolved4);
+    EXPECT_EQ(charBox[b + 7], last);
+    EXPECT_EQ(charBox[b + 3], nullptr);
+    EXPECT_EQ(charBox[b + 4], nullptr);
+    EXPECT_EQ(lastCharBox[7], resolved3);
+    EXPECT_EQ(lastCharBox[8], last);
+
+    EXPECT_EQ(GetBoxNextIndex(whole), 4);
+    EXPECT_EQ(GetBoxNextIndex(first), 0);
+    EXPECT_EQ(GetBoxNextIndex(second), 1);
+    EXPECT_EQ(GetBoxNextIndex(split), 4);
+    EXPECT_EQ(GetBoxNextIndex(resolved3), b + 6 + 1);
+    EXPECT_EQ(GetBoxNextIndex(resolved4), b + 6 + 1);
+    EXPECT_EQ(GetBoxNextIndex(last), 7);
+
+    const int16_t groups[] = {2, 5, 0}, nexts[] = {5, 7, 1};
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(merge[e].group, groups[e]) << e;
+        EXPECT_EQ(merge[e].next, nexts[e]) << e;
+    }
+    EXPECT_EQ(csNextBox, 5);  // past the widened group
+    // The cut box belongs to the piece's chain and stays there.
+    EXPECT_EQ(chain_[1]->next, wide);
+}
+
+// Only the pending merge entries move: one already read stays as it was.
+TEST_F(CutLattice, RecutLeavesReadMergeEntries) {
+    Solid(0);
+    _BSBOX* wide = Wide(1, 0);
+    Solid(2);
+    ASSERT_EQ(Cut(), 3);
+    CsPushMergeQueue(2, 2, 0, 0, 0, nullptr);
+    CsPushMergeQueue(2, 2, 0, 0, 0, nullptr);
+    _ZOK_CandInf* sink = AllocCharBox();
+    CsPushRecogRequest(sink, 0, 0);
+    CsTakeRecogRequest();
+    int mark = 0, confidence = 0;
+    CsPopRecogResult(sink, &mark, &confidence);
+    ASSERT_EQ(CsGetQueuePositions().readPos, 1);
+    wide->flags = 3;
+    ASSERT_EQ(CsRecutBox(&region_, 0, ZOKCs_box, 3, 1, 0, &page_.image(), nullptr, 0), 5);
+    EXPECT_EQ(merge[0].group, 2);
+    EXPECT_EQ(merge[1].group, 4);
+    EXPECT_EQ(merge[1].next, 4);
+}
+
+TEST_F(CutLattice, RecutWithoutValleyOnlyClearsCellCount) {
+    Solid(0);
+    _BSBOX* solid = Solid(1);
+    Solid(2);
+    ASSERT_EQ(Cut(), 3);
+    range[0] = 2, range[1] = -1, range[2] = 0;
+    const std::vector<_BSBOX*> before(ZOKCs_box, ZOKCs_box + 4);
+    solid->flags = 2 | kBoxGroupMark;
+    csNextBox = 3;
+    EXPECT_EQ(CsRecutBox(&region_, 0, ZOKCs_box, 3, 1, 1, &page_.image(), nullptr, 0), 3);
+    EXPECT_EQ(std::vector<_BSBOX*>(ZOKCs_box, ZOKCs_box + 4), before);
+    EXPECT_EQ(Ranges(3), (std::vector<int>{2, -1, 0}));
+    EXPECT_EQ(solid->flags, kBoxGroupMark);
+    EXPECT_EQ(csNextBox, 3);
+}
+
+// A box that is not in the piece's chain (a piece of an earlier split) is
+// released when it is cut again; the lattice keeps only its pieces.
+TEST_F(CutLattice, RecutOfAPieceReleasesIt) {
+    Solid(0);
+    Solid(1);
+    ASSERT_EQ(Cut(), 2);
+    _BSBOX* piece = Wide(2, kBoxValleyPiece | 3);
+    chain_[1]->next = nullptr;  // drawn beside the line, not chained to it
+    ZOKCs_box[1] = piece;
+    const int n = CsRecutBox(&region_, 0, ZOKCs_box, 2, 1, 1, &page_.image(), nullptr, 0);
+    ASSERT_EQ(n, 4);
+    for (int i = 0; i < n; ++i) EXPECT_NE(ZOKCs_box[i], piece) << i;
+    EXPECT_EQ(ZOKCs_box[4], nullptr);
+    EXPECT_EQ(piece->next, nullptr);
+    EXPECT_EQ(Ranges(4), (std::vector<int>{0, 3, -1, 1}));
+}
+
+TEST_F(CutLattice, EndsToAbsolute) {
+    constexpr int b = 40;
+    _ZOK_CandInf* a = Record(b, 0, 0);
+    _ZOK_CandInf* c = Record(b, 0, 1);
+    _ZOK_CandInf* d = Record(b, 1, 1);
+    _ZOK_CandInf* outside = Record(b, 2, 2);
+    CsEndsToAbsolute(b, b, b + 2);
+    EXPECT_EQ(GetBoxNextIndex(a), b + 1);
+    EXPECT_EQ(GetBoxNextIndex(c), b + 2);
+    EXPECT_EQ(GetBoxNextIndex(d), b + 2);
+    EXPECT_EQ(GetBoxNextIndex(outside), 2);
+}
+
+}  // namespace

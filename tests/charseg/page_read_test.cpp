@@ -1,0 +1,191 @@
+// End to end: rendered Japanese text read back by the engine as a host sets
+// it up (generated dictionaries, the default parameter word, post-processing
+// on). A three-line area stepped with ZOK2PartCharRecog hands out one line
+// per step and then the whole chain; each line's rectangle holds its glyphs;
+// a short paragraph reads back through ZOK2CharRecog, horizontal and
+// vertical, with its lines exact and few character errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kanji/charseg/area_recog.h"
+#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/engine_setup_api.h"
+#include "kanji/common/settings.h"
+#include "kanji/engine/engine_start.h"
+#include "kanji/japanese/post_processor.h"
+#include "tests/kit/env_scope.h"
+#include "tests/kit/page_builder.h"
+#include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/page_setter.h"
+
+namespace {
+
+constexpr double kPointSize = 10.5;
+// Generous guards; the bench has the tight targets. Columns allow more: the
+// classifier reads the column form of 。 (a ring at the top right of its
+// cell) as ゜, and the vertical re-check passes that could mend it are not
+// built yet.
+constexpr double kMaxCharErrors = 0.05;
+constexpr double kMaxCharErrorsVertical = 0.10;
+constexpr uint16_t kHalfBlank = 0xA000;
+
+const char* const kThreeLines = "吾輩は猫である。\n名前はまだ無い。\nどこで生れたか。";
+const char* const kParagraph =
+    "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
+    "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。";
+
+bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == 0x20; }
+
+// The first codes of a chain, one string of codes per line.
+std::vector<std::vector<uint16_t>> Lines(const _ZOK_CandInf* chain) {
+    std::vector<std::vector<uint16_t>> lines(1);
+    for (const _ZOK_CandInf* r = chain; r; r = r->next) {
+        const uint16_t c = r->nominee[0].code;
+        if (c == kLineEndCode) {
+            lines.emplace_back();
+        } else if (!IsBlank(c)) {
+            lines.back().push_back(c);
+        }
+    }
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+int LineEnds(const _ZOK_CandInf* chain) {
+    int n = 0;
+    for (const _ZOK_CandInf* r = chain; r; r = r->next) n += r->nominee[0].code == kLineEndCode;
+    return n;
+}
+
+int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    std::vector<int> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diag = row[0];
+        row[0] = static_cast<int>(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+class PageRead : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
+            return;
+        _ZOK_MODE mode{};
+        mode.value[1] = 1;
+        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
+        ZOK2SetPostProcMode0(1);
+        ready_ = ready_ && ZOK2InitJPostProc() == 0;
+    }
+    static void TearDownTestSuite() {
+        ZOK2TerminateJPostProc();
+        ZOK2SetPostProcMode0(0);
+        ZOK2TerminateKanjiRecog();
+    }
+    void SetUp() override {
+        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
+            GTEST_SKIP() << "dictionaries not generated";
+        ASSERT_TRUE(ready_);
+        ASSERT_EQ(recogParameters, kDefaultRecogParameters);
+        ASSERT_FALSE(zokglyphs::TrainingFonts().empty());
+        ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
+    }
+    zokglyphs::SetPage Set(const char* text, bool vertical, int lineLength = 0) {
+        zokglyphs::PageLayout layout;
+        layout.vertical = vertical;
+        layout.pointSize = kPointSize;
+        layout.lineLength = lineLength;
+        zokglyphs::SetPage page = zokglyphs::SetText(renderer_, text, layout);
+        EXPECT_TRUE(page.ok) << page.error;
+        return page;
+    }
+    static std::vector<std::vector<uint16_t>> Truth(const zokglyphs::SetPage& page) {
+        std::vector<std::vector<uint16_t>> lines;
+        for (const auto& g : page.glyphs) {
+            if (g.box.Empty()) continue;
+            if (g.line >= static_cast<int>(lines.size())) lines.resize(static_cast<size_t>(g.line) + 1);
+            lines[static_cast<size_t>(g.line)].push_back(g.code);
+        }
+        return lines;
+    }
+    zokglyphs::Renderer renderer_;
+    static bool ready_;
+};
+bool PageRead::ready_ = false;
+
+TEST_F(PageRead, SteppedAreaHandsOutOneLinePerStep) {
+    zokglyphs::SetPage page = Set(kThreeLines, false);
+    ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+    int cursor = 0, previous = 0;
+    std::vector<int> cursors;
+    for (int step = 0; step < 10 && cursor != -1; ++step) {
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2PartCharRecog(&page.image, 0, &rect, 0, &cursor, &chain), 0) << step;
+        if (cursor == -1) {
+            EXPECT_EQ(LineEnds(chain), 3);
+            const auto lines = Lines(chain);
+            ASSERT_EQ(lines.size(), 3u);
+            // Each line's rectangle holds its glyphs' true boxes.
+            int line = 0;
+            for (const _ZOK_CandInf* r = chain; r; r = r->next) {
+                if (r->nominee[0].code == kLineEndCode) {
+                    ++line;
+                    continue;
+                }
+                for (const auto& g : page.glyphs) {
+                    if (g.line != line || g.box.Empty()) continue;
+                    EXPECT_LE(r->lineRect.x, g.box.x1) << line;
+                    EXPECT_LE(r->lineRect.y, g.box.y1) << line;
+                    EXPECT_GE(r->lineRect.x + r->lineRect.width - 1, g.box.x2) << line;
+                    EXPECT_GE(r->lineRect.y + r->lineRect.height - 1, g.box.y2) << line;
+                }
+            }
+            ZOK2FreeCandInf(chain);
+            break;
+        }
+        EXPECT_GT(cursor, previous);
+        EXPECT_EQ(LineEnds(chain), 1) << step;
+        previous = cursor;
+        cursors.push_back(cursor);
+    }
+    EXPECT_EQ(cursors.size(), 3u);
+    EXPECT_EQ(cursor, -1);
+}
+
+TEST_F(PageRead, ParagraphReadsBackInBothDirections) {
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        const int em = zokglyphs::EmDots(zokglyphs::PageLayout{});
+        zokglyphs::SetPage page = Set(kParagraph, vertical, em * 18);
+        const auto truth = Truth(page);
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, vertical ? 1 : 0, &chain), 0);
+        const auto lines = Lines(chain);
+        EXPECT_EQ(LineEnds(chain), static_cast<int>(truth.size()));
+        ASSERT_EQ(lines.size(), truth.size());
+        int errors = 0, total = 0;
+        for (size_t i = 0; i < truth.size(); ++i) {
+            errors += EditDistance(lines[i], truth[i]);
+            total += static_cast<int>(truth[i].size());
+        }
+        const double rate = static_cast<double>(errors) / total;
+        std::printf("%s paragraph: %d errors in %d characters (%.2f %%)\n", vertical ? "vertical" : "horizontal",
+                    errors, total, rate * 100);
+        EXPECT_LE(rate, vertical ? kMaxCharErrorsVertical : kMaxCharErrors);
+        ZOK2FreeCandInf(chain);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The comparison of paths and its terms on hand-made records: the record
+// term rules of both directions, the pair terms, the neighbour test, the
+// path comparison's cases, and the bar and bracket code classes shared
+// with recognition.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kanji/charseg/path_score.h"
+#include "kanji/common/bar_bracket_codes.h"
+#include "tests/charseg/path_lattice.h"
+
+namespace {
+
+constexpr uint16_t kA = 0x82A0;  // あ, a code without terms
+
+// A record of a hand-made path: code, distance, x, width (y 0, height 40).
+PathRecordSpec H(uint16_t code, uint16_t d, int16_t x, int16_t w = 40, int end = 0) {
+    return {code, d, x, 0, w, 40, end};
+}
+// The same along y: code, distance, y, height (x 0, width 40).
+PathRecordSpec V(uint16_t code, uint16_t d, int16_t y, int16_t h = 40, int end = 0, int16_t w = 40) {
+    return {code, d, 0, y, w, h, end};
+}
+
+struct TermCase {
+    const char* what;
+    int dir;
+    std::vector<PathRecordSpec> path;
+    int index;
+    int term;
+};
+
+TEST(PathRecordTerm, RulesByDirection) {
+    const TermCase cases[] = {
+        // Horizontal rules (direction codes 0, 2 and 3).
+        {"H1 bar touching the next", 0, {H(0x815B, 900, 0), H(kA, 900, 40)}, 0, 50},
+        {"H1 bar touching the one before", 0, {H(kA, 900, 0), H(kA, 900, 50), H(0x815B, 900, 90)}, 2, 50},
+        {"no left test at index 1", 0, {H(kA, 900, 0), H(0x815B, 800, 40)}, 1, 45},
+        {"H2 lone bar", 0, {H(0x88EA, 800, 0)}, 0, 45},
+        {"lone bar at 845", 0, {H(0x815C, 845, 0)}, 0, 0},
+        {"H3 lone comma above 900", 0, {H(kA, 900, 0), H(0x8141, 950, 50), H(kA, 900, 100)}, 1, -60},
+        {"H3 lone full stop at 870", 0, {H(0x8142, 870, 0)}, 0, -30},
+        {"lone comma at 840", 0, {H(0x8143, 840, 0)}, 0, 0},
+        {"comma touching", 0, {H(0x8141, 870, 0), H(kA, 900, 40)}, 0, 0},
+        {"H4 dot touching", 0, {H(0x8145, 900, 0), H(kA, 900, 40)}, 0, 100},
+        {"dot alone", 0, {H(0x8145, 900, 0), H(kA, 900, 41)}, 0, 0},
+        {"H5 vertical bar touching the next", 0, {H(0x8162, 900, 0), H(kA, 900, 40)}, 0, 60},
+        {"H6 lone vertical bar", 0, {H(0x8149, 700, 0)}, 0, 100},
+        {"vertical bar touching at 920", 0, {H(0x8162, 920, 0), H(kA, 900, 40)}, 0, 0},
+        {"H7 narrow kanji", 0, {H(0x8CEA, 900, 0, 26)}, 0, 100},
+        {"kanji just wide enough", 0, {H(0x8CEA, 900, 0, 27)}, 0, 0},
+        {"exempt kanji", 0, {H(0x8CFB, 900, 0, 20)}, 0, 0},
+        {"H7 kanji of the 80 list", 0, {H(0x90A1, 900, 0, 31)}, 0, 100},
+        {"kanji of the 80 list at 80 per cent", 0, {H(0x90A1, 900, 0, 32)}, 0, 0},
+        {"H8 slash before an opening quote", 0, {H(0x815E, 900, 0), H(0x8165, 900, 50)}, 0, 100},
+        {"code 2 takes the horizontal rules", 2, {H(0x815B, 800, 0)}, 0, 45},
+        {"code 3 takes the horizontal rules", 3, {H(0x815B, 800, 0)}, 0, 45},
+        // Vertical rules (direction code 1 only).
+        {"a lone ー has no vertical rule", 1, {V(0x815B, 800, 0)}, 0, 0},
+        {"V1 一 before 二", 1, {V(0x88EA, 900, 0, 10), V(0x93F1, 900, 50)}, 0, 50},
+        {"一 at 960 before 二", 1, {V(0x88EA, 960, 0, 10), V(0x93F1, 900, 50)}, 0, 0},
+        {"V2 full stop before ハ", 1, {V(0x8142, 900, 0), V(0x836E, 900, 50)}, 0, 100},
+        {"V2 ハ after a full stop", 1, {V(0x8144, 900, 0), V(0x836E, 900, 50)}, 1, 100},
+        {"V3 lone 【", 1, {V(0x8179, 800, 0)}, 0, 45},
+        {"V3 【 touching a shorter next", 1, {V(0x8179, 800, 0), V(kA, 900, 40, 20)}, 0, 150},
+        {"【 touching a next of equal height", 1, {V(0x8179, 800, 0), V(kA, 900, 40)}, 0, 45},
+        {"V4 ‥ touching", 1, {V(0x8164, 900, 0), V(kA, 900, 40, 20)}, 0, 50},
+        {"‥ alone", 1, {V(0x8164, 900, 0)}, 0, 0},
+        {"V5 ｝ touching", 1, {V(0x8170, 900, 0), V(kA, 900, 40, 20)}, 0, 50},
+    };
+    for (const TermCase& c : cases) {
+        PathLattice lattice;
+        std::vector<_ZOK_CandInf*> path = lattice.Path(c.path);
+        EXPECT_EQ(CsRecordTerm(path.data(), c.index, static_cast<int>(c.path.size()), c.dir), c.term) << c.what;
+    }
+}
+
+struct PairCase {
+    const char* what;
+    int dir;
+    PathRecordSpec r;
+    std::vector<PathRecordSpec> other;
+    int term;
+};
+
+TEST(PathPairTerm, OneRecordAgainstTwo) {
+    // R spans positions [0, 2) from x 0; O1 is [0, 1), O2 [1, 2) touching
+    // O1 (from x 20) or not (from x 24).
+    auto R = [](uint16_t code, int16_t w = 40) { return H(code, 900, 0, w, 2); };
+    auto O1 = [](uint16_t code, int16_t w = 20, int16_t x = 0) { return H(code, 800, x, w, 1); };
+    auto Touching = [](uint16_t code) { return H(code, 800, 20, 20, 2); };
+    auto Apart = [](uint16_t code) { return H(code, 800, 24, 20, 2); };
+    const PairCase cases[] = {
+        {"〇 over touching brackets", 0, R(0x815A), {O1(0x8169), Touching(0x816A)}, -70},
+        {"（ against the 〇 path", 0, H(0x8169, 800, 0, 20, 1), {R(0x815A)}, 0},
+        {"ｏ over brackets apart", 0, R(0x828F), {O1(0x8169), Apart(0x816A)}, 0},
+        {"〇 over （ and あ", 0, R(0x815A), {O1(0x8169), Touching(kA)}, 0},
+        {"” over ’’", 0, R(0x8168), {O1(0x8166), Apart(0x8166)}, -50},
+        {"“ over ‘‘", 0, R(0x8167), {O1(0x8165), Apart(0x8165)}, -50},
+        {"” over ‘‘", 0, R(0x8168), {O1(0x8165), Apart(0x8165)}, -50},
+        {"Ｈ over bars apart", 0, R(0x8267), {O1(0x8162), Apart(0x8149)}, 40},
+        {"月 over touching bars", 0, R(0x8C8E), {O1(0x8162), Touching(0x8149)}, 0},
+        {"ト over two apart", 0, R(0x8367), {O1(0x8162), Apart(kA)}, 70},
+        {"ト over two touching", 0, R(0x8367), {O1(0x8162), Touching(kA)}, 0},
+        {"Ｌ over two apart", 0, R(0x826B), {O1(0x8162), Apart(0x815B)}, 100},
+        {"Ｗ over ＶＶ", 0, R(0x8276), {O1(0x8275), Touching(0x8275)}, -80},
+        {"ｗ over ∨ｖ", 0, R(0x8297), {O1(0x81C9), Apart(0x8296)}, -80},
+        {"ｎ over touching bars", 0, R(0x828E), {O1(0x8162), Touching(0x828C)}, -100},
+        {"ｎ over ｀ソ", 0, R(0x828E), {O1(0x814D), Apart(0x835C)}, -40},
+        {"ツ over ｀ソ", 0, R(0x8363), {O1(0x814D), Apart(0x835C)}, -40},
+        {"に over 「こ", 0, R(0x82C9), {O1(0x8175), Apart(0x82B1)}, -70},
+        {"に over ｌこ", 0, R(0x82C9), {O1(0x828C), Apart(0x82B1)}, -70},
+        {"は over ｜ま", 0, R(0x82CD), {O1(0x8162), Apart(0x82DC)}, -30},
+        {"り over a tall stroke and ノ", 0, R(0x82E8), {O1(kA, 10), Apart(0x836D)}, -120},
+        {"り over a short stroke and ノ", 0, R(0x82E8), {O1(kA, 20), Apart(0x836D)}, 0},
+        {"コ over anything", 0, R(0x8352), {O1(kA), Apart(kA)}, -20},
+        {"ハ over anything", 0, R(0x836E), {O1(kA), Apart(kA)}, 30},
+        {"ル over ノレ", 0, R(0x838B), {O1(0x836D), Apart(0x838C)}, -60},
+        {"加 over カ口", 0, R(0x89C1), {O1(0x834A), Touching(0x8CFB)}, -70},
+        {"wide 目 over two apart", 0, R(0x96DA, 50), {O1(kA), Apart(kA)}, 100},
+        {"narrow 目 over two apart", 0, R(0x96DA, 30), {O1(kA), Apart(kA)}, 0},
+        {"あ over ｆ and a kana", 0, R(kA), {O1(0x8286), Apart(kA)}, -50},
+        {"あ over ｆ and a Latin letter", 0, R(kA), {O1(0x8286), Apart(0x8277)}, 0},
+        {"O1 starting elsewhere", 0, R(0x815A), {O1(0x8169, 20, 2), Touching(0x816A)}, 0},
+        {"O2 ending elsewhere", 0, R(0x8352), {O1(kA), H(kA, 800, 24, 20, 3)}, 0},
+        {"no O2", 0, R(0x8352), {O1(kA)}, 0},
+        // Every code but 0: only 二 over 一 and 一 of near-equal widths.
+        {"二 over 一一 at 96 per cent", 1, V(0x93F1, 900, 0, 40, 2, 50), {V(0x88EA, 800, 0, 10, 1, 48), V(0x88EA, 800, 30, 10, 2, 50)}, 51},
+        {"二 over 一一 at 94 per cent", 1, V(0x93F1, 900, 0, 40, 2, 50), {V(0x88EA, 800, 0, 10, 1, 47), V(0x88EA, 800, 30, 10, 2, 50)}, 0},
+        {"二 over 一一 under code 3", 3, V(0x93F1, 990, 0, 40, 2, 50), {V(0x88EA, 800, 0, 10, 1, 50), V(0x88EA, 800, 30, 10, 2, 50)}, -39},
+        {"二 over 一一 starting lower", 1, V(0x93F1, 900, 0, 40, 2, 50), {V(0x88EA, 800, 2, 10, 1, 50), V(0x88EA, 800, 30, 10, 2, 50)}, 0},
+        {"vertical ignores the horizontal rows", 1, V(0x8352, 900, 0, 40, 2), {V(kA, 800, 0, 20, 1), V(kA, 800, 24, 20, 2)}, 0},
+    };
+    for (const PairCase& c : cases) {
+        PathLattice lattice;
+        std::vector<_ZOK_CandInf*> path = lattice.Path({c.r});
+        std::vector<_ZOK_CandInf*> other = lattice.Path(c.other);
+        EXPECT_EQ(CsPairScoreTerm(path.data(), 0, other.data(), 0, static_cast<int>(c.other.size()), c.dir), c.term)
+            << c.what;
+    }
+}
+
+TEST(PathTouchesPrev, ByDirection) {
+    struct Case {
+        const char* what;
+        int dir;
+        PathRecordSpec before, current;
+        int touches;
+    } cases[] = {
+        {"no white column", 0, H(kA, 900, 0), H(kA, 900, 40), 1},
+        {"one white column", 0, H(kA, 900, 0), H(kA, 900, 41), 0},
+        {"after す", 0, H(0x82B7, 900, 0), H(kA, 900, 40), 0},
+        {"taller by more than a fifth", 1, V(kA, 900, 0, 40), V(kA, 900, 40, 30), 1},
+        {"taller by less than a fifth", 1, V(kA, 900, 0, 40), V(kA, 900, 40, 34), 0},
+        {"shorter by more than a fifth", 2, V(kA, 900, 0, 20), V(kA, 900, 20, 30), 1},
+        {"white row between", 1, V(kA, 900, 0, 40), V(kA, 900, 41, 20), 0},
+        {"す in vertical text", 3, V(0x82B7, 900, 0, 40), V(kA, 900, 40, 20), 1},
+    };
+    for (const Case& c : cases) {
+        PathLattice lattice;
+        std::vector<_ZOK_CandInf*> path = lattice.Path({c.before, c.current});
+        EXPECT_EQ(CsTouchesPrev(path.data(), 1, c.dir), c.touches) << c.what;
+        EXPECT_EQ(CsTouchesPrev(path.data(), 0, c.dir), 0) << c.what;
+    }
+}
+
+// A kanji path of one record against a path of plain records over the same
+// five (or four) positions: the plain path is helped by 10 per record when
+// it has five or more, whichever of the two is the best so far.
+TEST(PathComparison, PlainPathsAgainstKanji) {
+    struct Case {
+        const char* what;
+        int records;
+        uint16_t plain, kanji;  // distances
+        bool plainIsCandidate;
+        int better;
+    } cases[] = {
+        {"five plain records win with the help", 5, 905, 900, true, 1},
+        {"four plain records get no help", 4, 905, 900, true, 0},
+        {"the kanji candidate loses against the helped best", 5, 905, 900, false, 0},
+        {"a clearly better kanji candidate wins", 5, 905, 880, false, 1},
+    };
+    constexpr uint16_t kKanji = 0x8ABF;  // 漢
+    for (const Case& c : cases) {
+        PathLattice lattice;
+        std::vector<PathRecordSpec> plain;
+        for (int i = 0; i < c.records; ++i) plain.push_back(H(kA, c.plain, static_cast<int16_t>(50 * i), 40, i + 1));
+        std::vector<_ZOK_CandInf*> plainPath = lattice.Path(plain);
+        std::vector<_ZOK_CandInf*> kanjiPath =
+            lattice.Path({H(kKanji, c.kanji, 0, static_cast<int16_t>(50 * c.records - 10), c.records)});
+        const int n = c.records;
+        const int got = c.plainIsCandidate ? CsIsBetterPath(kanjiPath.data(), 1, plainPath.data(), n, 0)
+                                           : CsIsBetterPath(plainPath.data(), n, kanjiPath.data(), 1, 0);
+        EXPECT_EQ(got, c.better) << c.what;
+    }
+}
+
+// Records common to both paths count for neither and keep their distance;
+// every differing record compared is raised to 740.
+TEST(PathComparison, CommonRecordsCancelAndComparedRecordsAreFloored) {
+    PathLattice lattice;
+    _ZOK_CandInf* common = lattice.Make(H(kA, 700, 0, 40, 1));
+    _ZOK_CandInf* wide = lattice.Make(H(kA, 700, 50, 90, 3));
+    _ZOK_CandInf* left = lattice.Make(H(kA, 700, 50, 40, 2));
+    _ZOK_CandInf* right = lattice.Make(H(kA, 760, 100, 40, 3));
+    _ZOK_CandInf* best[] = {common, wide, nullptr};
+    _ZOK_CandInf* candidate[] = {common, left, right, nullptr};
+    EXPECT_EQ(CsIsBetterPath(nullptr, 0, candidate, 3, 0), 1);  // no best yet
+    // 2 x 740 against 740 + 760: the wide reading stays.
+    EXPECT_EQ(CsIsBetterPath(best, 2, candidate, 3, 0), 0);
+    EXPECT_EQ(common->nominee[0].score, 700);
+    EXPECT_EQ(wide->nominee[0].score, 740);
+    EXPECT_EQ(left->nominee[0].score, 740);
+    EXPECT_EQ(right->nominee[0].score, 760);
+}
+
+// A differing record that touches the one before pays 69.
+TEST(PathComparison, TouchingRecordPays) {
+    PathLattice lattice;
+    _ZOK_CandInf* wide = lattice.Make(H(kA, 820, 0, 80, 2));
+    _ZOK_CandInf* left = lattice.Make(H(kA, 800, 0, 40, 1));
+    _ZOK_CandInf* apart = lattice.Make(H(kA, 800, 41, 39, 2));
+    _ZOK_CandInf* touching = lattice.Make(H(kA, 800, 40, 40, 2));
+    _ZOK_CandInf* best[] = {wide, nullptr};
+    _ZOK_CandInf* split[] = {left, apart, nullptr};
+    _ZOK_CandInf* touchingSplit[] = {left, touching, nullptr};
+    EXPECT_EQ(CsIsBetterPath(best, 1, split, 2, 0), 1);          // 2 x 820 > 1600
+    EXPECT_EQ(CsIsBetterPath(best, 1, touchingSplit, 2, 0), 0);  // 2 x 820 > 1600 + 69 fails
+}
+
+TEST(BarAndBracketCodes, Classes) {
+    struct Case {
+        uint16_t code;
+        int horizontal, vertical, opening, closing, braceOrOne;
+    } cases[] = {
+        {0x815B, 1, 0, 0, 0, 0}, {0x815C, 1, 0, 0, 0, 0}, {0x815D, 1, 0, 0, 0, 0}, {0x817C, 1, 0, 0, 0, 0},
+        {0x88EA, 1, 0, 0, 0, 1}, {0x8151, 1, 0, 0, 0, 0}, {0x8149, 0, 1, 0, 0, 0}, {0x8162, 0, 1, 0, 0, 0},
+        {0x8250, 0, 1, 0, 0, 0}, {0x8268, 0, 1, 0, 0, 0}, {0x8289, 0, 1, 0, 0, 0}, {0x828C, 0, 1, 0, 0, 0},
+        {0x8169, 0, 0, 1, 0, 0}, {0x816F, 0, 0, 1, 0, 1}, {0x8171, 0, 0, 1, 0, 0}, {0x8173, 0, 0, 1, 0, 0},
+        {0x8183, 0, 0, 1, 0, 0}, {0x82AD, 0, 0, 1, 0, 0}, {0x816A, 0, 0, 0, 1, 0}, {0x8170, 0, 0, 0, 1, 1},
+        {0x8172, 0, 0, 0, 1, 0}, {0x8174, 0, 0, 0, 1, 0}, {0x8184, 0, 0, 0, 1, 0}, {0x8179, 0, 0, 0, 0, 1},
+        {0x817A, 0, 0, 0, 0, 1}, {0x8175, 0, 0, 0, 0, 0}, {0x8161, 0, 0, 0, 0, 0}, {0x824F, 0, 0, 0, 0, 0},
+        {0x0000, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.code);
+        EXPECT_EQ(IsHorizontalBarCode(c.code), c.horizontal);
+        EXPECT_EQ(IsVerticalBarCode(c.code), c.vertical);
+        EXPECT_EQ(IsOpeningBracketCode(c.code), c.opening);
+        EXPECT_EQ(IsClosingBracketCode(c.code), c.closing);
+        EXPECT_EQ(IsBraceOrOneCode(c.code), c.braceOrOne);
+    }
+}
+
+}  // namespace
