@@ -138,7 +138,9 @@ TEST_F(CharRecogFuzz, RandomPagesAndDistances) {
                 << r->rect.height;
         }
         // An area whose region had lines is read: 514 only when there was none.
-        if (regionLines > 0) EXPECT_NE(status, 514) << what << ": lines but nothing read";
+        if (regionLines > 0) {
+            EXPECT_NE(status, 514) << what << ": lines but nothing read";
+        }
         if (status == 0) {
             ++read;
             EXPECT_EQ(newlines, regionLines) << what;
