@@ -74,6 +74,9 @@ ZOK_API void ZOKSetProcMode(const _ZOK_MODE* mode);
 ZOK_API int ZOKInitKanji(const _ZOK_MODE* mode);
 ZOK_API int ZOKInitKanjiRecog(int paperKind);
 ZOK_API int ZOKInitJPostProc();
+// End the page and shut the engine's subsystems down (17 when not bound).
+ZOK_API int ZOKTerminateJPostProc();
+ZOK_API int ZOKTerminateKanjiRecog();
 
 // ---- Engine settings, records and freeing ----
 ZOK_API _ZOK_CandInf* ZOKCreateCandInf();
@@ -113,6 +116,9 @@ ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
 ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserCHANGE(const char* path);
+// Registers the shape inside rect of the page under the Shift-JIS code
+// (18 without a page).
+ZOK_API int ZOKColorCharUserADD(ZOK_RECT* rect, int code, int order, int* position);
 ZOK_API int ZOKCharUserDEL(int item);
 ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);

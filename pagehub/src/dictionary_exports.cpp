@@ -9,7 +9,8 @@
 
 #include "pagehub/src/guard.h"
 #include "pagehub/src/kanji_binding.h"
-#include "pagehub/src/log_args.h"
+#include "pagehub/src/page_context.h"
+#include "pagehub/src/page_prepare.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/unicode_text.h"
@@ -112,6 +113,18 @@ ZOK_API int ZOKPostProcUserCHANGE(const char* path) {
         const int status = fn(path);
         ZOK_LOG(kSource, "\n");
         return status;
+    });
+}
+
+ZOK_API int ZOKColorCharUserADD(ZOK_RECT* rect, int code, int order, int* position) {
+    constexpr int kOneCharacterMode = 1;
+    return ForwardDict("ZOKColorCharUserADD", g_kanji.ZOK2CharUserADD, [&](auto fn) {
+        const uint16_t sjis = static_cast<uint16_t>(code);
+        if (const int status = SetCurrentImage(kOneCharacterMode, rect, &g_page.copyImage); status != kStatusOk)
+            return status;
+        ZOK_LOG(kSource, "ZOKColorCharUserADD(%x, %d, %d, %x)実行中…\n", LowBits(rect), unsigned(sjis), order,
+                LowBits(position));
+        return fn(&g_page.copyImage, rect, sjis, order, position);
     });
 }
 

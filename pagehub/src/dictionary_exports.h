@@ -14,6 +14,8 @@ ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
 ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserCHANGE(const char* path);
+// The copy image is prepared in mode 1 for rect and left in place.
+ZOK_API int ZOKColorCharUserADD(ZOK_RECT* rect, int code, int order, int* position);
 ZOK_API int ZOKCharUserDEL(int item);
 ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);

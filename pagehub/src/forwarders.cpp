@@ -5,9 +5,11 @@
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/forwarders.h"
 
+#include "pagehub/include/pagehub.h"
+
 #include "pagehub/src/guard.h"
 #include "pagehub/src/kanji_binding.h"
-#include "pagehub/src/log_args.h"
+#include "pagehub/src/page_context.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
 
@@ -203,4 +205,17 @@ ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe) {
 
 ZOK_API void ZOK2TermRotateAuto_AutoRotateExport() {
     if (g_kanji.ZOK2TermRotateAuto) g_kanji.ZOK2TermRotateAuto();
+}
+
+ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out) {
+    if (!cursor) return kStatusBadArgument;
+    int wide = *cursor;
+    const int status = ZOK2ColorPartCharRecog(static_cast<int16_t>(kind), rect, static_cast<int16_t>(direction),
+                                              &wide, out);
+    *cursor = static_cast<int16_t>(wide);
+    return status;
+}
+
+ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out) {
+    return ZOK2ColorCellCharRecog(cell, static_cast<int16_t>(a), out);
 }

@@ -39,6 +39,11 @@ ZOK_API void ZOKSetRubyMode(int mode);
 // Bits 0x2000 or 0x8000 also set 0x2000, 0x8000 and bits 16-31; the value
 // then goes on as a sign-extended 16-bit value.
 ZOK_API uint32_t ZOKSetCharClass(int classes);
+// Area recognition of the page with a 16-bit cursor, widened and written
+// back (2 for a null cursor); kind and direction are taken as 16-bit values.
+ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
+// Cell recognition with its second argument taken as a 16-bit value.
+ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
 // Area recognition directly on the host's image, the 16-bit cursor widened
 // and written back (guarded; 2 for a null cursor, 17 when not bound).
 ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction,

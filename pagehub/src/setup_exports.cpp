@@ -13,6 +13,7 @@
 
 #include "pagehub/src/guard.h"
 #include "pagehub/src/kanji_binding.h"
+#include "pagehub/src/page_context.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/mode_object.h"
@@ -23,6 +24,7 @@ constexpr const char* kSource = "pagehub/kanjiinit";
 constexpr unsigned kLocales[] = {1031, 1033, 1034, 1036, 1040, 1041, 1046};
 constexpr int kPaperKindIndex = 1;
 constexpr int kPaperKinds[] = {1, 3, 5};
+constexpr int kEnlargementIndex = 6;  // the int of the mode that allows enlargement
 
 bool IsPaperKind(int kind) {
     for (int known : kPaperKinds)
@@ -63,6 +65,7 @@ ZOK_API void ZOKGetProcMode(_ZOK_MODE* out) {
 ZOK_API void ZOKSetProcMode(const _ZOK_MODE* mode) {
     if (!mode) return;
     g_procMode = *mode;
+    g_page.enlargementAllowed = mode->value[kEnlargementIndex];
     IZOKConst::GetInstance()->SetMode(mode);
 }
 
@@ -94,5 +97,25 @@ ZOK_API int ZOKInitJPostProc() {
         ZOK_LOG(kSource, "ZOKInitJPostProc()実行中…\n");
         if (const int status = InitKanjiOnce(); status != kStatusOk) return status;
         return g_kanji.ZOK2InitJPostProc();
+    });
+}
+
+ZOK_API int ZOKTerminateJPostProc() {
+    return RunGuarded("ZOKTerminateJPostProc", kStatusCrash, [&]() -> int {
+        if (!g_kanji.ZOK2TerminateJPostProc) return kStatusNotBound;
+        ZOK_LOG(kSource, "\n");
+        ZOK_LOG(kSource, "ZOKTerminateJPostProc()実行中…\n");
+        EndPage();
+        return g_kanji.ZOK2TerminateJPostProc();
+    });
+}
+
+ZOK_API int ZOKTerminateKanjiRecog() {
+    return RunGuarded("ZOKTerminateKanjiRecog", kStatusCrash, [&]() -> int {
+        if (!g_kanji.ZOK2TerminateKanjiRecog) return kStatusNotBound;
+        ZOK_LOG(kSource, "\n");
+        ZOK_LOG(kSource, "ZOKTerminateKanjiRecog()実行中…\n");
+        EndPage();
+        return g_kanji.ZOK2TerminateKanjiRecog();
     });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pagehub/src/forwarders.h"
+#include "pagehub/src/setup_exports.h"
 #include "tests/kit/env_scope.h"
 #include "tests/pagehub/front_fixture.h"
 
@@ -14,6 +15,13 @@ TEST(RealEngine, InitialisesAndTerminates) {
     EXPECT_EQ(ZOKInitKanjiRecog(1), 0);
     EXPECT_EQ(ZOKInitJPostProc(), 0);
     EXPECT_GT(ZOKLayoutGetResolution(), 0);
+    EXPECT_EQ(ZOKTerminateJPostProc(), 0);
+    EXPECT_EQ(ZOKTerminateKanjiRecog(), 0);
+}
+
+TEST(RealEngine, TerminateBeforeBindingIsNotBound) {
+    EXPECT_EQ(ZOKTerminateJPostProc(), 17);
+    EXPECT_EQ(ZOKTerminateKanjiRecog(), 17);
 }
 
 }  // namespace

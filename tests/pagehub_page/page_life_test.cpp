@@ -127,6 +127,20 @@ TEST_F(PageLife, ABoxAddedTwiceIsKeptOnceAndDeleteSaysWhetherOneWent) {
     EXPECT_EQ(ZOKDeleteAllRect(), 0);
 }
 
+TEST_F(PageLife, BackgroundIsNullUntilRecoveryExistsAndLeavesTheCopy) {
+    DibBlock page = GreyPage(30, 20);
+    ZOK_RECT rect{1, 1, 10, 10};
+    EXPECT_EQ(ZOKGetBgndImage(&rect), nullptr);  // no page
+    ASSERT_EQ(ZOKSetOriginalImage(page.header(), 300, 300), 0);
+    const long before = ZOKBasisLiveBlocks();
+    EXPECT_EQ(ZOKGetBgndImage(&rect), nullptr);
+    EXPECT_EQ(ZOKGetBgndImage(nullptr), nullptr);
+    ZOK_RECT off{25, 1, 10, 10};
+    EXPECT_EQ(ZOKGetBgndImage(&off), nullptr);
+    EXPECT_NE(g_page.copyImage.data, nullptr);  // prepared in mode 0 and left in place
+    EXPECT_EQ(ZOKBasisLiveBlocks(), before + 2);  // the binary page and the copy, nothing else
+}
+
 TEST_F(PageLife, MemoryExports) {
     EXPECT_EQ(ZOKMemAlloc(-1), nullptr);
     void* block = ZOKMemAlloc(16);

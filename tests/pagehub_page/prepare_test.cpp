@@ -217,6 +217,42 @@ TEST_F(Prepare, LowResolutionColourPageIsSeenTwiceAsLargeAndAnswersInPageDots) {
     ZOKFreeCandInf(chain);
 }
 
+TEST_F(Prepare, AnEnlargedWholePageBlockKeepsItsLastColumnAndRow) {
+    // Corners (0, 0)-(19, 14) enlarge to (0, 0)-(39, 29), the whole enlarged
+    // image: inverted by the support library, not cleaned by the engine.
+    DibBlock dib = testkit::ColourDib(20, 15, [](int x, int y) {
+        const uint8_t v = (x == 3 && y == 3) ? 255 : 10;
+        return testkit::Rgb{v, v, v};
+    });
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 150, 150), 0);
+    ZOK_RECT whole{0, 0, 20, 15};
+    ASSERT_EQ(ZOKAddRect(&whole, 1), 0);
+    engine_.reset();
+    engine_.setHandler("ZOK2JSetReverseRect", reinterpret_cast<void*>(&RecordReverseList));
+    int cursor = 0;
+    _ZOK_CandInf* chain = nullptr;
+    ZOK2ColorPartCharRecog(0, &whole, 0, &cursor, &chain);
+    EXPECT_EQ(engine_.CountOf("ZOK2ImageReverseForSironuki"), 0);
+    ASSERT_EQ(g_handedOver.size(), 1u);
+    EXPECT_EQ(g_handedOver[0].x2, 39);
+    EXPECT_EQ(g_handedOver[0].y2, 29);
+    const ZokDoubleCall* call = engine_.LastOf("ZOK2PartCharRecog");
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->image.data[call->image.bytesPerRow * 29 + 4] & 0x01, 0);  // dot (39, 29) inverted to white
+    if (chain != nullptr) ZOKFreeCandInf(chain);
+}
+
+TEST_F(Prepare, NullHostRecordsGive2) {
+    DibBlock dib = testkit::OneBitDib(BlackPage(16, 16));
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 300, 300), 0);
+    ZOK_IMAGE image{};
+    EXPECT_EQ(SetCurrentImage_AutoRotateExport(0, nullptr, nullptr), 2);
+    EXPECT_EQ(SetCurrentImage_AutoRotateExport(4, nullptr, &image), 2);
+    EXPECT_EQ(image.data, nullptr);
+    EXPECT_EQ(SetCurrentImage_AutoRotateExport(1, nullptr, &image), 0);
+    FreeImage(&image);
+}
+
 TEST_F(Prepare, ASecondCallDoesNotBinariseAgain) {
     DibBlock dib = testkit::ColourDib(32, 16, [](int, int) { return testkit::Rgb{240, 240, 240}; });
     ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 300, 300), 0);
