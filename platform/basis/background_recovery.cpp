@@ -7,14 +7,16 @@
 // when the caller gives one and through the library's own otherwise. The
 // rectangle's pixels are copied from the page; each ink run of a row is
 // filled linearly between the non-ink pixels at its two ends (or from the
-// one end it has); the filled pixels are then smoothed across rows by a
-// three-row mean of the filled values, and a column with no non-ink pixel
-// in its row takes the nearest filled row above or below. Pixels outside
-// the widened ink keep the page's values.
+// one end it has), in place in the result; a row that is ink all across
+// takes the nearest other row; the filled pixels are then smoothed across
+// rows by a three-row mean of the unsmoothed values (two rows kept aside).
+// Pixels outside the widened ink keep the page's values. Memory: the result,
+// the ink mask (1 bit a pixel) and two rows.
 //
 // Every failure returns 65543 with *out null and nothing allocated: the
 // front end hands any other result to the host.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 #include "platform/basis/dib_access.h"
@@ -30,9 +32,6 @@ constexpr int kInkWidening = 2;          // dots added around the ink
 constexpr int kBytesPerPixel = 3;        // blue, green, red
 constexpr uint16_t kOutputBits = 24;
 constexpr uint32_t kHeaderBytes = sizeof(BITMAPINFOHEADER);
-constexpr uint8_t kUnfilled = 0;         // ink state: page value
-constexpr uint8_t kInk = 1;              // ink, not filled yet
-constexpr uint8_t kFilled = 2;           // ink filled along its row
 
 bool Bit(const ZOK_IMAGE& image, int x, int y) {
     const uint8_t* row = image.data + static_cast<int64_t>(y) * image.bytesPerRow;
@@ -41,15 +40,13 @@ bool Bit(const ZOK_IMAGE& image, int x, int y) {
 
 struct Work {
     BITMAPINFOHEADER* dib = nullptr;  // the result
-    uint8_t* state = nullptr;         // per pixel: kUnfilled, kInk, kFilled
-    uint8_t* filled = nullptr;        // the row fill before smoothing, 3 bytes a pixel
+    uint8_t* rows = nullptr;          // per row a flag (ink all across), then two rows of unsmoothed values
     ZOK_IMAGE mask{};
 };
 
 void ReleaseWork(Work* work) {
     ZOK2MemFree(work->dib);
-    ZOK2MemFree(work->state);
-    ZOK2MemFree(work->filled);
+    ZOK2MemFree(work->rows);
     ZOK2MemFree(work->mask.data);
     *work = Work{};
 }
@@ -79,13 +76,12 @@ int BASIS_BackgroundRecovery(const ZOK_IMAGE* binaryPage, const ZOK_IMAGE* copy,
 
     Work work;
     const uint64_t rowBytes = GetDIBRowBytes(w, kOutputBits);
-    const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
     const int maskRowBytes = ((w + 15) / 16) * 2;
+    const size_t lineBytes = static_cast<size_t>(w) * kBytesPerPixel;
     work.dib = static_cast<BITMAPINFOHEADER*>(ZOK2MemAlloc(kHeaderBytes + rowBytes * static_cast<uint64_t>(h)));
-    work.state = static_cast<uint8_t*>(ZOK2MemAlloc(pixels));
-    work.filled = static_cast<uint8_t*>(ZOK2MemAlloc(pixels * kBytesPerPixel));
+    work.rows = static_cast<uint8_t*>(ZOK2MemAlloc(static_cast<size_t>(h) + 2 * lineBytes));
     work.mask.data = static_cast<uint8_t*>(ZOK2MemCalloc(static_cast<size_t>(maskRowBytes) * h, 1));
-    if (work.dib == nullptr || work.state == nullptr || work.filled == nullptr || work.mask.data == nullptr) {
+    if (work.dib == nullptr || work.rows == nullptr || work.mask.data == nullptr) {
         ReleaseWork(&work);
         return kBasisFailure;
     }
@@ -121,11 +117,14 @@ int BASIS_BackgroundRecovery(const ZOK_IMAGE* binaryPage, const ZOK_IMAGE* copy,
     dib->biYPelsPerMeter = DpiToPelsPerMeter(basis::EffectiveDpi(yDpi));
     uint8_t* bits = GetDIBBits(dib);
     auto pixel = [&](int x, int y) { return bits + rowBytes * static_cast<uint64_t>(h - 1 - y) + x * kBytesPerPixel; };
-    auto fill = [&](int x, int y) { return work.filled + (static_cast<size_t>(y) * w + x) * kBytesPerPixel; };
     std::memset(bits, 0, rowBytes * static_cast<uint64_t>(h));
+    uint8_t* allInk = work.rows;           // per row: 1 when the row is ink all across
+    uint8_t* above = work.rows + h;        // unsmoothed values of the row above
+    uint8_t* current = above + lineBytes;  // unsmoothed values of the row being smoothed
 
-    // Copy the page, and fill each ink run along its row.
+    // Copy the page, and fill each ink run along its row, in place.
     for (int y = 0; y < h; ++y) {
+        allInk[y] = 1;
         for (int x = 0; x < w; ++x) {
             basis::Bgr c{};
             basis::GetDIBColour(page, x0 + x, y0 + y, &c);
@@ -133,71 +132,59 @@ int BASIS_BackgroundRecovery(const ZOK_IMAGE* binaryPage, const ZOK_IMAGE* copy,
             p[0] = c.blue;
             p[1] = c.green;
             p[2] = c.red;
-            work.state[static_cast<size_t>(y) * w + x] = Bit(work.mask, x, y) ? kInk : kUnfilled;
+            if (!Bit(work.mask, x, y)) allInk[y] = 0;
         }
-        uint8_t* state = work.state + static_cast<size_t>(y) * w;
+        if (allInk[y] != 0) continue;  // taken from other rows below
         for (int x = 0; x < w;) {
-            if (state[x] == kUnfilled) {
+            if (!Bit(work.mask, x, y)) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < w && state[x] != kUnfilled) ++x;
-            const int end = x - 1;  // the run is start..end
-            const bool hasLeft = start > 0;
-            const bool hasRight = end + 1 < w;
-            if (!hasLeft && !hasRight) break;  // the whole row is ink: taken from other rows below
-            const uint8_t* left = pixel(hasLeft ? start - 1 : end + 1, y);
-            const uint8_t* right = pixel(hasRight ? end + 1 : start - 1, y);
+            while (x < w && Bit(work.mask, x, y)) ++x;
+            const int end = x - 1;  // the run is start..end, with at least one end
+            const uint8_t* left = pixel(start > 0 ? start - 1 : end + 1, y);
+            const uint8_t* right = pixel(end + 1 < w ? end + 1 : start - 1, y);
             const int span = end - start + 2;
             for (int i = start; i <= end; ++i) {
-                const int t = i - start + 1;  // 1 .. span-1
-                uint8_t* f = fill(i, y);
+                const int t = i - start + 1;  // 1 .. span - 1
+                uint8_t* f = pixel(i, y);
                 for (int k = 0; k < kBytesPerPixel; ++k)
                     f[k] = static_cast<uint8_t>((left[k] * (span - t) + right[k] * t + span / 2) / span);
-                state[i] = kFilled;
             }
         }
     }
-    // Rows that were ink all across: each column takes the nearest filled
-    // or page pixel above or below.
-    for (int x = 0; x < w; ++x) {
-        for (int y = 0; y < h; ++y) {
-            if (work.state[static_cast<size_t>(y) * w + x] != kInk) continue;
-            for (int d = 1; d < h; ++d) {
-                const int candidates[2] = {y - d, y + d};
-                bool found = false;
-                for (int yy : candidates) {
-                    if (yy < 0 || yy >= h) continue;
-                    const uint8_t s = work.state[static_cast<size_t>(yy) * w + x];
-                    if (s == kInk) continue;
-                    const uint8_t* src = s == kFilled ? fill(x, yy) : pixel(x, yy);
-                    std::memcpy(fill(x, y), src, kBytesPerPixel);
-                    found = true;
-                    break;
-                }
-                if (found) break;
-            }
-            work.state[static_cast<size_t>(y) * w + x] = kFilled;
-            if (h == 1) std::memcpy(fill(x, y), pixel(x, y), kBytesPerPixel);  // nothing to take from
-        }
-    }
-    // Smooth the filled pixels across rows: the mean of the filled (or page)
-    // values of the rows above and below.
+    // Rows that are ink all across take the nearest other row above or
+    // below (filled or page values); a rectangle that is all ink keeps the
+    // page.
     for (int y = 0; y < h; ++y) {
+        if (allInk[y] == 0) continue;
+        int source = -1;
+        for (int d = 1; d < h && source < 0; ++d) {
+            if (y - d >= 0 && allInk[y - d] == 0) source = y - d;
+            else if (y + d < h && allInk[y + d] == 0) source = y + d;
+        }
+        if (source >= 0) std::memcpy(pixel(0, y), pixel(0, source), lineBytes);
+    }
+    // Smooth the filled pixels across rows: the mean of the unsmoothed
+    // values of the row above, the row and the row below.
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(current, pixel(0, y), lineBytes);
         for (int x = 0; x < w; ++x) {
-            if (work.state[static_cast<size_t>(y) * w + x] != kFilled) continue;
+            if (!Bit(work.mask, x, y)) continue;
             int sum[kBytesPerPixel] = {};
             int count = 0;
-            for (int yy = std::max(0, y - 1); yy <= std::min(h - 1, y + 1); ++yy) {
-                const uint8_t s = work.state[static_cast<size_t>(yy) * w + x];
-                const uint8_t* src = s == kFilled ? fill(x, yy) : pixel(x, yy);
+            auto add = [&](const uint8_t* src) {
                 for (int k = 0; k < kBytesPerPixel; ++k) sum[k] += src[k];
                 ++count;
-            }
+            };
+            if (y > 0) add(above + static_cast<size_t>(x) * kBytesPerPixel);
+            add(current + static_cast<size_t>(x) * kBytesPerPixel);
+            if (y + 1 < h) add(pixel(x, y + 1));
             uint8_t* p = pixel(x, y);
             for (int k = 0; k < kBytesPerPixel; ++k) p[k] = static_cast<uint8_t>((sum[k] + count / 2) / count);
         }
+        std::swap(above, current);
     }
     *out = work.dib;
     work.dib = nullptr;

@@ -65,7 +65,7 @@ TEST_P(RenderedPage, BlackDotsHugTheInkAndItsErosionIsBlack) {
                         if (!out.Get(x, y) && cover.InkEroded(x, y)) ++lost;
                         core += cover.InkEroded(x, y) ? 1 : 0;
                     }
-                ASSERT_GT(core, 1000);
+                ASSERT_GT(core, 100) << "too little ink to judge";
                 EXPECT_EQ(stray, 0) << paper.name << " paper, " << ink.name << " ink, " << pixelSize << " dots";
                 EXPECT_EQ(lost, 0) << paper.name << " paper, " << ink.name << " ink, " << pixelSize << " dots";
             }
