@@ -236,7 +236,10 @@ namespace {
 template <class Call>
 int WithLocalImage(const BITMAPINFOHEADER* dib, int xdpi, int ydpi, Call call) {
     ZOK_LOG(kSource, "\n");
-    ZOK_IMAGE local{};
+    // The rows live in the context, so that a crash in the engine call does
+    // not lose them: the next such call or the page's end frees them.
+    ZOK_IMAGE& local = g_page.localImage;
+    FreeImage(&local);
     const int prepared = BinarizeLocalImage(dib, &local);
     if (prepared != kStatusOk) return prepared;
     const int32_t pageX = g_page.xDpi;

@@ -1,7 +1,8 @@
 // Binding of the engine: loads libkanji.so by path through the module layer,
 // hands it the shared log object (SetDebugger, before anything else), then
 // looks up the other 83 entries of the shared list in table order, logging
-// each name before its look-up. The first name not found empties the table.
+// each name before its look-up. The first name not found empties the table
+// and releases the module handle (the next initialisation loads it again).
 #include "pagehub/src/kanji_binding.h"
 
 #include <string>
@@ -51,6 +52,7 @@ int BindKanji() {
     auto setDebugger = reinterpret_cast<KanjiFn_SetDebugger>(ZokGetProcAddress(module, "SetDebugger"));
     if (!setDebugger) {
         ClearKanjiBinding();
+        ZokFreeLibrary(module);
         return kStatusEntryMissing;
     }
     setDebugger(g_pDebug);
@@ -61,6 +63,7 @@ int BindKanji() {
     bound.field = reinterpret_cast<KanjiFn_##field>(ZokGetProcAddress(module, windowsName));      \
     if (!bound.field) {                                                                           \
         ClearKanjiBinding();                                                                      \
+        ZokFreeLibrary(module);                                                                   \
         return kStatusEntryMissing;                                                               \
     }
     ZOK_KANJI_BOUND_ENTRIES(ZOK_BIND_ENTRY)

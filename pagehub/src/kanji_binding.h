@@ -11,7 +11,8 @@
 
 struct ZokModule;
 
-// The module handle (null until bound) and one pointer per entry 2..84.
+// The module handle (null until bound; kept for the life of the process
+// once bound) and one pointer per entry 2..84.
 // Every entry is null before the first binding and after a failed one.
 struct KanjiBinding {
     ZokModule* module = nullptr;

@@ -34,12 +34,14 @@ std::string DefaultLogPath() {
 }
 
 FILE* logFileStream = nullptr;  // the stream that ZOKSetLogFile opened
+ZOKDebug* ownLog = nullptr;     // the object made at load
 
 __attribute__((constructor)) void SetUpAtLoad() {
     ZokInstallCrashHandlers();
     const char* fromEnvironment = std::getenv("ZOK_LOG_PATH");
     const std::string path = fromEnvironment ? std::string(fromEnvironment) : DefaultLogPath();
-    static ZOKDebug* log = new ZOKDebug(path.c_str());  // never destroyed: other libraries log at exit
+    ZOKDebug* log = new ZOKDebug(path.c_str());
+    ownLog = log;
     g_pDebug = log;
     if (const char* level = std::getenv("ZOK_LOG_LEVEL")) log->SetLevel(std::atoi(level));
     if (log->Level() > 0 && log->Stream()) {
@@ -47,6 +49,17 @@ __attribute__((constructor)) void SetUpAtLoad() {
         std::fflush(log->Stream());
     }
     log->Log("", 0, "OS:%ld\n", static_cast<long>(static_cast<int32_t>(tools::GetOSVersion())));
+}
+
+// When the library is unloaded (a host that loads and frees it, or the end
+// of the process) the object goes with it; the shared pointer is cleared
+// first, so that a library still loaded writes nothing instead of using it.
+__attribute__((destructor)) void ReleaseAtUnload() {
+    if (g_pDebug == ownLog) g_pDebug = nullptr;
+    delete ownLog;
+    ownLog = nullptr;
+    if (logFileStream) std::fclose(logFileStream);
+    logFileStream = nullptr;
 }
 
 }  // namespace

@@ -38,12 +38,14 @@ void ReleasePageImages() {
         g_page.copyImage = ZOK_IMAGE{};
         g_page.enlargedBinaryPage = ZOK_IMAGE{};
         g_page.enlargedCopyImage = ZOK_IMAGE{};
+        g_page.localImage = ZOK_IMAGE{};
         g_page.firstPage = 0;
     } else {
         FreeImage(&g_page.binaryPage);
         FreeImage(&g_page.copyImage);
         FreeImage(&g_page.enlargedBinaryPage);
         FreeImage(&g_page.enlargedCopyImage);
+        FreeImage(&g_page.localImage);
         g_page.enlargedColourPage = nullptr;
     }
     g_page.enlargedPageStale = 1;

@@ -98,9 +98,17 @@ struct DoubleControls {
     ZokDoubleScriptStepsFn scriptSteps = nullptr;
     ZokDoubleScriptRegionsFn scriptRegions = nullptr;
     ZokDoubleCountsFn counts = nullptr;
+    ZokModule* module = nullptr;
+
+    DoubleControls() = default;
+    DoubleControls(const DoubleControls&) = delete;
+    DoubleControls& operator=(const DoubleControls&) = delete;
+    // The front end keeps its own reference to the double.
+    ~DoubleControls() { ZokFreeLibrary(module); }
 
     bool Load(const std::string& path) {
-        ZokModule* module = ZokLoadLibrary(path.c_str());
+        ZokFreeLibrary(module);
+        module = ZokLoadLibrary(path.c_str());
         if (!module) return false;
         reset = reinterpret_cast<ZokDoubleResetFn>(ZokGetProcAddress(module, "ZokDoubleReset"));
         callCount = reinterpret_cast<ZokDoubleCallCountFn>(ZokGetProcAddress(module, "ZokDoubleCallCount"));

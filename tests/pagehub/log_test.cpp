@@ -12,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 
 #include "tests/pagehub/front_fixture.h"
 
@@ -85,9 +84,18 @@ TEST_P(LoadTimeLog, PutsTheLogWhereTheEnvironmentSays) {
     }
     ASSERT_TRUE(Exists(*expected)) << *expected;
     const std::string text = testkit::ReadFileText(*expected);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(text, m, std::regex("-{34}\n(-?[0-9]+)::\\(0\\)::OS:[0-9]+\n"))) << text;
-    const int32_t stamp = std::stoi(m[1]);
+    // "<34 dashes>\n<time>::(0)::OS:<version>\n"
+    const std::string dashes(34, '-');
+    ASSERT_EQ(text.compare(0, 35, dashes + "\n"), 0) << text;
+    const std::string line = text.substr(35);
+    const auto prefixEnd = line.find("::(0)::OS:");
+    ASSERT_NE(prefixEnd, std::string::npos) << text;
+    ASSERT_EQ(line.back(), '\n');
+    const std::string version = line.substr(prefixEnd + 10, line.size() - prefixEnd - 11);
+    EXPECT_FALSE(version.empty());
+    EXPECT_EQ(version.find_first_not_of("0123456789"), std::string::npos) << version;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << text;
+    const int32_t stamp = std::stoi(line.substr(0, prefixEnd));
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
 }

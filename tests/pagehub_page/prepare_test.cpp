@@ -31,7 +31,10 @@ protected:
         engine_.setHandler("ZOK2JSetReverseRect", reinterpret_cast<void*>(&RecordReverseList));
         g_handedOver.clear();
     }
-    void TearDown() override { EndPage(); }
+    void TearDown() override {
+        EndPage();
+        engine_.reset();  // the double's copies of what it was given
+    }
     // A black page (white on black) of w x h with one white dot at (1, 1).
     static Bitmap BlackPage(int w, int h) {
         Bitmap page(w, h);
@@ -57,12 +60,13 @@ TEST_F(Prepare, OneBitPageIsTakenUnchangedAndItsWholePageBlockInvertedInTheCopy)
     const ZokDoubleCall* layout = engine_.LastOf("ZOK2LayoutRecog");
     ASSERT_NE(layout, nullptr);
     ASSERT_TRUE(layout->hasImage);
-    Bitmap seen = testkit::CopyOf(Bitmap::Adopt(layout->image));
+    const ZOK_IMAGE& seenImage = layout->image;  // the double's copy, the double's to free
+    auto seenDot = [&](int x, int y) { return ((seenImage.data[y * seenImage.bytesPerRow + x / 8] >> (7 - x % 8)) & 1) != 0; };
     ZOK_IMAGE* binary = nullptr;
     ZOKGetMImagePtr(&binary);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
-            ASSERT_EQ(seen.Get(x, y), !page.Get(x, y)) << x << "," << y;  // inverted by the support library
+            ASSERT_EQ(seenDot(x, y), !page.Get(x, y)) << x << "," << y;  // inverted by the support library
             const bool dot = (binary->data[y * binary->bytesPerRow + x / 8] >> (7 - x % 8)) & 1;
             ASSERT_EQ(dot, page.Get(x, y));  // the binary page is the host's page as it is
         }

@@ -67,7 +67,10 @@ TEST(WrappersUnbound, EveryWrapperGives17AndReachesNothing) {
 class Wrappers : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fronttest::BindFullDouble(engine_)); }
-    void TearDown() override { EndPage(); }
+    void TearDown() override {
+        EndPage();
+        engine_.reset();  // the double's copies of what it was given
+    }
     DoubleControls engine_;
 };
 

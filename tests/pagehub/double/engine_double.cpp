@@ -41,6 +41,13 @@ void FreeImageCopy(ZokDoubleCall& call) {
     call.hasImage = 0;
 }
 
+// Frees the image copies of the recorded calls when the double is unloaded.
+struct CopiesAtUnload {
+    ~CopiesAtUnload() {
+        for (ZokDoubleCall& call : calls) FreeImageCopy(call);
+    }
+} copiesAtUnload;
+
 // What one argument adds to the record.
 template <class T>
 void Note(ZokDoubleCall& call, T value) {
