@@ -127,13 +127,18 @@ TEST_F(PageLife, ABoxAddedTwiceIsKeptOnceAndDeleteSaysWhetherOneWent) {
     EXPECT_EQ(ZOKDeleteAllRect(), 0);
 }
 
-TEST_F(PageLife, BackgroundIsNullUntilRecoveryExistsAndLeavesTheCopy) {
+TEST_F(PageLife, BackgroundIsANewDibFreedByTheHostAndLeavesTheCopy) {
     DibBlock page = GreyPage(30, 20);
     ZOK_RECT rect{1, 1, 10, 10};
     EXPECT_EQ(ZOKGetBgndImage(&rect), nullptr);  // no page
     ASSERT_EQ(ZOKSetOriginalImage(page.header(), 300, 300), 0);
     const long before = ZOKBasisLiveBlocks();
-    EXPECT_EQ(ZOKGetBgndImage(&rect), nullptr);
+    BITMAPINFOHEADER* background = ZOKGetBgndImage(&rect);
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->biWidth, 10);
+    EXPECT_EQ(background->biHeight, 10);
+    EXPECT_EQ(background->biBitCount, 24);
+    EXPECT_EQ(ZOKFreeImage(background), 1);
     EXPECT_EQ(ZOKGetBgndImage(nullptr), nullptr);
     ZOK_RECT off{25, 1, 10, 10};
     EXPECT_EQ(ZOKGetBgndImage(&off), nullptr);
