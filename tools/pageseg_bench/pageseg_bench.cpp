@@ -145,19 +145,19 @@ int main(int argc, char** argv) {
     constexpr int kMmapThresholdBytes = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
     if (zokglyphs::TrainingFonts().empty()) {
-        std::fprintf(stderr, "page_bench: no Japanese font installed\n");
+        std::fprintf(stderr, "pageseg_bench: no Japanese font installed\n");
         return 1;
     }
     zokglyphs::Renderer renderer;
     if (!renderer.Open(zokglyphs::TrainingFonts()[0])) {
-        std::fprintf(stderr, "page_bench: %s\n", renderer.Error().c_str());
+        std::fprintf(stderr, "pageseg_bench: %s\n", renderer.Error().c_str());
         return 1;
     }
     std::u32string text;
     zokglyphs::DecodeUtf8(kLine, &text);
     const zokglyphs::GlyphCoverage cover = renderer.DrawText(text, kPixelSize);
     if (!cover.ok) {
-        std::fprintf(stderr, "page_bench: the line could not be rendered\n");
+        std::fprintf(stderr, "pageseg_bench: the line could not be rendered\n");
         return 1;
     }
     std::printf("A4 page at %d dpi: %d x %d dots\n", kDpi, kWidth, kHeight);
