@@ -121,27 +121,30 @@ private:
     std::vector<CodeTreeNode> nodes_;
 };
 
+constexpr int kTreeCount = 4;  // the values of Tree
+
+// The trees in Tree order: white, black, mode, mode without fill.
 struct Trees {
-    std::vector<CodeTreeNode> white, black, mode, modeNoFill;
+    std::vector<CodeTreeNode> byTree[kTreeCount];
     Trees() {
         TreeBuilder w;
         w.AddAll(kWhiteTexts, std::size(kWhiteTexts));
         w.AddAll(kExtendedTexts, std::size(kExtendedTexts));
         w.AddEol(true);
-        white = w.Take();
+        byTree[static_cast<int>(Tree::kWhite)] = w.Take();
         TreeBuilder b;
         b.AddAll(kBlackTexts, std::size(kBlackTexts));
         b.AddAll(kExtendedTexts, std::size(kExtendedTexts));
         b.AddEol(true);
-        black = b.Take();
+        byTree[static_cast<int>(Tree::kBlack)] = b.Take();
         TreeBuilder m;
         m.AddAll(kModeTexts, std::size(kModeTexts));
         m.AddEol(true);
-        mode = m.Take();
+        byTree[static_cast<int>(Tree::kMode)] = m.Take();
         TreeBuilder n;
         n.AddAll(kModeTexts, std::size(kModeTexts));
         n.AddEol(false);
-        modeNoFill = n.Take();
+        byTree[static_cast<int>(Tree::kModeNoFill)] = n.Take();
     }
 };
 
@@ -175,13 +178,10 @@ std::vector<CodeLookup> MakeLookup(const std::vector<CodeTreeNode>& nodes, int w
 }
 
 struct Lookups {
-    std::vector<CodeLookup> white, black, mode, modeNoFill;
+    std::vector<CodeLookup> byTree[kTreeCount];
     Lookups() {
         const Trees& t = GetTrees();
-        white = MakeLookup(t.white, LookupBits(Tree::kWhite));
-        black = MakeLookup(t.black, LookupBits(Tree::kBlack));
-        mode = MakeLookup(t.mode, LookupBits(Tree::kMode));
-        modeNoFill = MakeLookup(t.modeNoFill, LookupBits(Tree::kModeNoFill));
+        for (int k = 0; k < kTreeCount; ++k) byTree[k] = MakeLookup(t.byTree[k], LookupBits(static_cast<Tree>(k)));
     }
 };
 
@@ -222,34 +222,15 @@ const EncodeTables& GetEncodeTables() {
 
 }  // namespace
 
-const CodeTreeNode* TreeNodes(Tree tree) {
-    const Trees& t = GetTrees();
-    switch (tree) {
-        case Tree::kWhite: return t.white.data();
-        case Tree::kBlack: return t.black.data();
-        case Tree::kMode: return t.mode.data();
-        case Tree::kModeNoFill: return t.modeNoFill.data();
-    }
-    return t.mode.data();
-}
+const CodeTreeNode* TreeNodes(Tree tree) { return GetTrees().byTree[static_cast<int>(tree)].data(); }
 
-const CodeLookup* TreeLookup(Tree tree) {
-    const Lookups& t = GetLookups();
-    switch (tree) {
-        case Tree::kWhite: return t.white.data();
-        case Tree::kBlack: return t.black.data();
-        case Tree::kMode: return t.mode.data();
-        case Tree::kModeNoFill: return t.modeNoFill.data();
-    }
-    return t.mode.data();
-}
+const CodeLookup* TreeLookup(Tree tree) { return GetLookups().byTree[static_cast<int>(tree)].data(); }
 
 namespace {
-// In Tree order: white, black, mode, mode without fill.
-const CodeTreeNode* const kNodesByTree[] = {TreeNodes(Tree::kWhite), TreeNodes(Tree::kBlack), TreeNodes(Tree::kMode),
-                                            TreeNodes(Tree::kModeNoFill)};
-const CodeLookup* const kLookupsByTree[] = {TreeLookup(Tree::kWhite), TreeLookup(Tree::kBlack),
-                                            TreeLookup(Tree::kMode), TreeLookup(Tree::kModeNoFill)};
+const CodeTreeNode* const kNodesByTree[kTreeCount] = {TreeNodes(Tree::kWhite), TreeNodes(Tree::kBlack),
+                                                      TreeNodes(Tree::kMode), TreeNodes(Tree::kModeNoFill)};
+const CodeLookup* const kLookupsByTree[kTreeCount] = {TreeLookup(Tree::kWhite), TreeLookup(Tree::kBlack),
+                                                      TreeLookup(Tree::kMode), TreeLookup(Tree::kModeNoFill)};
 }  // namespace
 
 const CodeTreeNode* const* const kTreeNodes = kNodesByTree;

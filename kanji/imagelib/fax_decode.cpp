@@ -33,33 +33,49 @@ void SetMessage(const char* text) {
     g_message[sizeof g_message - 1] = '\0';
 }
 
-// Bits of one strip, least significant first, read in chunks from the file
-// and kept in a 64-bit accumulator (the next bit lowest), topped up a byte
-// at a time, so that codes can be looked up several bits at once.
-class ChunkBitReader {
+// The bytes of one strip, read in chunks from the file and bit-reversed
+// for fill order 1.
+class StripBytes {
 public:
-    ChunkBitReader(TiffSource& source, const FaxStrip& strip, uint8_t* chunk, bool reverse)
-        : source_(source), next_(strip.offset), remaining_(strip.byteCount), chunk_(chunk), reverse_(reverse) {}
+    StripBytes(TiffSource& source, const FaxStrip& strip, uint8_t* chunk, bool reverse)
+        : source_(&source), next_(strip.offset), remaining_(strip.byteCount), chunk_(chunk), reverse_(reverse) {}
 
-    int Bit() {
-        if (count_ == 0 && !TopUp(1)) return -1;
-        const int bit = static_cast<int>(bits_ & 1);
-        bits_ >>= 1;
-        --count_;
-        return bit;
-    }
-
-    bool Peek(int n, uint32_t* out) {
-        if (count_ < n && !TopUp(n)) return false;
-        *out = static_cast<uint32_t>(bits_ & ((uint64_t{1} << n) - 1));
+    bool Next(uint8_t* byte) {
+        if (pos_ == length_ && !Refill()) return false;
+        const uint8_t b = chunk_[pos_++];
+        *byte = reverse_ ? fax::kReverseBits[b] : b;
         return true;
     }
 
-    // Only after a successful Peek of at least n bits.
-    void Skip(int n) {
-        bits_ >>= n;
-        count_ -= n;
+private:
+    bool Refill() {
+        if (remaining_ == 0) return false;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunkBytes, remaining_));
+        if (!source_->ReadAt(next_, chunk_, n)) {
+            remaining_ = 0;
+            return false;
+        }
+        next_ += n;
+        remaining_ -= n;
+        length_ = n;
+        pos_ = 0;
+        return true;
     }
+
+    TiffSource* source_;
+    uint64_t next_;
+    uint64_t remaining_;
+    uint8_t* chunk_;
+    bool reverse_;
+    size_t length_ = 0;
+    size_t pos_ = 0;
+};
+
+// Bits of one strip, least significant first.
+class ChunkBitReader : public fax::BitAccumulator<StripBytes> {
+public:
+    ChunkBitReader(TiffSource& source, const FaxStrip& strip, uint8_t* chunk, bool reverse)
+        : fax::BitAccumulator<StripBytes>(StripBytes(source, strip, chunk, reverse)) {}
 
     // An end-of-line with any fill before it; false for anything else.
     bool ExpectEol() {
@@ -74,45 +90,6 @@ public:
             return zeros >= kEolZeros;
         }
     }
-
-private:
-    static constexpr int kAccumulatorBits = 64;
-
-    // Adds whole bytes until at least `want` bits are held (or the strip ends).
-    bool TopUp(int want) {
-        while (count_ <= kAccumulatorBits - 8) {
-            if (pos_ == length_ && !Refill()) break;
-            uint8_t byte = chunk_[pos_++];
-            if (reverse_) byte = fax::kReverseBits[byte];
-            bits_ |= uint64_t{byte} << count_;
-            count_ += 8;
-        }
-        return count_ >= want;
-    }
-
-    bool Refill() {
-        if (remaining_ == 0) return false;
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunkBytes, remaining_));
-        if (!source_.ReadAt(next_, chunk_, n)) {
-            remaining_ = 0;
-            return false;
-        }
-        next_ += n;
-        remaining_ -= n;
-        length_ = n;
-        pos_ = 0;
-        return true;
-    }
-
-    TiffSource& source_;
-    uint64_t next_;
-    uint64_t remaining_;
-    uint8_t* chunk_;
-    bool reverse_;
-    size_t length_ = 0;
-    size_t pos_ = 0;
-    uint64_t bits_ = 0;
-    int count_ = 0;
 };
 
 // Work memory of one decoding: freed on every way out.

@@ -73,12 +73,15 @@ enum class RowResult {
 // Writes the dots of a row into `row` from dot `x` on, `width` dots.
 void PaintRow(uint8_t* row, int x, int width, const ChangeList& changes);
 
-// Reads bits least significant first from a buffer of known length,
-// through a 64-bit accumulator (the next bit lowest) topped up a byte at a
-// time, so that codes can be looked up several bits at once.
-class MemoryBitReader {
+// Bits least significant first, kept in a 64-bit accumulator (the next bit
+// lowest) that is topped up a byte at a time from `Source`, which has
+// `bool Next(uint8_t* byte)` (false at the end of the data). Besides Bit()
+// it can look ahead (Peek/Skip), so that codes are looked up several bits
+// at once.
+template <class Source>
+class BitAccumulator {
 public:
-    MemoryBitReader(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+    explicit BitAccumulator(Source source) : source_(source) {}
     int Bit() {
         if (count_ == 0 && !TopUp(1)) return -1;
         const int bit = static_cast<int>(bits_ & 1);
@@ -99,18 +102,41 @@ public:
     }
 
 private:
+    static constexpr int kTopUpLimit = 64 - 8;  // bits held before another byte no longer fits
+
     bool TopUp(int want) {
-        while (count_ <= 56 && data_ != end_) {
-            bits_ |= uint64_t{*data_++} << count_;
+        uint8_t byte = 0;
+        while (count_ <= kTopUpLimit && source_.Next(&byte)) {
+            bits_ |= uint64_t{byte} << count_;
             count_ += 8;
         }
         return count_ >= want;
     }
 
-    const uint8_t* data_;
-    const uint8_t* end_;
+    Source source_;
     uint64_t bits_ = 0;
     int count_ = 0;
+};
+
+// The bytes of a buffer of known length.
+class MemoryBytes {
+public:
+    MemoryBytes(const uint8_t* data, size_t size) : data_(data), end_(data + size) {}
+    bool Next(uint8_t* byte) {
+        if (data_ == end_) return false;
+        *byte = *data_++;
+        return true;
+    }
+
+private:
+    const uint8_t* data_;
+    const uint8_t* end_;
+};
+
+// Reads bits least significant first from a buffer of known length.
+class MemoryBitReader : public BitAccumulator<MemoryBytes> {
+public:
+    MemoryBitReader(const uint8_t* data, size_t size) : BitAccumulator<MemoryBytes>(MemoryBytes(data, size)) {}
 };
 
 // One-dimensional (Modified Huffman) row. `strict`: runs passing the width

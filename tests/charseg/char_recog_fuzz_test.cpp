@@ -19,6 +19,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/allocation_failure.h"
+#include "tests/charseg/engine_suite.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tests/kit/page_builder.h"
@@ -80,28 +81,18 @@ Bitmap RandomPage(std::mt19937& rng, std::vector<zokglyphs::GlyphTruth>* truth) 
     return page;
 }
 
-class CharRecogFuzz : public ::testing::Test {
+class CharRecogFuzz : public EngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"})) return;
-        _ZOK_MODE mode{};
-        mode.value[1] = 1;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-    }
-    static void TearDownTestSuite() { ZOK2TerminateKanjiRecog(); }
     void SetUp() override {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"}))
-            GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        EngineSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         defaultLineCells = csCalls.buildLineCells;
         csCalls.buildLineCells = CountingLineCells;
     }
     void TearDown() override {
         if (defaultLineCells) csCalls.buildLineCells = defaultLineCells;
     }
-    static bool ready_;
 };
-bool CharRecogFuzz::ready_ = false;
 
 TEST_F(CharRecogFuzz, RandomPagesAndDistances) {
     std::mt19937 rng(97531);

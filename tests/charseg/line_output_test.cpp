@@ -13,6 +13,7 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/settings.h"
 #include "kanji/engine/engine_start.h"
+#include "tests/charseg/engine_suite.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tests/kit/page_builder.h"
@@ -42,19 +43,11 @@ std::string Shape(const _ZOK_CandInf* chain) {
     return out;
 }
 
-class LineOutput : public ::testing::Test {
+class LineOutput : public EngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"})) return;
-        _ZOK_MODE mode{};
-        mode.value[1] = 1;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-    }
-    static void TearDownTestSuite() { ZOK2TerminateKanjiRecog(); }
     void SetUp() override {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"}))
-            GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        EngineSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(zokglyphs::TrainingFonts().empty());
         ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
         saved_ = recogParameters;
@@ -70,9 +63,7 @@ protected:
     }
     zokglyphs::Renderer renderer_;
     uint32_t saved_ = 0;
-    static bool ready_;
 };
-bool LineOutput::ready_ = false;
 
 TEST_F(LineOutput, BlanksAndLineEnds) {
     const int em = zokglyphs::EmDots(zokglyphs::PageLayout{});

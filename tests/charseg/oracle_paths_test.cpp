@@ -16,6 +16,7 @@
 #include "kanji/common/category_services.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/oracle_recognizer.h"
+#include "tests/charseg/engine_suite.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
@@ -34,19 +35,11 @@ double IoU(const ZOK_RECT& r, const zokglyphs::PageBox& b) {
     return inter / (a + c - inter);
 }
 
-class OraclePaths : public ::testing::Test {
+class OraclePaths : public EngineSuite {
 protected:
-    static void SetUpTestSuite() {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"})) return;
-        _ZOK_MODE mode{};
-        mode.value[1] = 1;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-    }
-    static void TearDownTestSuite() { ZOK2TerminateKanjiRecog(); }
     void SetUp() override {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"}))
-            GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        EngineSuite::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_FALSE(zokglyphs::TrainingFonts().empty());
         ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
     }
@@ -69,9 +62,7 @@ protected:
         return out;
     }
     zokglyphs::Renderer renderer_;
-    static bool ready_;
 };
-bool OraclePaths::ready_ = false;
 
 TEST_F(OraclePaths, CutsEqualTheGlyphs) {
     struct Case {
