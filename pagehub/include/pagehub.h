@@ -93,6 +93,7 @@ ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
 ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
 ZOK_API int32_t ZOKLayoutGetResolution();
 ZOK_API void ZOKSetTableRectChangeFlag(int on);
+// Coordinates are narrowed to 16 bits.
 ZOK_API int ZOKAppendTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
 ZOK_API int ZOKDeleteTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
 ZOK_API void* ZOKTBF_InitAllocLINE();
@@ -105,6 +106,9 @@ ZOK_API void ZOKSetTablePtr(ZOK_TABLECTL* tables);
 ZOK_API int ZOKGetFilterNum(int16_t kind);
 ZOK_API int ZOKGetLastFilterWeight();
 ZOK_API void ZOKSetRubyMode(int);
+// Adaptors.
+// Bits 0x2000 or 0x8000 also set 0x2000, 0x8000 and bits 16-31; the value
+// then goes on as a sign-extended 16-bit value.
 ZOK_API uint32_t ZOKSetCharClass(int classes);
 ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
 ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe);
@@ -117,11 +121,14 @@ ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserCHANGE(const char* path);
 // Registers the shape inside rect of the page under the Shift-JIS code
-// (18 without a page).
+// (18 without a page); the copy image is prepared in mode 1 for rect and
+// left in place.
 ZOK_API int ZOKColorCharUserADD(ZOK_RECT* rect, int code, int order, int* position);
 ZOK_API int ZOKCharUserDEL(int item);
 ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);
+// The path is UTF-8; the engine gets it in wide characters. 2 for a null
+// path or one that is not valid UTF-8.
 ZOK_API int ZOKCharUserCHANGE(const char* path);
 ZOK_API int ZOKConvertPtrDict(char* path);
 ZOK_API int ZOKSetUserDefineChar(uint16_t* codes, int count);
@@ -174,12 +181,15 @@ ZOK_API int ZOKFreeImage(BITMAPINFOHEADER* dib);
 // ---- Layout, recognition, tables, features and filters ----
 ZOK_API int ZOKColorLayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out);
 ZOK_API int ZOK2ColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out);
+// Area recognition of the page with a 16-bit cursor, widened and written
+// back (2 for a null cursor); kind and direction are taken as 16-bit values.
 ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
 ZOK_API int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode);
 ZOK_API int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand);
 ZOK_API int ZOKColorRecogOneCharENGNUM(ZOK_RECT* rect, _ZOK_CandInf* cand);
 ZOK_API void ZOKPartCharRecog_abort(_ZOK_CandInf** out);
 ZOK_API int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
+// Cell recognition with its second argument taken as a 16-bit value.
 ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
 ZOK_API int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out);
 ZOK_API int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int c);
