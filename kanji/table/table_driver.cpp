@@ -6,6 +6,7 @@
 // what was built.
 #include "kanji/imagelib/label.h"
 #include "kanji/table/border_skew.h"
+#include "kanji/table/rule_lines.h"
 #include "kanji/table/table_error.h"
 #include "kanji/table/table_params.h"
 #include "kanji/table/table_recog.h"
@@ -58,6 +59,7 @@ void TBF_RecogStructure(const ZOK_IMAGE* image, ZOK_RECT* rect, ZOK_TABLECTL* ta
     table->y0 = rect->y;
     table->xl = rect->width;
     table->yl = rect->height;
-    (void)skew;
+    TBF_ExtractRuleLines(table, g_tableWork.strips, image, rect, &skew, &g_tableWork, list);
+    TBF_ConnectLines(table, image, rect, &skew);
     TBF_FreeWorkArea();
 }
