@@ -12,6 +12,8 @@
 #include "kanji/table/table_recog.h"
 #include "kanji/table/table_work.h"
 
+void (*g_tableAfterExtractionHook)() = nullptr;
+
 namespace {
 
 constexpr int kCharMaxSidePct = 80;  // charMax stays below this share of each table side
@@ -60,6 +62,7 @@ void TBF_RecogStructure(const ZOK_IMAGE* image, ZOK_RECT* rect, ZOK_TABLECTL* ta
     table->xl = rect->width;
     table->yl = rect->height;
     TBF_ExtractRuleLines(table, g_tableWork.strips, image, rect, &skew, &g_tableWork, list);
+    if (g_tableAfterExtractionHook != nullptr) g_tableAfterExtractionHook();
     TBF_ConnectLines(table, image, rect, &skew);
     TBF_FreeWorkArea();
 }

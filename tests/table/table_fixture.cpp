@@ -27,6 +27,7 @@ void ResetTableState() {
     g_tableEdited = nullptr;
     hostCallbacks = HostCallbacks{};
     suppressColourCallback = 0;
+    g_tableAfterExtractionHook = nullptr;
     TBF_FreeWorkArea();
 }
 
@@ -112,6 +113,69 @@ std::string ValidateTable(const ZOK_TABLECTL* table) {
         err << "alonelinenum " << table->alonelinenum << "; ";
     if (table->alonelinenum > 0 && table->aloneline == nullptr) err << "stray lines without array; ";
     return err.str();
+}
+
+namespace {
+int IndexIn(const ZOK_LineTables* tables, const _ZOK_lineTable* t) {
+    if (t == nullptr || tables == nullptr) return -1;
+    for (int i = 0; i < tables->count; ++i)
+        if (tables->table[i] == t) return i;
+    return -2;
+}
+}  // namespace
+
+std::string DumpTable(const ZOK_TABLECTL* table) {
+    if (table == nullptr) return "none";
+    std::ostringstream out;
+    out << "rect " << table->x0 << "," << table->y0 << " " << table->xl << "x" << table->yl << " skew " << table->co
+        << "," << table->si << " mid " << table->xmid << "," << table->ymid << " char " << table->charSizeInTable
+        << "\n";
+    for (int dir = 0; dir < 2; ++dir) {
+        const ZOK_LineTables* own = dir == 0 ? table->hltables : table->vltables;
+        const ZOK_LineTables* other = dir == 0 ? table->vltables : table->hltables;
+        for (int t = 0; own != nullptr && t < own->count; ++t) {
+            const _ZOK_lineTable* lt = own->table[t];
+            out << (dir == 0 ? "H" : "V") << t << " @" << lt->y << ":";
+            for (int i = 0; i < lt->maxIndex; ++i) {
+                const ZOK_line* s = lt->line[i];
+                out << " [" << s->x1 << "," << s->y1 << "-" << s->x2 << "," << s->y2 << " s" << int(s->style) << " w"
+                    << int(s->width) << " t" << IndexIn(other, s->norm_table1) << "/" << IndexIn(other, s->norm_table2);
+                if (s->celldata != nullptr) {
+                    const ZOK_Cell* c = s->celldata;
+                    out << " cell " << c->x << "," << c->y << " " << c->width << "x" << c->height;
+                    for (int k = 0; k < 8; ++k) out << (k == 0 ? " (" : ",") << c->corner[k];
+                    out << ")";
+                }
+                out << "]";
+            }
+            out << "\n";
+        }
+    }
+    for (int a = 0; a < table->alonelinenum && table->aloneline != nullptr; ++a) {
+        const ZOK_AloneLine& e = table->aloneline[a];
+        out << "stray " << e.norm_x1 << "," << e.norm_y1 << "-" << e.norm_x2 << "," << e.norm_y2 << " " << e.x1 << ","
+            << e.y1 << "-" << e.x2 << "," << e.y2 << " s" << int(e.style) << " w" << int(e.width) << "\n";
+    }
+    return out.str();
+}
+
+void DrawGrid(testkit::Bitmap* page, int x, int y, const std::vector<int>& rows, const std::vector<int>& columns,
+              int thickness) {
+    int width = 0, height = 0;
+    for (int c : columns) width += c;
+    for (int r : rows) height += r;
+    int yy = y;
+    page->FillRect(x, yy, width + thickness, thickness);
+    for (int r : rows) {
+        yy += r;
+        page->FillRect(x, yy, width + thickness, thickness);
+    }
+    int xx = x;
+    page->FillRect(xx, y, thickness, height + thickness);
+    for (int c : columns) {
+        xx += c;
+        page->FillRect(xx, y, thickness, height + thickness);
+    }
 }
 
 }  // namespace tabletest

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kanji/table/table_records.h"
+#include "tests/kit/page_builder.h"
 
 namespace tabletest {
 
@@ -27,5 +29,15 @@ ZOK_TABLECTL* NewEmptyTable();
 
 // Every invariant of the records; an empty string when all hold.
 std::string ValidateTable(const ZOK_TABLECTL* table);
+
+// A text dump of a table's line tables, segments (crossing tables by
+// index), stray lines and cells, for comparing two recognitions.
+std::string DumpTable(const ZOK_TABLECTL* table);
+
+// Draws a full grid of solid rules with its top-left corner at (x, y):
+// rows and columns give the distances between consecutive rules, each
+// rule `thickness` dots thick.
+void DrawGrid(testkit::Bitmap* page, int x, int y, const std::vector<int>& rows, const std::vector<int>& columns,
+              int thickness);
 
 }  // namespace tabletest
