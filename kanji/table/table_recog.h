@@ -18,3 +18,7 @@ ZOK_API void ZOK2SetTablePtr(ZOK_TABLECTL* table);
 bool TBF_IsValidImageRect(const ZOK_IMAGE* image, const ZOK_RECT* rect);
 
 void TBF_RecogStructure(const ZOK_IMAGE* image, ZOK_RECT* rect, ZOK_TABLECTL* table);
+
+// Test seam: when set, called by the driver between rule-line extraction
+// and line connection (a test raises the error exit from there).
+extern void (*g_tableAfterExtractionHook)();
