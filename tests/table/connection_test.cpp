@@ -5,6 +5,7 @@
 #include "kanji/table/connection.h"
 #include "kanji/table/line_ops.h"
 #include "kanji/table/line_pool.h"
+#include "kanji/table/rule_lines.h"
 #include "kanji/table/table_error.h"
 #include "kanji/table/table_params.h"
 #include "kanji/table/table_recog.h"
@@ -195,6 +196,62 @@ TEST_F(HandBuiltTest, DanglingEndDuplicatedByTheNeighbouringLineIsDropped) {
     EXPECT_EQ(TBF_DropNearDuplicateV(h1, t_->vltables, 0), 1);
     EXPECT_EQ(va->maxIndex, 0);
     EXPECT_EQ(vb->maxIndex, 1);
+}
+
+// A vertical segment whose top floats 5 dots below the top line: the line
+// becomes its start table and the top segment is split there.
+TEST_F(HandBuiltTest, FloatingTopIsTiedAndTheCrossingLineSplit) {
+    testkit::Bitmap page(300, 200);
+    page.FillRect(0, 0, 300, 3);
+    page.FillRect(0, 197, 300, 3);
+    page.FillRect(0, 0, 3, 200);
+    page.FillRect(297, 0, 3, 200);
+    page.FillRect(149, 5, 3, 195);
+    _ZOK_lineTable* h0 = H(1);
+    _ZOK_lineTable* h1 = H(198);
+    _ZOK_lineTable* v0 = V(1);
+    _ZOK_lineTable* v1 = V(150);
+    _ZOK_lineTable* v2 = V(298);
+    TBF_InsertHSegment(h0, 1, 1, 298, 1, v0, v2, 3, kSegStyleSolid);
+    TBF_InsertHSegment(h1, 1, 198, 298, 198, v0, v2, 3, kSegStyleSolid);
+    TBF_InsertVSegment(v0, 1, 1, 1, 198, h0, h1, 3, kSegStyleSolid);
+    TBF_InsertVSegment(v2, 298, 1, 298, 198, h0, h1, 3, kSegStyleSolid);
+    TBF_InsertVSegment(v1, 150, 6, 150, 198, nullptr, h1, 3, kSegStyleSolid);
+    const ZOK_RECT rect{0, 0, 300, 200};
+    float skew = 0.0f;
+    TBF_ConnectLines(t_, &page.image(), &rect, &skew);
+    EXPECT_EQ(ValidateTable(t_), "");
+    ASSERT_EQ(v1->maxIndex, 1);
+    EXPECT_EQ(v1->line[0]->norm_table1, h0);
+    ASSERT_EQ(h0->maxIndex, 2);
+    EXPECT_EQ(h0->line[0]->norm_table2, v1);
+    EXPECT_EQ(h0->line[1]->norm_table1, v1);
+    EXPECT_EQ(CellCount(t_), 2);
+}
+
+// A horizontal line stops at a corner while the vertical line further right
+// passes the same row: the line is extended to it and that line split.
+TEST_F(HandBuiltTest, LineStoppingAtACornerIsExtendedToTheNextLine) {
+    _ZOK_lineTable* h0 = H(0);
+    _ZOK_lineTable* h1 = H(100);
+    _ZOK_lineTable* h2 = H(199);
+    _ZOK_lineTable* v0 = V(0);
+    _ZOK_lineTable* v1 = V(150);
+    _ZOK_lineTable* v2 = V(299);
+    TBF_InsertHSegment(h1, 0, 100, 150, 100, v0, v1, 3, kSegStyleSolid);
+    TBF_InsertVSegment(v2, 299, 0, 299, 199, h0, h2, 3, kSegStyleSolid);
+    TBF_ExtendHLineRight(v2, h1, v1, 10000, 0, 150, 100);
+    ASSERT_EQ(v2->maxIndex, 2);
+    EXPECT_EQ(v2->line[0]->norm_table2, h1);
+    EXPECT_EQ(v2->line[1]->norm_table1, h1);
+    EXPECT_NEAR(v2->line[1]->y1, 100, 1);
+    ASSERT_EQ(h1->maxIndex, 2);
+    const ZOK_line* piece = h1->line[1];
+    EXPECT_EQ(piece->norm_table1, v1);
+    EXPECT_EQ(piece->norm_table2, v2);
+    EXPECT_EQ(piece->style, kSegStyleUnseen);
+    EXPECT_EQ(piece->x1, 152);
+    EXPECT_NEAR(piece->x2, 299, 1);
 }
 
 TEST_F(HandBuiltTest, LineTableAtAPosition) {
