@@ -24,14 +24,8 @@ namespace {
 constexpr int kSkewScale = 10000;
 constexpr int kNoCandidate = 1000;  // distance to a strip edge when the strip has no candidate
 
-struct PosCluster {
-    int mean;
-    int64_t sum;
-    int count;
-};
-
 // Clusters positions in sorted order (window posTolerance); 768 past 256 clusters.
-void AddPosition(PosCluster* cl, int& n, int p) {
+void AddPosition(TableLineCluster* cl, int& n, int p) {
     const int tol = g_tableParams.posTolerance;
     int next = 0;
     while (next < n && cl[next].mean <= p) ++next;
@@ -43,16 +37,16 @@ void AddPosition(PosCluster* cl, int& n, int p) {
     if (target < 0) {
         if (n >= kLineClustersMax) TBF_ErrorExit(kTableErrCapacity);
         for (int k = n; k > next; --k) cl[k] = cl[k - 1];
-        cl[next] = PosCluster{p, p, 1};
+        cl[next] = TableLineCluster{static_cast<int16_t>(p), 1, p, 0, 0, 0, 0, 0};
         ++n;
         return;
     }
-    cl[target].mean = (cl[target].mean + p) / 2;
-    cl[target].sum += p;
+    cl[target].mean = static_cast<int16_t>((cl[target].mean + p) / 2);
+    cl[target].sumPos += p;
     ++cl[target].count;
 }
 
-void MakeTables(ZOK_LineTables* tables, PosCluster* cl, int n, int low, int high) {
+void MakeTables(ZOK_LineTables* tables, TableLineCluster* cl, int n, int low, int high) {
     const int D = g_tableParams.lineSpacing / 2;
     const int tol = g_tableParams.posTolerance;
     if (n == 0) {
@@ -60,7 +54,7 @@ void MakeTables(ZOK_LineTables* tables, PosCluster* cl, int n, int low, int high
         TBF_InsertLineTable(tables, static_cast<int16_t>(high));
         return;
     }
-    for (int k = 0; k < n; ++k) cl[k].mean = static_cast<int>(cl[k].sum / cl[k].count);
+    for (int k = 0; k < n; ++k) cl[k].mean = static_cast<int16_t>(cl[k].sumPos / cl[k].count);
     if (cl[0].mean - low > D) TBF_InsertLineTable(tables, static_cast<int16_t>(low));
     int i = 0;
     while (i < n) {
@@ -98,8 +92,9 @@ _ZOK_lineTable* TBF_NearestLineTable(const ZOK_LineTables* tables, int position)
 void TBF_SegmentsToLines(ZOK_TABLECTL* table, int cx, int cy, int c, int s, int stripWidth, int stripHeight,
                          const StripCandidates& cands, int columns, int rows, int left, int right, int top,
                          int bottom) {
-    if (!table || !table->vltables || !table->hltables) return;
-    static PosCluster vcl[kLineClustersMax], hcl[kLineClustersMax];
+    if (!table || !table->vltables || !table->hltables || !g_tableWork.vClusters || !g_tableWork.hClusters) return;
+    TableLineCluster* vcl = g_tableWork.vClusters;
+    TableLineCluster* hcl = g_tableWork.hClusters;
     int nv = 0, nh = 0;
     const int G = stripWidth, I = stripHeight;
     for (int r = 0; r < rows; ++r)
