@@ -62,6 +62,9 @@ int TBF_DropSharedCrossHSegment(_ZOK_lineTable* hTable, const _ZOK_lineTable* ne
                                 const _ZOK_lineTable* vTable);
 
 // --- gap repair
+// Test seam: when set, called at the start of gap repair (under the relaxed
+// acceptance), so that a test can raise the error exit there.
+extern void (*g_tableGapRepairHook)();
 void TBF_RepairGaps(ZOK_TABLECTL* table, const ZOK_IMAGE* page, int c, int s);
 void TBF_RepairHLineGaps(ZOK_TABLECTL* table, _ZOK_lineTable* hTable, const ZOK_IMAGE* page, int count, int c, int s);
 void TBF_RepairVLineGaps(ZOK_TABLECTL* table, _ZOK_lineTable* vTable, const ZOK_IMAGE* page, int count, int c, int s);

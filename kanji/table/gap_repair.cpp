@@ -154,7 +154,10 @@ void RepairLine(ZOK_TABLECTL* table, _ZOK_lineTable* lt, const ZOK_IMAGE* page, 
 
 }  // namespace
 
+void (*g_tableGapRepairHook)() = nullptr;
+
 void TBF_RepairGaps(ZOK_TABLECTL* table, const ZOK_IMAGE* page, int c, int s) {
+    if (g_tableGapRepairHook) g_tableGapRepairHook();
     if (!table || !table->hltables || !table->vltables || !page) return;
     ZOK_LineTables* H = table->hltables;
     ZOK_LineTables* V = table->vltables;

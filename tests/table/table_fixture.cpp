@@ -6,6 +6,7 @@
 
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/common/host_callbacks.h"
+#include "kanji/table/connection.h"
 #include "kanji/table/line_ops.h"
 #include "kanji/table/line_pool.h"
 #include "kanji/table/table_error.h"
@@ -28,6 +29,7 @@ void ResetTableState() {
     hostCallbacks = HostCallbacks{};
     suppressColourCallback = 0;
     g_tableAfterExtractionHook = nullptr;
+    g_tableGapRepairHook = nullptr;
     TBF_FreeWorkArea();
 }
 
