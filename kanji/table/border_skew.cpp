@@ -30,6 +30,7 @@ constexpr double kMaxSkewDegrees = 10.0;
 constexpr int kCharSideMin = 11;           // dots, inclusive
 constexpr int kCharSideMax = 169;
 constexpr int kCharSampleMin = 30;         // more components than this give a measured size
+constexpr int16_t kDefaultCharMin = 10;    // dots: least character side without a measured size
 constexpr double kPi = 3.14159265358979323846;
 
 // Black dots of row `y` of the page between columns x0 and x1 (inclusive).
@@ -160,7 +161,7 @@ int16_t TBF_EstimateCharSize(const _OUTBOX* list) {
     } else {
         size = g_tableParams.lineSpacing;
         g_tableParams.charMax = static_cast<int16_t>(3 * size / 2);
-        g_tableParams.charMin = 10;
+        g_tableParams.charMin = kDefaultCharMin;
     }
     return static_cast<int16_t>(size);
 }

@@ -141,57 +141,9 @@ void TBF_MakeLineRecords(ZOK_TABLECTL* table, const int16_t* vPos, int vCount, c
                               : nullptr;
 }
 
-void TBF_ExtractRuleLines(ZOK_TABLECTL* table, TableStripRect* strips, const ZOK_IMAGE* page,
-                          const ZOK_RECT* rect, float* skew, TableWork* work, _OUTBOX* list) {
-    if (!table || !strips || !page || !rect || !skew || !work || rect->width <= 0 || rect->height <= 0) return;
-    const int W = rect->width, H = rect->height;
-    const int cx = W / 2, cy = H / 2;
-    TableStripGrid grid = TBF_ProjectTable(page, rect, *skew, work, list);
-    int s = static_cast<int>(*skew * kSkewScale);
-    int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
-    TBF_ExtractSegments(rect, grid, cx, cy, c, s, skew, work, list);
-
-    // The skew as clustering left it.
-    TBF_SetSkewStep(*skew);
-    s = static_cast<int>(*skew * kSkewScale);
-    c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
-    const int nr = grid.rows, nc = grid.columns;
-    int rowShift[kStripsMax], colShift[kStripsMax];
-    long rowSum = 0, colSum = 0;
-    for (int k = 0; k < nr; ++k) {
-        rowShift[k] = s >= 0 ? static_cast<int>(static_cast<long>(s) * H * (k + 1) / nr / kSkewScale)
-                             : static_cast<int>(static_cast<long>(-s) * H * (nr - k) / nr / kSkewScale);
-        rowSum += rowShift[k];
-    }
-    for (int k = 0; k < nc; ++k) {
-        colShift[k] = s >= 0 ? static_cast<int>(static_cast<long>(s) * W * (nc - k) / nc / kSkewScale)
-                             : static_cast<int>(static_cast<long>(-s) * W * (k + 1) / nc / kSkewScale);
-        colSum += colShift[k];
-    }
-    const int left = static_cast<int>(rowSum / nr), right = W - left;
-    const int top = static_cast<int>(colSum / nc), bottom = H - top;
-    uint8_t* flags = work->stripEdge;
-    for (int i = 0; i < kStripCount; ++i) flags[i] = kEdgeAllFree;
-    StripCandidates cands{work->vCandPos, work->vCandCount, work->hCandPos, work->hCandCount};
-    TBF_SegmentsToLines(table, cx, cy, c, s, grid.stripWidth, grid.stripHeight, cands, nc, nr, left, right, top,
-                        bottom);
-
-    auto at = [&](int r, int k) -> TableStripRect& { return strips[r * kStripsMax + k]; };
-    for (int k = 0; k < nr; ++k) {
-        TableStripRect& a = at(k, 0);
-        a.x = static_cast<int16_t>(a.x + rowShift[k]);
-        a.width = static_cast<int16_t>(a.width - rowShift[k]);
-        TableStripRect& b = at(k, nc - 1);
-        b.width = static_cast<int16_t>(b.width - rowShift[nr - 1 - k]);
-    }
-    for (int k = 0; k < nc; ++k) {
-        TableStripRect& a = at(0, k);
-        a.y = static_cast<int16_t>(a.y + colShift[k]);
-        a.height = static_cast<int16_t>(a.height - colShift[k]);
-        TableStripRect& b = at(nr - 1, k);
-        b.height = static_cast<int16_t>(b.height - colShift[nc - 1 - k]);
-    }
-
+void TBF_SnapStripEdges(TableStripRect* strips, uint8_t* flags, const TableWork* work, const ZOK_RECT* rect, int nc,
+                        int nr) {
+    if (!strips || !flags || !work || !rect) return;
     const int D = g_tableParams.lineSpacing / 2;
     auto hFirst = [&](int strip) {
         return work->hCandCount[strip] > 0 ? work->hCandPos[strip * kStripCandidatesMax] : -1;
@@ -293,6 +245,61 @@ void TBF_ExtractRuleLines(ZOK_TABLECTL* table, TableStripRect* strips, const ZOK
             flags[last] |= kEdgeRightOnLine;
         }
     }
+}
+
+void TBF_ExtractRuleLines(ZOK_TABLECTL* table, TableStripRect* strips, const ZOK_IMAGE* page,
+                          const ZOK_RECT* rect, float* skew, TableWork* work, _OUTBOX* list) {
+    if (!table || !strips || !page || !rect || !skew || !work || rect->width <= 0 || rect->height <= 0) return;
+    const int W = rect->width, H = rect->height;
+    const int cx = W / 2, cy = H / 2;
+    TableStripGrid grid = TBF_ProjectTable(page, rect, *skew, work, list);
+    int s = static_cast<int>(*skew * kSkewScale);
+    int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+    TBF_ExtractSegments(rect, grid, cx, cy, c, s, skew, work, list);
+
+    // The skew as clustering left it.
+    TBF_SetSkewStep(*skew);
+    s = static_cast<int>(*skew * kSkewScale);
+    c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+    const int nr = grid.rows, nc = grid.columns;
+    int rowShift[kStripsMax], colShift[kStripsMax];
+    long rowSum = 0, colSum = 0;
+    for (int k = 0; k < nr; ++k) {
+        rowShift[k] = s >= 0 ? static_cast<int>(static_cast<long>(s) * H * (k + 1) / nr / kSkewScale)
+                             : static_cast<int>(static_cast<long>(-s) * H * (nr - k) / nr / kSkewScale);
+        rowSum += rowShift[k];
+    }
+    for (int k = 0; k < nc; ++k) {
+        colShift[k] = s >= 0 ? static_cast<int>(static_cast<long>(s) * W * (nc - k) / nc / kSkewScale)
+                             : static_cast<int>(static_cast<long>(-s) * W * (k + 1) / nc / kSkewScale);
+        colSum += colShift[k];
+    }
+    const int left = static_cast<int>(rowSum / nr), right = W - left;
+    const int top = static_cast<int>(colSum / nc), bottom = H - top;
+    uint8_t* flags = work->stripEdge;
+    for (int i = 0; i < kStripCount; ++i) flags[i] = kEdgeAllFree;
+    StripCandidates cands{work->vCandPos, work->vCandCount, work->hCandPos, work->hCandCount};
+    TBF_SegmentsToLines(table, cx, cy, c, s, grid.stripWidth, grid.stripHeight, cands, nc, nr, left, right, top,
+                        bottom);
+
+    auto at = [&](int r, int k) -> TableStripRect& { return strips[r * kStripsMax + k]; };
+    for (int k = 0; k < nr; ++k) {
+        TableStripRect& a = at(k, 0);
+        a.x = static_cast<int16_t>(a.x + rowShift[k]);
+        a.width = static_cast<int16_t>(a.width - rowShift[k]);
+        TableStripRect& b = at(k, nc - 1);
+        b.width = static_cast<int16_t>(b.width - rowShift[nr - 1 - k]);
+    }
+    for (int k = 0; k < nc; ++k) {
+        TableStripRect& a = at(0, k);
+        a.y = static_cast<int16_t>(a.y + colShift[k]);
+        a.height = static_cast<int16_t>(a.height - colShift[k]);
+        TableStripRect& b = at(nr - 1, k);
+        b.height = static_cast<int16_t>(b.height - colShift[nc - 1 - k]);
+    }
+
+    TBF_SnapStripEdges(strips, flags, work, rect, nc, nr);
+
     // Assign and verify, strip by strip.
     _ZOK_lineTable* hAssign[kStripCandidatesMax + 2];
     _ZOK_lineTable* vAssign[kStripCandidatesMax + 2];

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "kanji/table/table_records.h"
+#include "kanji/table/table_work.h"
+#include "platform/basis/zok_records.h"
 
 // Positions in the table frame of a point (x, y) relative to the table,
 // rotated about (cx, cy) by the skew whose cos and sin (times 10000) are c, s.
@@ -30,3 +32,9 @@ _ZOK_lineTable* TBF_NearestLineTable(const ZOK_LineTables* tables, int position)
 void TBF_MakeLineRecords(ZOK_TABLECTL* table, const int16_t* vPos, int vCount, const int16_t* hPos, int hCount,
                          int left, int right, int top, int bottom, int cx, int cy, int c, int s, int centreX,
                          int centreY, _ZOK_lineTable** hAssign, _ZOK_lineTable** vAssign, uint8_t flags);
+// Snaps the inner strip edges onto candidates less than lineSpacing / 2
+// away and sets the edge flags: per strip column the horizontal edges, per
+// strip row the vertical ones (strips in page coordinates, candidates
+// relative to the table).
+void TBF_SnapStripEdges(TableStripRect* strips, uint8_t* flags, const TableWork* work, const ZOK_RECT* rect, int nc,
+                        int nr);

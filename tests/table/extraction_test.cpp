@@ -206,6 +206,52 @@ TEST_F(LineTablesTest, StripEdgeTakesTheNearerTable) {
     }
 }
 
+// One strip column of two strips (rows 0-99 and 100-199 of the table):
+// an edge moves onto a candidate less than 22 dots away, not onto one 30 away.
+TEST_F(LineTablesTest, StripEdgesSnapOntoNearCandidates) {
+    struct Case {
+        const char* name;
+        int topCand;     // first candidate of the upper strip, -1 none
+        int lowerCand;   // first candidate of the lower strip, -1 none
+        int upperY, upperH, lowerY, lowerH;
+        uint8_t upperFlags, lowerFlags;
+    };
+    const uint8_t all = kEdgeAllFree;
+    const Case cases[] = {
+        {"10 below the top edge: pulled down", 10, -1, 10, 90, 100, 100,
+         static_cast<uint8_t>((all & ~kEdgeTopFree) | kEdgeBottomFree), all | kEdgeBottomOnLine},
+        {"30 below the top edge: stays", 30, -1, 0, 100, 100, 100, all | kEdgeTopOnLine, all | kEdgeBottomOnLine},
+        {"10 below the inner edge: moves down", 30, 110, 0, 110, 110, 90, all | kEdgeTopOnLine | kEdgeBottomOnLine,
+         static_cast<uint8_t>((all & ~kEdgeTopFree) | kEdgeBottomOnLine)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TableStripRect strips[kStripCount] = {};
+        strips[0] = {0, 0, 100, 100};
+        strips[kStripsMax] = {0, 100, 100, 100};
+        uint8_t flags[kStripCount];
+        std::fill(flags, flags + kStripCount, all);
+        std::fill(g_tableWork.hCandCount, g_tableWork.hCandCount + kStripCount, int16_t{0});
+        std::fill(g_tableWork.vCandCount, g_tableWork.vCandCount + kStripCount, int16_t{0});
+        if (c.topCand >= 0) {
+            g_tableWork.hCandPos[0] = static_cast<int16_t>(c.topCand);
+            g_tableWork.hCandCount[0] = 1;
+        }
+        if (c.lowerCand >= 0) {
+            g_tableWork.hCandPos[kStripsMax * kStripCandidatesMax] = static_cast<int16_t>(c.lowerCand);
+            g_tableWork.hCandCount[kStripsMax] = 1;
+        }
+        const ZOK_RECT rect{0, 0, 100, 200};
+        TBF_SnapStripEdges(strips, flags, &g_tableWork, &rect, 1, 2);
+        EXPECT_EQ(strips[0].y, c.upperY);
+        EXPECT_EQ(strips[0].height, c.upperH);
+        EXPECT_EQ(strips[kStripsMax].y, c.lowerY);
+        EXPECT_EQ(strips[kStripsMax].height, c.lowerH);
+        EXPECT_EQ(flags[0] & 0x55, c.upperFlags & 0x55);  // top and bottom bits only
+        EXPECT_EQ(flags[kStripsMax] & 0x55, c.lowerFlags & 0x55);
+    }
+}
+
 TEST_F(LineTablesTest, EmptyLevelPageGivesTheBorderTables) {
     testkit::Bitmap page(420, 320);
     const ZOK_RECT rect{10, 10, 400, 300};
