@@ -9,6 +9,7 @@
 
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/common/host_callbacks.h"
+#include "kanji/table/connection.h"
 #include "kanji/table/line_pool.h"
 #include "kanji/table/table_error.h"
 #include "kanji/table/table_params.h"
@@ -188,6 +189,12 @@ TEST_F(EntryTest, ColourCallbackProtocol) {
 
 void RaiseCapacity() { TBF_ErrorExit(kTableErrCapacity); }
 
+bool g_sawRelaxedParams = false;
+void RaiseCapacityInGapRepair() {
+    g_sawRelaxedParams = g_tableParams.coveragePct != kTableParamDefaults.coveragePct;
+    TBF_ErrorExit(kTableErrCapacity);
+}
+
 TEST_F(EntryTest, CapacityExitDeepInThePipelineThenASuccess) {
     testkit::Bitmap page = SmallGridPage();
     long before = ZOKBasisLiveBlocks();
@@ -257,9 +264,10 @@ TEST_F(EntryTest, ResultDoesNotDependOnEarlierRecognitions) {
     ZOK_RECT all = {10, 10, static_cast<int16_t>(skewed.width() - 20), static_cast<int16_t>(skewed.height() - 20)};
     if (Recognise(skewed, all, &out) == 0) ZOK2FreeTableInf(out);
 
-    g_tableAfterExtractionHook = RaiseCapacity;
+    g_tableGapRepairHook = RaiseCapacityInGapRepair;
     EXPECT_EQ(Recognise(level, area, &out), kTableErrCapacity);
-    g_tableAfterExtractionHook = nullptr;
+    g_tableGapRepairHook = nullptr;
+    EXPECT_TRUE(g_sawRelaxedParams);
 
     ASSERT_EQ(Recognise(level, area, &out), 0);
     EXPECT_EQ(tabletest::DumpTable(out), first);
