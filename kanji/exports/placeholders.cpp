@@ -20,12 +20,10 @@ void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
 }  // namespace
 
 ZOK_API const char* const ZOKPlaceholderNames[] = {
-    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle", "ZOK2FreeTableInf", "ZOK2TableStructureRecog",
-    "ZOK2CellCharRecog", "ZOK2GetFilterNum", "ZOK2CalcFilter", "ZOK2GetLastFilterWeight",
-    "ZOK2NewspaperRecog", "ZOK2TBF_InitAllocLINE", "ZOK2TBF_SetHyoptr", "ZOK2TBF_AllocLINE",
-    "ZOK2TBF_AllocAloneline", "ZOK2SetTablePtr", "ZOK2AppendTableLine", "ZOK2DeleteTableLine",
-    "ZOK2SetTableRectChangeFlag", "ZOK2InitENGProc", "ZOK2TerminateENGProc", "ZOK2GetColorFilterRect",
-    "ZOK2CalcFilterWeight", "ZOK2SetRecogCallBack", nullptr};
+    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle",      "ZOK2CellCharRecog",    "ZOK2GetFilterNum",
+    "ZOK2CalcFilter",          "ZOK2GetLastFilterWeight", "ZOK2NewspaperRecog",   "ZOK2AppendTableLine",
+    "ZOK2DeleteTableLine",     "ZOK2InitENGProc",         "ZOK2TerminateENGProc", "ZOK2GetColorFilterRect",
+    "ZOK2CalcFilterWeight",    "ZOK2SetRecogCallBack",    nullptr};
 
 int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
     Note("ZOK2TurnImageAutoManual");
@@ -34,14 +32,6 @@ int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
 double ZOK2GetLastAngle() {
     Note("ZOK2GetLastAngle");
     return 0.0;
-}
-int ZOK2FreeTableInf(ZOK_TABLECTL*) {
-    Note("ZOK2FreeTableInf");
-    return kNotBound;
-}
-int ZOK2TableStructureRecog(const ZOK_IMAGE*, ZOK_RECT*, ZOK_TABLECTL**) {
-    Note("ZOK2TableStructureRecog");
-    return kNotBound;
 }
 int ZOK2CellCharRecog(const ZOK_IMAGE*, ZOK_Cell*, int, _ZOK_CandInf**) {
     Note("ZOK2CellCharRecog");
@@ -63,20 +53,6 @@ int ZOK2NewspaperRecog(ZOK_IMAGE*, const ZOK_IMAGE*, ZOK_RECT*, int, int, _ZOK_C
     Note("ZOK2NewspaperRecog");
     return kNotBound;
 }
-void* ZOK2TBF_InitAllocLINE() {
-    Note("ZOK2TBF_InitAllocLINE");
-    return nullptr;
-}
-void ZOK2TBF_SetHyoptr(ZOK_TABLECTL*) { Note("ZOK2TBF_SetHyoptr"); }
-ZOK_line* ZOK2TBF_AllocLINE() {
-    Note("ZOK2TBF_AllocLINE");
-    return nullptr;
-}
-ZOK_AloneLine* ZOK2TBF_AllocAloneline() {
-    Note("ZOK2TBF_AllocAloneline");
-    return nullptr;
-}
-void ZOK2SetTablePtr(ZOK_TABLECTL*) { Note("ZOK2SetTablePtr"); }
 int ZOK2AppendTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
     Note("ZOK2AppendTableLine");
     return kNotBound;
@@ -85,7 +61,6 @@ int ZOK2DeleteTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
     Note("ZOK2DeleteTableLine");
     return kNotBound;
 }
-void ZOK2SetTableRectChangeFlag(int) { Note("ZOK2SetTableRectChangeFlag"); }
 void ZOK2InitENGProc(void*) { Note("ZOK2InitENGProc"); }
 void ZOK2TerminateENGProc() { Note("ZOK2TerminateENGProc"); }
 int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {

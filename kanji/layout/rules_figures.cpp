@@ -14,6 +14,7 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
 #include "kanji/layout/list_ops.h"
+#include "kanji/table/ruled_table.h"
 
 namespace {
 constexpr int kBandRows = 100;        // rows (columns) tested at each end of a big box
@@ -89,18 +90,17 @@ void Unlink(LayoutBox** head, LayoutBox* box) {
 
 int TBF_IsRuledTable(const ZOK_IMAGE* page, LayoutBox* box, LayoutBox** hList, LayoutBox** vList, int x, int y,
                      int w, int h, int pageWidth, int pageHeight) {
-    (void)page, (void)box, (void)x, (void)y, (void)pageWidth, (void)pageHeight;
-    // The first steps of the ruled-table test, on which layout relies: both
-    // lists sorted (by top edge, by left edge) and every rule marked long or
-    // short against a third of the box's side.
+    (void)x, (void)y, (void)pageWidth, (void)pageHeight;
+    // Layout relies on these first steps whatever the answer: both lists
+    // sorted (by top edge, by left edge) and every rule marked long or short
+    // against a third of the box's side.
     SortLayoutBoxes(hList, offsetof(LayoutBox, y1));
     SortLayoutBoxes(vList, offsetof(LayoutBox, x1));
     SetRuleKinds(hList ? *hList : nullptr, w / 3, true);
     SetRuleKinds(vList ? *vList : nullptr, h / 3, false);
-    // Table recognition is not part of this engine build: the ruled-table
-    // decision itself is not available, so no large box is taken for a
-    // ruled table ("not a ruled table").
-    return 0;
+    if (page == nullptr || box == nullptr) return 0;
+    const TBF_Region region = {box->x1, box->y1, box->x2, box->y2};
+    return TBF_TestRuledRegion(page, &region);
 }
 
 int TestLargeBoxTable(LayoutBox* box, const ZOK_IMAGE* page, LayoutBox** hList, LayoutBox** vList) {

@@ -8,11 +8,13 @@
 namespace {
 int g_failCountdown = 0;  // 0 = disarmed; 1 = the next allocation fails
 long g_liveBlocks = 0;
+long g_requests = 0;
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int ZokTestAllocationEvent(int event) {
     switch (event) {
         case kZokAllocationRequest:
+            ++g_requests;
             if (g_failCountdown <= 0) return 0;
             return --g_failCountdown == 0 ? 1 : 0;
         case kZokBlockTaken: ++g_liveBlocks; return 0;
@@ -24,3 +26,5 @@ extern "C" __attribute__((visibility("default"))) int ZokTestAllocationEvent(int
 void ZOKBasisFailAllocation(int n) { g_failCountdown = n > 0 ? n : 0; }
 
 long ZOKBasisLiveBlocks() { return g_liveBlocks; }
+
+long ZOKBasisAllocationRequests() { return g_requests; }

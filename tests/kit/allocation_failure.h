@@ -9,3 +9,5 @@
 void ZOKBasisFailAllocation(int n);
 // Blocks handed out and not yet freed since the program started.
 long ZOKBasisLiveBlocks();
+// Allocations asked for since the program started (refused ones included).
+long ZOKBasisAllocationRequests();

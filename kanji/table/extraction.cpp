@@ -1,0 +1,340 @@
+// Segment extraction. Each strip column's row profile (each strip row's
+// column profile) is searched for narrow, high peaks: the line candidates,
+// classed by their height above the shoulders. Candidates crossed by many
+// small components are text, not line. Strong candidates are copied into
+// the neighbouring strips along the skew so that a line faint in one strip
+// is still looked for there; then each strip takes the candidates that fall
+// inside it, at most 30 a direction, isolated weak copies left out.
+#include "kanji/table/extraction.h"
+
+#include <algorithm>
+
+#include "kanji/table/peaks.h"
+#include "kanji/table/table_params.h"
+
+namespace {
+
+constexpr int kMaxStoredWidth = 20;     // dots: a wider peak is stored as 20
+constexpr int kWideFromWidth = 19;
+constexpr int kStrongHeightPct = 39;
+constexpr int kSteepHeightPct = 20;
+constexpr int kSteepLimit = 5;
+constexpr int kWeakPct = 30;
+constexpr int kStrongPct = 90;
+constexpr int kShoulderDistance = 20;
+constexpr int kCrossingMin = 4;         // small components crossing a candidate before it is text
+constexpr int kNearRows = 20;           // dots around a candidate for its neighbours
+constexpr int kNearSurplusMin = 10;
+constexpr int kEdgeRows = 7;            // a candidate this close to a strip's top also looks above
+constexpr int kPeaksFull = kStripPeaksMax - 1;
+
+int16_t* PeaksOf(int16_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
+uint8_t* PeaksOf(uint8_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
+
+// Small components of one strip list crossing the line at `at` (y1 <= at <= y2 on the axis).
+template <typename Lo, typename Hi>
+int CountCrossing(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+    int n = 0;
+    for (const _OUTBOX* b = list; b; b = b->next)
+        if (lo(b) <= at && hi(b) >= at) ++n;
+    return n;
+}
+
+template <typename Lo, typename Hi>
+int CountNear(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+    int n = 0;
+    for (const _OUTBOX* b = list; b; b = b->next)
+        if (lo(b) >= at - kNearRows && hi(b) <= at + kNearRows) ++n;
+    return n;
+}
+
+template <typename Lo, typename Hi>
+void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes, int fixed,
+                     int stripsAlong, int origin, int pitch, bool horizontal, Lo lo, Hi hi) {
+    if (!lists || !positions || !classes || pitch <= 0 || stripsAlong <= 0) return;
+    auto listAt = [&](int along) -> const _OUTBOX* {
+        return horizontal ? lists[along * kStripsMax + fixed] : lists[fixed * kStripsMax + along];
+    };
+    for (int i = 0; i < count; ++i) {
+        if (classes[i] == kCandSteep) classes[i] = kCandStrong;
+        else if (classes[i] != kCandWeak) continue;
+        const int at = origin + positions[i];
+        const int r = std::min(positions[i] / pitch, stripsAlong - 1);
+        int crossing = CountCrossing(listAt(r), at, lo, hi);
+        if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), at, lo, hi);
+        if (crossing < kCrossingMin) continue;
+        const int near = CountNear(listAt(r), at, lo, hi);
+        classes[i] = (near - crossing < kNearSurplusMin) ? kCandTextCrossed : kCandDropped;
+    }
+}
+
+// Walks one strip column (row) of candidates into its strips' lists.
+// Returns false when a strip collected more than it holds.
+bool FillStripLists(const int16_t* pos, uint8_t* cls, const uint8_t* wid, int n, const int* counts,
+                    const int16_t* peakBase, const uint8_t* classBase, int fixed, int stripsAcross, int stripsAlong,
+                    const int* edges, bool strict, int shift, int16_t* listPos, uint8_t* listWidth,
+                    int16_t* listCount, bool horizontal) {
+    bool fits = true;
+    int i = 0;
+    for (int r = 0; r < stripsAlong; ++r) {
+        const int strip = horizontal ? r * kStripsMax + fixed : fixed * kStripsMax + r;
+        int stored = 0, surplus = 0;
+        const bool last = (r == stripsAlong - 1);
+        while (i < n && (last || pos[i] <= edges[r])) {
+            const int k = cls[i];
+            if (strict) {
+                if (k == kCandWeak || k == kCandTextCrossed) {
+                    cls[i] = kCandDropped;
+                    ++i;
+                    continue;
+                }
+                if (k == kCandDropped) {
+                    ++i;
+                    continue;
+                }
+                if (stored >= kStripCandidatesMax) {
+                    if (last) {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            } else {
+                if (k == kCandDropped) {
+                    ++i;
+                    continue;
+                }
+                if (k == kCandWeak &&
+                    TBF_IsolatedSegment(peakBase, classBase, counts, fixed, i, stripsAcross, shift)) {
+                    cls[i] = kCandDropped;
+                    ++i;
+                    continue;
+                }
+                if (stored >= kStripCandidatesMax) {
+                    ++surplus;
+                    ++i;
+                    continue;
+                }
+            }
+            listPos[strip * kStripCandidatesMax + stored] = pos[i];
+            listWidth[strip * kStripCandidatesMax + stored] = wid[i];
+            ++stored;
+            ++i;
+        }
+        listCount[strip] = static_cast<int16_t>(stored);
+        if (surplus > 0) fits = false;
+    }
+    return fits;
+}
+
+}  // namespace
+
+void TBF_FindLinePeaks(const LinePeakSearch* a) {
+    if (!a || !a->count) return;
+    *a->count = 0;
+    if (!a->profile || !a->positions || !a->classes || !a->widths || a->length <= 0) return;
+    int level = a->level;
+    long sum = 0;
+    for (int i = 0; i < a->length; ++i) sum += a->profile[i];
+    const int mean = static_cast<int>(sum / a->length);
+    if (mean > level) level = mean;
+    if (g_tableWork.peakBusy || !g_tableWork.peakBuffer || a->length > kPeakBufferEntries) return;
+    g_tableWork.peakBusy = 1;
+    int16_t* heights = g_tableWork.peakBuffer;
+    const int16_t* p = a->profile;
+    int n = 0;
+    int i = 0;
+    while (i < a->length && n < kStripPeaksMax) {
+        if (p[i] <= level) {
+            ++i;
+            continue;
+        }
+        int e = p[i], f = i;
+        while (i < a->length && p[i] > level) {
+            if (p[i] > e) {
+                e = p[i];
+                f = i;
+            }
+            ++i;
+        }
+        int l = e * a->widthLevelPct / 100;
+        int width = TBF_PeakWidth(f, p, a->length, l, nullptr);
+        if (width > kWideFromWidth) {
+            width = kMaxStoredWidth;
+            l = 9 * e / 10;
+        }
+        const int o = TBF_PeakCentre(f, p, a->length, l);
+        const int height = TBF_PeakHeightPercent(o, p, a->length, a->shoulderDistance, e, a->reference);
+        if (height <= g_tableParams.minPeakHeightPct) continue;
+        int cls;
+        if (height > kStrongHeightPct)
+            cls = (e == a->reference) ? kCandFull : kCandStrong;
+        else {
+            cls = kCandWeak;
+            const int levels[2] = {3 * e / 10, 8 * e / 10};
+            if (height > kSteepHeightPct && TBF_PeakSteepness(o, p, a->length, levels, 2) < kSteepLimit)
+                cls = kCandSteep;
+        }
+        if (n > 0 && a->positions[n - 1] + a->widths[n - 1] / 2 >= o) {
+            if (a->classes[n - 1] == kCandWeak && cls != kCandWeak) {
+                a->classes[n - 1] = static_cast<uint8_t>(cls);
+                a->positions[n - 1] = static_cast<int16_t>(o);
+                a->widths[n - 1] = static_cast<uint8_t>(width);
+                heights[n - 1] = static_cast<int16_t>(std::min(height, 32767));
+            }
+            continue;
+        }
+        a->positions[n] = static_cast<int16_t>(o);
+        a->classes[n] = static_cast<uint8_t>(cls);
+        a->widths[n] = static_cast<uint8_t>(width);
+        heights[n] = static_cast<int16_t>(std::min(height, 32767));
+        ++n;
+    }
+    for (int k = n - 1; k >= 1 && k < n; --k) {
+        if (a->positions[k] - a->positions[k - 1] >= g_tableParams.lineSpacing) continue;
+        int drop = -1;
+        if (heights[k] < kWeakPct && heights[k - 1] > kStrongPct) drop = k;
+        else if (heights[k - 1] < kWeakPct && heights[k] > kStrongPct) drop = k - 1;
+        if (drop < 0) continue;
+        for (int j = drop; j + 1 < n; ++j) {
+            a->positions[j] = a->positions[j + 1];
+            a->classes[j] = a->classes[j + 1];
+            a->widths[j] = a->widths[j + 1];
+            heights[j] = heights[j + 1];
+        }
+        --n;
+    }
+    *a->count = n;
+    g_tableWork.peakBusy = 0;
+}
+
+void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
+                              int column, int rows, int tableY, int stripHeight) {
+    MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, true,
+                    [](const _OUTBOX* b) { return static_cast<int>(b->y1); },
+                    [](const _OUTBOX* b) { return static_cast<int>(b->y2); });
+}
+
+void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
+                              int row, int columns, int tableX, int stripWidth) {
+    MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, false,
+                    [](const _OUTBOX* b) { return static_cast<int>(b->x1); },
+                    [](const _OUTBOX* b) { return static_cast<int>(b->x2); });
+}
+
+void TBF_LinkStripSegments(int16_t* positions, uint8_t* classes, uint8_t* widths, int* counts, int strip,
+                           int stripCount, int shift) {
+    if (!positions || !classes || !widths || !counts || strip < 0 || strip >= stripCount) return;
+    const int tol = g_tableParams.posTolerance;
+    int16_t* pos = PeaksOf(positions, strip);
+    uint8_t* cls = PeaksOf(classes, strip);
+    uint8_t* wid = PeaksOf(widths, strip);
+    auto linkInto = [&](int other, int delta) {
+        if (other < 0 || other >= stripCount) return;
+        int16_t* op = PeaksOf(positions, other);
+        uint8_t* oc = PeaksOf(classes, other);
+        uint8_t* ow = PeaksOf(widths, other);
+        int j = 0;
+        for (int i = 0; i < counts[strip]; ++i) {
+            if (cls[i] == kCandWeak || cls[i] == kCandDropped) continue;
+            const int expected = pos[i] + delta;
+            while (j < counts[other] && op[j] <= expected - tol) ++j;
+            if (j < counts[other] && op[j] < expected + tol) continue;
+            if (counts[other] >= kPeaksFull) continue;
+            for (int k = counts[other]; k > j; --k) {
+                op[k] = op[k - 1];
+                oc[k] = oc[k - 1];
+                ow[k] = ow[k - 1];
+            }
+            op[j] = static_cast<int16_t>(expected);
+            oc[j] = kCandWeak;
+            ow[j] = wid[i];
+            ++counts[other];
+            ++j;
+        }
+    };
+    linkInto(strip - 1, shift);
+    linkInto(strip + 1, -shift);
+}
+
+int TBF_IsolatedSegment(const int16_t* positions, const uint8_t* classes, const int* counts, int strip, int index,
+                        int stripCount, int shift) {
+    if (!positions || !classes || !counts || strip < 0 || strip >= stripCount) return 1;
+    const int tol = g_tableParams.posTolerance;
+    const int p = positions[static_cast<size_t>(strip) * kStripPeaksMax + index];
+    auto supports = [&](int other, int expected) {
+        if (other < 0 || other >= stripCount) return false;
+        const int16_t* op = positions + static_cast<size_t>(other) * kStripPeaksMax;
+        const uint8_t* oc = classes + static_cast<size_t>(other) * kStripPeaksMax;
+        for (int k = 0; k < counts[other]; ++k) {
+            if (oc[k] != kCandStrong && oc[k] != kCandFull && oc[k] != kCandTextCrossed) continue;
+            if (std::abs(op[k] - expected) < tol) return true;
+        }
+        return false;
+    };
+    if (supports(strip - 1, p + shift)) return 0;
+    if (supports(strip + 1, p - shift)) return 0;
+    return 1;
+}
+
+void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int cx, int cy, int c, int s,
+                         float* skew, TableWork* work, _OUTBOX* list) {
+    if (!table || !skew || !work || !work->strips) return;
+    const int W = table->width, H = table->height;
+    const int G = grid.stripWidth, I = grid.stripHeight, nc = grid.columns, nr = grid.rows;
+    TBF_BucketSmallBoxes(work->smallBoxes, table->x, table->y, G, I, nc, nr, list);
+    int hCounts[kStripsMax] = {}, vCounts[kStripsMax] = {};
+    for (int k = 0; k < nc; ++k) {
+        LinePeakSearch a{work->rowProfiles + static_cast<size_t>(k) * H, H, G * g_tableParams.hMinLevelPct / 100,
+                         PeaksOf(work->hPeaks, k), &hCounts[k], kShoulderDistance, g_tableParams.hWidthLevelPct,
+                         G, PeaksOf(work->hPeakClass, k), PeaksOf(work->hPeakWidth, k)};
+        TBF_FindLinePeaks(&a);
+        TBF_MarkTextCrossedHRuns(work->smallBoxes, PeaksOf(work->hPeaks, k), hCounts[k], PeaksOf(work->hPeakClass, k),
+                                 k, nr, table->y, I);
+    }
+    for (int k = 0; k < nr; ++k) {
+        LinePeakSearch a{work->colProfiles + static_cast<size_t>(k) * W, W, I * g_tableParams.vMinLevelPct / 100,
+                         PeaksOf(work->vPeaks, k), &vCounts[k], kShoulderDistance, g_tableParams.vWidthLevelPct,
+                         I, PeaksOf(work->vPeakClass, k), PeaksOf(work->vPeakWidth, k)};
+        TBF_FindLinePeaks(&a);
+        TBF_MarkTextCrossedVRuns(work->smallBoxes, PeaksOf(work->vPeaks, k), vCounts[k], PeaksOf(work->vPeakClass, k),
+                                 k, nc, table->x, G);
+    }
+    const int sBefore = s;
+    TBF_ClusterSegmentsByAngle(cx, cy, c, s, G, I, work->vPeaks, work->vPeakClass, vCounts, work->hPeaks,
+                               work->hPeakClass, hCounts, nc, nr, skew, work);
+    TBF_SetSkewStep(*skew);
+    const int hShift = sBefore * I / 10000, vShift = -sBefore * G / 10000;
+    for (int k = 0; k < nc; ++k)
+        TBF_LinkStripSegments(work->hPeaks, work->hPeakClass, work->hPeakWidth, hCounts, k, nc, hShift);
+    for (int k = 0; k < nr; ++k)
+        TBF_LinkStripSegments(work->vPeaks, work->vPeakClass, work->vPeakWidth, vCounts, k, nr, vShift);
+    // Strip lists: bottom (right) edges relative to the table.
+    int bottoms[kStripsMax], rights[kStripsMax];
+    for (int r = 0; r < nr; ++r) {
+        const TableStripRect& st = work->strips[r * kStripsMax];
+        bottoms[r] = st.y - table->y + st.height;
+    }
+    for (int k = 0; k < nc; ++k) {
+        const TableStripRect& st = work->strips[k];
+        rights[k] = st.x - table->x + st.width;
+    }
+    for (int k = 0; k < nc; ++k) {
+        int16_t* pos = PeaksOf(work->hPeaks, k);
+        uint8_t* cls = PeaksOf(work->hPeakClass, k);
+        const uint8_t* wid = PeaksOf(work->hPeakWidth, k);
+        if (!FillStripLists(pos, cls, wid, hCounts[k], hCounts, work->hPeaks, work->hPeakClass, k, nc, nr, bottoms,
+                            false, hShift, work->hCandPos, work->hCandWidth, work->hCandCount, true))
+            FillStripLists(pos, cls, wid, hCounts[k], hCounts, work->hPeaks, work->hPeakClass, k, nc, nr, bottoms, true,
+                           hShift, work->hCandPos, work->hCandWidth, work->hCandCount, true);
+    }
+    for (int k = 0; k < nr; ++k) {
+        int16_t* pos = PeaksOf(work->vPeaks, k);
+        uint8_t* cls = PeaksOf(work->vPeakClass, k);
+        const uint8_t* wid = PeaksOf(work->vPeakWidth, k);
+        if (!FillStripLists(pos, cls, wid, vCounts[k], vCounts, work->vPeaks, work->vPeakClass, k, nr, nc, rights,
+                            false, vShift, work->vCandPos, work->vCandWidth, work->vCandCount, false))
+            FillStripLists(pos, cls, wid, vCounts[k], vCounts, work->vPeaks, work->vPeakClass, k, nr, nc, rights, true,
+                           vShift, work->vCandPos, work->vCandWidth, work->vCandCount, false);
+    }
+}

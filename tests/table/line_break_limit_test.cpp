@@ -1,0 +1,59 @@
+// A break inside a ruled line is bridged only up to maxGapRows (15) probe
+// rows, in extraction and in gap repair alike: a 14-dot break in an inner
+// vertical segment between two crossings is repaired, a 16-dot one drops
+// that segment, and the two cells beside it become one. This is what keeps
+// tables with long breaks in their lines from coming out exact.
+#include <gtest/gtest.h>
+
+#include "kanji/table/line_pool.h"
+#include "kanji/table/table_recog.h"
+#include "tests/table/table_fixture.h"
+#include "tools/tablepages/table_pages.h"
+
+namespace {
+
+using LineBreakTest = tabletest::TableStateTest;
+
+int CellCount(const ZOK_TABLECTL* t) {
+    int n = 0;
+    for (int k = 0; k < t->hltables->count; ++k)
+        for (int i = 0; i < t->hltables->table[k]->maxIndex; ++i) n += t->hltables->table[k]->line[i]->celldata != nullptr;
+    return n;
+}
+
+TEST_F(LineBreakTest, BreaksLongerThanTheToleratedGapAreNotBridged) {
+    struct Case {
+        int breakDots;
+        int segments;  // of the broken vertical line
+        int cells;
+    };
+    const Case cases[] = {{14, 3, 9}, {16, 2, 8}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.breakDots);
+        zoktables::TableSpec spec;
+        spec.pageWidth = 1000;
+        spec.pageHeight = 600;
+        spec.left = spec.top = 100;
+        spec.rowHeights = {100, 100, 100};
+        spec.columnWidths = {250, 250, 250};
+        zoktables::RuleStyle rule;
+        spec.hRules.assign(4, rule);
+        spec.vRules.assign(4, rule);
+        spec.vRules[2].gaps = {{130, k.breakDots}};  // inside the middle row
+        const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+        testkit::Bitmap page(made.width, made.height);
+        for (int y = 0; y < made.height; ++y)
+            for (int x = 0; x < made.width; ++x)
+                if (made.page[static_cast<size_t>(y) * made.width + x]) page.Set(x, y);
+        ZOK_RECT rect = {10, 10, 980, 580};
+        ZOK_TABLECTL* out = nullptr;
+        ASSERT_EQ(ZOK2TableStructureRecog(&page.image(), &rect, &out), 0);
+        EXPECT_EQ(tabletest::ValidateTable(out), "");
+        ASSERT_EQ(out->vltables->count, 4);
+        EXPECT_EQ(out->vltables->table[2]->maxIndex, k.segments);
+        EXPECT_EQ(CellCount(out), k.cells);
+        ZOK2FreeTableInf(out);
+    }
+}
+
+}  // namespace

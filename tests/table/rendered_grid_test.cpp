@@ -1,0 +1,201 @@
+// Tables drawn by the table page maker and by ImageMagick itself, level and
+// turned by ImageMagick, must give the drawn grid: line tables matching the
+// drawn rules by order and spacing, the set of cells (row, column, spans)
+// of the truth, inner corners next to the drawn ones and the skew.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kanji/table/line_pool.h"
+#include "kanji/table/table_recog.h"
+#include "tests/kit/page_builder.h"
+#include "tests/kit/page_degrade.h"
+#include "tests/table/table_fixture.h"
+#include "tools/tablepages/table_pages.h"
+
+namespace {
+
+using RenderedGridTest = tabletest::TableStateTest;
+using CellKey = std::tuple<int, int, int, int>;  // row, column, row span, column span
+
+constexpr int kSpacingTolerance = 3;  // dots
+constexpr double kPi = 3.14159265358979323846;
+
+// Index of the line table nearest to a table-frame position.
+int NearestTable(const ZOK_LineTables* tables, int position) {
+    int best = -1, bestDistance = 1 << 30;
+    for (int i = 0; i < tables->count; ++i) {
+        int d = std::abs(tables->table[i]->y - position);
+        if (d < bestDistance) bestDistance = d, best = i;
+    }
+    return best;
+}
+
+std::set<CellKey> CellsOf(const ZOK_TABLECTL* t) {
+    std::set<CellKey> cells;
+    for (int i = 0; i < t->hltables->count; ++i) {
+        const _ZOK_lineTable* h = t->hltables->table[i];
+        for (int k = 0; k < h->maxIndex; ++k) {
+            const ZOK_Cell* c = h->line[k]->celldata;
+            if (c == nullptr) continue;
+            int r = NearestTable(t->hltables, c->y), r2 = NearestTable(t->hltables, c->y + c->height);
+            int col = NearestTable(t->vltables, c->x), col2 = NearestTable(t->vltables, c->x + c->width);
+            cells.insert({r, col, r2 - r, col2 - col});
+        }
+    }
+    return cells;
+}
+
+std::set<CellKey> TruthCells(const zoktables::TablePage& page) {
+    std::set<CellKey> cells;
+    for (const auto& c : page.cells) cells.insert({c.row, c.column, c.rowSpan, c.columnSpan});
+    return cells;
+}
+
+// Spacings of the line tables against the drawn rules of one direction.
+void ExpectSpacings(const ZOK_LineTables* tables, const std::vector<int>& drawn, double scale) {
+    ASSERT_EQ(tables->count, static_cast<int>(drawn.size()));
+    for (size_t i = 1; i < drawn.size(); ++i) {
+        int found = tables->table[i]->y - tables->table[i - 1]->y;
+        EXPECT_NEAR(found, (drawn[i] - drawn[i - 1]) * scale, kSpacingTolerance) << "line " << i;
+    }
+}
+
+zoktables::TableSpec FourByThree(int thickness) {
+    zoktables::TableSpec spec;
+    spec.pageWidth = 1300;
+    spec.pageHeight = 900;
+    spec.left = 200;
+    spec.top = 150;
+    spec.rowHeights = {110, 130, 120, 140};
+    spec.columnWidths = {260, 300, 280};
+    spec.merges = {{0, 1, 1, 2}, {2, 0, 2, 1}};
+    zoktables::RuleStyle rule;
+    rule.thickness = thickness;
+    spec.hRules.assign(5, rule);
+    spec.vRules.assign(4, rule);
+    spec.texts = {{0, 0, "氏名"}, {0, 1, "住所と電話番号"}, {1, 0, "山田太郎"}, {1, 2, "東京都"}, {3, 2, "12345"}};
+    return spec;
+}
+
+struct Recognised {
+    ZOK_TABLECTL* table = nullptr;
+    ZOK_RECT rect{};
+    ~Recognised() { ZOK2FreeTableInf(table); }
+};
+
+bool RecogniseBitmap(const testkit::Bitmap& page, Recognised* out) {
+    out->rect = {10, 10, static_cast<int16_t>(page.width() - 20), static_cast<int16_t>(page.height() - 20)};
+    int status = ZOK2TableStructureRecog(&page.image(), &out->rect, &out->table);
+    EXPECT_EQ(status, 0);
+    if (status != 0) return false;
+    EXPECT_EQ(tabletest::ValidateTable(out->table), "");
+    return true;
+}
+
+// The page maker's page, turned by ImageMagick when the angle is non-zero.
+bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out) {
+    const std::string dir = testkit::ScratchDir("table_grid");
+    if (!zoktables::WritePbm(dir + "/level.pbm", made.width, made.height, made.page)) return false;
+    if (degrees == 0.0) return testkit::ReadPbm(dir + "/level.pbm", out);
+    testkit::Degradation turn;
+    turn.rotateDeg = degrees;
+    return testkit::DegradePbm(dir + "/level.pbm", dir + "/turned.pbm", turn) &&
+           testkit::ReadPbm(dir + "/turned.pbm", out);
+}
+
+TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    struct Case {
+        const char* name;
+        int thickness;
+        bool dottedInner;
+        double degrees;
+    };
+    const Case cases[] = {
+        {"3-dot", 3, false, 0.0}, {"1-dot", 1, false, 0.0}, {"dotted inner", 3, true, 0.0},
+        {"3-dot +1", 3, false, 1.0}, {"3-dot -1", 3, false, -1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        zoktables::TableSpec spec = FourByThree(k.thickness);
+        if (k.dottedInner) {
+            for (size_t i = 1; i + 1 < spec.hRules.size(); ++i) spec.hRules[i].kind = zoktables::RuleKind::kBroken;
+            for (size_t i = 1; i + 1 < spec.vRules.size(); ++i) spec.vRules[i].kind = zoktables::RuleKind::kBroken;
+            for (auto& r : spec.hRules) r.on = 2, r.off = 2;
+            for (auto& r : spec.vRules) r.on = 2, r.off = 2;
+        }
+        const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, k.degrees, &page));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        std::vector<int> ys, xs;
+        for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
+        const double scale = std::cos(k.degrees * kPi / 180.0);
+        ExpectSpacings(r.table->hltables, ys, scale);
+        ExpectSpacings(r.table->vltables, xs, scale);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+        // A page turned clockwise (right end lower) gives a negative sine.
+        EXPECT_NEAR(r.table->si, -std::sin(k.degrees * kPi / 180.0) * 10000.0, 35.0);
+        if (k.degrees != 0.0) continue;
+        // Inner corners of the level tables: half a rule inside the rules.
+        const double inset = k.thickness / 2.0;
+        for (int i = 0; i < r.table->hltables->count; ++i) {
+            const _ZOK_lineTable* h = r.table->hltables->table[i];
+            for (int s = 0; s < h->maxIndex; ++s) {
+                const ZOK_Cell* c = h->line[s]->celldata;
+                if (c == nullptr) continue;
+                int row = NearestTable(r.table->hltables, c->y), col = NearestTable(r.table->vltables, c->x);
+                int row2 = NearestTable(r.table->hltables, c->y + c->height);
+                int col2 = NearestTable(r.table->vltables, c->x + c->width);
+                const double left = xs[col] + inset - r.table->x0, right = xs[col2] - inset - r.table->x0;
+                const double top = ys[row] + inset - r.table->y0, bottom = ys[row2] - inset - r.table->y0;
+                const double want[8] = {left, top, right, top, left, bottom, right, bottom};
+                for (int q = 0; q < 8; ++q) EXPECT_NEAR(c->corner[q], want[q], 2.0) << "corner value " << q;
+            }
+        }
+    }
+}
+
+// A 4 x 3 grid drawn by ImageMagick's own line drawing, with a dashed
+// inner line and Japanese text in an IPA face.
+TEST_F(RenderedGridTest, ImageMagickDrawnTable) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    const char* font = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    const std::string dir = testkit::ScratchDir("table_im");
+    const int xs[] = {150, 420, 700, 960}, ys[] = {120, 240, 360, 470, 600};
+    std::string draw;
+    for (int y : ys) draw += " -draw 'line " + std::to_string(xs[0]) + "," + std::to_string(y) + " " +
+                             std::to_string(xs[3]) + "," + std::to_string(y) + "'";
+    for (int i = 0; i < 4; ++i) {
+        const std::string dash = i == 2 ? "stroke-dasharray 6 4 " : "";
+        draw += " -draw '" + dash + "line " + std::to_string(xs[i]) + "," + std::to_string(ys[0]) + " " +
+                std::to_string(xs[i]) + "," + std::to_string(ys[4]) + "'";
+    }
+    std::string text;
+    if (testkit::RunCommand(std::string("test -f ") + font) == 0)
+        text = std::string(" -stroke none -fill black -font ") + font +
+               " -pointsize 40 -annotate +175+195 '日本' -annotate +445+315 '表の中'";
+    const std::string cmd = "convert -size 1100x720 xc:white +antialias -stroke black -strokewidth 3 -fill none" +
+                            draw + text + " -threshold 50% '" + dir + "/im.pbm' 2>/dev/null";
+    if (testkit::RunCommand(cmd) != 0) GTEST_SKIP() << "convert could not draw";
+    testkit::Bitmap page;
+    ASSERT_TRUE(testkit::ReadPbm(dir + "/im.pbm", &page));
+    Recognised r;
+    ASSERT_TRUE(RecogniseBitmap(page, &r));
+    ExpectSpacings(r.table->hltables, std::vector<int>(std::begin(ys), std::end(ys)), 1.0);
+    ExpectSpacings(r.table->vltables, std::vector<int>(std::begin(xs), std::end(xs)), 1.0);
+    std::set<CellKey> want;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col) want.insert({row, col, 1, 1});
+    EXPECT_EQ(CellsOf(r.table), want);
+}
+
+}  // namespace

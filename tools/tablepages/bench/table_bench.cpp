@@ -1,0 +1,250 @@
+// table_bench: quality and speed of table structure recognition on tables
+// drawn by the table page maker and turned by ImageMagick. Six families of
+// rule styles, grids of 2-8 rows and 2-6 columns at 300 dpi with Japanese
+// words and digits in the cells, merged ranges in half of the tables, and
+// skews of 0, +-0.3, +-0.6 and +-1 degree, from a fixed seed. Per family and
+// skew it prints the share of tables whose cell grid is exactly right, the
+// mean and largest error of the line spacings, and the median and largest
+// milliseconds per table; at the end the peak memory of the process.
+//
+//   cmake --build <build> --target table_bench
+//   table_bench [tables per family and skew (default 12)] [scratch directory]
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "kanji/table/line_pool.h"
+#include "kanji/table/table_recog.h"
+#include "platform/basis/memory.h"
+#include "tools/tablepages/table_pages.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kPageMargin = 120;  // dots of white around the table
+
+struct Random {
+    uint64_t state;
+    uint64_t Next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    int In(int lo, int hi) { return lo + static_cast<int>(Next() % static_cast<uint64_t>(hi - lo + 1)); }
+};
+
+enum Family { kSolid1, kSolid4, kFrame4Inner1, kDotted, kDashed, kBrokenGaps, kFamilies };
+const char* const kFamilyNames[kFamilies] = {"solid 1-dot", "solid 4-dot", "4-dot frame, 1-dot inner",
+                                             "dotted inner", "dashed inner", "broken lines"};
+const double kSkews[] = {0.0, 0.3, -0.3, 0.6, -0.6, 1.0, -1.0};
+
+const char* const kWords[] = {"氏名", "住所", "電話", "東京都", "日本語", "会議室", "予定表", "備考欄",
+                              "申込書", "山田太郎", "大阪", "合計金額", "確認", "提出日"};
+
+zoktables::RuleStyle Style(Family f, bool outer, Random* rng, int length, const std::vector<int>& crossings) {
+    zoktables::RuleStyle s;
+    s.thickness = f == kSolid4 || (f == kFrame4Inner1 && outer) ? 4 : (f == kSolid1 || f == kFrame4Inner1 ? 1 : 2);
+    if (outer) return s;
+    if (f == kDotted) {
+        s.kind = zoktables::RuleKind::kBroken;
+        s.on = s.off = rng->In(1, 2);
+    } else if (f == kDashed) {
+        s.kind = zoktables::RuleKind::kBroken;
+        s.on = 12;
+        s.off = 6;
+    } else if (f == kBrokenGaps) {
+        const int gaps = rng->In(1, 3);
+        for (int g = 0; g < gaps; ++g) {
+            const int len = rng->In(5, 40);
+            const int at = rng->In(0, std::max(0, length - len - 1));
+            bool nearCrossing = false;
+            for (int c : crossings)
+                if (at < c + 20 && at + len > c - 20) nearCrossing = true;
+            if (!nearCrossing) s.gaps.push_back({at, len});
+        }
+    }
+    return s;
+}
+
+zoktables::TableSpec MakeSpec(Family f, Random* rng) {
+    zoktables::TableSpec spec;
+    const int rows = rng->In(2, 8), columns = rng->In(2, 6);
+    for (int r = 0; r < rows; ++r) spec.rowHeights.push_back(rng->In(70, 160));
+    for (int c = 0; c < columns; ++c) spec.columnWidths.push_back(rng->In(160, 520));
+    int width = 0, height = 0;
+    for (int w : spec.columnWidths) width += w;
+    for (int h : spec.rowHeights) height += h;
+    spec.left = spec.top = kPageMargin;
+    spec.pageWidth = width + 2 * kPageMargin;
+    spec.pageHeight = height + 2 * kPageMargin;
+    std::vector<int> xs = {0}, ys = {0};
+    for (int w : spec.columnWidths) xs.push_back(xs.back() + w);
+    for (int h : spec.rowHeights) ys.push_back(ys.back() + h);
+    for (int i = 0; i <= rows; ++i) spec.hRules.push_back(Style(f, i == 0 || i == rows, rng, width, xs));
+    for (int j = 0; j <= columns; ++j) spec.vRules.push_back(Style(f, j == 0 || j == columns, rng, height, ys));
+    // Merged ranges in half of the tables, never overlapping.
+    std::vector<int> used(static_cast<size_t>(rows) * columns, 0);
+    if (rng->In(0, 1) == 1) {
+        const int ranges = rng->In(1, 3);
+        for (int m = 0; m < ranges; ++m) {
+            zoktables::MergedRange range;
+            if (rng->In(0, 1) == 0) {
+                range.columnSpan = std::min(columns, rng->In(2, 3));
+            } else {
+                range.rowSpan = std::min(rows, 2);
+            }
+            range.row = rng->In(0, rows - range.rowSpan);
+            range.column = rng->In(0, columns - range.columnSpan);
+            bool free = range.rowSpan > 1 || range.columnSpan > 1;
+            for (int r = range.row; r < range.row + range.rowSpan; ++r)
+                for (int c = range.column; c < range.column + range.columnSpan; ++c)
+                    if (used[static_cast<size_t>(r) * columns + c]) free = false;
+            if (!free) continue;
+            for (int r = range.row; r < range.row + range.rowSpan; ++r)
+                for (int c = range.column; c < range.column + range.columnSpan; ++c)
+                    used[static_cast<size_t>(r) * columns + c] = 1;
+            spec.merges.push_back(range);
+        }
+    }
+    const int digitRow = rng->In(0, rows - 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            if (rng->In(0, 4) == 0) continue;  // some cells empty
+            std::string text = r == digitRow ? std::to_string(rng->In(1, 999999)) : kWords[rng->In(0, 13)];
+            spec.texts.push_back({r, c, text});
+        }
+    spec.textPixelSize = 44;  // 10.5 pt at 300 dpi
+    spec.textMargin = 14;
+    return spec;
+}
+
+bool ReadPbm(const std::string& path, ZOK_IMAGE* out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0;
+    in >> magic >> width >> height;
+    in.get();
+    if (magic != "P4" || width <= 0 || height <= 0) return false;
+    const int rowBytes = (width + 7) / 8, stride = (rowBytes + 1) / 2 * 2;
+    auto* data = static_cast<uint8_t*>(ZOK2MemCalloc(static_cast<size_t>(stride) * height, 1));
+    for (int y = 0; y < height; ++y) in.read(reinterpret_cast<char*>(data + static_cast<size_t>(y) * stride), rowBytes);
+    *out = ZOK_IMAGE{data, static_cast<int16_t>(width), static_cast<int16_t>(height), static_cast<int16_t>(stride)};
+    return static_cast<bool>(in);
+}
+
+int Nearest(const ZOK_LineTables* t, int pos) {
+    int best = 0;
+    for (int i = 1; i < t->count; ++i)
+        if (std::abs(t->table[i]->y - pos) < std::abs(t->table[best]->y - pos)) best = i;
+    return best;
+}
+
+struct Outcome {
+    bool exact = false;
+    std::vector<double> spacingErrors;
+    double ms = 0;
+};
+
+Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double degrees) {
+    Outcome o;
+    std::vector<int> ys, xs;
+    for (const auto& r : made.rules) (r.horizontal ? ys : xs).push_back(r.position);
+    const double scale = std::cos(degrees * kPi / 180.0);
+    bool countsRight = t->hltables->count == static_cast<int>(ys.size()) && t->vltables->count == static_cast<int>(xs.size());
+    if (countsRight) {
+        for (int dir = 0; dir < 2; ++dir) {
+            const ZOK_LineTables* tables = dir == 0 ? t->hltables : t->vltables;
+            const std::vector<int>& drawn = dir == 0 ? ys : xs;
+            for (size_t i = 1; i < drawn.size(); ++i)
+                o.spacingErrors.push_back(std::abs((tables->table[i]->y - tables->table[i - 1]->y) -
+                                                   (drawn[i] - drawn[i - 1]) * scale));
+        }
+    }
+    std::set<std::tuple<int, int, int, int>> want, got;
+    for (const auto& c : made.cells) want.insert({c.row, c.column, c.rowSpan, c.columnSpan});
+    for (int i = 0; countsRight && i < t->hltables->count; ++i) {
+        const _ZOK_lineTable* h = t->hltables->table[i];
+        for (int k = 0; k < h->maxIndex; ++k) {
+            const ZOK_Cell* c = h->line[k]->celldata;
+            if (c == nullptr) continue;
+            int r = Nearest(t->hltables, c->y), col = Nearest(t->vltables, c->x);
+            got.insert({r, col, Nearest(t->hltables, c->y + c->height) - r, Nearest(t->vltables, c->x + c->width) - col});
+        }
+    }
+    o.exact = countsRight && got == want;
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int perCase = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
+    const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
+    if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
+    Random rng{20261216};
+    int allTables = 0, allExact = 0;
+    std::printf("%-26s %6s %7s %9s %9s %8s %8s\n", "family", "skew", "exact", "mean err", "max err", "med ms",
+                "max ms");
+    for (int f = 0; f < kFamilies; ++f) {
+        int familyTables = 0, familyExact = 0;
+        for (double skew : kSkews) {
+            int exact = 0;
+            std::vector<double> errors, times;
+            for (int n = 0; n < perCase; ++n) {
+                const zoktables::TableSpec spec = MakeSpec(static_cast<Family>(f), &rng);
+                const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+                const std::string level = dir + "/level.pbm", turned = dir + "/turned.pbm";
+                if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return 2;
+                char cmd[1024];
+                std::snprintf(cmd, sizeof cmd,
+                              "convert '%s' -background white -rotate %.2f -threshold 50%% '%s' 2>/dev/null",
+                              level.c_str(), skew, turned.c_str());
+                if (std::system(cmd) != 0) {
+                    std::fprintf(stderr, "convert failed\n");
+                    return 2;
+                }
+                ZOK_IMAGE image{};
+                if (!ReadPbm(turned, &image)) return 2;
+                ZOK_RECT rect{10, 10, static_cast<int16_t>(image.width - 20), static_cast<int16_t>(image.height - 20)};
+                ZOK_TABLECTL* table = nullptr;
+                const auto start = std::chrono::steady_clock::now();
+                const int status = ZOK2TableStructureRecog(&image, &rect, &table);
+                const auto stop = std::chrono::steady_clock::now();
+                times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
+                if (status == 0 && table != nullptr) {
+                    Outcome o = Judge(made, table, skew);
+                    exact += o.exact;
+                    errors.insert(errors.end(), o.spacingErrors.begin(), o.spacingErrors.end());
+                }
+                ZOK2FreeTableInf(table);
+                ZOK2MemFree(image.data);
+            }
+            std::sort(times.begin(), times.end());
+            double mean = 0, worst = 0;
+            for (double e : errors) mean += e, worst = std::max(worst, e);
+            if (!errors.empty()) mean /= errors.size();
+            std::printf("%-26s %+6.1f %6.0f%% %9.2f %9.2f %8.1f %8.1f\n", kFamilyNames[f], skew, 100.0 * exact / perCase,
+                        mean, worst, times[times.size() / 2], times.back());
+            familyTables += perCase;
+            familyExact += exact;
+        }
+        std::printf("%-26s        %6.0f%%\n", kFamilyNames[f], 100.0 * familyExact / familyTables);
+        allTables += familyTables;
+        allExact += familyExact;
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("all tables exact: %.1f%% of %d; peak memory %ld KiB\n", 100.0 * allExact / allTables, allTables,
+                usage.ru_maxrss);
+    return 0;
+}

@@ -1,0 +1,213 @@
+// zoktablepages: the grid is laid out from the row heights and column
+// widths; every cell that is not covered by a merged range, and every
+// range's top-left cell, becomes one truth cell. A rule is drawn piece by
+// piece over the cells it borders: the piece between two crossings is
+// left out when the cells on both sides belong to one merged range. The
+// style pattern and the gaps are applied along each rule from its start.
+#include "tools/tablepages/table_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tools/glyphs/glyphs.h"
+
+namespace zoktables {
+
+namespace {
+
+std::u32string Utf32Of(const std::string& utf8) {
+    std::u32string out;
+    for (size_t i = 0; i < utf8.size();) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 4;
+        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (utf8[i + k] & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+struct Grid {
+    std::vector<int> xs, ys;    // rule centres
+    std::vector<int> owner;     // cell -> index of its range (or its own)
+    int rows = 0, columns = 0;
+    int Owner(int r, int c) const { return owner[static_cast<size_t>(r) * columns + c]; }
+};
+
+Grid Layout(const TableSpec& spec) {
+    Grid g;
+    g.rows = static_cast<int>(spec.rowHeights.size());
+    g.columns = static_cast<int>(spec.columnWidths.size());
+    g.xs.push_back(spec.left);
+    for (int w : spec.columnWidths) g.xs.push_back(g.xs.back() + w);
+    g.ys.push_back(spec.top);
+    for (int h : spec.rowHeights) g.ys.push_back(g.ys.back() + h);
+    g.owner.resize(static_cast<size_t>(g.rows) * g.columns);
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) g.owner[static_cast<size_t>(r) * g.columns + c] = r * g.columns + c;
+    for (const MergedRange& m : spec.merges)
+        for (int r = m.row; r < m.row + m.rowSpan && r < g.rows; ++r)
+            for (int c = m.column; c < m.column + m.columnSpan && c < g.columns; ++c)
+                g.owner[static_cast<size_t>(r) * g.columns + c] = m.row * g.columns + m.column;
+    return g;
+}
+
+const RuleStyle& StyleOf(const std::vector<RuleStyle>& styles, int index) {
+    static const RuleStyle kDefault;
+    return index < static_cast<int>(styles.size()) ? styles[index] : kDefault;
+}
+
+bool DrawnAt(const RuleStyle& style, int along) {
+    for (const auto& gap : style.gaps)
+        if (along >= gap.first && along < gap.first + gap.second) return false;
+    if (style.kind == RuleKind::kSolid) return true;
+    int period = style.on + style.off;
+    return period <= 0 || along % period < style.on;
+}
+
+void Put(TablePage* page, int x, int y) {
+    if (x < 0 || y < 0 || x >= page->width || y >= page->height) return;
+    page->page[static_cast<size_t>(y) * page->width + x] = 1;
+}
+
+// Draws one rule's pieces; along-rule offsets count from the rule's start.
+void DrawRule(TablePage* page, const RuleTruth& rule, const RuleStyle& style, int ruleStart) {
+    const int lo = rule.position - rule.thickness / 2;
+    for (const auto& piece : rule.pieces)
+        for (int a = piece.first; a <= piece.second; ++a) {
+            if (!DrawnAt(style, a - ruleStart)) continue;
+            for (int t = 0; t < rule.thickness; ++t) {
+                if (rule.horizontal)
+                    Put(page, a, lo + t);
+                else
+                    Put(page, lo + t, a);
+            }
+        }
+}
+
+void AddPiece(RuleTruth* rule, int from, int to) {
+    if (!rule->pieces.empty() && rule->pieces.back().second >= from - 1) {
+        rule->pieces.back().second = to;
+        return;
+    }
+    rule->pieces.push_back({from, to});
+}
+
+}  // namespace
+
+TablePage MakeTablePage(const TableSpec& spec) {
+    TablePage out;
+    out.width = spec.pageWidth;
+    out.height = spec.pageHeight;
+    out.page.assign(static_cast<size_t>(out.width) * out.height, 0);
+    out.text.assign(out.page.size(), 0);
+    const Grid g = Layout(spec);
+    if (g.rows == 0 || g.columns == 0) return out;
+
+    // Horizontal rules: rule i borders rows i - 1 and i.
+    for (int i = 0; i <= g.rows; ++i) {
+        RuleTruth rule;
+        rule.horizontal = true;
+        rule.index = i;
+        rule.position = g.ys[i];
+        const RuleStyle& style = StyleOf(spec.hRules, i);
+        rule.thickness = style.thickness;
+        const int half = StyleOf(spec.vRules, 0).thickness / 2;
+        for (int c = 0; c < g.columns; ++c) {
+            bool inside = i > 0 && i < g.rows && g.Owner(i - 1, c) == g.Owner(i, c);
+            if (inside) continue;
+            int from = g.xs[c] - (c == 0 ? half : 0);
+            int to = g.xs[c + 1] + (c + 1 == g.columns ? StyleOf(spec.vRules, g.columns).thickness / 2 : 0);
+            AddPiece(&rule, from, to);
+        }
+        DrawRule(&out, rule, style, g.xs[0] - half);
+        out.rules.push_back(rule);
+    }
+    for (int j = 0; j <= g.columns; ++j) {
+        RuleTruth rule;
+        rule.horizontal = false;
+        rule.index = j;
+        rule.position = g.xs[j];
+        const RuleStyle& style = StyleOf(spec.vRules, j);
+        rule.thickness = style.thickness;
+        const int half = StyleOf(spec.hRules, 0).thickness / 2;
+        for (int r = 0; r < g.rows; ++r) {
+            bool inside = j > 0 && j < g.columns && g.Owner(r, j - 1) == g.Owner(r, j);
+            if (inside) continue;
+            int from = g.ys[r] - (r == 0 ? half : 0);
+            int to = g.ys[r + 1] + (r + 1 == g.rows ? StyleOf(spec.hRules, g.rows).thickness / 2 : 0);
+            AddPiece(&rule, from, to);
+        }
+        DrawRule(&out, rule, style, g.ys[0] - half);
+        out.rules.push_back(rule);
+    }
+
+    // Cells: one per range (at its top-left cell) or per single cell.
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) {
+            if (g.Owner(r, c) != r * g.columns + c) continue;
+            CellTruth cell;
+            cell.row = r;
+            cell.column = c;
+            while (r + cell.rowSpan < g.rows && g.Owner(r + cell.rowSpan, c) == g.Owner(r, c)) ++cell.rowSpan;
+            while (c + cell.columnSpan < g.columns && g.Owner(r, c + cell.columnSpan) == g.Owner(r, c)) ++cell.columnSpan;
+            cell.x1 = g.xs[c];
+            cell.y1 = g.ys[r];
+            cell.x2 = g.xs[c + cell.columnSpan];
+            cell.y2 = g.ys[r + cell.rowSpan];
+            out.cells.push_back(cell);
+        }
+
+    // Texts.
+    if (spec.texts.empty()) return out;
+    const auto& fonts = zokglyphs::TrainingFonts();
+    zokglyphs::Renderer renderer;
+    if (fonts.empty() || !renderer.Open(fonts.front())) {
+        out.error = "no font";
+        return out;
+    }
+    zokglyphs::RenderOptions options;
+    options.pixelSize = spec.textPixelSize;
+    for (const CellText& t : spec.texts) {
+        CellTruth* cell = nullptr;
+        for (CellTruth& c : out.cells)
+            if (c.row == t.row && c.column == t.column) cell = &c;
+        if (cell == nullptr) continue;
+        cell->text = t.utf8;
+        zokglyphs::Glyph glyph = renderer.RenderText(Utf32Of(t.utf8), options);
+        if (!glyph.hasInk) {
+            out.error = "text not set: " + t.utf8;
+            continue;
+        }
+        const int x0 = cell->x1 + spec.textMargin;
+        const int y0 = cell->y1 + (cell->y2 - cell->y1 - glyph.height) / 2;
+        const int xLimit = cell->x2 - spec.textMargin;
+        for (int y = 0; y < glyph.height; ++y)
+            for (int x = 0; x < glyph.width && x0 + x < xLimit; ++x) {
+                if (!glyph.At(x, y)) continue;
+                int px = x0 + x, py = y0 + y;
+                if (px < 0 || py < 0 || px >= out.width || py >= out.height) continue;
+                size_t at = static_cast<size_t>(py) * out.width + px;
+                out.page[at] = 1;
+                out.text[at] = 1;
+            }
+    }
+    return out;
+}
+
+bool WritePbm(const std::string& path, int width, int height, const std::vector<uint8_t>& dots) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "P4\n%d %d\n", width, height);
+    std::vector<unsigned char> row(static_cast<size_t>((width + 7) / 8));
+    for (int y = 0; y < height; ++y) {
+        std::fill(row.begin(), row.end(), 0);
+        for (int x = 0; x < width; ++x)
+            if (dots[static_cast<size_t>(y) * width + x]) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        std::fwrite(row.data(), 1, row.size(), f);
+    }
+    return std::fclose(f) == 0;
+}
+
+}  // namespace zoktables

@@ -1,0 +1,80 @@
+// zoktablepages: draws a ruled table on a 1-bit page from a grid
+// description and returns the truth of what it drew.
+//
+// The grid is given by its row heights and column widths (distances
+// between consecutive rule centres, in dots), merged ranges of cells, and a
+// style for each rule: thickness, solid / dotted / dashed with its on and
+// off lengths, and gaps at given places along the rule. Rules inside a
+// merged range are not drawn there. Cell texts (UTF-8) are set with the
+// zokglyphs renderer at a given pixel size, a given margin from the cell's
+// left rule, centred in the row; they are drawn on the page and also on a
+// separate text layer. Skew is not drawn here: rotate the page with
+// ImageMagick. The output depends only on the description.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zoktables {
+
+enum class RuleKind { kSolid, kBroken };
+
+struct RuleStyle {
+    int thickness = 2;
+    RuleKind kind = RuleKind::kSolid;
+    int on = 1;   // broken rules: dots drawn, then
+    int off = 1;  // dots left out, repeating from the rule's start
+    std::vector<std::pair<int, int>> gaps;  // (offset from the rule's start, length) left out
+};
+
+struct MergedRange {
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+};
+
+struct CellText {
+    int row = 0, column = 0;
+    std::string utf8;
+};
+
+struct TableSpec {
+    int pageWidth = 0, pageHeight = 0;
+    int left = 0, top = 0;  // centre of the top-left crossing
+    std::vector<int> rowHeights;
+    std::vector<int> columnWidths;
+    std::vector<MergedRange> merges;
+    std::vector<RuleStyle> hRules;  // one per horizontal rule (rows + 1); missing ones use the default style
+    std::vector<RuleStyle> vRules;  // one per vertical rule (columns + 1)
+    std::vector<CellText> texts;
+    int textPixelSize = 44;  // 10.5 pt at 300 dpi
+    int textMargin = 12;     // dots between the cell's left rule and its text
+};
+
+struct RuleTruth {
+    bool horizontal = true;
+    int index = 0;      // rule number from the top / the left
+    int position = 0;   // centre across the rule, page dots
+    int thickness = 0;
+    std::vector<std::pair<int, int>> pieces;  // drawn extents along the rule (inclusive, page dots), before style gaps
+};
+
+struct CellTruth {
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // centres of the rules around the cell
+    std::string text;
+};
+
+struct TablePage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> page;  // width * height, 1 = ink
+    std::vector<uint8_t> text;  // the text layer alone
+    std::vector<RuleTruth> rules;
+    std::vector<CellTruth> cells;
+    std::string error;  // non-empty when a text could not be set
+};
+
+TablePage MakeTablePage(const TableSpec& spec);
+
+// Writes a layer as a plain-bits PBM (P4); false when the file fails.
+bool WritePbm(const std::string& path, int width, int height, const std::vector<uint8_t>& dots);
+
+}  // namespace zoktables
