@@ -1,6 +1,7 @@
 // Keeping the binary page and the box list in files of their own. The
 // binary page goes to a TIFF file holding it as one MMR-coded page at
-// 400 dpi; a load must match the page's size, and the loaded page replaces
+// 400 dpi; a load must match the page's size (up to the row padding the
+// engine's writer records as width), and the loaded page replaces
 // the binary page and the call's copy image, so the next engine call sees
 // it. The box list goes to 32-byte little-endian records (corners, the two
 // values, the reversed flag, a link word written as 0); a load applies the
@@ -40,6 +41,17 @@ int32_t GetLittle32(const uint8_t* p) {
     return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
 }
 
+// The engine's TIFF writer records the padded width (bytes per row x 8), so
+// a saved binary page comes back that wide: a page fits when it has the
+// page's height and the binary page's row size, and a width from the
+// page's up to that padded width.
+bool FitsPage(const ZOK_IMAGE& image) {
+    const int32_t width = g_page.colourPage->biWidth;
+    const int32_t rowBytes = (width + 15) / 16 * 2;
+    return image.data != nullptr && image.height == g_page.colourPage->biHeight && image.bytesPerRow == rowBytes &&
+           image.width >= width && image.width <= rowBytes * 8;
+}
+
 int SaveBinImageFile(const char* path) {
     if (g_page.bitCount == kOneBitPage) return kStatusOk;
     if (path == nullptr) return kStatusBadArgument;
@@ -67,10 +79,11 @@ int LoadBinImageFile(const char* path) {
         FreeImage(&loaded);
         return status;
     }
-    if (loaded.width != g_page.colourPage->biWidth || loaded.height != g_page.colourPage->biHeight) {
+    if (!FitsPage(loaded)) {
         FreeImage(&loaded);
         return kStatusBadArgument;
     }
+    loaded.width = static_cast<int16_t>(g_page.colourPage->biWidth);
     FreeImage(&g_page.binaryPage);
     g_page.binaryPage = loaded;
     g_page.binaryPageStale = 0;
