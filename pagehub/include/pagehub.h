@@ -169,14 +169,31 @@ ZOK_API void* ZOKMemReAlloc(void* block, int32_t size);
 ZOK_API void ZOKMemFree(void* block);
 
 // ---- Image files ----
-// Reads page `page` (from 1) of a 1-bit TIFF file into a new DIB in *out:
-// 1, else 0. `extra`, when given, gets the file's resolution and unit and
+// Reads a BMP or JPEG file, or page `page` (from 1) of a 1-bit TIFF file,
+// into a new DIB in *out: 1, else 0. `extra`, when given, gets the file's resolution and unit and
 // its page count; its page number is set from `page`. A resolution in dots
 // per centimetre is converted to dots per inch in the DIB.
 ZOK_API int ZOKLoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA* extra);
 ZOK_API int ZOKLoadImage(const char* path, int page, BITMAPINFOHEADER** out);
 // Frees a DIB of the image functions: 1, or 0 for null.
 ZOK_API int ZOKFreeImage(BITMAPINFOHEADER* dib);
+// Saves the page: type 1 the current 1-bit image as MMR-coded TIFF, 6 as
+// uncoded TIFF (a page appended to an existing file), 2 the colour page as
+// BMP, 5 as JPEG (quality 70, baseline): 1, else 0.
+ZOK_API int ZOKSaveImage(const char* path, int type);
+// Writes the current 1-bit image: kind 0 BMP, 1 uncoded TIFF, 2 MMR-coded
+// TIFF: 0, 1 (preparation failed), 2 (bad kind), 17, 1544.
+ZOK_API int ZOKBinaryImage(int kind, const char* path);
+// The engine's 1-bit BMP writer, or 17 when the engine is not bound.
+ZOK_API int ZOKSaveBmp(const ZOK_IMAGE* image, const char* path, unsigned xdpi, unsigned ydpi);
+// Keep the binary page in a TIFF file of its own (one MMR-coded page at
+// 400 dpi) and read it back (a page of another size is refused with 2).
+ZOK_API int ZOKSaveBinImageFile(const char* path);
+ZOK_API int ZOKLoadBinImageFile(const char* path);
+// Keep the page's box list in a file of 32-byte little-endian records and
+// read it back (a box off the page stops the load).
+ZOK_API int ZOKSaveBlkFile(const char* path);
+ZOK_API int ZOKLoadBlkFile(const char* path);
 
 // ---- Layout, recognition, tables, features and filters ----
 ZOK_API int ZOKColorLayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out);

@@ -4,13 +4,15 @@
 // The file's first two bytes say what it is. A TIFF file ("II" or "MM") is
 // read by the engine into a 1-bit image, which becomes a 1-bit DIB at the
 // file's resolution in dots per inch (values in dots per centimetre are
-// converted first). BMP and JPEG files are not read yet and give 0, like
-// any other file.
+// converted first). A BMP file ("BM" or "MB") and a JPEG file (FF D8) are
+// read by the front end's own readers; a JPEG page is stamped with the
+// file's density in pixels per metre, a BMP page keeps the file's fields.
 #include <cstdio>
 
 #include "kanji/imagelib/img_extra.h"
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/guard.h"
+#include "pagehub/src/image_readers.h"
 #include "pagehub/src/kanji_binding.h"
 #include "pagehub/src/page_context.h"
 #include "platform/basis/debug_log.h"
@@ -66,6 +68,26 @@ BITMAPINFOHEADER* ReadTiffPage(const char* path, int page, ZOK_IMGEXTRA* extra) 
     return dib;
 }
 
+// Runs a reader on the file opened for binary reading; the file is closed
+// on every path. A JPEG page takes the file's density as pixels per metre.
+BITMAPINFOHEADER* ReadOpened(const char* path, BITMAPINFOHEADER* (*reader)(FILE*, DibResolution*), bool stamp) {
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return nullptr;
+    DibResolution resolution{0, 0, kUnitInch};
+    BITMAPINFOHEADER* dib = reader(file, &resolution);
+    std::fclose(file);
+    if (dib != nullptr && stamp) {
+        if (resolution.unit == kResolutionUnitCentimetre) {
+            dib->biXPelsPerMeter = DotsPerCentimetreToPelsPerMeter(resolution.x);
+            dib->biYPelsPerMeter = DotsPerCentimetreToPelsPerMeter(resolution.y);
+        } else {
+            dib->biXPelsPerMeter = DpiToPelsPerMeter(resolution.x);
+            dib->biYPelsPerMeter = DpiToPelsPerMeter(resolution.y);
+        }
+    }
+    return dib;
+}
+
 int LoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA* extra) {
     if (path == nullptr || out == nullptr) return kNotRead;
     ZOK_LOG(kSource, "\n");
@@ -78,8 +100,12 @@ int LoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA
         case FileKind::kTiff:
             dib = ReadTiffPage(path, page, extra);
             break;
-        case FileKind::kBmp:   // not read yet
-        case FileKind::kJpeg:  // not read yet
+        case FileKind::kBmp:
+            dib = ReadOpened(path, ReadBmpFile, false);
+            break;
+        case FileKind::kJpeg:
+            dib = ReadOpened(path, ReadJpegFile, true);
+            break;
         case FileKind::kUnknown:
             return kNotRead;
     }

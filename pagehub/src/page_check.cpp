@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "pagehub/src/page_context.h"
 #include "pagehub/src/status_codes.h"
 
 namespace {
@@ -20,4 +21,11 @@ int CheckDIBHeader(const BITMAPINFOHEADER* dib) {
     const uint64_t imageBytes = static_cast<uint64_t>(dib->biHeight) * ((static_cast<uint64_t>(dib->biWidth) * bits + 31) / 32) * 4;
     if (dib->biSizeImage != 0 && dib->biSizeImage != imageBytes) return kStatusBadPage;
     return kStatusOk;
+}
+
+bool BoxOnPage(int64_t x, int64_t y, int64_t width, int64_t height) {
+    const BITMAPINFOHEADER* page = g_page.colourPage;
+    if (page == nullptr) return false;
+    return x >= 0 && y >= 0 && width > 0 && height > 0 && x < page->biWidth && y < page->biHeight &&
+           x + width <= page->biWidth && y + height <= page->biHeight;
 }

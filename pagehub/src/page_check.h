@@ -1,6 +1,8 @@
 // The check of a bitmap handed in as a page (or as a filter's bitmap) before
 // anything reads it.
 #pragma once
+#include <cstdint>
+
 #include "platform/basis/dib_header.h"
 
 // Largest width or height in dots: the 1-bit page and its rectangles carry
@@ -14,3 +16,8 @@ inline constexpr int kMaxPageSide = 32767;
 // image-size field of 0 or of exactly height x row bytes, computed in
 // 64 bits.
 int CheckDIBHeader(const BITMAPINFOHEADER* dib);
+
+// A host's box (x, y, width, height, in dots) lies on the current page and
+// is not empty: x >= 0, y >= 0, width > 0, height > 0, x + width <= page
+// width and y + height <= page height. False without a page.
+bool BoxOnPage(int64_t x, int64_t y, int64_t width, int64_t height);

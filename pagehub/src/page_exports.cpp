@@ -52,11 +52,7 @@ void ReleasePageImages() {
 }
 
 // The rectangle lies on the page and is not empty.
-bool OnPage(const ZOK_RECT& r) {
-    const BITMAPINFOHEADER* page = g_page.colourPage;
-    return r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x < page->biWidth && r.y < page->biHeight &&
-           r.x + r.width <= page->biWidth && r.y + r.height <= page->biHeight;
-}
+bool OnPage(const ZOK_RECT& r) { return BoxOnPage(r.x, r.y, r.width, r.height); }
 
 int AddRect(const ZOK_RECT* rect, int type) {
     const auto type16 = static_cast<int16_t>(type);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/basis/dib_header.h"
+#include "platform/export.h"
 
 namespace basis {
 struct Bgr {
@@ -15,5 +16,5 @@ struct Bgr {
 // The dot at column x, row y counted from the top. An index beyond the
 // colour table reads as white. False for a null header, a dot off the page
 // or a bit count other than 1, 4, 8 and 24.
-bool GetDIBColour(const BITMAPINFOHEADER* header, int32_t x, int32_t y, Bgr* out);
+ZOK_VISIBLE bool GetDIBColour(const BITMAPINFOHEADER* header, int32_t x, int32_t y, Bgr* out);
 }  // namespace basis
