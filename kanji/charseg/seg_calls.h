@@ -41,18 +41,18 @@ struct CsCallTable {
 
     // The end-of-area passes, in the order the area end runs them.
     CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
-    CsChainPassFn clearLangChangedFlags;             // no-op
+    CsChainPassFn clearLangChangedFlags;             // ClearLangChangedFlags
     CsFlagFn setLimitUsedFlag;                       // ZOKSetLimitUsedFlag
     CsPostProcessorFn postProcessor;                 // ZOKPostProcessor
     CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
     CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
-    CsChainImagePassFn unifySameShapeKanji;          // no-op
+    CsChainImagePassFn unifySameShapeKanji;          // UnifySameShapeKanji
     CsChainHeadPassFn recogItalicRuns;               // no-op
     CsEndAreaFn endArea;                             // CsEndArea
-    CsChainHeadPassFn recheckDigitsVertical;         // no-op
-    CsChainHeadPassFn recogSidewaysRuns;             // no-op
+    CsChainHeadPassFn recheckDigitsVertical;         // RecheckDigitsVertical
+    CsChainHeadPassFn recogSidewaysRuns;             // RecogSidewaysRuns
     CsPlainFn resetItalicGuard;                      // ResetItalicGuard
-    CsChainDicPassFn recheckWithChainDic;            // no-op
+    CsChainDicPassFn recheckWithChainDic;            // RecheckWithChainDic
     CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
     CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
 };
