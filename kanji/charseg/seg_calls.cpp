@@ -1,8 +1,7 @@
 // Defaults of segmentation's internal call table: the real functions, and
 // visible no-ops for the seams whose functions are not built yet
 // (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
-// RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
-// RecogLatinRuns).
+// RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic).
 #include "kanji/charseg/seg_calls.h"
 
 #include "kanji/char/entry/one_char.h"
@@ -13,6 +12,7 @@
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
+#include "kanji/japanese/latin_runs.h"
 #include "kanji/japanese/post_processor.h"
 #include "post/post_api.h"
 
@@ -24,7 +24,6 @@ void SeamRecogItalicRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecheckDigitsVertical(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecogSidewaysRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecheckWithChainDic(_ZOK_CandInf*, const ZOK_IMAGE*, int) {}
-void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
@@ -45,7 +44,7 @@ CsCallTable DefaultCalls() {
     calls.resetItalicGuard = ResetItalicGuard;
     calls.recheckWithChainDic = SeamRecheckWithChainDic;
     calls.applyCorrectionRules = ApplyCorrectionRules;
-    calls.recogLatinRuns = SeamRecogLatinRuns;
+    calls.recogLatinRuns = RecogLatinRuns;
     return calls;
 }
 

@@ -54,7 +54,7 @@ struct CsCallTable {
     CsPlainFn resetItalicGuard;                      // ResetItalicGuard
     CsChainDicPassFn recheckWithChainDic;            // no-op
     CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
-    CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
+    CsLatinPassFn recogLatinRuns;                    // RecogLatinRuns; only when g_westrecReady
 };
 
 extern CsCallTable csCalls;
