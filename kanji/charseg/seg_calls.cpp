@@ -1,7 +1,7 @@
 // Defaults of segmentation's internal call table: the real functions, and
 // visible no-ops for the seams whose functions are not built yet
-// (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
-// RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic).
+// (ClearLangChangedFlags, UnifySameShapeKanji, RecheckDigitsVertical,
+// RecogSidewaysRuns, RecheckWithChainDic).
 #include "kanji/charseg/seg_calls.h"
 
 #include "kanji/char/entry/one_char.h"
@@ -9,6 +9,7 @@
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/line_cells.h"
 #include "kanji/charseg/line_step.h"
+#include "kanji/charseg/reread/italic_recog.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
@@ -20,7 +21,6 @@ namespace {
 
 void SeamClearLangChangedFlags(_ZOK_CandInf*) {}
 void SeamUnifySameShapeKanji(_ZOK_CandInf*, const ZOK_IMAGE*) {}
-void SeamRecogItalicRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecheckDigitsVertical(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecogSidewaysRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
 void SeamRecheckWithChainDic(_ZOK_CandInf*, const ZOK_IMAGE*, int) {}
@@ -37,7 +37,7 @@ CsCallTable DefaultCalls() {
     calls.fixSmallKanaBySize = CsFixSmallKanaBySize;
     calls.recheckKanjiAllCategories = RecheckKanjiAllCategories;
     calls.unifySameShapeKanji = SeamUnifySameShapeKanji;
-    calls.recogItalicRuns = SeamRecogItalicRuns;
+    calls.recogItalicRuns = RecogItalicRuns;
     calls.endArea = CsEndArea;
     calls.recheckDigitsVertical = SeamRecheckDigitsVertical;
     calls.recogSidewaysRuns = SeamRecogSidewaysRuns;

@@ -47,7 +47,7 @@ struct CsCallTable {
     CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
     CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
     CsChainImagePassFn unifySameShapeKanji;          // no-op
-    CsChainHeadPassFn recogItalicRuns;               // no-op
+    CsChainHeadPassFn recogItalicRuns;               // RecogItalicRuns
     CsEndAreaFn endArea;                             // CsEndArea
     CsChainHeadPassFn recheckDigitsVertical;         // no-op
     CsChainHeadPassFn recogSidewaysRuns;             // no-op
