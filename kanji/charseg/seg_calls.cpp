@@ -1,6 +1,4 @@
-// Defaults of segmentation's internal call table: the real functions, and
-// visible no-ops for the seams whose functions are not built yet
-// (RecogItalicRuns, RecogLatinRuns).
+// Defaults of segmentation's internal call table: the real functions.
 #include "kanji/charseg/seg_calls.h"
 
 #include "kanji/char/entry/one_char.h"
@@ -8,20 +6,19 @@
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/line_cells.h"
 #include "kanji/charseg/line_step.h"
+#include "kanji/charseg/reread/italic_recog.h"
 #include "kanji/charseg/reread/sideways.h"
 #include "kanji/charseg/reread/vertical_digits.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/japanese/chain_recheck.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
+#include "kanji/japanese/latin_runs.h"
 #include "kanji/japanese/post_processor.h"
 #include "kanji/japanese/same_shape.h"
 #include "post/post_api.h"
 
 namespace {
-
-void SeamRecogItalicRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
-void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
@@ -35,14 +32,14 @@ CsCallTable DefaultCalls() {
     calls.fixSmallKanaBySize = CsFixSmallKanaBySize;
     calls.recheckKanjiAllCategories = RecheckKanjiAllCategories;
     calls.unifySameShapeKanji = UnifySameShapeKanji;
-    calls.recogItalicRuns = SeamRecogItalicRuns;
+    calls.recogItalicRuns = RecogItalicRuns;
     calls.endArea = CsEndArea;
     calls.recheckDigitsVertical = RecheckDigitsVertical;
     calls.recogSidewaysRuns = RecogSidewaysRuns;
     calls.resetItalicGuard = ResetItalicGuard;
     calls.recheckWithChainDic = RecheckWithChainDic;
     calls.applyCorrectionRules = ApplyCorrectionRules;
-    calls.recogLatinRuns = SeamRecogLatinRuns;
+    calls.recogLatinRuns = RecogLatinRuns;
     return calls;
 }
 

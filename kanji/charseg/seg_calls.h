@@ -3,8 +3,7 @@
 // that tests can put scripted or recording doubles in an entry while the
 // shipped library keeps the real functions. Nothing outside the library can
 // reach the table (it is not exported). Each entry's default is set in
-// seg_calls.cpp; `CsResetCallTable` puts every default back. Entries whose
-// functions are not built yet hold visible no-ops named there.
+// seg_calls.cpp; `CsResetCallTable` puts every default back.
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
@@ -47,14 +46,14 @@ struct CsCallTable {
     CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
     CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
     CsChainImagePassFn unifySameShapeKanji;          // UnifySameShapeKanji
-    CsChainHeadPassFn recogItalicRuns;               // no-op
+    CsChainHeadPassFn recogItalicRuns;               // RecogItalicRuns
     CsEndAreaFn endArea;                             // CsEndArea
     CsChainHeadPassFn recheckDigitsVertical;         // RecheckDigitsVertical
     CsChainHeadPassFn recogSidewaysRuns;             // RecogSidewaysRuns
     CsPlainFn resetItalicGuard;                      // ResetItalicGuard
     CsChainDicPassFn recheckWithChainDic;            // RecheckWithChainDic
     CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
-    CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
+    CsLatinPassFn recogLatinRuns;                    // RecogLatinRuns; only when g_westrecReady
 };
 
 extern CsCallTable csCalls;

@@ -24,8 +24,7 @@ ZOK_API const char* const ZOKPlaceholderNames[] = {
     "ZOK2CellCharRecog", "ZOK2GetFilterNum", "ZOK2CalcFilter", "ZOK2GetLastFilterWeight",
     "ZOK2NewspaperRecog", "ZOK2TBF_InitAllocLINE", "ZOK2TBF_SetHyoptr", "ZOK2TBF_AllocLINE",
     "ZOK2TBF_AllocAloneline", "ZOK2SetTablePtr", "ZOK2AppendTableLine", "ZOK2DeleteTableLine",
-    "ZOK2SetTableRectChangeFlag", "ZOK2InitENGProc", "ZOK2TerminateENGProc", "ZOK2GetColorFilterRect",
-    "ZOK2CalcFilterWeight", "ZOK2SetRecogCallBack", nullptr};
+    "ZOK2SetTableRectChangeFlag", "ZOK2GetColorFilterRect", "ZOK2CalcFilterWeight", nullptr};
 
 int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
     Note("ZOK2TurnImageAutoManual");
@@ -86,17 +85,11 @@ int ZOK2DeleteTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
     return kNotBound;
 }
 void ZOK2SetTableRectChangeFlag(int) { Note("ZOK2SetTableRectChangeFlag"); }
-void ZOK2InitENGProc(void*) { Note("ZOK2InitENGProc"); }
-void ZOK2TerminateENGProc() { Note("ZOK2TerminateENGProc"); }
 int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {
     Note("ZOK2GetColorFilterRect");
     return kNotBound;
 }
 int ZOK2CalcFilterWeight(const ZOK_IMAGE*, int16_t, int, int*) {
     Note("ZOK2CalcFilterWeight");
-    return kNotBound;
-}
-int ZOK2SetRecogCallBack(RecogCallBackFn) {
-    Note("ZOK2SetRecogCallBack");
     return kNotBound;
 }
