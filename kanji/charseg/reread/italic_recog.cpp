@@ -41,8 +41,9 @@ private:
     uint32_t saved_;
 };
 
-// Maps each result record back; kStatusMemory when a box image fails.
-int MapBack(_ZOK_CandInf* chain, const ZOK_IMAGE* work, int shear, int padDots) {
+}  // namespace
+
+int MapItalicRecords(_ZOK_CandInf* chain, const ZOK_IMAGE* work, int shear, int padDots) {
     for (_ZOK_CandInf* r = chain; r; r = r->next) {
         DeleteCandidateCode(r, kSlashCode);
         ZOK_IMAGE* box = UnshearBox(work, r->rect, shear);
@@ -57,7 +58,6 @@ int MapBack(_ZOK_CandInf* chain, const ZOK_IMAGE* work, int shear, int padDots) 
     }
     return 0;
 }
-}  // namespace
 
 int ZOKItalicCharRecog(const ZOK_IMAGE* image, _ZOK_CandInf** out, int) {
     if (out == nullptr) return kStatusNoWorkImage;
@@ -85,7 +85,7 @@ int ZOKItalicCharRecog(const ZOK_IMAGE* image, _ZOK_CandInf** out, int) {
         FreeBitImage(work);
         return status;
     }
-    status = MapBack(*out, work, shear, kBitsPerByte * padBytes);
+    status = MapItalicRecords(*out, work, shear, kBitsPerByte * padBytes);
     FreeBitImage(work);
     return status;
 }

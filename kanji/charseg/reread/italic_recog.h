@@ -14,6 +14,13 @@
 // the area recognition. The third argument is not read.
 ZOK_API int ZOKItalicCharRecog(const ZOK_IMAGE* image, _ZOK_CandInf** out, int ignored);
 
+// Maps each record of a result read from the straightened work image back
+// onto the unsheared image: ／ removed while another candidate exists, the
+// box re-sheared and its ink columns giving x (less the padDots of the left
+// padding, at least 0) and width, marks bit 0x2. 1 when a box image cannot
+// be had (the records before it stay mapped), else 0.
+int MapItalicRecords(_ZOK_CandInf* chain, const ZOK_IMAGE* work, int shear, int padDots);
+
 // The italic-run pass over one chain of horizontal text (the head may
 // change). Runs only when the italic-pass switch of the parameter object is
 // on and the pass is not already running.
