@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config python3
   libgtest-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk fonts-dejavu-extra
   netpbm libtiff-tools libtiff-dev imagemagick libjpeg-turbo-progs
   clang libclang-rt-14-dev
   mecab-ipadic

@@ -1,8 +1,4 @@
-// Defaults of segmentation's internal call table: the real functions, and
-// visible no-ops for the seams whose functions are not built yet
-// (ClearLangChangedFlags, UnifySameShapeKanji, RecogItalicRuns,
-// RecheckDigitsVertical, RecogSidewaysRuns, RecheckWithChainDic,
-// RecogLatinRuns).
+// Defaults of segmentation's internal call table: the real functions.
 #include "kanji/charseg/seg_calls.h"
 
 #include "kanji/char/entry/one_char.h"
@@ -10,21 +6,19 @@
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/line_cells.h"
 #include "kanji/charseg/line_step.h"
+#include "kanji/charseg/reread/italic_recog.h"
+#include "kanji/charseg/reread/sideways.h"
+#include "kanji/charseg/reread/vertical_digits.h"
 #include "kanji/common/engine_setup_api.h"
+#include "kanji/japanese/chain_recheck.h"
 #include "kanji/japanese/char_width.h"
 #include "kanji/japanese/correction_rules.h"
+#include "kanji/japanese/latin_runs.h"
 #include "kanji/japanese/post_processor.h"
+#include "kanji/japanese/same_shape.h"
 #include "post/post_api.h"
 
 namespace {
-
-void SeamClearLangChangedFlags(_ZOK_CandInf*) {}
-void SeamUnifySameShapeKanji(_ZOK_CandInf*, const ZOK_IMAGE*) {}
-void SeamRecogItalicRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
-void SeamRecheckDigitsVertical(_ZOK_CandInf**, const ZOK_IMAGE*) {}
-void SeamRecogSidewaysRuns(_ZOK_CandInf**, const ZOK_IMAGE*) {}
-void SeamRecheckWithChainDic(_ZOK_CandInf*, const ZOK_IMAGE*, int) {}
-void SeamRecogLatinRuns(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 
 CsCallTable DefaultCalls() {
     CsCallTable calls{};
@@ -32,20 +26,20 @@ CsCallTable DefaultCalls() {
     calls.buildLineCells = CsBuildLineCells;
     calls.segmentStep = CsSegmentStep;
     calls.setCharWidthFlags = SetCharWidthFlags;
-    calls.clearLangChangedFlags = SeamClearLangChangedFlags;
+    calls.clearLangChangedFlags = ClearLangChangedFlags;
     calls.setLimitUsedFlag = ZOKSetLimitUsedFlag;
     calls.postProcessor = ZOKPostProcessor;
     calls.fixSmallKanaBySize = CsFixSmallKanaBySize;
     calls.recheckKanjiAllCategories = RecheckKanjiAllCategories;
-    calls.unifySameShapeKanji = SeamUnifySameShapeKanji;
-    calls.recogItalicRuns = SeamRecogItalicRuns;
+    calls.unifySameShapeKanji = UnifySameShapeKanji;
+    calls.recogItalicRuns = RecogItalicRuns;
     calls.endArea = CsEndArea;
-    calls.recheckDigitsVertical = SeamRecheckDigitsVertical;
-    calls.recogSidewaysRuns = SeamRecogSidewaysRuns;
+    calls.recheckDigitsVertical = RecheckDigitsVertical;
+    calls.recogSidewaysRuns = RecogSidewaysRuns;
     calls.resetItalicGuard = ResetItalicGuard;
-    calls.recheckWithChainDic = SeamRecheckWithChainDic;
+    calls.recheckWithChainDic = RecheckWithChainDic;
     calls.applyCorrectionRules = ApplyCorrectionRules;
-    calls.recogLatinRuns = SeamRecogLatinRuns;
+    calls.recogLatinRuns = RecogLatinRuns;
     return calls;
 }
 

@@ -3,8 +3,7 @@
 // that tests can put scripted or recording doubles in an entry while the
 // shipped library keeps the real functions. Nothing outside the library can
 // reach the table (it is not exported). Each entry's default is set in
-// seg_calls.cpp; `CsResetCallTable` puts every default back. Entries whose
-// functions are not built yet hold visible no-ops named there.
+// seg_calls.cpp; `CsResetCallTable` puts every default back.
 #pragma once
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/common/cand_inf.h"
@@ -41,20 +40,20 @@ struct CsCallTable {
 
     // The end-of-area passes, in the order the area end runs them.
     CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
-    CsChainPassFn clearLangChangedFlags;             // no-op
+    CsChainPassFn clearLangChangedFlags;             // ClearLangChangedFlags
     CsFlagFn setLimitUsedFlag;                       // ZOKSetLimitUsedFlag
     CsPostProcessorFn postProcessor;                 // ZOKPostProcessor
     CsChainPassFn fixSmallKanaBySize;                // CsFixSmallKanaBySize
     CsChainImagePassFn recheckKanjiAllCategories;    // RecheckKanjiAllCategories
-    CsChainImagePassFn unifySameShapeKanji;          // no-op
-    CsChainHeadPassFn recogItalicRuns;               // no-op
+    CsChainImagePassFn unifySameShapeKanji;          // UnifySameShapeKanji
+    CsChainHeadPassFn recogItalicRuns;               // RecogItalicRuns
     CsEndAreaFn endArea;                             // CsEndArea
-    CsChainHeadPassFn recheckDigitsVertical;         // no-op
-    CsChainHeadPassFn recogSidewaysRuns;             // no-op
+    CsChainHeadPassFn recheckDigitsVertical;         // RecheckDigitsVertical
+    CsChainHeadPassFn recogSidewaysRuns;             // RecogSidewaysRuns
     CsPlainFn resetItalicGuard;                      // ResetItalicGuard
-    CsChainDicPassFn recheckWithChainDic;            // no-op
+    CsChainDicPassFn recheckWithChainDic;            // RecheckWithChainDic
     CsDirectedPassFn applyCorrectionRules;           // ApplyCorrectionRules
-    CsLatinPassFn recogLatinRuns;                    // no-op; runs only when g_westrecReady
+    CsLatinPassFn recogLatinRuns;                    // RecogLatinRuns; only when g_westrecReady
 };
 
 extern CsCallTable csCalls;

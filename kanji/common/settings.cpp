@@ -11,7 +11,6 @@ ZOK_VISIBLE int16_t ZOKTateYokoFlag = 0;
 ZOK_VISIBLE uint16_t ZOKLastRecogChar = 0;
 
 uint32_t recogParameters = kDefaultRecogParameters;
-int g_westrecReady = 0;
 
 namespace {
 bool Bit(uint32_t mask) { return (recogParameters & mask) != 0; }

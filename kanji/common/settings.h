@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "kanji/common/westrec_binding.h"
 #include "platform/export.h"
 
 ZOK_API int ZOKKindOfPaper;
@@ -30,9 +31,8 @@ constexpr uint16_t kCategoryGroupAll = 0x0400;  // search every category
 constexpr uint32_t kDefaultRecogParameters = 0x00A06A00;
 extern uint32_t recogParameters;
 
-// 1 once the outside Latin-script recognizer is bound and started; its
-// binding sets it, and it stays 0 until that binding exists.
-extern int g_westrecReady;
+// The ready flag of the outside Latin-script recognizer, g_westrecReady,
+// belongs to its binding record.
 
 // One reader per bit of the parameter word.
 bool ParamShortChainTopList();     // 0x000100: chain top list of 10 instead of 100

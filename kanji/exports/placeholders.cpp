@@ -20,10 +20,9 @@ void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
 }  // namespace
 
 ZOK_API const char* const ZOKPlaceholderNames[] = {
-    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle",      "ZOK2CellCharRecog",    "ZOK2GetFilterNum",
-    "ZOK2CalcFilter",          "ZOK2GetLastFilterWeight", "ZOK2NewspaperRecog",   "ZOK2AppendTableLine",
-    "ZOK2DeleteTableLine",     "ZOK2InitENGProc",         "ZOK2TerminateENGProc", "ZOK2GetColorFilterRect",
-    "ZOK2CalcFilterWeight",    "ZOK2SetRecogCallBack",    nullptr};
+    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle",     "ZOK2CellCharRecog",      "ZOK2GetFilterNum",
+    "ZOK2CalcFilter",          "ZOK2GetLastFilterWeight", "ZOK2NewspaperRecog", "ZOK2AppendTableLine",
+    "ZOK2DeleteTableLine",     "ZOK2GetColorFilterRect", "ZOK2CalcFilterWeight", nullptr};
 
 int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
     Note("ZOK2TurnImageAutoManual");
@@ -61,17 +60,11 @@ int ZOK2DeleteTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
     Note("ZOK2DeleteTableLine");
     return kNotBound;
 }
-void ZOK2InitENGProc(void*) { Note("ZOK2InitENGProc"); }
-void ZOK2TerminateENGProc() { Note("ZOK2TerminateENGProc"); }
 int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {
     Note("ZOK2GetColorFilterRect");
     return kNotBound;
 }
 int ZOK2CalcFilterWeight(const ZOK_IMAGE*, int16_t, int, int*) {
     Note("ZOK2CalcFilterWeight");
-    return kNotBound;
-}
-int ZOK2SetRecogCallBack(RecogCallBackFn) {
-    Note("ZOK2SetRecogCallBack");
     return kNotBound;
 }

@@ -14,7 +14,7 @@ struct ZOKConstFields {
     int32_t maxCoordinate = 32767;  // largest coordinate recognition accepts, in dots
     uint8_t probeMode = 0;          // 1 while automatic rotation probes
     uint8_t chainRecheck = 0;       // the chain-dictionary re-check is allowed
-    uint8_t italicPass = 0;         // an italic pass is running
+    uint8_t italicPass = 1;         // switch of the italic-run pass (its guard is the engine's)
     uint8_t segVariant = 0;         // chooses the small-line limits of segmentation
     int32_t postProcMode = 0;       // language post-processing: 0 off, 2 on
 };

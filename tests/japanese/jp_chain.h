@@ -35,6 +35,8 @@ public:
     Chain& operator=(const Chain&) = delete;
 
     _ZOK_CandInf* Head() const { return head_; }
+    // Forgets the chain (its records were freed elsewhere).
+    void Release() { head_ = nullptr; }
     _ZOK_CandInf* At(int i) const;  // i-th record of the chain as it is now
     int Size() const;
     std::string FirstCodes() const;  // first codes as UTF-8 ("\n" for 10)

@@ -1,0 +1,281 @@
+// pass_bench: what each re-reading line pass gains and costs on whole pages.
+//
+//   pass_bench <dictionary-dir> [designs] [points...]
+//
+// The engine is set up as page_bench sets it up (default parameter word,
+// post-processing on). Pages are set by the page setter at 300 dpi in the
+// first face of each trained design:
+//   a) prose pages, horizontal and vertical, clean and scan-degraded
+//      (ImageMagick: a slight blur, a threshold, impulse specks);
+//   b) horizontal lines of Latin words and numbers, set upright, slanted by
+//      ImageMagick's shear (0.2: the top to the right), and set in DejaVu
+//      Serif Italic (a face the dictionaries never saw);
+//   c) vertical columns of Japanese with half-width Latin words and numbers,
+//      which the setter turns a quarter (sideways).
+// Each page is read as one area by ZOK2CharRecog under several settings:
+// every pass on; each re-reading pass replaced in the call table by a no-op
+// in turn; the basis switches of the chain re-check and the italic pass off;
+// and all of these passes off. Figures: the character error rate of the
+// first candidates (edit distance over the truth's characters, blanks and
+// line ends left out, Latin letters and digits width-folded), over each
+// kind and over its target characters alone (the Latin text of b and c),
+// and the seconds per page.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/seg_calls.h"
+#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/settings.h"
+#include "kanji/engine/engine_start.h"
+#include "kanji/japanese/post_processor.h"
+#include "platform/basis/engine_const.h"
+#include "tests/kit/page_builder.h"
+#include "tools/glyphs/page_setter.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr int kLineEms = 30;
+constexpr double kShearDegrees = 11.31;  // atan(0.2)
+constexpr uint16_t kHalfBlank = 0xA000;
+constexpr uint16_t kAsciiBlank = 0x20;
+const std::vector<int> kDefaultPoints = {10, 12};
+const std::vector<std::string> kDesigns = {"ipa-gothic", "ipa-mincho", "noto-sans", "noto-serif"};
+const char* kSerifItalic = "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf";
+
+const char* kProseH =
+    "\xE5\x90\xBE\xE8\xBC\xA9\xE3\x81\xAF\xE7\x8C\xAB\xE3\x81\xA7\xE3\x81\x82\xE3\x82\x8B\xE3\x80\x82"
+    "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF\xE3\x81\xBE\xE3\x81\xA0\xE7\x84\xA1\xE3\x81\x84\xE3\x80\x82"
+    "\xE3\x81\xA9\xE3\x81\x93\xE3\x81\xA7\xE7\x94\x9F\xE3\x82\x8C\xE3\x81\x9F\xE3\x81\x8B\xE3\x81\xA8"
+    "\xE3\x82\x93\xE3\x81\xA8\xE8\xA6\x8B\xE5\xBD\x93\xE3\x81\x8C\xE3\x81\xA4\xE3\x81\x8B\xE3\x81\xAC\xE3\x80\x82";
+const std::vector<std::string> kLatinLines = {"HELLO WORLD 2026", "TIME AND MINUTE 48", "NORTH SOUTH EAST WEST",
+                                              "OCR ENGINE 1998"};
+// Vertical prose with sideways words and numbers.
+const std::vector<std::string> kSidewaysLatin = {"OCR", "TOKYO", "2026", "48", "WEST"};
+
+uint16_t FoldWidth(uint16_t c) {
+    if (c >= '0' && c <= '9') return uint16_t(0x824F + (c - '0'));
+    if (c >= 'A' && c <= 'Z') return uint16_t(0x8260 + (c - 'A'));
+    if (c >= 'a' && c <= 'z') return uint16_t(0x8281 + (c - 'a'));
+    return c;
+}
+bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == kAsciiBlank || c == kLineEndCode; }
+bool IsLatinOrDigit(uint16_t c) { return c >= 0x824F && c <= 0x829A; }
+
+int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
+    std::vector<int> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = int(j);
+    for (size_t i = 1; i <= a.size(); ++i) {
+        int diag = row[0];
+        row[0] = int(i);
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const int up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+std::vector<uint16_t> Only(const std::vector<uint16_t>& codes, bool latin) {
+    std::vector<uint16_t> out;
+    for (uint16_t c : codes)
+        if (IsLatinOrDigit(c) == latin) out.push_back(c);
+    return out;
+}
+
+struct Page {
+    testkit::Bitmap bitmap;
+    std::vector<uint16_t> truth;  // width-folded, blanks left out
+    bool vertical = false;
+    bool hasTarget = false;
+};
+
+bool Convert(const zokglyphs::SetPage& set, const std::string& options, testkit::Bitmap* out) {
+    const std::string base = "/tmp/pass_bench_" + std::to_string(getpid());
+    const std::string in = base + "_in.pbm", done = base + "_out.pbm";
+    if (!set.WritePbm(in)) return false;
+    const std::string cmd = "convert " + in + " -background white " + options + " -threshold 50% " + done;
+    const bool ok = std::system(cmd.c_str()) == 0 && testkit::ReadPbm(done, out);
+    std::remove(in.c_str());
+    std::remove(done.c_str());
+    return ok;
+}
+
+bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool vertical, int pt,
+              const std::string& options, bool target, Page* page) {
+    zokglyphs::PageLayout layout;
+    layout.vertical = vertical;
+    layout.pointSize = pt;
+    layout.dpi = kDpi;
+    layout.lineLength = kLineEms * zokglyphs::EmDots(layout);
+    const zokglyphs::SetPage set = zokglyphs::SetText(renderer, text, layout);
+    if (!set.ok || !Convert(set, options, &page->bitmap)) return false;
+    for (const auto& g : set.glyphs)
+        if (!g.box.Empty() && !IsBlank(g.code)) page->truth.push_back(FoldWidth(g.code));
+    page->vertical = vertical;
+    page->hasTarget = target;
+    return true;
+}
+
+std::vector<uint16_t> Read(Page& page, double* seconds) {
+    ZOK_RECT rect{0, 0, int16_t(page.bitmap.width()), int16_t(page.bitmap.height())};
+    _ZOK_CandInf* chain = nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
+    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::vector<uint16_t> out;
+    for (const _ZOK_CandInf* c = chain; c; c = c->next)
+        if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
+    ZOK2FreeCandInf(chain);
+    return out;
+}
+
+struct Setting {
+    const char* name;
+    std::function<void()> apply;
+};
+
+void NoChain(_ZOK_CandInf*) {}
+void NoImage(_ZOK_CandInf*, const ZOK_IMAGE*) {}
+void NoHead(_ZOK_CandInf**, const ZOK_IMAGE*) {}
+void NoDic(_ZOK_CandInf*, const ZOK_IMAGE*, int) {}
+void NoLatin(const ZOK_IMAGE*, _ZOK_CandInf**) {}
+
+struct Tally {
+    long truth = 0, errors = 0, targetTruth = 0, targetErrors = 0;
+    double seconds = 0;
+    int pages = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: pass_bench <dictionary-dir> [designs|all] [points...]\n");
+        return 2;
+    }
+    std::vector<std::string> designs = kDesigns;
+    if (argc > 2 && std::string(argv[2]) != "all") designs = {argv[2]};
+    std::vector<int> points;
+    for (int i = 3; i < argc; ++i) points.push_back(std::atoi(argv[i]));
+    if (points.empty()) points = kDefaultPoints;
+
+    setenv("ZOK_DICT_DIR", argv[1], 1);
+    _ZOK_MODE mode{};
+    mode.value[1] = 1;
+    if (int s = ZOK2InitKanjiRecog(&mode); s != 0) {
+        std::fprintf(stderr, "engine start-up failed: %d\n", s);
+        return 1;
+    }
+    ZOK2SetPostProcMode0(1);
+    ZOK2InitJPostProc();
+
+    // The pages of the three kinds.
+    std::map<std::string, std::vector<Page>> kinds;
+    zokglyphs::Renderer renderer;
+    const std::string degrade = "-blur 0x0.6 -threshold 50% -seed 1 -attenuate 0.02 +noise Impulse";
+    for (const std::string& design : designs) {
+        const auto faces = zokglyphs::FontsOf({design});
+        if (faces.empty() || !renderer.Open(faces.front())) continue;
+        for (int pt : points) {
+            for (bool vertical : {false, true}) {
+                Page clean, rough;
+                if (MakePage(renderer, kProseH, vertical, pt, "", false, &clean))
+                    kinds[vertical ? "a V clean" : "a H clean"].push_back(std::move(clean));
+                if (MakePage(renderer, kProseH, vertical, pt, degrade, false, &rough))
+                    kinds[vertical ? "a V degraded" : "a H degraded"].push_back(std::move(rough));
+            }
+            for (const std::string& line : kLatinLines) {
+                Page upright, slanted;
+                if (MakePage(renderer, line, false, pt, "", true, &upright)) kinds["b upright"].push_back(std::move(upright));
+                if (MakePage(renderer, line, false, pt, "-shear " + std::to_string(kShearDegrees) + "x0", true, &slanted))
+                    kinds["b slanted"].push_back(std::move(slanted));
+            }
+            std::string column = kProseH;
+            for (const std::string& w : kSidewaysLatin) column += w + std::string("\xE3\x81\xA8");
+            Page sideways;
+            if (MakePage(renderer, column, true, pt, "", true, &sideways)) kinds["c sideways"].push_back(std::move(sideways));
+        }
+    }
+    zokglyphs::Renderer italic;
+    if (italic.Open(zokglyphs::FontFace{kSerifItalic, 0, "DejaVu Serif", "dejavu-serif-italic"}))
+        for (int pt : points)
+            for (const std::string& line : kLatinLines) {
+                Page p;
+                if (MakePage(italic, line, false, pt, "", true, &p)) kinds["b serif italic"].push_back(std::move(p));
+            }
+
+    const uint8_t chainDefault = g_pConst->chainRecheck, italicDefault = g_pConst->italicPass;
+    const std::vector<Setting> settings = {
+        {"all on", [] {}},
+        {"no same-shape", [] { csCalls.unifySameShapeKanji = NoImage; }},
+        {"no italic", [] { csCalls.recogItalicRuns = NoHead; }},
+        {"italic switch 0", [] { g_pConst->italicPass = 0; }},
+        {"no digits", [] { csCalls.recheckDigitsVertical = NoHead; }},
+        {"no sideways", [] { csCalls.recogSidewaysRuns = NoHead; }},
+        {"no re-check", [] { csCalls.recheckWithChainDic = NoDic; }},
+        {"re-check switch 1", [] { g_pConst->chainRecheck = 1; }},
+        {"none of these", [] {
+             csCalls.clearLangChangedFlags = NoChain;
+             csCalls.unifySameShapeKanji = NoImage;
+             csCalls.recogItalicRuns = NoHead;
+             csCalls.recheckDigitsVertical = NoHead;
+             csCalls.recogSidewaysRuns = NoHead;
+             csCalls.recheckWithChainDic = NoDic;
+             csCalls.recogLatinRuns = NoLatin;
+         }},
+    };
+    std::printf("pass_bench: parameter word 0x%08X, basis switches: chain re-check %d, italic pass %d\n",
+                unsigned(recogParameters), chainDefault, italicDefault);
+    std::printf("%-18s", "setting");
+    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
+    std::printf("   (CER %% / target CER %%; s/page on a)\n");
+    for (const Setting& s : settings) {
+        CsResetCallTable();
+        g_pConst->chainRecheck = chainDefault;
+        g_pConst->italicPass = italicDefault;
+        s.apply();
+        std::printf("%-18s", s.name);
+        double aSeconds = 0;
+        int aPages = 0;
+        for (auto& [name, pages] : kinds) {
+            Tally t;
+            for (Page& p : pages) {
+                double sec = 0;
+                const std::vector<uint16_t> read = Read(p, &sec);
+                t.truth += long(p.truth.size());
+                t.errors += EditDistance(p.truth, read);
+                if (p.hasTarget) {
+                    const auto truthLatin = Only(p.truth, true);
+                    t.targetTruth += long(truthLatin.size());
+                    t.targetErrors += EditDistance(truthLatin, Only(read, true));
+                }
+                t.seconds += sec;
+                ++t.pages;
+            }
+            if (name[0] == 'a') aSeconds += t.seconds, aPages += t.pages;
+            const double cer = t.truth ? 100.0 * t.errors / t.truth : 0;
+            if (t.targetTruth)
+                std::printf(" %7.2f/%7.2f", cer, 100.0 * t.targetErrors / t.targetTruth);
+            else
+                std::printf(" %15.2f", cer);
+        }
+        std::printf("   %.3f s\n", aPages ? aSeconds / aPages : 0.0);
+        std::fflush(stdout);
+    }
+    CsResetCallTable();
+    ZOK2TerminateJPostProc();
+    ZOK2SetPostProcMode0(0);
+    ZOK2TerminateKanjiRecog();
+    return 0;
+}
