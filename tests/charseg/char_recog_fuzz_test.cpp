@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
@@ -56,7 +57,9 @@ int NoisyOracle(_ZOK_CandInf* record, const ZOK_IMAGE* image, _OTBOX** box, int 
 
 void CountingLineCells(_LNINF* region, int size, const ZOK_RECT* rect, int code, ZOK_IMAGE* image) {
     defaultLineCells(region, size, rect, code, image);
-    if (region) regionLines = region->lineCount;
+    // Areas read again inside the re-reading passes (which raise the
+    // font-callback counter) are not the area under test.
+    if (region && suppressFontCallback == 0) regionLines = region->lineCount;
 }
 
 // A page of random blobs (filled rectangles of character size, some

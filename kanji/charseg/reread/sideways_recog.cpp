@@ -9,7 +9,8 @@
 // recognizer ready, runs are read by it (the turned image, its own
 // acceptance test), its resolutions and speed mode are set around the pass,
 // settled well-read characters other than Latin-like marks are left alone,
-// and the host's cancel callback is polled after every run.
+// and the host's cancel callback is polled after every run. Work data that
+// a nested area ending early leaves behind is released after the walk.
 #include <algorithm>
 
 #include "kanji/char/features/page_facts.h"
@@ -17,6 +18,7 @@
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/reread_state.h"
 #include "kanji/charseg/reread/sideways.h"
+#include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/latin_codes.h"
 #include "kanji/common/westrec_binding.h"
@@ -167,6 +169,12 @@ void RecogSidewaysRuns(_ZOK_CandInf** chain, const ZOK_IMAGE* image) {
 
     RereadState state;
     state.Narrow(kSidewaysPassClass, kSidewaysPassGroup);
+    struct EndNested {
+        bool readAgain = false;
+        ~EndNested() {
+            if (readAgain && csCalls.endArea) csCalls.endArea();
+        }
+    } nested;
     _ZOK_CandInf* previous = nullptr;
     for (_ZOK_CandInf* r = *chain; r;) {
         const bool kept = latinReady && !IsSidewaysPunct(r->nominee[0].code) && Settled(r) &&
@@ -183,6 +191,7 @@ void RecogSidewaysRuns(_ZOK_CandInf** chain, const ZOK_IMAGE* image) {
             r = r->next;
             continue;
         }
+        nested.readAgain = true;
         if (ReadRun(chain, previous, run, image, latinReady) == Outcome::kStop) break;
         // Find the record before `end`: the run's last, or the new chain's.
         _ZOK_CandInf* p = previous ? previous->next : *chain;

@@ -3,12 +3,15 @@
 // record's place, and the record moves, detached, to the end of the new
 // first record's alternatives. The walk goes on after the inserted records,
 // so new digits are not read again. The class and callback state is put
-// back on every way out by RereadState.
+// back on every way out by RereadState. A nested area that ends early (no
+// line in the box) leaves its work data behind; it is released after the
+// walk, as the area end does after the italic pass.
 #include "kanji/charseg/reread/vertical_digits.h"
 
 #include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/reread_state.h"
+#include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_edit.h"
 #include "kanji/common/cand_inf_api.h"
 #include "platform/basis/engine_const.h"
@@ -38,6 +41,7 @@ void RecheckDigitsVertical(_ZOK_CandInf** chain, const ZOK_IMAGE* image) {
     RereadState state;
     state.Narrow(kDigitPassClass, kDigitPassGroup);
 
+    bool readAgain = false;
     _ZOK_CandInf* previous = nullptr;
     for (_ZOK_CandInf* r = *chain; r;) {
         int t = 0;
@@ -48,6 +52,7 @@ void RecheckDigitsVertical(_ZOK_CandInf** chain, const ZOK_IMAGE* image) {
         }
         ZOK_RECT rect = r->rect;
         _ZOK_CandInf* fresh = nullptr;
+        readAgain = true;
         const int rc = ZOK2CharRecog(image, kAreaKindText, &rect, kHorizontal, &fresh);
         if (rc != 0 || !fresh || !AcceptDigitResult(&fresh, t)) {
             if (fresh) ZOK2FreeCandInf(fresh);
@@ -68,4 +73,5 @@ void RecheckDigitsVertical(_ZOK_CandInf** chain, const ZOK_IMAGE* image) {
         previous = last;
         r = last->next;
     }
+    if (readAgain && csCalls.endArea) csCalls.endArea();
 }
