@@ -10,10 +10,13 @@
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/reread/italic_image.h"
 #include "kanji/charseg/reread/italic_recog.h"
+#include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_setup_api.h"
 #include "kanji/common/westrec_binding.h"
+#include "kanji/japanese/latin_runs.h"
 #include "platform/basis/engine_const.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/westrec/westrec_fixture.h"
 #include "tools/glyphs/page_setter.h"
@@ -201,4 +204,31 @@ TEST_F(ItalicRuns, CancelGuardAndSwitchStopThePass) {
     EXPECT_EQ(Run(twoRuns), 0);
 }
 
+TEST_F(ItalicRuns, FailedCutEndsThePassWithTheStatePutBack) {
+    const std::vector<Rec> twoRuns = {{0x8260, 900, 0, At(0)}, {0x8261, 900, 0, At(1)}, {0x8262, 900, 0, At(2)},
+                                      {0x82A0, 700, 0, At(3)}, {0x8260, 900, 0, At(4)}, {0x8261, 900, 0, At(5)},
+                                      {0x8262, 900, 0, At(6)}};
+    _ZOK_CandInf* chain = MakeChain(twoRuns);
+    const auto before = Codes(chain);
+    const int font = suppressFontCallback, colour = suppressColourCallback;
+    polls = 0;
+    ZOKBasisFailAllocation(1);  // the first cut's rows
+    RecogItalicRuns(&chain, &page_);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(polls, 0);  // ended at the failed cut, before any poll
+    EXPECT_EQ(Codes(chain), before);
+    EXPECT_EQ(suppressFontCallback, font);
+    EXPECT_EQ(suppressColourCallback, colour);
+    EXPECT_FALSE(italicRunGuard);
+    ZOK2FreeCandInf(chain);
+}
+
+}  // namespace
+
+namespace {
+TEST(CallTable, DefaultsHoldTheItalicAndLatinPasses) {
+    CsResetCallTable();
+    EXPECT_EQ(csCalls.recogItalicRuns, &RecogItalicRuns);
+    EXPECT_EQ(csCalls.recogLatinRuns, &RecogLatinRuns);
+}
 }  // namespace

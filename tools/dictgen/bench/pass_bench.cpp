@@ -34,6 +34,7 @@
 #include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
+#include "kanji/common/engine_setup_api.h"
 #include "kanji/common/settings.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
         }
     }
     zokglyphs::Renderer italic;
-    if (italic.Open(zokglyphs::FontFace{kSerifItalic, 0, "DejaVu Serif", "dejavu-serif-italic"}))
+    if (italic.Open(zokglyphs::FontFace{kSerifItalic, 0, "DejaVu Serif", "dejavu-serif-italic", "fonts-dejavu-extra", false}))
         for (int pt : points)
             for (const std::string& line : kLatinLines) {
                 Page p;
