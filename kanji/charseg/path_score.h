@@ -1,6 +1,6 @@
 // Comparing two paths through the cut lattice. Records common to both
 // paths cancel out; each differing record counts by its first distance
-// (floored at 740 while it takes part), corrected by code-specific terms:
+// (floored at 740 while it takes part), corrected by code-dependent terms:
 // a record term for shapes that read badly alone (bars, dots, narrow
 // kanji) and a pair term for a record read against two records of the
 // other path over the same span (〇 against （）, 二 against 一 over 一,
@@ -26,7 +26,7 @@ inline int CsPathEnd(const _ZOK_CandInf* record) { return static_cast<int>(GetBo
 // Raises the first distance of every differing record compared to 740.
 int CsIsBetterPath(_ZOK_CandInf* const* bestPath, int bestLength, _ZOK_CandInf* const* candidate, int candidateLength,
                    int dir);
-// The code-specific term of path[i] among its neighbours (length records).
+// The code-dependent term of path[i] among its neighbours (length records).
 int CsRecordTerm(_ZOK_CandInf* const* path, int i, int length, int dir);
 // The term of path[i] against other[j] and other[j + 1] (otherLength
 // records); negative favours path's reading.

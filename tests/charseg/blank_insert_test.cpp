@@ -134,6 +134,8 @@ TEST_F(BlankInsert, GapsBetweenCharacters) {
                                 {2, 48, 40, kKanji, 0, 3}}, 3, {kanji, kanji}},
         {"dropped dot in a wide gap", {{0, 0, 40, kKanji, 0, 1}, {1, 60, 3, 0x8145, kCharDroppedMark, 2},
                                        {2, 130, 40, kKanji, 0, 3}}, 3, {kanji, full, full, kanji}},
+        // A dropped dot that opens the piece: the next character takes the first slot.
+        {"dropped first dot", {{0, 0, 3, 0x8145, kCharDroppedMark, 1}, {1, 10, 40, kKanji, 0, 2}}, 2, {kanji}},
         // A character of two boxes: its second position gives no cell.
         {"two-box character", {{0, 0, 40, kKanji, 0, 2}, {2, 130, 40, kKanji, 0, 3}}, 3, {kanji, full, full, kanji}},
         // The same gap down a vertical line.

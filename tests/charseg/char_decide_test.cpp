@@ -271,6 +271,17 @@ TEST_F(DotRunTest, LeftoverBoxAndShortRun) {
     EXPECT_EQ(CsTakeDotRun(&region_, 0, ZOKCs_box, 0, 0), -1);
 }
 
+// A piece without a pitch cannot count cells: the run is left to
+// recognition instead of dividing by zero.
+TEST_F(DotRunTest, NoPitchNoLeader) {
+    CsResetCounters();
+    Enable({3, 4, 34, 35});
+    line_.pitch = 0;
+    Boxes(6, 80);
+    EXPECT_EQ(CsTakeDotRun(&region_, 0, ZOKCs_box, 0, 0), -1);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(charBox[i], nullptr) << i;
+}
+
 // A leader down a column is measured along the column: six dots over six
 // pitches are single dots there too (across the column the run is one dot
 // wide, which would make every leader a row of triples).

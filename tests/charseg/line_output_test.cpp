@@ -142,4 +142,49 @@ TEST_F(LineOutput, SizeRevisionFollowsTheLinePassesBit) {
     }
 }
 
+// Two lines of capitals, the second half again as large: each is a size
+// group of its own (its thickness is more than a tenth off the first
+// line's), so each is revised against its own capitals, and the ｏ read in
+// each comes out Ｏ.
+TEST_F(LineOutput, EachSizeGroupIsRevised) {
+    constexpr uint16_t kSmallO = 0x828F, kCapitalO = 0x826E;
+    constexpr int kSmallEm = 40, kLargeEm = 60;
+    recogParameters = saved_ | kLinePassesBit;
+    const std::u32string capitals = U"ＡＢＯＤＥ";
+    std::vector<zokglyphs::LineToSet> lines(2);
+    for (int l = 0; l < 2; ++l) {
+        zokglyphs::RenderOptions options;
+        options.pixelSize = l == 0 ? kSmallEm : kLargeEm;
+        for (char32_t cp : capitals) {
+            zokglyphs::GlyphToSet g;
+            g.glyph = renderer_.Render(cp, options);
+            g.codePoint = cp;
+            g.code = zokglyphs::UnicodeToSjis(cp);
+            lines[static_cast<size_t>(l)].glyphs.push_back(g);
+        }
+    }
+    zokglyphs::PageLayout layout;
+    layout.pixelSize = kLargeEm;
+    zokglyphs::SetPage page = zokglyphs::SetGlyphs(lines, layout);
+    ASSERT_TRUE(page.ok) << page.error;
+    ASSERT_EQ(page.glyphs.size(), 10u);
+    testkit::OracleRecognizer oracle(page.glyphs);
+    for (size_t i : {size_t{2}, size_t{7}}) {
+        const zokglyphs::PageBox& b = page.glyphs[i].box;
+        oracle.Script({_OTBOX{static_cast<int16_t>(b.x1), static_cast<int16_t>(b.y1), static_cast<int16_t>(b.x2),
+                              static_cast<int16_t>(b.y2)},
+                       {{kSmallO, 700, 0}, {kCapitalO, 720, 0}},
+                       true,
+                       0});
+    }
+    _ZOK_CandInf* chain = Read(page, oracle);
+    std::vector<uint16_t> codes;
+    for (const _ZOK_CandInf* r = chain; r; r = r->next)
+        if (r->nominee[0].code != kLineEndCode && r->nominee[0].code != kSpaceCode) codes.push_back(r->nominee[0].code);
+    ASSERT_EQ(codes.size(), 10u);
+    EXPECT_EQ(codes[2], kCapitalO);
+    EXPECT_EQ(codes[7], kCapitalO);
+    ZOK2FreeCandInf(chain);
+}
+
 }  // namespace

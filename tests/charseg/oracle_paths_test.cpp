@@ -1,5 +1,5 @@
 // Decision paths on rendered lines with the oracle recognizer in place of
-// the classifier: touching pairs split at their valley, characters of
+// the classifier: close neighbours cut apart, characters of
 // separate strokes merged, and a fatal exit from inside recognition that
 // returns its code. In each case the chain's characters must be the
 // glyphs of the truth, box for box.
@@ -80,7 +80,9 @@ TEST_F(OraclePaths, CutsEqualTheGlyphs) {
         int spacing;  // dots after each character; negative: neighbours touch
         bool vertical;
     } cases[] = {
-        {"touching pairs", "田口田口国口", -6, false},
+        // Neighbours set closer than their advance (a few dots apart).
+        {"close neighbours", "田口田口国口", -6, false},
+        {"close neighbours, vertical", "田口田口国口", -6, true},
         {"separate strokes merged", "い川ハ旧い川", 0, false},
         {"separate strokes merged, vertical", "い川ハ旧い川", 0, true},
     };

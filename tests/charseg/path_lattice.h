@@ -10,7 +10,7 @@
 #include "kanji/common/cand_inf.h"
 #include "kanji/common/seg_tables.h"
 
-struct PathRecordSpec {
+struct PathRecordShape {
     uint16_t code;
     uint16_t distance;
     int16_t x, y, width, height;
@@ -29,7 +29,7 @@ public:
         return r;
     }
     // A record that is in no chain (for paths given directly).
-    _ZOK_CandInf* Make(const PathRecordSpec& s) {
+    _ZOK_CandInf* Make(const PathRecordShape& s) {
         records_.emplace_back();
         _ZOK_CandInf* r = &records_.back();
         r->rect = {s.x, s.y, s.width, s.height};
@@ -38,9 +38,9 @@ public:
         return r;
     }
     // A NULL-terminated path of fresh records.
-    std::vector<_ZOK_CandInf*> Path(const std::vector<PathRecordSpec>& specs) {
+    std::vector<_ZOK_CandInf*> Path(const std::vector<PathRecordShape>& shapes) {
         std::vector<_ZOK_CandInf*> p;
-        for (const PathRecordSpec& s : specs) p.push_back(Make(s));
+        for (const PathRecordShape& s : shapes) p.push_back(Make(s));
         p.push_back(nullptr);
         return p;
     }

@@ -16,18 +16,18 @@ namespace {
 constexpr uint16_t kA = 0x82A0;  // あ, a code without terms
 
 // A record of a hand-made path: code, distance, x, width (y 0, height 40).
-PathRecordSpec H(uint16_t code, uint16_t d, int16_t x, int16_t w = 40, int end = 0) {
+PathRecordShape H(uint16_t code, uint16_t d, int16_t x, int16_t w = 40, int end = 0) {
     return {code, d, x, 0, w, 40, end};
 }
 // The same along y: code, distance, y, height (x 0, width 40).
-PathRecordSpec V(uint16_t code, uint16_t d, int16_t y, int16_t h = 40, int end = 0, int16_t w = 40) {
+PathRecordShape V(uint16_t code, uint16_t d, int16_t y, int16_t h = 40, int end = 0, int16_t w = 40) {
     return {code, d, 0, y, w, h, end};
 }
 
 struct TermCase {
     const char* what;
     int dir;
-    std::vector<PathRecordSpec> path;
+    std::vector<PathRecordShape> path;
     int index;
     int term;
 };
@@ -80,8 +80,8 @@ TEST(PathRecordTerm, RulesByDirection) {
 struct PairCase {
     const char* what;
     int dir;
-    PathRecordSpec r;
-    std::vector<PathRecordSpec> other;
+    PathRecordShape r;
+    std::vector<PathRecordShape> other;
     int term;
 };
 
@@ -146,7 +146,7 @@ TEST(PathTouchesPrev, ByDirection) {
     struct Case {
         const char* what;
         int dir;
-        PathRecordSpec before, current;
+        PathRecordShape before, current;
         int touches;
     } cases[] = {
         {"no white column", 0, H(kA, 900, 0), H(kA, 900, 40), 1},
@@ -185,7 +185,7 @@ TEST(PathComparison, PlainPathsAgainstKanji) {
     constexpr uint16_t kKanji = 0x8ABF;  // 漢
     for (const Case& c : cases) {
         PathLattice lattice;
-        std::vector<PathRecordSpec> plain;
+        std::vector<PathRecordShape> plain;
         for (int i = 0; i < c.records; ++i) plain.push_back(H(kA, c.plain, static_cast<int16_t>(50 * i), 40, i + 1));
         std::vector<_ZOK_CandInf*> plainPath = lattice.Path(plain);
         std::vector<_ZOK_CandInf*> kanjiPath =
