@@ -98,10 +98,11 @@ TEST(BmpAndJpeg, AreRefusedWithTheNotYetMessageUntilTheFrontEndReadsThem) {
         GTEST_SKIP() << "ImageMagick's convert is not installed";
     for (const char* name : {"page.bmp", "page.jpg"}) {
         const ProgramRun run = RunZokocr({dir + "/" + name});
-        if (run.exitCode != kUnreadable) {
+        if (run.exitCode == 0) {
             GTEST_SKIP() << name << " answered exit " << run.exitCode
                          << ": the front end reads BMP and JPEG files now, so the refusal no longer applies";
         }
+        EXPECT_EQ(run.exitCode, kUnreadable) << run.err;
         EXPECT_NE(run.err.find(std::string(name) + ": cannot be read: this build does not read BMP or JPEG files yet"),
                   std::string::npos)
             << run.err;
