@@ -27,17 +27,24 @@ struct PngCase {
 
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
-// A binary PGM or PPM: its channel count and samples.
+// A binary PGM or PPM: its channel count and samples (16-bit samples
+// reduced to 8 with rounding).
 bool ReadPnm(const std::string& bytes, int* channels, int* width, int* height, std::vector<uint8_t>* samples) {
     char magic[3] = {};
     int maxval = 0, used = 0;
-    if (std::sscanf(bytes.c_str(), "%2s %d %d %d%n", magic, width, height, &maxval, &used) != 4 || maxval != 255)
+    if (std::sscanf(bytes.c_str(), "%2s %d %d %d%n", magic, width, height, &maxval, &used) != 4 ||
+        (maxval != 255 && maxval != 65535))
         return false;
     *channels = std::string(magic) == "P5" ? 1 : std::string(magic) == "P6" ? 3 : 0;
     const size_t start = static_cast<size_t>(used) + 1;
-    const size_t size = static_cast<size_t>(*width) * *height * *channels;
-    if (!*channels || bytes.size() < start + size) return false;
-    samples->assign(bytes.begin() + start, bytes.begin() + start + size);
+    const size_t count = static_cast<size_t>(*width) * *height * *channels;
+    const size_t sampleBytes = maxval == 255 ? 1 : 2;
+    if (!*channels || bytes.size() < start + count * sampleBytes) return false;
+    samples->resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + start + i * sampleBytes);
+        (*samples)[i] = sampleBytes == 1 ? p[0] : static_cast<uint8_t>(((p[0] << 8 | p[1]) * 255 + 32767) / 65535);
+    }
     return true;
 }
 
@@ -92,16 +99,16 @@ TEST_P(PngPage, GivesTheDibOfPngtopnm) {
 INSTANTIATE_TEST_SUITE_P(
     Files, PngPage,
     ::testing::Values(
-        PngCase{"Grey", "gradient:black-white -define png:color-type=0 -define png:bit-depth=8 "
+        PngCase{"Grey", "-depth 8 gradient:black-white -define png:color-type=0 -define png:bit-depth=8 "
                         "-define png:exclude-chunk=pHYs",
                 8, 0},
-        PngCase{"GreyAlpha", "gradient:black-white -alpha set -channel A -fx 'i<3?0:1' +channel "
+        PngCase{"GreyAlpha", "-depth 8 gradient:black-white -alpha set -channel A -fx 'i<3?0:1' +channel "
                              "-define png:color-type=4 -units PixelsPerInch -density 300",
                 8, 300},
-        PngCase{"Palette", "gradient:red-blue -colors 6 -define png:color-type=3 -units PixelsPerInch -density 200",
+        PngCase{"Palette", "-depth 8 gradient:red-blue -colors 6 -define png:color-type=3 -units PixelsPerInch -density 200",
                 24, 200},
-        PngCase{"Rgb", "gradient:red-blue -define png:color-type=2 -define png:exclude-chunk=pHYs", 24, 0},
-        PngCase{"Rgba", "gradient:yellow-blue -alpha set -channel A -fx 'j<2?0:1' +channel "
+        PngCase{"Rgb", "-depth 8 gradient:red-blue -define png:color-type=2 -define png:exclude-chunk=pHYs", 24, 0},
+        PngCase{"Rgba", "-depth 8 gradient:yellow-blue -alpha set -channel A -fx 'j<2?0:1' +channel "
                         "-define png:color-type=6 -units PixelsPerInch -density 400",
                 24, 400},
         PngCase{"Rgb16", "gradient:green-red -depth 16 -define png:bit-depth=16 -define png:color-type=2 "
