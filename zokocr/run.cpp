@@ -89,7 +89,7 @@ int RunReading(const Options& options) {
     const std::string& image = options.images[0];
     const FileReading file = ReadFile(options, image, codes, nullptr);
     int exitCode = file.exitCode;
-    if (file.pages.empty() && exitCode != ZOKOCR_EXIT_OK && !options.json) return exitCode;
+    if (file.pages.empty() && exitCode != ZOKOCR_EXIT_OK) return exitCode;
     std::string output;
     if (options.json) {
         output = JsonDocument(image, file.pages);
