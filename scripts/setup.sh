@@ -9,6 +9,7 @@ packages=(
   netpbm libtiff-tools libtiff-dev imagemagick libjpeg-turbo-progs
   clang libclang-rt-14-dev
   mecab-ipadic
+  libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,10 +12,9 @@
 #include "tools/glyphs/page_setter.h"
 
 namespace {
-// Areas answer these while area recognition is still a placeholder: 17 from
-// the engine's placeholder, 514 from segmentation's own decision step.
+// An engine built without area recognition answers 17 (its placeholder).
 constexpr int kPlaceholderStatus = 17;
-constexpr int kSegmentationStepPending = 514;
+constexpr int kAreaDone = -1;
 constexpr const char* kText = "日本語の文字を読む";
 
 testkit::Bitmap BitmapOf(const zokglyphs::SetPage& page) {
@@ -59,15 +58,23 @@ TEST_P(EndToEnd, OneHorizontalTextRegionAndTheEnginesStatusForIt) {
     EXPECT_GE(bound.x + bound.width - 1, line.x2);
     EXPECT_GE(bound.y + bound.height - 1, line.y2);
 
+    // The area is read step by step; the chains of the steps before the
+    // last stay the engine's, the last one is the area's whole chain.
     int cursor = 0;
     _ZOK_CandInf* chain = nullptr;
-    const int status = ZOK2ColorPartCharRecog(0, regions->bound, 0, &cursor, &chain);
+    int status = 0;
+    ZOK_RECT area = *regions->bound;
+    do {
+        chain = nullptr;
+        status = ZOK2ColorPartCharRecog(0, &area, 0, &cursor, &chain);
+    } while (status == 0 && cursor != kAreaDone);
     ZOKFreeRegionInf(regions);
-    if (status == kPlaceholderStatus || status == kSegmentationStepPending) {
+    if (status == kPlaceholderStatus) {
         EndPage();
         GTEST_SKIP() << "area recognition answered " << status
                      << " (a placeholder of the engine): the text check waits for it";
     }
+    if (status != 0) ZOKFreeCandInf(chain);
     ASSERT_EQ(status, 0);
     std::u32string expected;
     ASSERT_TRUE(zokglyphs::DecodeUtf8(kText, &expected));

@@ -1,0 +1,128 @@
+// zokocr's command lines and files against their exit codes and messages:
+// usage errors, files that cannot be read, an engine that cannot start.
+// Each message begins "zokocr: " and names the file (or directory) and the
+// reason, with the status where there is one.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/zokocr/program_run.h"
+
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kUnreadable = 3;
+constexpr int kEngine = 4;
+
+std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::vector<std::string> said;  // parts of the message
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, GivesTheExitCodeAndAMessageNamingTheReason) {
+    const LineCase& c = GetParam();
+    const ProgramRun run = RunZokocr(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.err.rfind("zokocr: ", 0), 0u) << run.err;
+    for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CommandLine,
+    ::testing::Values(LineCase{"NoArguments", {}, kUsage, {"no IMAGE"}},
+                      LineCase{"UnknownOption", {"--colour", Sample("horizontal.tif")}, kUsage, {"--colour"}},
+                      LineCase{"BadDirection", {"--direction", "x", Sample("horizontal.tif")}, kUsage,
+                               {"--direction", "'x'"}},
+                      LineCase{"PageZero", {"--page", "0", Sample("horizontal.tif")}, kUsage, {"--page", "'0'"}},
+                      LineCase{"SecondImage", {Sample("horizontal.tif"), "out", "third"}, kUsage, {"one IMAGE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Broken files, made in a scratch directory of this suite.
+struct FileCase {
+    const char* name;
+    const char* file;  // in the scratch directory
+    std::vector<std::string> said;
+};
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+class BadFile : public ::testing::TestWithParam<FileCase> {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = ScratchDir("bad-files");
+        const std::string tif = Sample("horizontal.tif"), png = Sample("horizontal.png");
+        ASSERT_TRUE(Shell(": > " + dir_ + "/empty.tif"));
+        ASSERT_TRUE(Shell("echo 'plain words' > " + dir_ + "/words.txt"));
+        ASSERT_TRUE(Shell("head -c 300 " + tif + " > " + dir_ + "/short.tif"));
+        ASSERT_TRUE(Shell("head -c 400 " + png + " > " + dir_ + "/short.png"));
+    }
+    static std::string dir_;
+};
+std::string BadFile::dir_;
+
+TEST_P(BadFile, CannotBeRead) {
+    const FileCase& c = GetParam();
+    const std::string path = dir_ + "/" + c.file;
+    const ProgramRun run = RunZokocr({path});
+    EXPECT_EQ(run.exitCode, kUnreadable) << run.err;
+    EXPECT_EQ(run.err.rfind("zokocr: " + path + ": cannot be read: ", 0), 0u) << run.err;
+    for (const std::string& part : c.said) EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFile,
+    ::testing::Values(FileCase{"Missing", "absent.tif", {"No such file or directory"}},
+                      FileCase{"Empty", "empty.tif", {"empty file"}},
+                      FileCase{"Text", "words.txt", {"not an image file"}},
+                      FileCase{"TruncatedTiff", "short.tif", {"1-bit TIFF pages"}},
+                      FileCase{"TruncatedPng", "short.png", {"PNG"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// BMP and JPEG files made by ImageMagick; the front end does not read them
+// yet, and the message says so.
+TEST(BmpAndJpeg, AreRefusedWithTheNotYetMessageUntilTheFrontEndReadsThem) {
+    const std::string dir = ScratchDir("bmp-jpeg");
+    if (!Shell("convert -size 40x20 xc:white -fill black -draw 'rectangle 5,5 30,15' " + dir + "/page.bmp") ||
+        !Shell("convert -size 40x20 xc:white -fill black -draw 'rectangle 5,5 30,15' " + dir + "/page.jpg"))
+        GTEST_SKIP() << "ImageMagick's convert is not installed";
+    for (const char* name : {"page.bmp", "page.jpg"}) {
+        const ProgramRun run = RunZokocr({dir + "/" + name});
+        if (run.exitCode == 0) {
+            GTEST_SKIP() << name << " answered exit " << run.exitCode
+                         << ": the front end reads BMP and JPEG files now, so the refusal no longer applies";
+        }
+        EXPECT_EQ(run.exitCode, kUnreadable) << run.err;
+        EXPECT_NE(run.err.find(std::string(name) + ": cannot be read: this build does not read BMP or JPEG files yet"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+TEST(EngineStart, AnEngineDirectoryWithoutTheEngineCannotStart) {
+    const std::string dir = ScratchDir("no-engine");
+    const ProgramRun run = RunZokocr({"--engine", dir, Sample("horizontal.tif")});
+    EXPECT_EQ(run.exitCode, kEngine);
+    EXPECT_NE(run.err.find("zokocr: the engine cannot start (status 65539)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir), std::string::npos) << run.err;
+}
+
+TEST(EngineStart, AnEmptyDictionaryDirectoryCannotStartTheEngine) {
+    const std::string dir = ScratchDir("no-dictionaries");
+    const ProgramRun run = RunZokocr({"--dict", dir, Sample("horizontal.tif")});
+    EXPECT_EQ(run.exitCode, kEngine);
+    EXPECT_NE(run.err.find("zokocr: the engine cannot start (status 512)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(dir), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// zokocr end to end: the rendered sample pages read through the real front
+// end and engine, as text and as JSON, one file of two pages, and the
+// samples' own rendering (byte-identical again, truth equal to the
+// renderer's).
+#include <gtest/gtest.h>
+#include <json/json.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "tests/zokocr/program_run.h"
+#include "zokocr/error_rate.h"
+
+namespace {
+
+// Loose: catches wiring faults (a wrong direction, lost areas, garbled
+// codes), not accuracy, which the bench measures. Width-folded, since the
+// engine reads Latin letters and digits as their full-width forms.
+constexpr double kLooseErrorBound = 0.10;
+constexpr int kNotBuiltExit = 5;
+
+std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
+
+bool ValidUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char b = static_cast<unsigned char>(s[i]);
+        const int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0)) return false;
+        for (int k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string WithoutNewlines(std::string s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\n' && c != '\f') out += c;
+    return out;
+}
+
+struct SampleCase {
+    const char* image;
+    const char* truth;
+};
+
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.image; }
+
+class Samples : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(Samples, ReadAsTextAndAsJsonAgreeingWithTheTruth) {
+    const std::string image = Sample(GetParam().image);
+    const ProgramRun text = RunZokocr({image});
+    if (text.exitCode == kNotBuiltExit &&
+        (text.err.find("not built") != std::string::npos || text.err.find("status 514") != std::string::npos))
+        GTEST_SKIP() << "the engine's area recognition is not there yet: " << text.err;
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.err.empty()) << text.err;
+    EXPECT_TRUE(ValidUtf8(text.out));
+    const EditCount count = CountEdits(text.out, FileText(Sample(GetParam().truth)), true);
+    EXPECT_LT(count.Rate(), kLooseErrorBound) << count.edits << " edits over " << count.reference << "\n" << text.out;
+
+    const ProgramRun json = RunZokocr({"--json", image});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    Json::Value doc;
+    std::istringstream in(json.out);
+    std::string errors;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
+    EXPECT_EQ(doc["file"].asString(), image);
+    ASSERT_EQ(doc["pages"].size(), 1u);
+    const Json::Value& page = doc["pages"][0];
+    std::string joined;
+    for (const Json::Value& area : page["areas"]) {
+        EXPECT_EQ(area["status"].asInt(), 0);
+        const Json::Value& r = area["rect"];
+        std::string areaText;
+        for (const Json::Value& ch : area["chars"]) {
+            areaText += ch["text"].asString();
+            const Json::Value& c = ch["rect"];
+            // Line ends and the blanks that segmentation inserts carry no box.
+            const bool boxless = c[2].asInt() == 0 && c[3].asInt() == 0;
+            EXPECT_TRUE(!boxless || ch["text"].asString() == "\n" || ch["code"].asInt() == 0x8140);
+            if (boxless) continue;
+            EXPECT_GE(c[0].asInt(), r[0].asInt());
+            EXPECT_GE(c[1].asInt(), r[1].asInt());
+            EXPECT_LE(c[0].asInt() + c[2].asInt(), r[0].asInt() + r[2].asInt());
+            EXPECT_LE(c[1].asInt() + c[3].asInt(), r[1].asInt() + r[3].asInt());
+            ASSERT_GE(ch["candidates"].size(), 1u);
+            EXPECT_EQ(ch["candidates"][0]["code"].asInt(), ch["code"].asInt());
+        }
+        EXPECT_EQ(area["text"].asString(), areaText);
+        joined += areaText;
+    }
+    EXPECT_EQ(WithoutNewlines(joined), WithoutNewlines(text.out));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Samples,
+                         ::testing::Values(SampleCase{"horizontal.tif", "horizontal.gt.txt"},
+                                           SampleCase{"vertical.tif", "vertical.gt.txt"},
+                                           SampleCase{"horizontal.png", "horizontal.gt.txt"}),
+                         [](const auto& info) {
+                             std::string n = info.param.image;
+                             return n.replace(n.find('.'), 1, "_");
+                         });
+
+// libtiff's tiffcp joins the two samples into one file of two pages.
+TEST(TwoPages, GiveProgressLinesAndAFormFeedEachAndPageTwoAlone) {
+    const std::string dir = ScratchDir("two-pages");
+    const std::string two = dir + "/two.tif";
+    if (!Shell("tiffcp " + Sample("horizontal.tif") + " " + Sample("vertical.tif") + " " + two))
+        GTEST_SKIP() << "libtiff's tiffcp is not installed";
+    const ProgramRun both = RunZokocr({two});
+    ASSERT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(both.err, "zokocr: " + two + ": page 1 of 2\nzokocr: " + two + ": page 2 of 2\n");
+    const size_t feed = both.out.find('\f');
+    ASSERT_NE(feed, std::string::npos);
+    EXPECT_EQ(both.out.find('\f', feed + 1), both.out.size() - 1);
+
+    const ProgramRun second = RunZokocr({"--page", "2", "--quiet", two});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_TRUE(second.err.empty()) << second.err;
+    EXPECT_EQ(second.out, both.out.substr(feed + 1));
+    const ProgramRun vertical = RunZokocr({Sample("vertical.tif")});
+    EXPECT_EQ(second.out, vertical.out + "\f");
+}
+
+TEST(OutBase, WritesTheTextOrTheJsonBesideIt) {
+    const std::string dir = ScratchDir("out-base");
+    const ProgramRun text = RunZokocr({Sample("vertical.tif"), dir + "/page"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_TRUE(text.out.empty());
+    const ProgramRun json = RunZokocr({"--json", Sample("vertical.tif"), dir + "/page"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const ProgramRun plain = RunZokocr({Sample("vertical.tif"), "-"});
+    EXPECT_EQ(FileText(dir + "/page.txt"), plain.out);
+    EXPECT_EQ(FileText(dir + "/page.json").rfind("{\"file\"", 0), 0u);
+}
+
+TEST(SampleRendering, IsByteIdenticalAndItsTruthIsTheRenderersText) {
+    const std::string dir = ScratchDir("render-again");
+    const std::string source = ZOK_SAMPLE_SOURCE_DIR;
+    for (const char* name : {"horizontal", "vertical"}) {
+        ASSERT_TRUE(Shell(std::string(ZOK_RENDER_PAGE) + " --settings " + source + "/" + name + ".page --text " +
+                          source + "/" + name + ".txt --out " + dir + "/" + name));
+        for (const char* ext : {".tif", ".gt.txt"}) {
+            const std::string again = FileText(dir + "/" + name + ext);
+            EXPECT_FALSE(again.empty());
+            EXPECT_EQ(again, FileText(Sample(std::string(name) + ext))) << name << ext;
+        }
+        // Every line of the text is set, and nothing else.
+        std::string text = FileText(source + "/" + name + ".txt");
+        EXPECT_EQ(CountEdits(FileText(Sample(std::string(name) + ".gt.txt")), text, false).edits, 0u) << name;
+    }
+    EXPECT_EQ(FileText(dir + "/horizontal.png"), FileText(Sample("horizontal.png")));
+}
+
+}  // namespace

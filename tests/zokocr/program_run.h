@@ -1,0 +1,21 @@
+// Runs zokocr as a child process, as a user does, and gives back its exit
+// code, standard output and standard error; and a scratch directory of the
+// test's own.
+#pragma once
+#include <string>
+#include <vector>
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs zokocr with the arguments (each quoted for the shell).
+ProgramRun RunZokocr(const std::vector<std::string>& args);
+// A fresh, empty directory under the test's build directory.
+std::string ScratchDir(const std::string& name);
+// The whole file, or "" when it cannot be read.
+std::string FileText(const std::string& path);
+// Runs a shell command; true when it exits 0.
+bool Shell(const std::string& command);

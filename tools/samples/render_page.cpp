@@ -1,0 +1,230 @@
+// render_page: sets UTF-8 text on an A4 page with the test kit's page setter
+// and writes it as a 1-bit Group 4 TIFF (the engine's own writer,
+// ZOK2SaveTiff with MMR coding), optionally as an 8-bit grey PNG of the
+// renderer's anti-aliased coverage, and the renderer's truth beside them.
+//
+//   render_page --text FILE --out BASE [--settings FILE] [--direction h|v]
+//               [--dpi N] [--points P] [--design TAG | --font PATH] [--png]
+//
+// A settings file holds the same options as "name value" lines (# starts a
+// comment); options on the command line come after it and win. Written:
+// BASE.tif, BASE.png (with --png), BASE.gt.txt (the characters set, one
+// line of the page per line). The text is set one inch from the top and
+// right or left edge and wrapped to the page; the same inputs give the same
+// bytes.
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kanji/imagelib/tiff_api.h"
+#include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/page_setter.h"
+
+namespace {
+
+constexpr double kA4WidthInches = 8.27;
+constexpr double kA4HeightInches = 11.69;
+constexpr int kMmrCoding = 1;
+constexpr double kMetresPerInch = 0.0254;
+constexpr int kFullCoverage = 255;
+
+struct Settings {
+    std::string textPath, out, direction = "h", design = "ipa-gothic", fontPath;
+    int dpi = 400;
+    double points = 10.5;
+    bool png = false;
+};
+
+bool Apply(Settings* s, const std::string& key, const std::string& value) {
+    if (key == "text") s->textPath = value;
+    else if (key == "out") s->out = value;
+    else if (key == "direction" && (value == "h" || value == "v")) s->direction = value;
+    else if (key == "dpi") s->dpi = std::atoi(value.c_str());
+    else if (key == "points") s->points = std::atof(value.c_str());
+    else if (key == "design") s->design = value;
+    else if (key == "font") s->fontPath = value;
+    else if (key == "png") s->png = value != "0";
+    else return false;
+    return true;
+}
+
+bool ReadSettings(const std::string& path, Settings* s) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string key, value;
+        fields >> key >> value;
+        if (!Apply(s, key, value)) return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string* out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    *out = text.str();
+    return true;
+}
+
+// The page's coverage (0 paper .. 255 ink): each glyph drawn again
+// anti-aliased at its place; a glyph whose binarised drawing does not
+// match its box on the 1-bit page (a turned half-width glyph) takes the
+// page's own dots.
+std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::SetPage& page, bool vertical,
+                                int width, int height) {
+    std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);
+    zokglyphs::RenderOptions finish;
+    finish.pixelSize = page.emDots;
+    for (const zokglyphs::GlyphTruth& g : page.glyphs) {
+        if (g.box.Empty()) continue;
+        const int boxW = g.box.x2 - g.box.x1 + 1, boxH = g.box.y2 - g.box.y1 + 1;
+        bool placed = false;
+        for (bool form : {vertical, false}) {
+            const zokglyphs::GlyphCoverage c = renderer.Draw(g.codePoint, page.emDots, form);
+            if (!c.ok) continue;
+            const zokglyphs::Glyph ink = zokglyphs::Renderer::Finish(c, finish);
+            if (!ink.hasInk || ink.width != boxW || ink.height != boxH) continue;
+            const int dx = g.box.x1 - ink.left - c.emLeft, dy = g.box.y1 - ink.top - c.emTop;
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x) {
+                    const int px = x + dx, py = y + dy;
+                    if (px < 0 || py < 0 || px >= width || py >= height) continue;
+                    const int v = static_cast<int>(c.v[static_cast<size_t>(y) * c.width + x] + 0.5f);
+                    uint8_t& d = cover[static_cast<size_t>(py) * width + px];
+                    if (v > d) d = static_cast<uint8_t>(v > kFullCoverage ? kFullCoverage : v);
+                }
+            placed = true;
+            break;
+        }
+        if (placed) continue;
+        for (int y = g.box.y1; y <= g.box.y2; ++y)
+            for (int x = g.box.x1; x <= g.box.x2; ++x)
+                if (page.Ink(x, y)) cover[static_cast<size_t>(y) * width + x] = kFullCoverage;
+    }
+    return cover;
+}
+
+bool WriteGreyPng(const std::string& path, const std::vector<uint8_t>& cover, int width, int height, int dpi) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    std::vector<uint8_t> row(width);
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        const auto ppm = static_cast<png_uint_32>(dpi / kMetresPerInch + 0.5);
+        png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                row[x] = static_cast<uint8_t>(kFullCoverage - cover[static_cast<size_t>(y) * width + x]);
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, info);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+// The characters set, one line of the page per line.
+std::string TruthOf(const zokglyphs::SetPage& page) {
+    std::string text;
+    int line = 0;
+    for (const zokglyphs::GlyphTruth& g : page.glyphs) {
+        for (; line < g.line; ++line) text += '\n';
+        text += zokglyphs::Utf8Of(g.codePoint);
+    }
+    return text + '\n';
+}
+
+int Fail(const std::string& text) {
+    std::fprintf(stderr, "render_page: %s\n", text.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--png") {
+            s.png = true;
+        } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (arg == "--settings" ? !ReadSettings(value, &s) : !Apply(&s, arg.substr(2), value))
+                return Fail("bad option " + arg + " " + value);
+        } else {
+            return Fail("bad argument " + arg);
+        }
+    }
+    if (s.textPath.empty() || s.out.empty() || s.dpi <= 0 || s.points <= 0) return Fail("--text and --out are needed");
+    std::string text;
+    if (!ReadFile(s.textPath, &text)) return Fail("cannot read " + s.textPath);
+    zokglyphs::FontFace face;
+    if (!s.fontPath.empty()) {
+        face.path = s.fontPath;
+    } else {
+        const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({s.design});
+        if (faces.empty()) return Fail("no face of design " + s.design);
+        face = faces[0];
+    }
+    zokglyphs::Renderer renderer;
+    if (!renderer.Open(face)) return Fail("cannot open " + face.path + ": " + renderer.Error());
+
+    const int width = static_cast<int>(kA4WidthInches * s.dpi);
+    const int height = static_cast<int>(kA4HeightInches * s.dpi);
+    zokglyphs::PageLayout layout;
+    layout.vertical = s.direction == "v";
+    layout.dpi = s.dpi;
+    layout.pointSize = s.points;
+    layout.margin = s.dpi;  // one inch
+    layout.lineLength = (layout.vertical ? height : width) - 2 * layout.margin;
+    zokglyphs::SetPage set = zokglyphs::SetText(renderer, text, layout);
+    if (!set.ok) return Fail("cannot set the text: " + set.error);
+    if (set.Width() > width || set.Height() > height) return Fail("the text does not fit on the page");
+
+    // The set page on an A4 sheet: vertical columns keep to the right edge.
+    const int left = layout.vertical ? width - set.Width() : 0;
+    const int bytesPerRow = ((width + 7) / 8 + 1) / 2 * 2;
+    std::vector<uint8_t> bits(static_cast<size_t>(bytesPerRow) * height, 0);
+    for (int y = 0; y < set.Height(); ++y)
+        for (int x = 0; x < set.Width(); ++x)
+            if (set.Ink(x, y)) bits[static_cast<size_t>(y) * bytesPerRow + (x + left) / 8] |= 0x80 >> ((x + left) % 8);
+    ZOK_IMAGE image{bits.data(), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                    static_cast<int16_t>(bytesPerRow)};
+    const std::string tiff = s.out + ".tif";
+    unlink(tiff.c_str());  // the writer appends pages
+    const int status = ZOK2SaveTiff(&image, tiff.c_str(), kMmrCoding, static_cast<int16_t>(s.dpi),
+                                    static_cast<int16_t>(s.dpi));
+    if (status != 0) return Fail("cannot write " + tiff + " (status " + std::to_string(status) + ")");
+    if (s.png) {
+        std::vector<uint8_t> cover = CoverageOf(renderer, set, layout.vertical, set.Width(), set.Height());
+        std::vector<uint8_t> sheet(static_cast<size_t>(width) * height, 0);
+        for (int y = 0; y < set.Height(); ++y)
+            for (int x = 0; x < set.Width(); ++x)
+                sheet[static_cast<size_t>(y) * width + x + left] = cover[static_cast<size_t>(y) * set.Width() + x];
+        if (!WriteGreyPng(s.out + ".png", sheet, width, height, s.dpi)) return Fail("cannot write " + s.out + ".png");
+    }
+    std::ofstream truth(s.out + ".gt.txt", std::ios::binary | std::ios::trunc);
+    truth << TruthOf(set);
+    truth.close();
+    if (!truth) return Fail("cannot write " + s.out + ".gt.txt");
+    return 0;
+}

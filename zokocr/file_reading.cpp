@@ -1,0 +1,73 @@
+// The pages of one file in turn. The first page loaded tells the page count
+// (a TIFF reports it with page 1); every page, or only --page, is then read
+// with its own load, and the front end's page ends before the DIB is freed.
+#include "zokocr/file_reading.h"
+
+#include <algorithm>
+
+#include "zokocr/exit_codes.h"
+#include "zokocr/messages.h"
+#include "zokocr/page_reading.h"
+#include "zokocr/page_source.h"
+
+namespace {
+
+// One loaded page through the front end; the exit code of the page.
+int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage* loaded, int number, CodeText& codes,
+                   FileReading* file) {
+    PageResult page;
+    page.page = number;
+    page.width = loaded->dib->biWidth;
+    page.height = loaded->dib->biHeight < 0 ? -loaded->dib->biHeight : loaded->dib->biHeight;
+    page.xdpi = loaded->xdpi;
+    page.ydpi = loaded->ydpi;
+    const int status = ZOKSetOriginalImage(loaded->dib, loaded->xdpi, loaded->ydpi);
+    if (status != 0) {
+        Message(where + ": the front end refuses the page (status " + std::to_string(status) + ")");
+        return ZOKOCR_EXIT_UNREADABLE;
+    }
+    const PageOutcome outcome = ReadPage(options, where, codes, &page);
+    ZOKSetOriginalImage(nullptr, 0, 0);
+    file->pages.push_back(std::move(page));
+    if (outcome == PageOutcome::kNotBuilt) file->stop = true;
+    return outcome == PageOutcome::kRead ? ZOKOCR_EXIT_OK : ZOKOCR_EXIT_RECOGNITION;
+}
+
+}  // namespace
+
+FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done) {
+    FileReading file;
+    const int first = options.page > 0 ? options.page : 1;
+    LoadedPage loaded;
+    std::string reason;
+    if (!LoadPage(path, first, options.dpi, &loaded, &reason)) {
+        Message(path + ": cannot be read: " + reason);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+        return file;
+    }
+    file.pageCount = loaded.pageCount;
+    if (options.page > loaded.pageCount) {
+        Message(path + ": cannot be read: no page " + std::to_string(options.page) + " (the file has " +
+                std::to_string(loaded.pageCount) + ")");
+        FreePage(&loaded);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+        return file;
+    }
+    const int last = options.page > 0 ? options.page : loaded.pageCount;
+    for (int number = first; number <= last && !file.stop; ++number) {
+        if (number != first && !LoadPage(path, number, options.dpi, &loaded, &reason)) {
+            Message(path + ": page " + std::to_string(number) + " cannot be read: " + reason);
+            file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
+            continue;
+        }
+        const std::string where =
+            loaded.pageCount > 1 ? path + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
+                                 : path;
+        if (loaded.pageCount > 1 && !options.quiet) Message(where);
+        const int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
+        FreePage(&loaded);
+        file.exitCode = std::max(file.exitCode, code);
+        if (done && code != ZOKOCR_EXIT_UNREADABLE) done(file.pages.back(), loaded.pageCount);
+    }
+    return file;
+}

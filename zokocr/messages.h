@@ -1,0 +1,5 @@
+// Messages of zokocr: one line each on standard error, "zokocr: " first.
+#pragma once
+#include <string>
+
+void Message(const std::string& text);

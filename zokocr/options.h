@@ -1,0 +1,34 @@
+// The command line of zokocr: the options in one table (name, argument,
+// help line, and what the value sets), parsed into one record. New options
+// are one more row of the table in options.cpp; the help text is made from
+// the same rows.
+#pragma once
+#include <string>
+#include <vector>
+
+// Writing direction of text areas: from the region kinds, or forced.
+enum class DirectionChoice { kAuto, kHorizontal, kVertical };
+
+struct Options {
+    DirectionChoice direction = DirectionChoice::kAuto;
+    bool layout = true;       // false: the whole page is one text area
+    int page = 0;             // 0: every page; else only this one (from 1)
+    bool json = false;
+    int dpi = 400;            // resolution of a file that gives none
+    int paper = 1;            // paper kind of the engine start-up: 1, 3 or 5
+    bool post = true;         // language post-processing
+    std::string dictDir;      // empty: the default dictionaries
+    std::string engineDir;    // empty: beside libpagehub.so
+    bool quiet = false;
+    bool bench = false;
+    bool help = false;
+    bool version = false;
+    std::vector<std::string> images;
+    std::string outBase;      // empty or "-": standard output
+};
+
+// Parses argv; false with a reason in *error (no "zokocr: " prefix) for a
+// usage error. --help and --version end the parse successfully.
+bool ParseOptions(int argc, char** argv, Options* out, std::string* error);
+// The usage text: synopsis, one line per option, the exit codes.
+std::string UsageText();

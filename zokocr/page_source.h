@@ -1,0 +1,26 @@
+// Loading one page of an image file for the front end: PNG through
+// png_page.h, every other file through ZOKLoadImageEx (TIFF today; BMP and
+// JPEG once the front end reads them), with the resolution in dots per inch
+// and the file's page count.
+#pragma once
+#include <string>
+
+#include "pagehub/include/pagehub.h"
+
+struct LoadedPage {
+    BITMAPINFOHEADER* dib = nullptr;
+    bool fromPng = false;  // freed with ZOKMemFree, else ZOKFreeImage
+    int pageCount = 1;
+    int xdpi = 0;
+    int ydpi = 0;
+};
+
+// Dots per inch of a pixels-per-metre value: (ppm x 254 + 5000) / 10000,
+// or `fallback` when it gives 0.
+int DpiOfPixelsPerMetre(int32_t ppm, int fallback);
+
+// Loads page `page` (from 1) of `path`; false with the reason (no file name)
+// when the file cannot be read.
+bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out, std::string* reason);
+// Frees the page's DIB through the call that matches its allocator.
+void FreePage(LoadedPage* page);

@@ -1,0 +1,16 @@
+// PNG pages for the front end: a PNG file read with libpng's simplified
+// interface into a packed DIB that ZOKSetOriginalImage accepts.
+#pragma once
+#include <string>
+
+#include "pagehub/include/pagehub.h"
+
+// The eight bytes every PNG file starts with.
+bool HasPngSignature(const unsigned char* bytes, size_t count);
+
+// Reads the PNG file at `path` into a new DIB from ZOKMemAlloc (freed with
+// ZOKMemFree): 8-bit grey with a grey colour table for grey files, else
+// 24-bit; alpha composed over white, 16-bit samples reduced to 8, palettes
+// expanded, rows bottom-up, pHYs (pixels per metre) in the resolution
+// fields. Null with a reason in *error when it cannot.
+BITMAPINFOHEADER* ReadPngPage(const std::string& path, std::string* error);
