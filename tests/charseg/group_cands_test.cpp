@@ -143,7 +143,7 @@ TEST_F(GroupCands, MergeAlternativesGrowThenShrink) {
 }
 
 TEST_F(GroupCands, AlternativesBeforeARecutSkipFragments) {
-    // Two specks, then the body they stand before, then the next character.
+    // Two stray dots, then the body they stand before, then the next character.
     Row({{0, 0, 0, 2, 0}, {2, 2, 0, 2, 0}, {3, 39, 0, 39, 0}, {44, 83, 0, 39, 0}});
     _ZOK_CandInf* first = AllocCharBox();
     _ZOK_CandInf* older = AllocCharBox();
@@ -154,7 +154,7 @@ TEST_F(GroupCands, AlternativesBeforeARecutSkipFragments) {
     SetBoxNextIndex(first, 0);
     SetBoxNextIndex(older, 3);
     first->alt = older;
-    // End 1 reads the two specks alone, a fragment: only end 2 is added,
+    // End 1 reads the two stray dots alone, a fragment: only end 2 is added,
     // ahead of the older alternative.
     _ZOK_CandInf* alts = CsAlternativesBeforeRecut(first, &region, pointers.data(), Count(), 0, &area, 0);
     ASSERT_NE(alts, nullptr);

@@ -103,29 +103,29 @@ TEST_F(LayoutTableTest, RuledTableBetweenParagraphsIsATableRegion) {
         SCOPED_TRACE(testing::Message() << k.dpi << " dpi " << k.rows << "x" << k.columns << " " << k.degrees);
         const double unit = k.dpi / 300.0;
         const int size = static_cast<int>(40 * unit), pitch = static_cast<int>(70 * unit);
-        zoktables::TableSpec spec;
-        spec.pageWidth = static_cast<int>(2000 * unit);
-        spec.left = static_cast<int>(150 * unit);
-        spec.top = static_cast<int>(150 * unit) + 4 * pitch + static_cast<int>(60 * unit);
-        spec.rowHeights.assign(k.rows, static_cast<int>(100 * unit));
-        spec.columnWidths.assign(k.columns, static_cast<int>(1500 * unit) / k.columns);
+        zoktables::TableDesign design;
+        design.pageWidth = static_cast<int>(2000 * unit);
+        design.left = static_cast<int>(150 * unit);
+        design.top = static_cast<int>(150 * unit) + 4 * pitch + static_cast<int>(60 * unit);
+        design.rowHeights.assign(k.rows, static_cast<int>(100 * unit));
+        design.columnWidths.assign(k.columns, static_cast<int>(1500 * unit) / k.columns);
         zoktables::RuleStyle rule;
         rule.thickness = 3;
-        spec.hRules.assign(k.rows + 1, rule);
-        spec.vRules.assign(k.columns + 1, rule);
-        spec.textPixelSize = size;
-        spec.textMargin = static_cast<int>(14 * unit);
-        for (int r = 0; r < k.rows; ++r) spec.texts.push_back({r, 0, r == 0 ? "項目" : "東京都"});
-        int tableBottom = spec.top + k.rows * static_cast<int>(100 * unit);
-        spec.pageHeight = tableBottom + static_cast<int>(60 * unit) + 4 * pitch + static_cast<int>(150 * unit);
-        const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+        design.hRules.assign(k.rows + 1, rule);
+        design.vRules.assign(k.columns + 1, rule);
+        design.textPixelSize = size;
+        design.textMargin = static_cast<int>(14 * unit);
+        for (int r = 0; r < k.rows; ++r) design.texts.push_back({r, 0, r == 0 ? "項目" : "東京都"});
+        int tableBottom = design.top + k.rows * static_cast<int>(100 * unit);
+        design.pageHeight = tableBottom + static_cast<int>(60 * unit) + 4 * pitch + static_cast<int>(150 * unit);
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
         ASSERT_EQ(made.error, "");
         testkit::Bitmap page(made.width, made.height);
         for (int y = 0; y < made.height; ++y)
             for (int x = 0; x < made.width; ++x)
                 if (made.page[static_cast<size_t>(y) * made.width + x]) page.Set(x, y);
-        Paragraph(&page, spec.left, static_cast<int>(150 * unit), 4, pitch, size);
-        Paragraph(&page, spec.left, tableBottom + static_cast<int>(60 * unit), 4, pitch, size);
+        Paragraph(&page, design.left, static_cast<int>(150 * unit), 4, pitch, size);
+        Paragraph(&page, design.left, tableBottom + static_cast<int>(60 * unit), 4, pitch, size);
         const std::string dir = testkit::ScratchDir("table_layout");
         ASSERT_TRUE(testkit::WritePbm(dir + "/level.pbm", page));
         if (k.degrees != 0.0) {
@@ -139,9 +139,9 @@ TEST_F(LayoutTableTest, RuledTableBetweenParagraphsIsATableRegion) {
         // turned page grows evenly on both sides).
         testkit::TrimBox ink;
         const int margin = static_cast<int>(30 * unit);
-        const int tx = spec.left - margin + (page.width() - made.width) / 2;
-        const int ty = spec.top - margin + (page.height() - made.height) / 2;
-        const int tw = static_cast<int>(1500 * unit) + 2 * margin, th = tableBottom - spec.top + 2 * margin;
+        const int tx = design.left - margin + (page.width() - made.width) / 2;
+        const int ty = design.top - margin + (page.height() - made.height) / 2;
+        const int tw = static_cast<int>(1500 * unit) + 2 * margin, th = tableBottom - design.top + 2 * margin;
         ASSERT_TRUE(testkit::TrimOfCrop(dir + "/level.pbm", tx, ty, tw, th, &ink));
         const std::vector<ZOK_RECT> tables = TableRegions(page, k.dpi);
         ASSERT_EQ(tables.size(), 1u);

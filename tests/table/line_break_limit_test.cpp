@@ -30,17 +30,17 @@ TEST_F(LineBreakTest, BreaksLongerThanTheToleratedGapAreNotBridged) {
     const Case cases[] = {{14, 3, 9}, {16, 2, 8}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.breakDots);
-        zoktables::TableSpec spec;
-        spec.pageWidth = 1000;
-        spec.pageHeight = 600;
-        spec.left = spec.top = 100;
-        spec.rowHeights = {100, 100, 100};
-        spec.columnWidths = {250, 250, 250};
+        zoktables::TableDesign design;
+        design.pageWidth = 1000;
+        design.pageHeight = 600;
+        design.left = design.top = 100;
+        design.rowHeights = {100, 100, 100};
+        design.columnWidths = {250, 250, 250};
         zoktables::RuleStyle rule;
-        spec.hRules.assign(4, rule);
-        spec.vRules.assign(4, rule);
-        spec.vRules[2].gaps = {{130, k.breakDots}};  // inside the middle row
-        const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+        design.hRules.assign(4, rule);
+        design.vRules.assign(4, rule);
+        design.vRules[2].gaps = {{130, k.breakDots}};  // inside the middle row
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
         testkit::Bitmap page(made.width, made.height);
         for (int y = 0; y < made.height; ++y)
             for (int x = 0; x < made.width; ++x)

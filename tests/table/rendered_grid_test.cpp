@@ -66,21 +66,21 @@ void ExpectSpacings(const ZOK_LineTables* tables, const std::vector<int>& drawn,
     }
 }
 
-zoktables::TableSpec FourByThree(int thickness) {
-    zoktables::TableSpec spec;
-    spec.pageWidth = 1300;
-    spec.pageHeight = 900;
-    spec.left = 200;
-    spec.top = 150;
-    spec.rowHeights = {110, 130, 120, 140};
-    spec.columnWidths = {260, 300, 280};
-    spec.merges = {{0, 1, 1, 2}, {2, 0, 2, 1}};
+zoktables::TableDesign FourByThree(int thickness) {
+    zoktables::TableDesign design;
+    design.pageWidth = 1300;
+    design.pageHeight = 900;
+    design.left = 200;
+    design.top = 150;
+    design.rowHeights = {110, 130, 120, 140};
+    design.columnWidths = {260, 300, 280};
+    design.merges = {{0, 1, 1, 2}, {2, 0, 2, 1}};
     zoktables::RuleStyle rule;
     rule.thickness = thickness;
-    spec.hRules.assign(5, rule);
-    spec.vRules.assign(4, rule);
-    spec.texts = {{0, 0, "氏名"}, {0, 1, "住所と電話番号"}, {1, 0, "山田太郎"}, {1, 2, "東京都"}, {3, 2, "12345"}};
-    return spec;
+    design.hRules.assign(5, rule);
+    design.vRules.assign(4, rule);
+    design.texts = {{0, 0, "氏名"}, {0, 1, "住所と電話番号"}, {1, 0, "山田太郎"}, {1, 2, "東京都"}, {3, 2, "12345"}};
+    return design;
 }
 
 struct Recognised {
@@ -123,14 +123,14 @@ TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        zoktables::TableSpec spec = FourByThree(k.thickness);
+        zoktables::TableDesign design = FourByThree(k.thickness);
         if (k.dottedInner) {
-            for (size_t i = 1; i + 1 < spec.hRules.size(); ++i) spec.hRules[i].kind = zoktables::RuleKind::kBroken;
-            for (size_t i = 1; i + 1 < spec.vRules.size(); ++i) spec.vRules[i].kind = zoktables::RuleKind::kBroken;
-            for (auto& r : spec.hRules) r.on = 2, r.off = 2;
-            for (auto& r : spec.vRules) r.on = 2, r.off = 2;
+            for (size_t i = 1; i + 1 < design.hRules.size(); ++i) design.hRules[i].kind = zoktables::RuleKind::kBroken;
+            for (size_t i = 1; i + 1 < design.vRules.size(); ++i) design.vRules[i].kind = zoktables::RuleKind::kBroken;
+            for (auto& r : design.hRules) r.on = 2, r.off = 2;
+            for (auto& r : design.vRules) r.on = 2, r.off = 2;
         }
-        const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
         ASSERT_EQ(made.error, "");
         testkit::Bitmap page;
         ASSERT_TRUE(MakePage(made, k.degrees, &page));

@@ -35,18 +35,18 @@ struct Grid {
     int Owner(int r, int c) const { return owner[static_cast<size_t>(r) * columns + c]; }
 };
 
-Grid Layout(const TableSpec& spec) {
+Grid Layout(const TableDesign& design) {
     Grid g;
-    g.rows = static_cast<int>(spec.rowHeights.size());
-    g.columns = static_cast<int>(spec.columnWidths.size());
-    g.xs.push_back(spec.left);
-    for (int w : spec.columnWidths) g.xs.push_back(g.xs.back() + w);
-    g.ys.push_back(spec.top);
-    for (int h : spec.rowHeights) g.ys.push_back(g.ys.back() + h);
+    g.rows = static_cast<int>(design.rowHeights.size());
+    g.columns = static_cast<int>(design.columnWidths.size());
+    g.xs.push_back(design.left);
+    for (int w : design.columnWidths) g.xs.push_back(g.xs.back() + w);
+    g.ys.push_back(design.top);
+    for (int h : design.rowHeights) g.ys.push_back(g.ys.back() + h);
     g.owner.resize(static_cast<size_t>(g.rows) * g.columns);
     for (int r = 0; r < g.rows; ++r)
         for (int c = 0; c < g.columns; ++c) g.owner[static_cast<size_t>(r) * g.columns + c] = r * g.columns + c;
-    for (const MergedRange& m : spec.merges)
+    for (const MergedRange& m : design.merges)
         for (int r = m.row; r < m.row + m.rowSpan && r < g.rows; ++r)
             for (int c = m.column; c < m.column + m.columnSpan && c < g.columns; ++c)
                 g.owner[static_cast<size_t>(r) * g.columns + c] = m.row * g.columns + m.column;
@@ -96,13 +96,13 @@ void AddPiece(RuleTruth* rule, int from, int to) {
 
 }  // namespace
 
-TablePage MakeTablePage(const TableSpec& spec) {
+TablePage MakeTablePage(const TableDesign& design) {
     TablePage out;
-    out.width = spec.pageWidth;
-    out.height = spec.pageHeight;
+    out.width = design.pageWidth;
+    out.height = design.pageHeight;
     out.page.assign(static_cast<size_t>(out.width) * out.height, 0);
     out.text.assign(out.page.size(), 0);
-    const Grid g = Layout(spec);
+    const Grid g = Layout(design);
     if (g.rows == 0 || g.columns == 0) return out;
 
     // Horizontal rules: rule i borders rows i - 1 and i.
@@ -111,14 +111,14 @@ TablePage MakeTablePage(const TableSpec& spec) {
         rule.horizontal = true;
         rule.index = i;
         rule.position = g.ys[i];
-        const RuleStyle& style = StyleOf(spec.hRules, i);
+        const RuleStyle& style = StyleOf(design.hRules, i);
         rule.thickness = style.thickness;
-        const int half = StyleOf(spec.vRules, 0).thickness / 2;
+        const int half = StyleOf(design.vRules, 0).thickness / 2;
         for (int c = 0; c < g.columns; ++c) {
             bool inside = i > 0 && i < g.rows && g.Owner(i - 1, c) == g.Owner(i, c);
             if (inside) continue;
             int from = g.xs[c] - (c == 0 ? half : 0);
-            int to = g.xs[c + 1] + (c + 1 == g.columns ? StyleOf(spec.vRules, g.columns).thickness / 2 : 0);
+            int to = g.xs[c + 1] + (c + 1 == g.columns ? StyleOf(design.vRules, g.columns).thickness / 2 : 0);
             AddPiece(&rule, from, to);
         }
         DrawRule(&out, rule, style, g.xs[0] - half);
@@ -129,14 +129,14 @@ TablePage MakeTablePage(const TableSpec& spec) {
         rule.horizontal = false;
         rule.index = j;
         rule.position = g.xs[j];
-        const RuleStyle& style = StyleOf(spec.vRules, j);
+        const RuleStyle& style = StyleOf(design.vRules, j);
         rule.thickness = style.thickness;
-        const int half = StyleOf(spec.hRules, 0).thickness / 2;
+        const int half = StyleOf(design.hRules, 0).thickness / 2;
         for (int r = 0; r < g.rows; ++r) {
             bool inside = j > 0 && j < g.columns && g.Owner(r, j - 1) == g.Owner(r, j);
             if (inside) continue;
             int from = g.ys[r] - (r == 0 ? half : 0);
-            int to = g.ys[r + 1] + (r + 1 == g.rows ? StyleOf(spec.hRules, g.rows).thickness / 2 : 0);
+            int to = g.ys[r + 1] + (r + 1 == g.rows ? StyleOf(design.hRules, g.rows).thickness / 2 : 0);
             AddPiece(&rule, from, to);
         }
         DrawRule(&out, rule, style, g.ys[0] - half);
@@ -160,7 +160,7 @@ TablePage MakeTablePage(const TableSpec& spec) {
         }
 
     // Texts.
-    if (spec.texts.empty()) return out;
+    if (design.texts.empty()) return out;
     const auto& fonts = zokglyphs::TrainingFonts();
     zokglyphs::Renderer renderer;
     if (fonts.empty() || !renderer.Open(fonts.front())) {
@@ -168,8 +168,8 @@ TablePage MakeTablePage(const TableSpec& spec) {
         return out;
     }
     zokglyphs::RenderOptions options;
-    options.pixelSize = spec.textPixelSize;
-    for (const CellText& t : spec.texts) {
+    options.pixelSize = design.textPixelSize;
+    for (const CellText& t : design.texts) {
         CellTruth* cell = nullptr;
         for (CellTruth& c : out.cells)
             if (c.row == t.row && c.column == t.column) cell = &c;
@@ -180,9 +180,9 @@ TablePage MakeTablePage(const TableSpec& spec) {
             out.error = "text not set: " + t.utf8;
             continue;
         }
-        const int x0 = cell->x1 + spec.textMargin;
+        const int x0 = cell->x1 + design.textMargin;
         const int y0 = cell->y1 + (cell->y2 - cell->y1 - glyph.height) / 2;
-        const int xLimit = cell->x2 - spec.textMargin;
+        const int xLimit = cell->x2 - design.textMargin;
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width && x0 + x < xLimit; ++x) {
                 if (!glyph.At(x, y)) continue;

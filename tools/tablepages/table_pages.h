@@ -36,7 +36,7 @@ struct CellText {
     std::string utf8;
 };
 
-struct TableSpec {
+struct TableDesign {
     int pageWidth = 0, pageHeight = 0;
     int left = 0, top = 0;  // centre of the top-left crossing
     std::vector<int> rowHeights;
@@ -72,7 +72,7 @@ struct TablePage {
     std::string error;  // non-empty when a text could not be set
 };
 
-TablePage MakeTablePage(const TableSpec& spec);
+TablePage MakeTablePage(const TableDesign& design);
 
 // Writes a layer as a plain-bits PBM (P4); false when the file fails.
 bool WritePbm(const std::string& path, int width, int height, const std::vector<uint8_t>& dots);

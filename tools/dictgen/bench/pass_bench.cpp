@@ -6,7 +6,7 @@
 // post-processing on). Pages are set by the page setter at 300 dpi in the
 // first face of each trained design:
 //   a) prose pages, horizontal and vertical, clean and scan-degraded
-//      (ImageMagick: a slight blur, a threshold, impulse specks);
+//      (ImageMagick: a slight blur, a threshold, impulse noise);
 //   b) horizontal lines of Latin words and numbers, set upright, slanted by
 //      ImageMagick's shear (0.2: the top to the right), and set in DejaVu
 //      Serif Italic (a face the dictionaries never saw);

@@ -76,22 +76,22 @@ zoktables::RuleStyle Style(Family f, bool outer, Random* rng, int length, const 
     return s;
 }
 
-zoktables::TableSpec MakeSpec(Family f, Random* rng) {
-    zoktables::TableSpec spec;
+zoktables::TableDesign MakeSpec(Family f, Random* rng) {
+    zoktables::TableDesign design;
     const int rows = rng->In(2, 8), columns = rng->In(2, 6);
-    for (int r = 0; r < rows; ++r) spec.rowHeights.push_back(rng->In(70, 160));
-    for (int c = 0; c < columns; ++c) spec.columnWidths.push_back(rng->In(160, 520));
+    for (int r = 0; r < rows; ++r) design.rowHeights.push_back(rng->In(70, 160));
+    for (int c = 0; c < columns; ++c) design.columnWidths.push_back(rng->In(160, 520));
     int width = 0, height = 0;
-    for (int w : spec.columnWidths) width += w;
-    for (int h : spec.rowHeights) height += h;
-    spec.left = spec.top = kPageMargin;
-    spec.pageWidth = width + 2 * kPageMargin;
-    spec.pageHeight = height + 2 * kPageMargin;
+    for (int w : design.columnWidths) width += w;
+    for (int h : design.rowHeights) height += h;
+    design.left = design.top = kPageMargin;
+    design.pageWidth = width + 2 * kPageMargin;
+    design.pageHeight = height + 2 * kPageMargin;
     std::vector<int> xs = {0}, ys = {0};
-    for (int w : spec.columnWidths) xs.push_back(xs.back() + w);
-    for (int h : spec.rowHeights) ys.push_back(ys.back() + h);
-    for (int i = 0; i <= rows; ++i) spec.hRules.push_back(Style(f, i == 0 || i == rows, rng, width, xs));
-    for (int j = 0; j <= columns; ++j) spec.vRules.push_back(Style(f, j == 0 || j == columns, rng, height, ys));
+    for (int w : design.columnWidths) xs.push_back(xs.back() + w);
+    for (int h : design.rowHeights) ys.push_back(ys.back() + h);
+    for (int i = 0; i <= rows; ++i) design.hRules.push_back(Style(f, i == 0 || i == rows, rng, width, xs));
+    for (int j = 0; j <= columns; ++j) design.vRules.push_back(Style(f, j == 0 || j == columns, rng, height, ys));
     // Merged ranges in half of the tables, never overlapping.
     std::vector<int> used(static_cast<size_t>(rows) * columns, 0);
     if (rng->In(0, 1) == 1) {
@@ -113,7 +113,7 @@ zoktables::TableSpec MakeSpec(Family f, Random* rng) {
             for (int r = range.row; r < range.row + range.rowSpan; ++r)
                 for (int c = range.column; c < range.column + range.columnSpan; ++c)
                     used[static_cast<size_t>(r) * columns + c] = 1;
-            spec.merges.push_back(range);
+            design.merges.push_back(range);
         }
     }
     const int digitRow = rng->In(0, rows - 1);
@@ -121,11 +121,11 @@ zoktables::TableSpec MakeSpec(Family f, Random* rng) {
         for (int c = 0; c < columns; ++c) {
             if (rng->In(0, 4) == 0) continue;  // some cells empty
             std::string text = r == digitRow ? std::to_string(rng->In(1, 999999)) : kWords[rng->In(0, 13)];
-            spec.texts.push_back({r, c, text});
+            design.texts.push_back({r, c, text});
         }
-    spec.textPixelSize = 44;  // 10.5 pt at 300 dpi
-    spec.textMargin = 14;
-    return spec;
+    design.textPixelSize = 44;  // 10.5 pt at 300 dpi
+    design.textMargin = 14;
+    return design;
 }
 
 bool ReadPbm(const std::string& path, ZOK_IMAGE* out) {
@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
             int exact = 0;
             std::vector<double> errors, times;
             for (int n = 0; n < perCase; ++n) {
-                const zoktables::TableSpec spec = MakeSpec(static_cast<Family>(f), &rng);
-                const zoktables::TablePage made = zoktables::MakeTablePage(spec);
+                const zoktables::TableDesign design = MakeSpec(static_cast<Family>(f), &rng);
+                const zoktables::TablePage made = zoktables::MakeTablePage(design);
                 const std::string level = dir + "/level.pbm", turned = dir + "/turned.pbm";
                 if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return 2;
                 char cmd[1024];
