@@ -57,7 +57,7 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
                           "Group 3 or 4)";
             else if (StartsWith(head, got, "BM", 2) || StartsWith(head, got, "MB", 2) ||
                      StartsWith(head, got, "\xFF\xD8", 2))
-                *reason = "this build does not read BMP or JPEG files yet";
+                *reason = "this BMP or JPEG file cannot be read (a damaged file, a CMYK JPEG, or a side above 32,767 dots)";
             else
                 *reason = "not an image file";
             return false;

@@ -89,24 +89,27 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"TruncatedPng", "short.png", {"PNG"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// BMP and JPEG files made by ImageMagick; the front end does not read them
-// yet, and the message says so.
-TEST(BmpAndJpeg, AreRefusedWithTheNotYetMessageUntilTheFrontEndReadsThem) {
+// The front end reads BMP and JPEG files: the horizontal sample written as
+// either by ImageMagick reads as the TIFF sample does (the lossless BMP gives
+// exactly the TIFF's text), and a damaged one is refused with its reason.
+TEST(BmpAndJpeg, ReadAsTheTiffSample) {
     const std::string dir = ScratchDir("bmp-jpeg");
-    if (!Shell("convert -size 40x20 xc:white -fill black -draw 'rectangle 5,5 30,15' " + dir + "/page.bmp") ||
-        !Shell("convert -size 40x20 xc:white -fill black -draw 'rectangle 5,5 30,15' " + dir + "/page.jpg"))
+    if (!Shell("convert " + Sample("horizontal.tif") + " -type bilevel " + dir + "/page.bmp") ||
+        !Shell("convert " + Sample("horizontal.tif") + " -quality 95 " + dir + "/page.jpg"))
         GTEST_SKIP() << "ImageMagick's convert is not installed";
-    for (const char* name : {"page.bmp", "page.jpg"}) {
-        const ProgramRun run = RunZokocr({dir + "/" + name});
-        if (run.exitCode == 0) {
-            GTEST_SKIP() << name << " answered exit " << run.exitCode
-                         << ": the front end reads BMP and JPEG files now, so the refusal no longer applies";
-        }
-        EXPECT_EQ(run.exitCode, kUnreadable) << run.err;
-        EXPECT_NE(run.err.find(std::string(name) + ": cannot be read: this build does not read BMP or JPEG files yet"),
-                  std::string::npos)
-            << run.err;
-    }
+    const ProgramRun tiff = RunZokocr({Sample("horizontal.tif")});
+    ASSERT_EQ(tiff.exitCode, 0) << tiff.err;
+    const ProgramRun bmp = RunZokocr({dir + "/page.bmp"});
+    EXPECT_EQ(bmp.exitCode, 0) << bmp.err;
+    EXPECT_EQ(bmp.out, tiff.out);
+    const ProgramRun jpeg = RunZokocr({dir + "/page.jpg"});
+    EXPECT_EQ(jpeg.exitCode, 0) << jpeg.err;
+    EXPECT_FALSE(jpeg.out.empty());
+    ASSERT_TRUE(Shell("head -c 200 " + dir + "/page.jpg > " + dir + "/cut.jpg"));
+    const ProgramRun cut = RunZokocr({dir + "/cut.jpg"});
+    EXPECT_EQ(cut.exitCode, kUnreadable) << cut.err;
+    EXPECT_NE(cut.err.find("cut.jpg: cannot be read: this BMP or JPEG file cannot be read"), std::string::npos)
+        << cut.err;
 }
 
 TEST(EngineStart, AnEngineDirectoryWithoutTheEngineCannotStart) {
