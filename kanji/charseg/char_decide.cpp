@@ -13,6 +13,7 @@
 #include "kanji/charseg/cut_lattice.h"
 #include "kanji/charseg/group_cands.h"
 #include "kanji/charseg/handover.h"
+#include "kanji/charseg/last_char_box.h"
 #include "kanji/charseg/pitch_estimate.h"
 #include "kanji/charseg/recog_queues.h"
 #include "kanji/charseg/run_ends.h"
@@ -29,16 +30,6 @@ constexpr uint32_t kJapaneseLocale = 1041;
 constexpr int kLargeCharPoints = 30;      // a character above 30 pt ...
 constexpr int kPointsPerInch = 72;
 constexpr double kSquareishRatio = 1.5;   // ... with its sides closer than this is good
-
-int LastBox(const _ZOK_CandInf* rec) { return static_cast<int>(GetBoxNextIndex(rec)); }
-
-void SetLastCharBox(int i, _ZOK_CandInf* rec) {
-    if (i < 0 || i >= ZOKCs_LINE_BOX_MAX) {
-        CsFatalError(kAreaCapacity);
-        return;
-    }
-    lastCharBox[i] = rec;
-}
 
 void Send(_LNINF* region, int k, _ZOK_CandInf* rec, const ZOK_IMAGE* image, int code) {
     if (const auto send = CsTwin(csRecognizeBoxByCode, code)) send(region, k, rec, image);

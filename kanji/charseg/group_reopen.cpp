@@ -11,6 +11,7 @@
 #include "kanji/charseg/code_tests.h"
 #include "kanji/charseg/group_cands.h"
 #include "kanji/charseg/handover.h"
+#include "kanji/charseg/last_char_box.h"
 #include "kanji/charseg/run_ends.h"
 #include "kanji/charseg/work_memory.h"
 #include "kanji/common/box_index.h"
@@ -18,16 +19,6 @@
 
 namespace {
 constexpr uint16_t kStateBits = 0x0003;
-
-int LastBox(const _ZOK_CandInf* rec) { return static_cast<int>(GetBoxNextIndex(rec)); }
-
-void SetLastCharBox(int i, _ZOK_CandInf* rec) {
-    if (i < 0 || i >= ZOKCs_LINE_BOX_MAX) {
-        CsFatalError(kAreaCapacity);
-        return;
-    }
-    lastCharBox[i] = rec;
-}
 
 _ZOK_CandInf* ChainEnd(_ZOK_CandInf* p) {
     while (p && p->alt) p = p->alt;

@@ -44,24 +44,27 @@ uint64_t GetDIBRowBytes(int64_t width, int64_t bitCount) {
     return static_cast<uint64_t>((width * bitCount + 31) / 32 * 4);
 }
 
+const uint8_t* GetDIBRowFromTop(const BITMAPINFOHEADER* header, int32_t y) {
+    return GetDIBBits(header) +
+           GetDIBRowBytes(header->biWidth, header->biBitCount) * static_cast<uint64_t>(header->biHeight - 1 - y);
+}
+
+uint32_t GetDIBIndexInRow(const uint8_t* row, unsigned bits, int32_t x) {
+    if (bits == 8) return row[x];
+    if (bits == 4) return (row[x / 2] >> ((x % 2 == 0) ? 4 : 0)) & 0x0F;
+    return (row[x / 8] >> (7 - x % 8)) & 1;
+}
+
 int GetDIBLuminance(const BITMAPINFOHEADER* header, int32_t x, int32_t y) {
     if (header == nullptr || x < 0 || y < 0 || x >= header->biWidth || y >= header->biHeight) return -1;
     const unsigned bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return -1;
-    const uint8_t* row = GetDIBBits(header) +
-                         GetDIBRowBytes(header->biWidth, bits) * static_cast<uint64_t>(header->biHeight - 1 - y);
+    const uint8_t* row = GetDIBRowFromTop(header, y);
     if (bits == 24) {
         const uint8_t* p = row + static_cast<size_t>(x) * 3;
         return Luminance(p[0], p[1], p[2]);
     }
-    uint32_t index = 0;
-    if (bits == 8) {
-        index = row[x];
-    } else if (bits == 4) {
-        index = (row[x / 2] >> ((x % 2 == 0) ? 4 : 0)) & 0x0F;
-    } else {
-        index = (row[x / 8] >> (7 - x % 8)) & 1;
-    }
+    const uint32_t index = GetDIBIndexInRow(row, bits, x);
     return GetDIBPaletteLuminance(header, index);
 }
 

@@ -17,21 +17,13 @@ bool GetDIBColour(const BITMAPINFOHEADER* header, int32_t x, int32_t y, Bgr* out
         return false;
     const unsigned bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
-    const uint8_t* row = GetDIBBits(header) +
-                         GetDIBRowBytes(header->biWidth, bits) * static_cast<uint64_t>(header->biHeight - 1 - y);
+    const uint8_t* row = GetDIBRowFromTop(header, y);
     if (bits == 24) {
         const uint8_t* p = row + static_cast<size_t>(x) * 3;
         *out = Bgr{p[0], p[1], p[2]};
         return true;
     }
-    uint32_t index = 0;
-    if (bits == 8) {
-        index = row[x];
-    } else if (bits == 4) {
-        index = (row[x / 2] >> ((x % 2 == 0) ? 4 : 0)) & 0x0F;
-    } else {
-        index = (row[x / 8] >> (7 - x % 8)) & 1;
-    }
+    const uint32_t index = GetDIBIndexInRow(row, bits, x);
     if (index >= GetDIBPaletteEntries(header)) {
         *out = Bgr{kWhite, kWhite, kWhite};
         return true;
