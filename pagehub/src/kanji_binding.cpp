@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "pagehub/src/char_colours.h"
+#include "pagehub/src/rect_colour.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/page_state.h"
@@ -79,9 +81,11 @@ int InitKanjiOnce() {
             ZOK_LOG(kSource, "%d\n", status);
             return status;
         }
-        // The callbacks of the colour, table-colour and font-size Parts are
-        // not built yet: their slots stay empty, and the engine skips them.
-        g_kanji.ZOK2JSetFuncPtr(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        // The character colour callbacks are handed over; the font-size and
+        // table-colour slots stay empty until they exist, and the engine
+        // skips empty slots.
+        g_kanji.ZOK2JSetFuncPtr(nullptr, nullptr, &SetCharColors, &GetRectColor, &SetCharColor, nullptr, nullptr, nullptr,
+                                nullptr);
         ZOK_LOG(kSource, "\n");
     }
     if (const int status = BASIS_Initiate(); status != kStatusOk) {

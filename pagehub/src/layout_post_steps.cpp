@@ -1,6 +1,7 @@
 // Layout post-steps (see layout_post_steps.h).
 #include "pagehub/src/layout_post_steps.h"
 
+#include "pagehub/src/region_colour.h"
 #include "platform/basis/page_state.h"
 
 namespace {
@@ -19,12 +20,10 @@ void FoldReversedRegionKinds(_ZOK_REGN* tree) {
     }
 }
 
-void ClassifyFigureRegionsByColor(_ZOK_REGN* tree) { (void)tree; }
-
-void RunLayoutPostSteps(const ZOK_IMAGE* binaryPage, _ZOK_REGN* tree) {
+void RunLayoutPostSteps(const BITMAPINFOHEADER* colourPage, const ZOK_IMAGE* binaryPage, _ZOK_REGN* tree) {
     SetPdfParameters(tree);
     RecheckTextRegions(tree);
     FoldReversedRegionKinds(tree);
-    ClassifyFigureRegionsByColor(tree);
+    if (colourPage != nullptr) ClassifyFigureRegionsByColor(colourPage, binaryPage, tree);
     BASIS_SetRegion(binaryPage, tree);
 }

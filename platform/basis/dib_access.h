@@ -30,8 +30,8 @@ ZOK_API uint64_t GetDIBRowBytes(int64_t width, int64_t bitCount);
 // The pixels of row y counted from the top (rows are stored bottom-up), and
 // the colour-table index of dot x in such a row of 1, 4 or 8 bits. The
 // caller has checked the header, the dot and the bit count.
-const uint8_t* GetDIBRowFromTop(const BITMAPINFOHEADER* header, int32_t y);
-uint32_t GetDIBIndexInRow(const uint8_t* row, unsigned bits, int32_t x);
+ZOK_VISIBLE const uint8_t* GetDIBRowFromTop(const BITMAPINFOHEADER* header, int32_t y);
+ZOK_VISIBLE uint32_t GetDIBIndexInRow(const uint8_t* row, unsigned bits, int32_t x);
 
 // Luminance 0 (black) .. 255 (white) of the dot at column x, row y counted
 // from the top: (299 red + 587 green + 114 blue) / 1000. Indexed pixels

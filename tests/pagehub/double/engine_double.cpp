@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kanji/common/cand_inf.h"
+#include "kanji/common/host_callbacks.h"
 #include "kanji/common/kanji_entries.h"
 #include "kanji/layout/layout_records.h"
 #include "platform/basis/debug_log.h"
@@ -35,6 +36,9 @@ std::set<_ZOK_CandInf*> hostChains;    // chains the host owns and may free
 std::vector<_ZOK_CandInf*> keptChains; // chains of earlier steps, the engine's
 std::set<_ZOK_REGN*> trees;
 ZokDoubleCounts counts{};
+// The front end's callbacks as ZOK2JSetFuncPtr last handed them; kept over
+// resets, since the front end hands them once, when it binds.
+HostCallbacks received{};
 
 void FreeImageCopy(ZokDoubleCall& call) {
     if (call.hasImage) ZOK2MemFree(call.image.data);
@@ -186,11 +190,20 @@ _ZOK_CandInf* HandToHost(_ZOK_CandInf* chain) {
     return chain;
 }
 
+// What the engine does with the front end's callbacks when an area ends:
+// the font size of the area's chain (slot 1), then its colours (slot 3),
+// each only when handed over.
+void RunAreaEndCallbacks(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction) {
+    if (*chain == nullptr) return;
+    if (received.calcLineFontSize) received.calcLineFontSize(chain, rect, static_cast<short>(direction), 0, 0, 0);
+    if (received.setCharColors) received.setCharColors(chain, 0);
+}
+
 // The area road: a call with cursor 0 starts an area (the engine frees what
 // it kept of an earlier one). The chain of a step that leaves the area open
 // stays the engine's; the last step's, an error's and an abort's go to the
 // host.
-int BuiltinPartCharRecog(const ZOK_IMAGE*, int, ZOK_RECT*, int, int* cursor, _ZOK_CandInf** chain) {
+int BuiltinPartCharRecog(const ZOK_IMAGE*, int, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** chain) {
     if (!cursor || !chain) return 2;
     if (*cursor == 0) FreeKeptChains();
     if (nextStep >= steps.size()) {
@@ -208,6 +221,7 @@ int BuiltinPartCharRecog(const ZOK_IMAGE*, int, ZOK_RECT*, int, int* cursor, _ZO
     } else {
         FreeKeptChains();
         *chain = HandToHost(made);
+        if (step.status == 0) RunAreaEndCallbacks(chain, rect, direction);
     }
     return step.status;
 }
@@ -284,6 +298,12 @@ int BuiltinFreeRegionInf(_ZOK_REGN* list) {
 
 void BuiltinSetDebugger(void* log) { g_pDebug = static_cast<ZOKDebug*>(log); }
 
+void BuiltinSetFuncPtr(CalcLineFontSizeFn slot1, ResetFontSizeFn slot2, SetCharColorsFn slot3, GetRectColorFn slot4,
+                       SetCharColorFn slot5, SetLineColorsFn slot6, SetLineColorsFn slot7, SetTableColorsFn slot8,
+                       SetCellColorsFn slot9) {
+    received = HostCallbacks{slot1, slot2, slot3, slot4, slot5, slot6, slot7, slot8, slot9};
+}
+
 void InstallBuiltins() {
     handlers[1] = reinterpret_cast<void*>(&BuiltinSetDebugger);
     handlers[12] = reinterpret_cast<void*>(&BuiltinFreeRegionInf);
@@ -292,6 +312,7 @@ void InstallBuiltins() {
     handlers[16] = reinterpret_cast<void*>(&BuiltinLayoutRecog);
     handlers[23] = reinterpret_cast<void*>(&BuiltinPartCharRecog);
     handlers[24] = reinterpret_cast<void*>(&BuiltinPartCharRecogAbort);
+    handlers[60] = reinterpret_cast<void*>(&BuiltinSetFuncPtr);
 }
 
 struct Names {
