@@ -7,6 +7,7 @@
 #include "pagehub/src/figure_colour.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "pagehub/src/colour_pixels.h"
 #include "pagehub/src/page_context.h"
@@ -18,6 +19,12 @@ namespace {
 constexpr const char* kSource = "pagehub/figcolour";
 constexpr int kOneBitWhiteAbove = 128;  // mean red above this reads as white on a 1-bit page
 constexpr int kBitsPerByte = 8;
+
+// A clipped size as the mask record holds it; a mask far beyond the page
+// keeps a negative size instead of wrapping to a positive one.
+int16_t ClippedSize(int64_t size) {
+    return static_cast<int16_t>(std::clamp<int64_t>(size, INT16_MIN, INT16_MAX));
+}
 
 struct Sums {
     uint64_t red = 0, green = 0, blue = 0, count = 0;
@@ -50,8 +57,8 @@ int Extract(int x, int y, ZOK_IMAGE* mask, int32_t* colour) {
     if (g_page.colourPage == nullptr) return -1;
     *colour = 0;
     const ColourPageReader page(g_page.colourPage);
-    if (int64_t{x} + mask->width > page.Width()) mask->width = static_cast<int16_t>(page.Width() - x);
-    if (int64_t{y} + mask->height > page.Height()) mask->height = static_cast<int16_t>(page.Height() - y);
+    if (int64_t{x} + mask->width > page.Width()) mask->width = ClippedSize(int64_t{page.Width()} - x);
+    if (int64_t{y} + mask->height > page.Height()) mask->height = ClippedSize(int64_t{page.Height()} - y);
     if (page.BitCount() == 1 && g_figColorMode == 0) {
         *colour = IsPixelReversed(x, y) ? kColourWhite : kColourBlack;
         return 0;

@@ -68,6 +68,7 @@ TEST_F(FigureColour, ClipsAtThePageAndReadsWholeBytesThenTheBitsLeft) {
         {0, 0, 16, 4, 0x00, 0x00, -1, 0, 16, 4},     // all zero
         {20, 0, 8, 1, 0xFF, 0xFF, -1, 0, -4, 1},      // beyond the right edge: nothing counts
         {0, 4, 8, 1, 0xFF, 0xFF, -1, 0, 8, 0},        // below the page: no row
+        {100000, 0, 8, 1, 0xFF, 0xFF, -1, 0, INT16_MIN, 1},  // far beyond: the size stays negative
     };
     for (const Case& c : cases) {
         Mask mask(c.width, c.rows, c.first, c.second);

@@ -209,7 +209,14 @@ TEST_F(Prepare, LowResolutionColourPageIsSeenTwiceAsLargeAndAnswersInPageDots) {
     EXPECT_EQ(call->image.height, 80);
     EXPECT_EQ(call->rect.x, 14);
     EXPECT_EQ(call->rect.width, 40);
-    const ZokDoubleCall* page = engine_.LastOf("ZOK2JSetOriginalImage");
+    // The page the engine holds when the call starts (the colour callback
+    // at the area's end hands the page itself again as it makes the copy).
+    const ZokDoubleCall* page = nullptr;
+    for (int i = 0; i < engine_.callCount(); ++i) {
+        const ZokDoubleCall* c = engine_.callAt(i);
+        if (std::strcmp(c->name, "ZOK2PartCharRecog") == 0) break;
+        if (std::strcmp(c->name, "ZOK2JSetOriginalImage") == 0) page = c;
+    }
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->args[1].value, 300);
     EXPECT_EQ(page->args[2].value, 300);
