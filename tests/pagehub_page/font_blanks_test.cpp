@@ -185,6 +185,7 @@ TEST_F(FontBlanks, AnAreaComesBackFromTheEngineWithItsLineFeedsAndItsSize) {
     ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 300, 300), 0);
     engine_.setHandler("ZOK2CreateCandInf", nullptr);  // the double's own records
     engine_.reset();
+
     // Three hiragana 200 dots below the area's top: two lines are missing there.
     ZokDoubleStep step{0, -1, 3, kHiragana, ZOK_RECT{10, 200, 40, 40}};
     engine_.scriptSteps(&step, 1);
@@ -204,6 +205,19 @@ TEST_F(FontBlanks, AnAreaComesBackFromTheEngineWithItsLineFeedsAndItsSize) {
     EXPECT_EQ(charPitch, 0);
     EXPECT_EQ(linePitch, 22);
     EXPECT_EQ(ZOKFreeCandInf(chain), 0);
+}
+
+TEST(FontSlots, TheEngineIsHandedTheFontSizeCallbacks) {
+    DoubleControls engine;
+    ASSERT_EQ(ZOKSetOCRPath(fronttest::DoubleDir("full").c_str()), 0);
+    ASSERT_TRUE(engine.Load(fronttest::DoubleDir("full") + "/libkanji.so"));
+    ASSERT_EQ(ZOKInitKanjiRecog(1), 0);
+    const ZokDoubleCall* handed = engine.LastOf("ZOK2JSetFuncPtr");
+    ASSERT_NE(handed, nullptr);
+    ASSERT_EQ(handed->argCount, 9);
+    EXPECT_EQ(handed->args[0].value, reinterpret_cast<int64_t>(&CalcLineFontSize));
+    EXPECT_EQ(handed->args[1].value, reinterpret_cast<int64_t>(&ResetFontSize));
+    engine.reset();
 }
 
 }  // namespace
