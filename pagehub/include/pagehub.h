@@ -219,3 +219,18 @@ ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, 
 // Prepares the image of an engine call into the host's record (modes 0-4):
 // 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
 ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);
+
+// ---- Font size ----
+// The last estimate of recognised text (made at the end of every area and
+// cell the engine reads, or by the three exports below): the size in tenths
+// of a point at the page resolution (400 dpi without a page), the extra
+// spacing between characters and between lines in dots, each at most 400.
+// A null pointer is skipped.
+ZOK_API void ZOKGetFontSize(int* size, int* characterPitch, int* linePitch);
+// Estimate the size of a chain of the host's own, read in `rect` (direction
+// 1 vertical, else horizontal), with the area's fit, a cell's fit or the
+// old fit (lines also end where a record goes back along the line). The
+// chain is not changed: 0, or 2 for a null chain pointer or rectangle.
+ZOK_API int ZOKCalcFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);
+ZOK_API int ZOKCalcCellFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int16_t direction);
+ZOK_API int ZOKCalcOldFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);

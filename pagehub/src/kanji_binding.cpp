@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pagehub/src/char_colours.h"
+#include "pagehub/src/font_size.h"
 #include "pagehub/src/rect_colour.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/debug_log.h"
@@ -81,11 +82,11 @@ int InitKanjiOnce() {
             ZOK_LOG(kSource, "%d\n", status);
             return status;
         }
-        // The character colour callbacks are handed over; the font-size and
+        // The font-size and character colour callbacks are handed over; the
         // table-colour slots stay empty until they exist, and the engine
         // skips empty slots.
-        g_kanji.ZOK2JSetFuncPtr(nullptr, nullptr, &SetCharColors, &GetRectColor, &SetCharColor, nullptr, nullptr, nullptr,
-                                nullptr);
+        g_kanji.ZOK2JSetFuncPtr(&CalcLineFontSize, &ResetFontSize, &SetCharColors, &GetRectColor, &SetCharColor,
+                                nullptr, nullptr, nullptr, nullptr);
         ZOK_LOG(kSource, "\n");
     }
     if (const int status = BASIS_Initiate(); status != kStatusOk) {
