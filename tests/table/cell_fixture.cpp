@@ -50,7 +50,7 @@ int ScriptedStep(ZOK_RECT* rect, int, int cursor, const ZOK_IMAGE*, int horizont
     ++script.calls;
     script.horizontalFlags.push_back(horizontal);
     if (cursor == 0) script.line = 0;
-    if (script.raiseAtCall == script.calls) CsFatalError(script.raiseCode);
+    if (script.raiseAlways || script.raiseAtCall == script.calls) CsFatalError(script.raiseCode);
     const int line = script.line++;
     if (line >= static_cast<int>(script.lines.size())) return kRegionDone;
     int index = CharSegNo;
@@ -69,6 +69,16 @@ int ScriptedStep(ZOK_RECT* rect, int, int cursor, const ZOK_IMAGE*, int horizont
 void InstallScript() {
     CsResetCallTable();
     csCalls.segmentStep = ScriptedStep;
+}
+
+testkit::Bitmap ToBitmap(int width, int height, const std::vector<uint8_t>& dots) {
+    testkit::Bitmap page(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (dots[static_cast<size_t>(y) * width + x]) page.Set(x, y);
+        }
+    }
+    return page;
 }
 
 int Records(const _ZOK_CandInf* chain) {

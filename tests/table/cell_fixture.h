@@ -28,6 +28,7 @@ struct Script {
     int line = 0;           // line of the current read (restarts at cursor 0)
     int raiseAtCall = 0;    // 1-based over all calls; 0: never
     int raiseCode = 0;
+    bool raiseAlways = false;   // every call raises raiseCode
     bool placeButStay = false;  // boxes go into the table but the cursor never moves
     std::vector<int> horizontalFlags;  // the flag of each call
 };
@@ -67,6 +68,9 @@ protected:
     static constexpr int kCellWidth = 160;
     static constexpr int kCellHeight = 140;
 };
+
+// A page maker's page as a bitmap.
+testkit::Bitmap ToBitmap(int width, int height, const std::vector<uint8_t>& dots);
 
 int Records(const _ZOK_CandInf* chain);
 std::string Joined(const std::vector<std::string>& items);
