@@ -9,6 +9,9 @@
 //
 //   cmake --build <build> --target table_bench
 //   table_bench [tables per family and skew (default 12)] [scratch directory]
+//   table_bench cells [tables per family (default 12)] [scratch directory]
+// The cells mode (cell_bench.h) reads the cells with the engine started
+// from the generated dictionaries (ZOK_DICT_DIR).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -25,6 +28,7 @@
 #include "kanji/table/line_pool.h"
 #include "kanji/table/table_recog.h"
 #include "platform/basis/memory.h"
+#include "tools/tablepages/bench/cell_bench.h"
 #include "tools/tablepages/table_pages.h"
 
 namespace {
@@ -188,6 +192,12 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "cells") {
+        const int perFamily = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+        const std::string dir = argc > 3 ? argv[3] : "/tmp/table_bench";
+        if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
+        return RunCellsMode(perFamily, dir);
+    }
     const int perCase = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
