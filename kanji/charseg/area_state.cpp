@@ -8,6 +8,8 @@ int csAreaDir = 0;
 const ZOK_IMAGE* csAreaImage = nullptr;
 int csLastCursor = 0;
 int csEmittedCursor = -1;
+int csCellCursor = 0;
+int csCellBoxCount = 0;
 
 void CsRememberArea(const ZOK_RECT& rect, int direction, const ZOK_IMAGE* image) {
     csAreaRect = rect;

@@ -14,6 +14,10 @@ extern int csAreaDir;
 extern const ZOK_IMAGE* csAreaImage;
 extern int csLastCursor;     // boxes 0 .. csLastCursor - 1 are cleared when the area's work goes
 extern int csEmittedCursor;  // end cursor of the last line chain handed out; -1 before the first
+// The two cursor values of cell recognition: the segmentation cursor of the
+// cell under way and the number of its character boxes.
+extern int csCellCursor;
+extern int csCellBoxCount;
 
 // Remembers the step's area (values, not references to the caller's).
 void CsRememberArea(const ZOK_RECT& rect, int direction, const ZOK_IMAGE* image);

@@ -210,6 +210,8 @@ void CsResetCounters() {
     ResetLineSegCounters();
     CsResetLineStep();
     csLastCursor = 0;
+    csCellCursor = 0;
+    csCellBoxCount = 0;
 
     const size_t lineBoxes = Count(ZOKCs_LINE_BOX_MAX);
     Zero(ZOKCs_linePtr, lineBoxes);

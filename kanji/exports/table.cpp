@@ -1,6 +1,7 @@
 // Decorated forwarding wrappers of table recognition and its record pool:
 // each passes its arguments to the engine's own export and returns what it
 // returns ('@' of the decorated names spelt '$').
+#include "kanji/table/line_edit.h"
 #include "kanji/table/line_pool.h"
 #include "kanji/table/table_params.h"
 #include "kanji/table/table_recog.h"
@@ -33,5 +34,17 @@ void SetTablePtr(ZOK_TABLECTL* table) { ZOK2SetTablePtr(table); }
 
 ZOK_VISIBLE void SetTableRectChangeFlag(int flag) ZOK_DECORATED("_ZOKSetTableRectChangeFlag$4");
 void SetTableRectChangeFlag(int flag) { ZOK2SetTableRectChangeFlag(flag); }
+
+ZOK_VISIBLE int AppendTableLine(ZOK_TABLECTL* table, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+    ZOK_DECORATED("_ZOKAppendTableLine$20");
+int AppendTableLine(ZOK_TABLECTL* table, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return ZOK2AppendTableLine(table, x1, y1, x2, y2);
+}
+
+ZOK_VISIBLE int DeleteTableLine(ZOK_TABLECTL* table, int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+    ZOK_DECORATED("_ZOKDeleteTableLine$20");
+int DeleteTableLine(ZOK_TABLECTL* table, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+    return ZOK2DeleteTableLine(table, x1, y1, x2, y2);
+}
 
 }  // namespace table_wrappers

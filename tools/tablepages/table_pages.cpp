@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/page_setter.h"
 
 namespace zoktables {
 
@@ -84,6 +86,32 @@ void DrawRule(TablePage* page, const RuleTruth& rule, const RuleStyle& style, in
                     Put(page, lo + t, a);
             }
         }
+}
+
+void PutText(TablePage* out, int px, int py) {
+    if (px < 0 || py < 0 || px >= out->width || py >= out->height) return;
+    size_t at = static_cast<size_t>(py) * out->width + px;
+    out->page[at] = 1;
+    out->text[at] = 1;
+}
+
+// A vertical text: columns set by the page setter without margin, centred
+// across the cell and `margin` dots below its top rule, cut at the cell.
+std::string SetVerticalText(TablePage* out, zokglyphs::Renderer& renderer, const CellTruth& cell,
+                            const TableDesign& design) {
+    zokglyphs::PageLayout layout;
+    layout.vertical = true;
+    layout.pixelSize = design.textPixelSize;
+    layout.margin = 0;
+    zokglyphs::SetPage set = zokglyphs::SetText(renderer, cell.text, layout);
+    if (!set.ok) return "text not set: " + cell.text + " (" + set.error + ")";
+    const int x0 = (cell.x1 + cell.x2 - set.Width()) / 2;
+    const int y0 = cell.y1 + design.textMargin;
+    const int yLimit = cell.y2 - design.textMargin;
+    for (int y = 0; y < set.Height() && y0 + y < yLimit; ++y)
+        for (int x = 0; x < set.Width(); ++x)
+            if (set.Ink(x, y)) PutText(out, x0 + x, y0 + y);
+    return "";
 }
 
 void AddPiece(RuleTruth* rule, int from, int to) {
@@ -175,6 +203,12 @@ TablePage MakeTablePage(const TableDesign& design) {
             if (c.row == t.row && c.column == t.column) cell = &c;
         if (cell == nullptr) continue;
         cell->text = t.utf8;
+        cell->vertical = t.vertical;
+        if (t.vertical) {
+            std::string error = SetVerticalText(&out, renderer, *cell, design);
+            if (!error.empty()) out.error = error;
+            continue;
+        }
         zokglyphs::Glyph glyph = renderer.RenderText(Utf32Of(t.utf8), options);
         if (!glyph.hasInk) {
             out.error = "text not set: " + t.utf8;
@@ -186,11 +220,7 @@ TablePage MakeTablePage(const TableDesign& design) {
         for (int y = 0; y < glyph.height; ++y)
             for (int x = 0; x < glyph.width && x0 + x < xLimit; ++x) {
                 if (!glyph.At(x, y)) continue;
-                int px = x0 + x, py = y0 + y;
-                if (px < 0 || py < 0 || px >= out.width || py >= out.height) continue;
-                size_t at = static_cast<size_t>(py) * out.width + px;
-                out.page[at] = 1;
-                out.text[at] = 1;
+                PutText(&out, x0 + x, y0 + y);
             }
     }
     return out;
@@ -208,6 +238,55 @@ bool WritePbm(const std::string& path, int width, int height, const std::vector<
         std::fwrite(row.data(), 1, row.size(), f);
     }
     return std::fclose(f) == 0;
+}
+
+bool ReadPbm(const std::string& path, int* width, int* height, std::vector<uint8_t>* dots) {
+    if (width == nullptr || height == nullptr || dots == nullptr) return false;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    int w = 0, h = 0;
+    const bool header = std::fscanf(f, "P4 %d %d", &w, &h) == 2 && std::fgetc(f) != EOF && w > 0 && h > 0;
+    std::vector<unsigned char> row(header ? static_cast<size_t>((w + 7) / 8) : 0);
+    std::vector<uint8_t> out(header ? static_cast<size_t>(w) * h : 0);
+    bool ok = header;
+    for (int y = 0; ok && y < h; ++y) {
+        ok = std::fread(row.data(), 1, row.size(), f) == row.size();
+        for (int x = 0; ok && x < w; ++x) out[static_cast<size_t>(y) * w + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+    std::fclose(f);
+    if (!ok) return false;
+    *width = w;
+    *height = h;
+    *dots = std::move(out);
+    return true;
+}
+
+bool TurnTablePage(const TablePage& level, double degrees, const std::string& scratchDir, TablePage* out) {
+    if (out == nullptr) return false;
+    TablePage turned = level;
+    if (degrees == 0.0) {  // no turn: the layers as drawn
+        *out = std::move(turned);
+        return true;
+    }
+    const std::string names[2] = {scratchDir + "/turn_page", scratchDir + "/turn_text"};
+    const std::vector<uint8_t>* layers[2] = {&level.page, &level.text};
+    std::vector<uint8_t>* results[2] = {&turned.page, &turned.text};
+    int sizes[2][2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string in = names[i] + ".pbm", done = names[i] + "_turned.pbm";
+        if (!WritePbm(in, level.width, level.height, *layers[i])) return false;
+        char command[1024];
+        std::snprintf(command, sizeof command,
+                      "convert '%s' -background white -rotate %.4f -threshold 50%% 'pbm:%s' 2>/dev/null", in.c_str(),
+                      degrees, done.c_str());
+        if (std::system(command) != 0) return false;
+        if (!ReadPbm(done, &sizes[i][0], &sizes[i][1], results[i])) return false;
+    }
+    if (sizes[0][0] != sizes[1][0] || sizes[0][1] != sizes[1][1]) return false;
+    turned.width = sizes[0][0];
+    turned.height = sizes[0][1];
+    *out = std::move(turned);
+    return true;
 }
 
 }  // namespace zoktables

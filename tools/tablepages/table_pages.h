@@ -8,8 +8,11 @@
 // merged range are not drawn there. Cell texts (UTF-8) are set with the
 // zokglyphs renderer at a given pixel size, a given margin from the cell's
 // left rule, centred in the row; they are drawn on the page and also on a
-// separate text layer. Skew is not drawn here: rotate the page with
-// ImageMagick. The output depends only on the description.
+// separate text layer. A vertical text is set in columns (right to left,
+// '\n' starts the next column) by the zokglyphs page setter, centred across
+// the cell and the given margin below its top rule. Skew is not drawn here:
+// TurnTablePage turns the page and its text layer alike with ImageMagick.
+// The output depends only on the description.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -34,6 +37,7 @@ struct MergedRange {
 struct CellText {
     int row = 0, column = 0;
     std::string utf8;
+    bool vertical = false;  // set in columns, right to left
 };
 
 struct TableDesign {
@@ -61,6 +65,7 @@ struct CellTruth {
     int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // centres of the rules around the cell
     std::string text;
+    bool vertical = false;
 };
 
 struct TablePage {
@@ -74,7 +79,17 @@ struct TablePage {
 
 TablePage MakeTablePage(const TableDesign& design);
 
+// The page and its text layer (rules left out) turned by `degrees`
+// clockwise with ImageMagick's convert ("-background white -rotate θ
+// -threshold 50%"), the same command for both, so that their dots agree;
+// the truth keeps the level positions; 0 degrees gives the level layers.
+// Files go to `scratchDir`. False when convert fails or its output cannot
+// be read.
+bool TurnTablePage(const TablePage& level, double degrees, const std::string& scratchDir, TablePage* out);
+
 // Writes a layer as a plain-bits PBM (P4); false when the file fails.
 bool WritePbm(const std::string& path, int width, int height, const std::vector<uint8_t>& dots);
+// Reads a binary PBM (P4) into one byte a dot; false when it cannot.
+bool ReadPbm(const std::string& path, int* width, int* height, std::vector<uint8_t>* dots);
 
 }  // namespace zoktables
