@@ -338,7 +338,9 @@ int RecogRotatedSample(ZOK_IMAGE* work, _ZOK_REGN* region, int angle, int fromAn
     ZOK_RECT rect = MapRect(region->rects[0], angle, work->width, work->height);
     const int used = DirectionAtAngle(direction, angle);
     const bool japanese = EffectiveLocale() == kJapaneseLocale;
-    if (!japanese && used == kVertical && angle != 0) return kStatusOk;
+    // The Latin-script locales read no vertical sample turned: it is read at
+    // angle 0 only (and, being vertical there, not scored).
+    if (!japanese && direction == kVertical && angle != 0) return kStatusOk;
     if (g_kanji.ZOK2PartCharRecog == nullptr) return kStatusNotBound;
     if (angle == 0) ProbeMode(kProbeOn);
     const ZOK_RECT asked = rect;

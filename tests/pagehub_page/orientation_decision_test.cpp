@@ -133,7 +133,9 @@ protected:
         engine_.reset();
     }
     void Bind(unsigned locale) {
-        if (locale != 0) ASSERT_EQ(ZOKSetLocale(locale), 0);
+        if (locale != 0) {
+            ASSERT_EQ(ZOKSetLocale(locale), 0);
+        }
         ASSERT_TRUE(fronttest::BindFullDouble(engine_));
         engine_.setHandler("ZOK2PartCharRecog", reinterpret_cast<void*>(&ScriptedArea));
         engine_.setHandler("ZOK2FreeCandInf", reinterpret_cast<void*>(&FreeAnyChain));
