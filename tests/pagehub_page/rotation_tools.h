@@ -19,12 +19,13 @@
 
 namespace rotationtest {
 
-// A rendered page of the text in the first training face (ok false when
-// no Japanese face is installed).
-inline bool RenderPage(const std::string& utf8, bool vertical, int dpi, testkit::Bitmap* out) {
+// A rendered page of the text in a training face (the first by default;
+// false when no Japanese face is installed).
+inline bool RenderPage(const std::string& utf8, bool vertical, int dpi, testkit::Bitmap* out,
+                       const zokglyphs::FontFace* face = nullptr) {
     if (zokglyphs::TrainingFonts().empty()) return false;
     zokglyphs::Renderer renderer;
-    if (!renderer.Open(zokglyphs::TrainingFonts()[0])) return false;
+    if (!renderer.Open(face != nullptr ? *face : zokglyphs::TrainingFonts()[0])) return false;
     zokglyphs::PageLayout layout;
     layout.vertical = vertical;
     layout.dpi = dpi;
