@@ -11,6 +11,7 @@
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/page_prepare.h"
 #include "pagehub/src/rotate_state.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"
 
@@ -190,6 +191,37 @@ TEST_F(AutoRotation, ShortAreasScoreNothingAndAnUnreadAngleIsNotChosen) {
     ZOKFreeCandInf(out);
     EXPECT_EQ(ZOKIsValidRegion(), 0);
     EXPECT_EQ(ZOKTermRotateAuto(), 0);
+}
+
+TEST_F(AutoRotation, AMemoryFailureChangesNothing) {
+    ASSERT_EQ(ZOKSetOriginalImage(page_->header(), kDpi, kDpi), 0);
+    bool started = false;
+    for (int n = 1; n <= 20 && !started; ++n) {
+        SCOPED_TRACE(n);
+        const long before = ZOKBasisLiveBlocks();
+        const bool hadPage = g_page.binaryPage.data != nullptr;
+        ZOKBasisFailAllocation(n);
+        const int status = ZOKInitRotateAuto(0);
+        ZOKBasisFailAllocation(0);
+        started = status == 0;
+        if (started) break;
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(g_rotate.mode, 0);
+        EXPECT_EQ(g_rotate.rotatedImage.data, nullptr);
+        EXPECT_EQ(g_rotate.scores, nullptr);
+        // The binary page, once made, stays for the page.
+        EXPECT_EQ(ZOKBasisLiveBlocks() - before, !hadPage && g_page.binaryPage.data != nullptr ? 1 : 0);
+    }
+    ASSERT_TRUE(started);
+    const testkit::Bitmap before = rotationtest::DotsOf(g_rotate.rotatedImage);
+    for (int n = 1; n <= 2; ++n) {
+        ZOKBasisFailAllocation(n);
+        EXPECT_EQ(ZOKCreateRotImage(90), 1);
+        ZOKBasisFailAllocation(0);
+        EXPECT_EQ(g_rotate.currentAngle, 0);
+        EXPECT_EQ(g_rotate.scores->next, nullptr);
+        EXPECT_EQ(testkit::CountDifferences(rotationtest::DotsOf(g_rotate.rotatedImage), before), 0);
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/page_context.h"
 #include "platform/basis/box_list.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"
 
@@ -312,6 +313,38 @@ TEST_F(Orientation, ArgumentsAndFailures) {
     // No page.
     EndPage();
     EXPECT_EQ(ZOKColor_RotateImageAuto(&index, 1, nullptr, &out), 18);
+}
+
+// Every allocation of a search failing in turn: status 1 (or 0 when the
+// failure only lost a record of the double or a recognition), no DIB with
+// a failure, the engine out of its mode and the copy image freed; the
+// sanitizer build's leak check sees whatever is not freed.
+TEST_F(Orientation, EveryMemoryFailureIsCleanedUp) {
+    Bind(0);
+    bool completed = false;
+    for (int n = 1; n <= 400 && !completed; ++n) {
+        SCOPED_TRACE(n);
+        engine_.reset();
+        engine_.setHandler("ZOK2PartCharRecog", reinterpret_cast<void*>(&ScriptedArea));
+        engine_.setHandler("ZOK2FreeCandInf", reinterpret_cast<void*>(&FreeAnyChain));
+        engine_.setHandler("ZOK2CreateDIBArea", reinterpret_cast<void*>(&rotationtest::CreateDibArea));
+        Script({kLine, kLargerLine}, {{6, 500}, {6, 800}, {6, 800}, {6, 800}, {6, 500}, {6, 800}, {6, 800}, {6, 800}});
+        int index = 9;
+        BITMAPINFOHEADER* out = nullptr;
+        ZOKBasisFailAllocation(n);
+        const long requestsBefore = ZOKBasisAllocationRequests();
+        const int status = ZOKColor_RotateImageAuto(&index, 1, nullptr, &out);
+        completed = ZOKBasisAllocationRequests() - requestsBefore < n;
+        ZOKBasisFailAllocation(0);
+        EXPECT_TRUE(status == 0 || status == 1) << status;
+        if (status == 1) {
+            EXPECT_EQ(out, nullptr);
+        }
+        ZOKFreeImage(out);
+        EXPECT_EQ(engine_.CountOf("ZOK2TermRotateAuto"), 1);
+        EXPECT_EQ(g_page.copyImage.data, nullptr);
+    }
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace

@@ -117,6 +117,7 @@ inline _ZOK_CandInf* MakeScoredChain(int scored, int score, int atLeast) {
     const int total = scored > atLeast ? scored : atLeast;
     for (int i = 0; i < total; ++i) {
         auto* c = static_cast<_ZOK_CandInf*>(ZOK2MemCalloc(1, sizeof(_ZOK_CandInf)));
+        if (c == nullptr) break;  // no memory: the chain so far
         c->rect = ZOK_RECT{static_cast<int16_t>(10 + i * kBox), 10, kBox, kBox};
         c->nominee[0].code = i < scored ? kKanji : kSymbol;
         c->nominee[0].score = static_cast<uint16_t>(score);
