@@ -206,6 +206,10 @@ int main(int argc, char** argv) {
                                 ++cell.right;
                             else
                                 ++cell.wrong;
+                            if (index != kExpectedIndex[a])
+                                std::printf("missed: %s %s %.1f pt %d dpi %d bits at %d: status %d, index %d\n",
+                                            vertical ? "vertical" : "horizontal", face.design.c_str(), points, dpi,
+                                            bitCount, kAngles[a], status, index);
                             ZOKSetOriginalImage(nullptr, 0, 0);
                         }
                     }
