@@ -110,19 +110,19 @@ TEST(ImageOpsUnbound, TheOperationsGive17) {
     EndPage();
 }
 
-// Noise removal with the real engine: specks of at most 2 x 2 dots go, the
-// text and a 3 x 3 speck stay, in the binary page and in the copies made
+// Noise removal with the real engine: stray dots of at most 2 x 2 go, the
+// text and a 3 x 3 blot stay, in the binary page and in the copies made
 // from it later.
-TEST(ClearNoiseImage, SmallSpecksAreGoneFromEveryLaterCall) {
+TEST(ClearNoiseImage, SmallStrayDotsAreGoneFromEveryLaterCall) {
     testkit::Bitmap text;
     if (!rotationtest::RenderPage("雑音を消す", false, kDpi, &text)) GTEST_SKIP() << "no Japanese font installed";
     testkit::Bitmap bits = testkit::CopyOf(text);
     const struct {
         int x, y, w, h;
         bool stays;
-    } specks[] = {{5, 5, 1, 1, false}, {15, 5, 2, 2, false}, {25, 5, 2, 1, false}, {35, 5, 3, 3, true},
+    } strays[] = {{5, 5, 1, 1, false}, {15, 5, 2, 2, false}, {25, 5, 2, 1, false}, {35, 5, 3, 3, true},
                   {45, 5, 1, 3, true}};
-    for (const auto& s : specks) bits.FillRect(s.x, s.y, s.w, s.h);
+    for (const auto& s : strays) bits.FillRect(s.x, s.y, s.w, s.h);
     DibBlock page = testkit::OneBitDib(bits);
     ASSERT_EQ(ZOKSetOCRPath(ZOK_TEST_LIB_DIR), 0);
     ASSERT_EQ(ZOKInitKanjiRecog(1), 0);
@@ -141,9 +141,9 @@ TEST(ClearNoiseImage, SmallSpecksAreGoneFromEveryLaterCall) {
     ZOKGetCopyImagePtr(&copy);
     for (const ZOK_IMAGE* image : {binary, copy}) {
         const testkit::Bitmap seen = rotationtest::DotsOf(*image);
-        for (const auto& s : specks) EXPECT_EQ(seen.Get(s.x, s.y), s.stays) << s.x;
+        for (const auto& s : strays) EXPECT_EQ(seen.Get(s.x, s.y), s.stays) << s.x;
         testkit::Bitmap expected = testkit::CopyOf(text);
-        for (const auto& s : specks)
+        for (const auto& s : strays)
             if (s.stays) expected.FillRect(s.x, s.y, s.w, s.h);
         EXPECT_EQ(testkit::CountDifferences(seen, expected), 0);
     }
