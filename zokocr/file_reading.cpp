@@ -4,6 +4,7 @@
 #include "zokocr/file_reading.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "zokocr/exit_codes.h"
 #include "zokocr/messages.h"
@@ -11,6 +12,41 @@
 #include "zokocr/page_source.h"
 
 namespace {
+constexpr int kIndexClockwise = 1;
+constexpr int kIndexCounterClockwise = 3;
+
+// --orient: finds the reading orientation of the page that has just
+// started and, when the page is turned, starts the page again on the
+// upright DIB (returned, freed by the caller once the page has ended), with
+// the resolutions exchanged for a quarter turn. A failed search is one
+// warning, and the page is read as it is.
+BITMAPINFOHEADER* TurnUpright(const std::string& where, const LoadedPage& loaded, PageResult* page) {
+    int xdpi = loaded.xdpi, ydpi = loaded.ydpi;
+    int index = -1;
+    BITMAPINFOHEADER* upright = nullptr;
+    const int status = ZOKColor_RotateImageAuto(&index, 1, nullptr, &upright);
+    if (status != 0) {
+        Message(where + ": the orientation was not found (status " + std::to_string(status) +
+                "); the page is read as it is");
+        ZOKFreeImage(upright);
+        return nullptr;
+    }
+    if (index < kIndexClockwise || upright == nullptr) {
+        ZOKFreeImage(upright);  // upright already, or undecided: a copy that is not needed
+        return nullptr;
+    }
+    if (index == kIndexClockwise || index == kIndexCounterClockwise) std::swap(xdpi, ydpi);
+    if (ZOKSetOriginalImage(upright, xdpi, ydpi) != 0) {
+        ZOKSetOriginalImage(loaded.dib, loaded.xdpi, loaded.ydpi);
+        ZOKFreeImage(upright);
+        return nullptr;
+    }
+    page->width = upright->biWidth;
+    page->height = upright->biHeight;
+    page->xdpi = xdpi;
+    page->ydpi = ydpi;
+    return upright;
+}
 
 // One loaded page through the front end; the exit code of the page.
 int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage* loaded, int number, CodeText& codes,
@@ -26,8 +62,10 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
         Message(where + ": the front end refuses the page (status " + std::to_string(status) + ")");
         return ZOKOCR_EXIT_UNREADABLE;
     }
+    BITMAPINFOHEADER* turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
     ZOKSetOriginalImage(nullptr, 0, 0);
+    ZOKFreeImage(turned);
     file->pages.push_back(std::move(page));
     if (outcome == PageOutcome::kNotBuilt) file->stop = true;
     return outcome == PageOutcome::kRead ? ZOKOCR_EXIT_OK : ZOKOCR_EXIT_RECOGNITION;

@@ -58,6 +58,8 @@ const std::vector<OptionRow>& Table() {
              o.paper = p;
              return true;
          }},
+        {"--orient", "", "find the reading orientation of each page and read it turned upright",
+         [](Options& o, const std::string&) { return o.orient = true, true; }},
         {"--no-post", "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
         {"--dict", "DIR", "read the dictionaries from DIR",

@@ -17,6 +17,7 @@ struct Options {
     int dpi = 400;            // resolution of a file that gives none
     int paper = 1;            // paper kind of the engine start-up: 1, 3 or 5
     bool post = true;         // language post-processing
+    bool orient = false;      // turn each page upright before reading it
     std::string dictDir;      // empty: the default dictionaries
     std::string engineDir;    // empty: beside libpagehub.so
     bool quiet = false;

@@ -38,11 +38,26 @@ void SetForCall(int* where, int value) {
     *where = value;
 }
 
+// In auto-rotation mode the area is read on the rotated image (the
+// rectangle is in its coordinates) and a completed area's score is kept
+// for the current angle.
+int PartCharRecogRotated(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out) {
+    if (cursor == nullptr) return kStatusBadArgument;
+    PassPageToRecognizers();
+    int c = *cursor;
+    const int r = g_kanji.ZOK2PartCharRecog(&g_rotate.rotatedImage, kind, rect,
+                                            DirectionAtAngle(direction, g_rotate.currentAngle), &c, out);
+    *cursor = c;
+    if (r == kStatusOk && c == -1) RecordAreaScore(out != nullptr ? *out : nullptr);
+    return r;
+}
+
 int PartCharRecog(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out) {
     if (g_kanji.ZOK2PartCharRecog == nullptr) return kStatusNotBound;
     ZOK_LOG(kSource, "\n");
     ZOK_LOG(kSource, "ZOKColorPartCharRecog(%d, %x, %d, %x, %x)実行中…\n", kind, LowBits(rect), direction,
             LowBits(cursor), LowBits(out));
+    if (g_rotate.mode != 0) return PartCharRecogRotated(kind, rect, direction, cursor, out);
     if (g_page.enlargementOn != 0) {
         ZOK_RECT rect2{};
         EnlargeRect(&rect2, rect, g_page.enlargementFactor);

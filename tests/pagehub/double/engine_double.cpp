@@ -265,7 +265,12 @@ int BuiltinLayoutRecog(const ZOK_IMAGE*, ZOK_RECT*, _ZOK_REGN** out) {
     for (size_t i = 0; i < regions.size(); ++i) {
         auto* node = static_cast<_ZOK_REGN*>(ZOK2MemCalloc(1, sizeof(_ZOK_REGN)));
         auto* rects = static_cast<ZOK_RECT*>(ZOK2MemCalloc(2, sizeof(ZOK_RECT)));
-        if (!node || !rects) return 1;
+        if (!node || !rects) {  // no memory: nothing of the tree is left behind
+            ZOK2MemFree(node);
+            ZOK2MemFree(rects);
+            FreeTree(root);
+            return 1;
+        }
         rects[0] = regions[i].bound;
         rects[1] = regions[i].bound;
         node->rectCount = 1;
