@@ -31,6 +31,8 @@ uint8_t* CreateDIBAreaStandIn(unsigned width, unsigned height, unsigned bits) {
     return block;
 }
 
+#if !defined(ZOK_FUZZ_BLK)
+// Only the image readers hand back a DIB to touch.
 void Touch(const BITMAPINFOHEADER* dib) {
     if (dib == nullptr) return;
     // Read the last byte of the rows so that a short block shows.
@@ -38,6 +40,7 @@ void Touch(const BITMAPINFOHEADER* dib) {
     volatile uint8_t sink = GetDIBBits(dib)[bytes - 1];
     (void)sink;
 }
+#endif
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
