@@ -35,10 +35,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 zoktables::TableDesign TextTable() {
     zoktables::TableDesign d;
-    d.pageWidth = 1300;
-    d.pageHeight = 900;
-    d.left = 160;
-    d.top = 150;
+    d.pageWidth = 1100;
+    d.pageHeight = 720;
+    d.left = 120;
+    d.top = 100;
     d.columnWidths = {100, 340, 300, 160};
     // Far enough from the side rules that a 230-dot row turned by 5 degrees
     // (a drift of 20 dots) keeps its glyphs inside the cell's inner area.

@@ -11,7 +11,10 @@
 //   table_bench [tables per family and skew (default 12)] [scratch directory]
 //   table_bench cells [tables per family (default 12)] [scratch directory]
 // The cells mode (cell_bench.h) reads the cells with the engine started
-// from the generated dictionaries (ZOK_DICT_DIR).
+// from the generated dictionaries (ZOK_DICT_DIR), then prints the cell
+// writing-direction figure (direction_figure.h) over as many tables per skew.
+//   table_bench direction [tables per skew (default 12)] [scratch directory]
+//     the direction figure alone (no dictionaries needed)
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include "kanji/table/table_recog.h"
 #include "platform/basis/memory.h"
 #include "tools/tablepages/bench/cell_bench.h"
+#include "tools/tablepages/bench/direction_figure.h"
 #include "tools/tablepages/table_pages.h"
 
 namespace {
@@ -192,11 +196,19 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "direction") {
+        const int tables = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+        const std::string scratch = argc > 3 ? argv[3] : "/tmp/table_bench";
+        if (std::system(("mkdir -p '" + scratch + "'").c_str()) != 0) return 2;
+        return tablebench::RunDirectionFigure(tables, scratch) < 0 ? 2 : 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "cells") {
         const int perFamily = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
         const std::string dir = argc > 3 ? argv[3] : "/tmp/table_bench";
         if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
-        return RunCellsMode(perFamily, dir);
+        const int status = RunCellsMode(perFamily, dir);
+        if (status != 0) return status;
+        return tablebench::RunDirectionFigure(perFamily, dir) < 0 ? 2 : 0;
     }
     const int perCase = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
