@@ -303,8 +303,11 @@ TEST_F(CellTest, VerticalPassSaveHoldsOverANestedAreaCall) {
         ZOK2FreeCandInf(chain);
         recorded.push_back("after area:" + std::to_string(g_pConst->italicPass));
     };
+    static bool raiseAfter;
+    raiseAfter = false;
     csCalls.recogSidewaysRuns = [](_ZOK_CandInf**, const ZOK_IMAGE*) {
         recorded.push_back("sideways:" + std::to_string(g_pConst->italicPass));
+        if (raiseAfter) CsFatalError(518);
     };
     _ZOK_CandInf* out = nullptr;
     ASSERT_EQ(Read(kCellModeVertical, &out), 0);
@@ -313,6 +316,18 @@ TEST_F(CellTest, VerticalPassSaveHoldsOverANestedAreaCall) {
     EXPECT_EQ(g_pConst->italicPass, 1);
     EXPECT_EQ(ZOKCs_kind, kRecoveryAll);
     ZOK2FreeCandInf(out);
+
+    // A fatal error after the nested area has returned comes back to the
+    // cell frame, not to the finished area's.
+    ResetCell();
+    recorded.clear();
+    raiseAfter = true;
+    EXPECT_EQ(Read(kCellModeVertical, &out), 518);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(nestedStatus, 0);
+    EXPECT_EQ(g_pConst->italicPass, 1);
+    EXPECT_EQ(ZOKCs_kind, kRecoveryAll);
+    EXPECT_EQ(GetEngineConst().jumpDepth, -1);
 }
 
 // The reduced variant: a box list the caller set is used as it is; no
