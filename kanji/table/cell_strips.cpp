@@ -72,7 +72,7 @@ bool OverlapAcross(const StripAxis& axis, const _OUTBOX* a, const _OUTBOX* b) {
 
 // Joins the pieces behind a seam (a, ending at the seam) with those ahead
 // of it (b); the records of a and b serve as the merged boxes.
-CellBoxList JoinStripBoxes(const StripAxis& axis, const ZOK_IMAGE* image, CellBoxList a, CellBoxList b) {
+CellBoxList JoinOnAxis(const StripAxis& axis, const ZOK_IMAGE* image, CellBoxList a, CellBoxList b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
     const int seam = axis.Hi(a.head);
@@ -128,8 +128,8 @@ CellBoxList JoinStripBoxes(const StripAxis& axis, const ZOK_IMAGE* image, CellBo
 }
 
 // Labels one strip and sorts its components (thin border pieces dropped).
-StripLists LabelStrip(const StripAxis& axis, const ZOK_IMAGE* image, int along, int alongSize, int across,
-                      int acrossSize, CellRect* rect) {
+StripLists LabelOnAxis(const StripAxis& axis, const ZOK_IMAGE* image, int along, int alongSize, int across,
+                       int acrossSize, CellRect* rect) {
     StripLists lists;
     CellBoxList found;
     if (axis.rows)
@@ -153,6 +153,25 @@ StripLists LabelStrip(const StripAxis& axis, const ZOK_IMAGE* image, int along, 
         box = next;
     }
     return lists;
+}
+
+// A column strip (x, width) between the rows y and y + height - 1: left
+// list, inside list, right list.
+StripLists TBF_LabelColumnStrip(const ZOK_IMAGE* image, int x, int width, int y, int height, CellRect* rect) {
+    return LabelOnAxis(StripAxis{false}, image, x, width, y, height, rect);
+}
+// A row strip (y, height) between the columns x and x + width - 1: top,
+// inside and bottom lists.
+StripLists TBF_LabelRowStrip(const ZOK_IMAGE* image, int y, int height, int x, int width, CellRect* rect) {
+    return LabelOnAxis(StripAxis{true}, image, y, height, x, width, rect);
+}
+// Left pieces ending at a vertical seam joined with the right pieces.
+CellBoxList TBF_JoinColumnStripBoxes(const ZOK_IMAGE* image, CellBoxList left, CellBoxList right) {
+    return JoinOnAxis(StripAxis{false}, image, left, right);
+}
+// Upper pieces ending at a horizontal seam joined with the lower pieces.
+CellBoxList TBF_JoinRowStripBoxes(const ZOK_IMAGE* image, CellBoxList upper, CellBoxList lower) {
+    return JoinOnAxis(StripAxis{true}, image, upper, lower);
 }
 
 // The first strip's outer-edge filter (left or top) and the last strip's
@@ -206,8 +225,9 @@ CellBoxList LabelInStrips(const StripAxis& axis, const ZOK_TABLECTL* table, cons
                                         BorderAt(high0, high1, offset + length, extent));
         const int lastAlong = start + offset + length - 1;
         CellRect rect;
-        StripLists lists =
-            LabelStrip(axis, image, start + offset, length, lowBorder + origin + 1, highBorder - lowBorder - 2, &rect);
+        const int across = lowBorder + origin + 1, acrossSize = highBorder - lowBorder - 2;
+        StripLists lists = axis.rows ? TBF_LabelRowStrip(image, start + offset, length, across, acrossSize, &rect)
+                                     : TBF_LabelColumnStrip(image, start + offset, length, across, acrossSize, &rect);
         CellBoxList ahead;
         if (i == 0) {
             // The outer edge: corner pieces of that border go; what reaches
@@ -224,7 +244,8 @@ CellBoxList LabelInStrips(const StripAxis& axis, const ZOK_TABLECTL* table, cons
             result.AppendList(lists.inside);
         } else {
             result.AppendList(lists.inside);
-            CellBoxList joined = JoinStripBoxes(axis, image, carried, lists.behind);
+            CellBoxList joined = axis.rows ? TBF_JoinRowStripBoxes(image, carried, lists.behind)
+                                           : TBF_JoinColumnStripBoxes(image, carried, lists.behind);
             for (_OUTBOX* box = joined.head; box != nullptr;) {
                 _OUTBOX* next = box->next;
                 if (axis.Hi(box) >= lastAlong)

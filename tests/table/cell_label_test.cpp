@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -246,6 +247,30 @@ TEST_F(CellLabelTest, StripsStayInsideTheInnerArea) {
         n.cell.height = static_cast<int16_t>(k.gridHeight);
         EXPECT_TRUE(n.Label(black).empty());
         EXPECT_EQ(n.cell.boxlist, nullptr);
+    }
+}
+
+// Cells of any shape on a noisy page: corners outside the image, crossed
+// over, skews of any size. Every component lies inside the image, and
+// (under the sanitizers) nothing reads past the rows.
+TEST_F(CellLabelTest, CellsOfAnyShapeStayInsideTheImage) {
+    std::mt19937 rng(20261216);
+    testkit::Bitmap page = testkit::RandomBitmap(203, 151, rng, 3);
+    std::uniform_int_distribution<int> corner(-40, 260), size(-10, 400), skew(-10000, 10000);
+    for (int n = 0; n < 300; ++n) {
+        Cell c(0, 0, 10, 10, skew(rng));
+        c.table.x0 = static_cast<int16_t>(corner(rng) / 4);
+        c.table.y0 = static_cast<int16_t>(corner(rng) / 4);
+        c.cell.width = static_cast<int16_t>(size(rng));
+        c.cell.height = static_cast<int16_t>(size(rng));
+        c.SetCorners(corner(rng), corner(rng), corner(rng), corner(rng), corner(rng), corner(rng), corner(rng),
+                     corner(rng));
+        for (const Box& b : c.Label(page, n % 2 == 1)) {
+            const auto [x1, y1, x2, y2] = b;
+            ASSERT_TRUE(x1 >= 0 && y1 >= 0 && x2 < page.width() && y2 < page.height() && x1 <= x2 && y1 <= y2)
+                << "case " << n;
+        }
+        ZOK2CsLabelFree();
     }
 }
 
