@@ -68,7 +68,9 @@ bool Recognise(zoktables::TableDesign design, bool horizontalRule, int hiddenRul
     if (hiddenRule >= 0) (horizontalRule ? design.hRules : design.vRules)[hiddenRule].gaps = {{0, kWholeRuleGap}};
     const zoktables::TablePage made = zoktables::MakeTablePage(design);
     EXPECT_EQ(made.error, "");
-    const std::string dir = testkit::ScratchDir("table_edit");
+    // One folder per test: ctest runs the tests of this file side by side.
+    const std::string dir =
+        testkit::ScratchDir(std::string("table_edit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     const std::string level = dir + "/" + name + ".pbm", turned = dir + "/" + name + "-turned.pbm";
     if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return false;
     testkit::Bitmap page;
