@@ -56,6 +56,9 @@ zoktables::TableDesign Design(Family f) {
     return d;
 }
 
+// This test's own scratch folder (tests run side by side under ctest).
+std::string g_scratch;
+
 struct Recognised {
     ZOK_TABLECTL* table = nullptr;
     ~Recognised() { ZOK2FreeTableInf(table); }
@@ -68,9 +71,7 @@ bool Recognise(zoktables::TableDesign design, bool horizontalRule, int hiddenRul
     if (hiddenRule >= 0) (horizontalRule ? design.hRules : design.vRules)[hiddenRule].gaps = {{0, kWholeRuleGap}};
     const zoktables::TablePage made = zoktables::MakeTablePage(design);
     EXPECT_EQ(made.error, "");
-    // One folder per test: ctest runs the tests of this file side by side.
-    const std::string dir =
-        testkit::ScratchDir(std::string("table_edit-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::string& dir = g_scratch;
     const std::string level = dir + "/" + name + ".pbm", turned = dir + "/" + name + "-turned.pbm";
     if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return false;
     testkit::Bitmap page;
@@ -115,7 +116,14 @@ std::string NameOf(const Case& k, const char* what) {
     return std::string(what) + "-" + std::to_string(static_cast<int>(k.family)) + (k.degrees == 0.0 ? "-level" : "-1deg");
 }
 
-using EditRenderedTest = tabletest::TableStateTest;
+class EditRenderedTest : public tabletest::TableStateTest {
+protected:
+    void SetUp() override {
+        TableStateTest::SetUp();
+        g_scratch = testkit::ScratchDir(std::string("table_edit_") +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+};
 
 // Appends the middle vertical rule (column 1 | 2) and the first inner
 // horizontal rule (row 0 | 1) to the tables recognised without them.
