@@ -264,6 +264,10 @@ bool ReadPbm(const std::string& path, int* width, int* height, std::vector<uint8
 bool TurnTablePage(const TablePage& level, double degrees, const std::string& scratchDir, TablePage* out) {
     if (out == nullptr) return false;
     TablePage turned = level;
+    if (degrees == 0.0) {  // no turn: the layers as drawn
+        *out = std::move(turned);
+        return true;
+    }
     const std::string names[2] = {scratchDir + "/turn_page", scratchDir + "/turn_text"};
     const std::vector<uint8_t>* layers[2] = {&level.page, &level.text};
     std::vector<uint8_t>* results[2] = {&turned.page, &turned.text};

@@ -82,8 +82,9 @@ TablePage MakeTablePage(const TableDesign& design);
 // The page and its text layer (rules left out) turned by `degrees`
 // clockwise with ImageMagick's convert ("-background white -rotate θ
 // -threshold 50%"), the same command for both, so that their dots agree;
-// the truth keeps the level positions. Files go to `scratchDir`. False when
-// convert fails or its output cannot be read.
+// the truth keeps the level positions; 0 degrees gives the level layers.
+// Files go to `scratchDir`. False when convert fails or its output cannot
+// be read.
 bool TurnTablePage(const TablePage& level, double degrees, const std::string& scratchDir, TablePage* out);
 
 // Writes a layer as a plain-bits PBM (P4); false when the file fails.
