@@ -126,7 +126,7 @@ int Append(ZOK_TABLECTL* table, EditLine line) {
         if (TBF_SplitNeedsRoom(crossing->table[o], line.at)) return kTableErrCapacity;
         if (o != first && o != last && TBF_FindSpanningSegment(crossing->table[o], line.at) >= 0) ++stretches;
     }
-    if (target != nullptr && target->maxIndex + stretches > kLineTableSegmentsMax) return kTableErrCapacity;
+    if ((target != nullptr ? target->maxIndex : 0) + stretches > kLineTableSegmentsMax) return kTableErrCapacity;
 
     // The changes.
     if (target == nullptr) target = TBF_InsertLineTable(own, static_cast<int16_t>(line.at));

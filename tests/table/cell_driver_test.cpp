@@ -10,6 +10,7 @@
 
 #include "kanji/char/features/page_facts.h"
 #include "kanji/char/rotate/rotate_auto.h"
+#include "kanji/charseg/area_recog.h"
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/region_skew.h"
 #include "kanji/charseg/seg_calls.h"
@@ -283,6 +284,50 @@ TEST_F(CellTest, FixedPassesOfEachDirection) {
             ZOK2FreeCandInf(out);
         }
     }
+}
+
+// The save of the vertical passes holds over a nested area recognition
+// inside them: the area call undoes only what it saved itself.
+TEST_F(CellTest, VerticalPassSaveHoldsOverANestedAreaCall) {
+    InkRow(3);
+    recogParameters = 0;  // the nested area runs no passes of its own
+    static ZOK_IMAGE* nestedPage;
+    static int nestedStatus;
+    nestedPage = &page_.image();
+    nestedStatus = -1;
+    csCalls.recheckDigitsVertical = [](_ZOK_CandInf**, const ZOK_IMAGE*) {
+        recorded.push_back("digitsV:" + std::to_string(g_pConst->italicPass));
+        ZOK_RECT area{40, 30, 200, 150};
+        _ZOK_CandInf* chain = nullptr;
+        nestedStatus = ZOK2CharRecog(nestedPage, 0, &area, 0, &chain);
+        ZOK2FreeCandInf(chain);
+        recorded.push_back("after area:" + std::to_string(g_pConst->italicPass));
+    };
+    static bool raiseAfter;
+    raiseAfter = false;
+    csCalls.recogSidewaysRuns = [](_ZOK_CandInf**, const ZOK_IMAGE*) {
+        recorded.push_back("sideways:" + std::to_string(g_pConst->italicPass));
+        if (raiseAfter) CsFatalError(518);
+    };
+    _ZOK_CandInf* out = nullptr;
+    ASSERT_EQ(Read(kCellModeVertical, &out), 0);
+    EXPECT_EQ(nestedStatus, 0);
+    EXPECT_EQ(Joined(recorded), "digitsV:0 after area:0 sideways:0");
+    EXPECT_EQ(g_pConst->italicPass, 1);
+    EXPECT_EQ(ZOKCs_kind, kRecoveryAll);
+    ZOK2FreeCandInf(out);
+
+    // A fatal error after the nested area has returned comes back to the
+    // cell frame, not to the finished area's.
+    ResetCell();
+    recorded.clear();
+    raiseAfter = true;
+    EXPECT_EQ(Read(kCellModeVertical, &out), 518);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(nestedStatus, 0);
+    EXPECT_EQ(g_pConst->italicPass, 1);
+    EXPECT_EQ(ZOKCs_kind, kRecoveryAll);
+    EXPECT_EQ(GetEngineConst().jumpDepth, -1);
 }
 
 // The reduced variant: a box list the caller set is used as it is; no

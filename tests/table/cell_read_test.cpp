@@ -1,15 +1,17 @@
 // Cells read with the real engine (generated dictionaries): tables drawn by
-// the table page maker, level with thin and thick rules and turned by 1
-// degree with ImageMagick, are recognised with ZOKTableRecog and read again
-// cell by cell with ZOK2CellCharRecog in modes 0 and 2. The first
-// candidates must match the cell texts closely, horizontal cells must be
-// judged horizontal, and memory and the label pool must come back.
+// the table page maker, level with thin and thick rules, turned by 1 degree
+// with ImageMagick, and with vertical text in tall cells, are recognised
+// with ZOKTableRecog and read again cell by cell with ZOK2CellCharRecog in
+// their own direction and in mode 2. The first candidates must match the
+// cell texts closely, cells of three or more characters must be judged in
+// their direction, and memory and the label pool must come back.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/imagelib/label.h"
@@ -20,6 +22,7 @@
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
+#include "tests/table/cell_fixture.h"
 #include "tests/table/table_fixture.h"
 #include "tools/tablepages/cell_score.h"
 #include "tools/tablepages/table_pages.h"
@@ -36,20 +39,21 @@ const char* const kTexts[3][3] = {
     {"提出日", "合計金額", "備考欄"},
 };
 
-zoktables::TableDesign Design(int thickness) {
+// Horizontal cells are wide, vertical ones tall.
+zoktables::TableDesign Design(int thickness, bool vertical = false) {
     zoktables::TableDesign design;
-    design.pageWidth = 1300;
-    design.pageHeight = 700;
+    design.pageWidth = vertical ? 800 : 1300;
+    design.pageHeight = vertical ? 1300 : 700;
     design.left = 150;
     design.top = 150;
-    design.rowHeights = {120, 120, 120};
-    design.columnWidths = {320, 320, 320};
+    design.rowHeights = vertical ? std::vector<int>{320, 320, 320} : std::vector<int>{120, 120, 120};
+    design.columnWidths = vertical ? std::vector<int>{140, 140, 140} : std::vector<int>{320, 320, 320};
     zoktables::RuleStyle rule;
     rule.thickness = thickness;
     design.hRules.assign(4, rule);
     design.vRules.assign(4, rule);
     for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) design.texts.push_back({r, c, kTexts[r][c]});
+        for (int c = 0; c < 3; ++c) design.texts.push_back({r, c, kTexts[r][c], vertical});
     return design;
 }
 
@@ -86,11 +90,14 @@ TEST_F(CellRead, RenderedTablesReadCellByCell) {
         const char* name;
         int thickness;
         double degrees;
+        bool vertical;
     };
-    const Family families[] = {{"level thin", 1, 0.0}, {"level thick", 4, 0.0}, {"1 degree", 2, 1.0}};
+    const Family families[] = {
+        {"level thin", 1, 0.0, false}, {"level thick", 4, 0.0, false}, {"1 degree", 2, 1.0, false},
+        {"vertical cells", 2, 0.0, true}};
     for (const Family& f : families) {
         SCOPED_TRACE(f.name);
-        const zoktables::TablePage made = zoktables::MakeTablePage(Design(f.thickness));
+        const zoktables::TablePage made = zoktables::MakeTablePage(Design(f.thickness, f.vertical));
         ASSERT_EQ(made.error, "");
         testkit::Bitmap page;
         ASSERT_TRUE(Page(made, f.degrees, &page));
@@ -103,10 +110,11 @@ TEST_F(CellRead, RenderedTablesReadCellByCell) {
         EXPECT_EQ(LabelPoolBlocks(), 0);
         const auto cells = zoktables::GridCells(table);
         ASSERT_EQ(cells.size(), 9u);
-        for (int mode : {0, 2}) {
+        const int direction = f.vertical ? kCellModeVertical : kCellModeHorizontal;
+        for (int mode : {direction, kCellModeJudge}) {
             zoktables::ErrorCount count;
             for (const auto& g : cells) {
-                if (mode != 0) {
+                if (mode != kCellModeHorizontal) {
                     ZOK2FreeCandInf(g.cell->candinf);
                     g.cell->candinf = nullptr;
                     ASSERT_EQ(ZOK2CellCharRecog(&page.image(), g.cell, mode, &g.cell->candinf), 0);
@@ -115,9 +123,11 @@ TEST_F(CellRead, RenderedTablesReadCellByCell) {
                 const auto expected = zoktables::TruthCodes(text);
                 count.Add(zoktables::ChainCodes(g.cell->candinf), expected);
                 if (mode == kCellModeJudge && expected.size() >= kJudgedLength) {
-                    EXPECT_EQ(g.cell->direction, 0) << text;
+                    EXPECT_EQ(g.cell->direction, direction) << text;
                 }
-                EXPECT_EQ(g.cell->mode, 0);
+                if (mode == direction || expected.size() >= kJudgedLength) {
+                    EXPECT_EQ(g.cell->mode, direction) << text;
+                }
             }
             std::printf("%s, mode %d: %ld errors in %ld characters\n", f.name, mode, count.errors, count.characters);
             EXPECT_LE(count.Rate(), kMaxCellErrors) << "mode " << mode;
@@ -130,13 +140,7 @@ TEST_F(CellRead, RenderedTablesReadCellByCell) {
 TEST_F(CellRead, MemoryComesBackAfterTheTable) {
     const zoktables::TablePage made = zoktables::MakeTablePage(Design(2));
     ASSERT_EQ(made.error, "");
-    testkit::Bitmap page = [&] {
-        testkit::Bitmap b(made.width, made.height);
-        for (int y = 0; y < made.height; ++y)
-            for (int x = 0; x < made.width; ++x)
-                if (made.page[static_cast<size_t>(y) * made.width + x]) b.Set(x, y);
-        return b;
-    }();
+    testkit::Bitmap page = celltest::ToBitmap(made.width, made.height, made.page);
     ZOK_RECT rect{10, 10, static_cast<int16_t>(page.width() - 20), static_cast<int16_t>(page.height() - 20)};
     for (int run = 0; run < 2; ++run) {
         const long live = ZOKBasisLiveBlocks();
@@ -144,7 +148,9 @@ TEST_F(CellRead, MemoryComesBackAfterTheTable) {
         ASSERT_EQ(ZOKTableRecog(&page.image(), &rect, &table), 0);
         EXPECT_EQ(LabelPoolBlocks(), 0);
         ZOK2FreeTableInf(table);
-        if (run == 1) EXPECT_EQ(ZOKBasisLiveBlocks(), live);
+        if (run == 1) {
+            EXPECT_EQ(ZOKBasisLiveBlocks(), live);
+        }
     }
 }
 

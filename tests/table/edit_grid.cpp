@@ -89,13 +89,15 @@ ZOK_TABLECTL* BuildHandGrid(const HandGrid& g) {
     return table;
 }
 
+GridCell KeyOf(const ZOK_TABLECTL* t, const ZOK_Cell* c) {
+    int r = Nearest(t->hltables, c->y), r2 = Nearest(t->hltables, c->y + c->height);
+    int col = Nearest(t->vltables, c->x), col2 = Nearest(t->vltables, c->x + c->width);
+    return {r, col, r2 - r, col2 - col};
+}
+
 std::set<GridCell> GridOf(const ZOK_TABLECTL* t) {
     std::set<GridCell> cells;
-    for (const ZOK_Cell* c : CellsOf(t)) {
-        int r = Nearest(t->hltables, c->y), r2 = Nearest(t->hltables, c->y + c->height);
-        int col = Nearest(t->vltables, c->x), col2 = Nearest(t->vltables, c->x + c->width);
-        cells.insert({r, col, r2 - r, col2 - col});
-    }
+    for (const ZOK_Cell* c : CellsOf(t)) cells.insert(KeyOf(t, c));
     return cells;
 }
 

@@ -25,7 +25,8 @@ struct HandGrid {
 ZOK_TABLECTL* BuildHandGrid(const HandGrid& grid);
 
 using GridCell = std::tuple<int, int, int, int>;  // row, column, row span, column span
-// Cells by the indices of their line tables (the nearest to each edge).
+// A cell by the indices of its line tables (the nearest to each edge).
+GridCell KeyOf(const ZOK_TABLECTL* table, const ZOK_Cell* cell);
 std::set<GridCell> GridOf(const ZOK_TABLECTL* table);
 
 // Every cell of the table, in line-table order.

@@ -253,6 +253,24 @@ TEST_F(LineEditTest, DeletingALineMergesTheCellsBesideIt) {
     EXPECT_EQ(merged->boxlist, CellNotLabelled());
 }
 
+// On a skewed page a segment's image x differs from the position of the
+// line table it starts at; cells are found by that position.
+TEST_F(LineEditTest, HorizontalDeleteFindsCellsByCrossingPosition) {
+    Table table(ThreeByThree());
+    _ZOK_lineTable* h1 = table.t->hltables->table[1];
+    for (int i = 0; i < h1->maxIndex; ++i) {
+        h1->line[i]->x1 = static_cast<int16_t>(h1->line[i]->x1 + 3);
+        h1->line[i]->x2 = static_cast<int16_t>(h1->line[i]->x2 + 3);
+    }
+    ASSERT_EQ(DeleteH(table.t, 100, 0, 600), 0);
+    EXPECT_EQ(table.t->hltables->count, 3);
+    for (int x : {0, 200, 400}) {
+        const ZOK_Cell* c = CellAt(table.t, x, 0);
+        ASSERT_NE(c, nullptr) << x;
+        EXPECT_EQ(c->height, 200) << x;
+    }
+}
+
 // Cells of unequal height beside the line: its segments stay, unseen.
 TEST_F(LineEditTest, DeleteBetweenUnequalCellsOnlyHidesTheLine) {
     HandGrid g = ThreeByThree();
@@ -343,19 +361,21 @@ struct ColourCall {
     int light, index;
     int x1, y1, x2, y2;  // the segment as the callback saw it
     const ZOK_line* segment;
+    int editFlag;                   // the edit state during the call
+    const ZOK_TABLECTL* edited;
 };
 std::vector<ColourCall> g_calls;
 ZOK_TABLECTL* g_cellTable = nullptr;
 
 int RecordLine(int slot, _ZOK_lineTable* lt, int light, int index) {
     const ZOK_line* s = lt->line[index];
-    g_calls.push_back({slot, lt, light, index, s->x1, s->y1, s->x2, s->y2, s});
+    g_calls.push_back({slot, lt, light, index, s->x1, s->y1, s->x2, s->y2, s, g_tableEditFlag, g_tableEdited});
     return 0;
 }
 int RecordH(_ZOK_lineTable* lt, int light, int index) { return RecordLine(6, lt, light, index); }
 int RecordV(_ZOK_lineTable* lt, int light, int index) { return RecordLine(7, lt, light, index); }
 int RecordCells(ZOK_TABLECTL** tables, int light) {
-    g_calls.push_back({9, nullptr, light, 0, 0, 0, 0, 0, nullptr});
+    g_calls.push_back({9, nullptr, light, 0, 0, 0, 0, 0, nullptr, g_tableEditFlag, g_tableEdited});
     g_cellTable = *tables;
     return 0;
 }
@@ -392,8 +412,13 @@ TEST_F(EditCallbackTest, EachStoredSegmentIsColouredInPageCoordinates) {
         EXPECT_EQ(c.y2, table.t->y0 + 100 * (i + 1));
         EXPECT_EQ(c.segment->x1, 300);  // back in the table frame
         EXPECT_EQ(c.segment->y1, 100 * i);
+        EXPECT_EQ(c.editFlag, 1);
+        EXPECT_EQ(c.edited, table.t);
     }
     EXPECT_EQ(g_calls[3].light, 0);
+    EXPECT_EQ(g_calls[3].editFlag, 0);  // cell colours come after the edit state is down
+    EXPECT_EQ(g_tableEditFlag, 0);
+    EXPECT_EQ(g_tableEdited, nullptr);
     EXPECT_EQ(g_cellTable, table.t);
 
     g_calls.clear();

@@ -1,8 +1,9 @@
 // table_bench cells: tables of Japanese words drawn by the table page maker
-// (thin and thick level rules, and a 1-degree turn by ImageMagick) are read
-// with ZOKTableRecog, and every cell is read again with ZOK2CellCharRecog in
-// mode 0 (timed) and mode 2. The same texts are then set one per line on a
-// page without rules and read by ZOK2CharRecog. Per family it prints the
+// (thin and thick level rules, a 1-degree turn by ImageMagick, and tall
+// cells with vertical text) are read with ZOKTableRecog, and every cell is
+// read again with ZOK2CellCharRecog in its own direction (timed) and in
+// mode 2. The same texts are then set one per line (column) on a page
+// without rules and read by ZOK2CharRecog. Per family it prints the
 // character error rate of the cells (first candidates against the truth,
 // encoded through iconv's CP932) in both modes, that of the lines, the
 // difference, and the median milliseconds per cell. The engine is started
@@ -45,8 +46,12 @@ struct Family {
     const char* name;
     int thickness;
     double degrees;
+    bool vertical;  // tall cells with their text set in columns
 };
-const Family kFamilies[] = {{"level thin", 1, 0.0}, {"level thick", 4, 0.0}, {"1 degree", 2, 1.0}};
+const Family kFamilies[] = {{"level thin", 1, 0.0, false},
+                            {"level thick", 4, 0.0, false},
+                            {"1 degree", 2, 1.0, false},
+                            {"vertical", 2, 0.0, true}};
 
 struct Random {
     uint64_t state;
@@ -61,9 +66,9 @@ struct Random {
 
 zoktables::TableDesign MakeDesign(const Family& f, Random* rng) {
     zoktables::TableDesign design;
-    const int rows = rng->In(2, 5), columns = rng->In(2, 4);
-    for (int r = 0; r < rows; ++r) design.rowHeights.push_back(rng->In(110, 150));
-    for (int c = 0; c < columns; ++c) design.columnWidths.push_back(rng->In(320, 480));
+    const int rows = f.vertical ? rng->In(1, 3) : rng->In(2, 5), columns = f.vertical ? rng->In(3, 6) : rng->In(2, 4);
+    for (int r = 0; r < rows; ++r) design.rowHeights.push_back(f.vertical ? rng->In(320, 480) : rng->In(110, 150));
+    for (int c = 0; c < columns; ++c) design.columnWidths.push_back(f.vertical ? rng->In(110, 150) : rng->In(320, 480));
     int width = 0, height = 0;
     for (int w : design.columnWidths) width += w;
     for (int h : design.rowHeights) height += h;
@@ -75,7 +80,7 @@ zoktables::TableDesign MakeDesign(const Family& f, Random* rng) {
     design.hRules.assign(static_cast<size_t>(rows) + 1, rule);
     design.vRules.assign(static_cast<size_t>(columns) + 1, rule);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < columns; ++c) design.texts.push_back({r, c, kCellWords[rng->In(0, kWordCount - 1)]});
+        for (int c = 0; c < columns; ++c) design.texts.push_back({r, c, kCellWords[rng->In(0, kWordCount - 1)], f.vertical});
     design.textPixelSize = kTextPixelSize;
     design.textMargin = 14;
     return design;
@@ -112,16 +117,18 @@ bool TablePageImage(const zoktables::TablePage& made, double degrees, const std:
 
 // The texts one per line, read as an area; errors added line by line when
 // the line count is right, else over the whole text.
-void ReadAsLines(zokglyphs::Renderer& renderer, const std::vector<std::string>& texts, zoktables::ErrorCount* count) {
+void ReadAsLines(zokglyphs::Renderer& renderer, const std::vector<std::string>& texts, bool vertical,
+                 zoktables::ErrorCount* count) {
     std::string joined;
     for (const auto& t : texts) joined += (joined.empty() ? "" : "\n") + t;
     zokglyphs::PageLayout layout;
     layout.pixelSize = kTextPixelSize;
+    layout.vertical = vertical;
     zokglyphs::SetPage page = zokglyphs::SetText(renderer, joined, layout);
     if (!page.ok) return;
     ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
     _ZOK_CandInf* chain = nullptr;
-    ZOK2CharRecog(&page.image, 0, &rect, 0, &chain);
+    ZOK2CharRecog(&page.image, 0, &rect, vertical ? 1 : 0, &chain);
     std::vector<std::vector<uint16_t>> lines(1);
     for (const _ZOK_CandInf* r = chain; r; r = r->next) {
         if (r->nominee[0].code == kLineEndCode) {
@@ -193,7 +200,8 @@ int RunCellsMode(int perFamily, const std::string& dir) {
                     ZOK2FreeCandInf(g.cell->candinf);
                     g.cell->candinf = nullptr;
                     const auto start = std::chrono::steady_clock::now();
-                    ZOK2CellCharRecog(&image, g.cell, 0, &g.cell->candinf);
+                    ZOK2CellCharRecog(&image, g.cell, f.vertical ? kCellModeVertical : kCellModeHorizontal,
+                                      &g.cell->candinf);
                     const auto stop = std::chrono::steady_clock::now();
                     times.push_back(std::chrono::duration<double, std::milli>(stop - start).count());
                     cells.Add(zoktables::ChainCodes(g.cell->candinf), expected);
@@ -212,7 +220,7 @@ int RunCellsMode(int perFamily, const std::string& dir) {
             }
             ZOK2FreeTableInf(table);
             ZOK2MemFree(image.data);
-            ReadAsLines(renderer, texts, &lines);
+            ReadAsLines(renderer, texts, f.vertical, &lines);
         }
         std::sort(times.begin(), times.end());
         const double median = times.empty() ? 0.0 : times[times.size() / 2];
