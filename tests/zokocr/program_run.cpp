@@ -30,13 +30,16 @@ bool Shell(const std::string& command) {
 }
 
 std::string ScratchDir(const std::string& name) {
-    const std::string dir = std::string(ZOK_TEST_BINARY_DIR) + "/scratch/" + name;
+    // ctest runs each case in its own process, side by side: a suite's
+    // directory is the process's own, so that one case's set-up never
+    // removes the files another is reading.
+    const std::string dir = std::string(ZOK_TEST_BINARY_DIR) + "/scratch/" + name + "." + std::to_string(getpid());
     Shell("rm -rf " + Quoted(dir) + " && mkdir -p " + Quoted(dir));
     return dir;
 }
 
 ProgramRun RunZokocr(const std::vector<std::string>& args) {
-    const std::string dir = ScratchDir("run-" + std::to_string(getpid()));
+    const std::string dir = ScratchDir("run");
     std::string command = Quoted(ZOKOCR_PROGRAM);
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " >" + Quoted(dir + "/out") + " 2>" + Quoted(dir + "/err");
