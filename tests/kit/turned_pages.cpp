@@ -37,7 +37,7 @@ void Paste(const zokglyphs::SetPage& set, int x, int y, int w, int h, Bitmap* pa
 }
 
 bool SetBlock(zokglyphs::Renderer& renderer, const TextPageSpec& spec, bool vertical, int w, int h, int x, int y,
-              Bitmap* page) {
+              Bitmap* page, std::vector<uint16_t>* truth) {
     zokglyphs::PageLayout layout;
     layout.vertical = vertical;
     layout.pointSize = spec.pointSize;
@@ -57,12 +57,14 @@ bool SetBlock(zokglyphs::Renderer& renderer, const TextPageSpec& spec, bool vert
     // Vertical columns run right to left: align the set block's right edge.
     const int px = vertical ? x + w - set.Width() : x;
     Paste(set, px, y, w, h, page);
+    if (truth)
+        for (const zokglyphs::GlyphTruth& g : set.glyphs) truth->push_back(g.code);
     return true;
 }
 
 }  // namespace
 
-Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec) {
+Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec, std::vector<uint16_t>* truth) {
     zokglyphs::Renderer renderer;
     if (!renderer.Open(face)) return Bitmap();
     Bitmap page(spec.width, spec.height);
@@ -70,17 +72,17 @@ Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec) {
     bool ok;
     switch (spec.kind) {
         case TextPageKind::kOneColumn:
-            ok = SetBlock(renderer, spec, false, w, h, spec.margin, spec.margin, &page);
+            ok = SetBlock(renderer, spec, false, w, h, spec.margin, spec.margin, &page, truth);
             break;
         case TextPageKind::kTwoColumns: {
             const int cw = (w - kColumnGapDots) / 2;
-            ok = SetBlock(renderer, spec, false, cw, h, spec.margin, spec.margin, &page) &&
-                 SetBlock(renderer, spec, false, cw, h, spec.margin + cw + kColumnGapDots, spec.margin, &page);
+            ok = SetBlock(renderer, spec, false, cw, h, spec.margin, spec.margin, &page, truth) &&
+                 SetBlock(renderer, spec, false, cw, h, spec.margin + cw + kColumnGapDots, spec.margin, &page, truth);
             break;
         }
         case TextPageKind::kVertical:
         default:
-            ok = SetBlock(renderer, spec, true, w, h, spec.margin, spec.margin, &page);
+            ok = SetBlock(renderer, spec, true, w, h, spec.margin, spec.margin, &page, truth);
             break;
     }
     return ok ? std::move(page) : Bitmap();

@@ -4,7 +4,9 @@
 // vertical columns; a page holding only a figure; and pages turned by
 // ImageMagick, the independent tool that tilts them.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
@@ -26,8 +28,9 @@ struct TextPageSpec {
 };
 
 // Sets the prose on a white page; an empty bitmap when the face cannot be
-// opened or a character cannot be set.
-Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec);
+// opened or a character cannot be set. `truth` (may be null) gets the
+// Shift-JIS codes set, in reading order.
+Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec, std::vector<uint16_t>* truth = nullptr);
 // A page holding only a figure: filled circles and a hatched box drawn by
 // ImageMagick, width x height dots; empty when convert fails.
 Bitmap FigurePage(int width, int height, const std::string& dir);
