@@ -110,6 +110,17 @@ TEST_F(Straighten, TableAloneCorrectsThePage) {
     EXPECT_EQ(g_script.textCalls, 0);
 }
 
+// A table found level (sine 0) on the page is no answer: the search and
+// the layout of the copy still run.
+TEST_F(Straighten, LevelTableLeadsOnToTheSearch) {
+    g_script.tableStatus = 0;
+    g_script.si = 0;
+    Bitmap page = SmallPage();
+    EXPECT_EQ(ZOK2TurnImageAutoManual(&page.image(), 0.0, 1), 0);
+    EXPECT_EQ(g_skewCallCounts.searches, 1);
+    EXPECT_EQ(g_skewCallCounts.layouts, 1);
+}
+
 TEST_F(Straighten, SmallSkewLeavesThePageAlone) {
     g_script.tableStatus = 0;
     g_script.si = -52;  // 0.3 degree
