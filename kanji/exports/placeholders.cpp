@@ -20,28 +20,10 @@ void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
 }  // namespace
 
 ZOK_API const char* const ZOKPlaceholderNames[] = {
-    "ZOK2CellCharRecog",      "ZOK2GetFilterNum",
-    "ZOK2CalcFilter",          "ZOK2GetLastFilterWeight", "ZOK2NewspaperRecog", "ZOK2AppendTableLine",
-    "ZOK2DeleteTableLine",     "ZOK2GetColorFilterRect", "ZOK2CalcFilterWeight", nullptr};
+    "ZOK2CellCharRecog", "ZOK2AppendTableLine", "ZOK2DeleteTableLine", nullptr};
 
 int ZOK2CellCharRecog(const ZOK_IMAGE*, ZOK_Cell*, int, _ZOK_CandInf**) {
     Note("ZOK2CellCharRecog");
-    return kNotBound;
-}
-int ZOK2GetFilterNum(int16_t) {
-    Note("ZOK2GetFilterNum");
-    return 0;
-}
-int ZOK2CalcFilter(const ZOK_IMAGE*, ZOK_RECT*, int16_t, int16_t, int16_t) {
-    Note("ZOK2CalcFilter");
-    return kNotBound;
-}
-int ZOK2GetLastFilterWeight() {
-    Note("ZOK2GetLastFilterWeight");
-    return 0;
-}
-int ZOK2NewspaperRecog(ZOK_IMAGE*, const ZOK_IMAGE*, ZOK_RECT*, int, int, _ZOK_CandInf**, int) {
-    Note("ZOK2NewspaperRecog");
     return kNotBound;
 }
 int ZOK2AppendTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
@@ -50,13 +32,5 @@ int ZOK2AppendTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
 }
 int ZOK2DeleteTableLine(ZOK_TABLECTL*, int16_t, int16_t, int16_t, int16_t) {
     Note("ZOK2DeleteTableLine");
-    return kNotBound;
-}
-int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {
-    Note("ZOK2GetColorFilterRect");
-    return kNotBound;
-}
-int ZOK2CalcFilterWeight(const ZOK_IMAGE*, int16_t, int, int*) {
-    Note("ZOK2CalcFilterWeight");
     return kNotBound;
 }
