@@ -223,6 +223,26 @@ TEST_F(SkewSearch, WhichRegionsTakePart) {
     EXPECT_EQ(g_pieces[1].x, 200);
 }
 
+// The profile of the first candidate cannot be allocated: that candidate's
+// score takes -1, the others are scored as usual (0 on a blank line).
+TEST_F(SkewSearch, FailedProfileCountsMinusOne) {
+    testkit::Bitmap page(300, 300);
+    Region line(0, {0, 0, 200, 100});
+    // The allocations the labelling of the piece asks for come first.
+    const long before = ZOKBasisAllocationRequests();
+    _OUTBOX* boxes = nullptr;
+    Ocr2GetRect(page.image().data, static_cast<int16_t>(page.image().bytesPerRow / 2), 0, 0, 200, 100, &boxes);
+    ZOK2CsLabelFree();
+    const long labelling = ZOKBasisAllocationRequests() - before;
+    int64_t scores[kSkewCandidates] = {};
+    ZOKBasisFailAllocation(static_cast<int>(labelling + 1));
+    EXPECT_EQ(ScoreSkewCandidates(&page.image(), &line.node, scores), 1);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(scores[0], -1);
+    for (int i = 1; i < kSkewCandidates; ++i) EXPECT_EQ(scores[i], 0) << i;
+    EXPECT_EQ(LabelPoolBlocks(), 0);
+}
+
 TEST(ChooseSkewCandidate, StrictTieRule) {
     struct Case {
         const char* what;
