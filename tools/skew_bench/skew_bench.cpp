@@ -20,6 +20,9 @@
 // - the character error rate of the straightened page and of the
 //   never-turned page, both read whole (layout, then every text region by
 //   ZOK2CharRecog in reading order) against the characters set;
+// - as a reference, the error rate of the turned page turned back by
+//   ImageMagick itself (CERim): what two turns of a 1-bit page cost
+//   whoever turns it back;
 // - the seconds of estimation and rotation beside the seconds of reading.
 // Targets: an angle error within 0.1 degree from 0.7 to 5 degrees; an error
 // rate within 1 point of the never-turned page's; estimation and rotation
@@ -103,21 +106,34 @@ double Cer(const std::vector<uint16_t>& read, const std::vector<uint16_t>& truth
     return truth.empty() ? 0.0 : static_cast<double>(EditDistance(read, truth)) / truth.size();
 }
 
-// Share of a's black dots with a black dot of b within one dot.
+// Share of a's black dots with a black dot of b within one dot: b is grown
+// by one dot each way a byte at a time (the neighbours' edge bits carried
+// over), then the dots of a inside it are counted.
 double Agreement(const Bitmap& a, const Bitmap& b) {
-    long black = 0, near = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            if (!a.Get(x, y)) continue;
-            ++black;
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    found = nx >= 0 && ny >= 0 && nx < b.width() && ny < b.height() && b.Get(nx, ny);
-                }
-            near += found;
+    const ZOK_IMAGE& ia = a.image();
+    const ZOK_IMAGE& ib = b.image();
+    if (ia.width != ib.width || ia.height != ib.height || ia.bytesPerRow != ib.bytesPerRow) return 0.0;
+    const int stride = ib.bytesPerRow, rows = ib.height;
+    std::vector<uint8_t> across(static_cast<size_t>(stride) * rows);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = ib.data + static_cast<size_t>(y) * stride;
+        for (int i = 0; i < stride; ++i) {
+            const uint8_t left = i > 0 ? row[i - 1] : 0, right = i + 1 < stride ? row[i + 1] : 0;
+            across[static_cast<size_t>(y) * stride + i] = static_cast<uint8_t>(
+                row[i] | (row[i] >> 1) | (row[i] << 1) | ((left & 1) << 7) | (right >> 7));
         }
+    }
+    long black = 0, near = 0;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = ia.data + static_cast<size_t>(y) * stride;
+        for (int i = 0; i < stride; ++i) {
+            uint8_t grown = across[static_cast<size_t>(y) * stride + i];
+            if (y > 0) grown |= across[static_cast<size_t>(y - 1) * stride + i];
+            if (y + 1 < rows) grown |= across[static_cast<size_t>(y + 1) * stride + i];
+            black += __builtin_popcount(row[i]);
+            near += __builtin_popcount(row[i] & grown);
+        }
+    }
     return black ? static_cast<double>(near) / black : 1.0;
 }
 
@@ -177,8 +193,8 @@ int main(int argc, char** argv) {
     ZOK2InitJPostProc();
     const std::string dir = testkit::ScratchDir("skew_bench");
 
-    std::printf("%-12s %-4s %6s %8s %8s %7s %9s %7s %7s %7s %7s %7s\n", "design", "kind", "turn", "found", "error",
-                "agree", "IMdeskew", "CER", "CER0", "est_s", "read_s", "share");
+    std::printf("%-12s %-4s %6s %8s %8s %7s %9s %7s %7s %7s %7s %7s %7s\n", "design", "kind", "turn", "found", "error",
+                "agree", "IMdeskew", "CER", "CER0", "CERim", "est_s", "read_s", "share");
     int angleMisses = 0, cerMisses = 0, timeMisses = 0, pages = 0;
     for (const std::string& design : designs) {
         const auto faces = zokglyphs::FontsOf({design});
@@ -209,13 +225,18 @@ int main(int argc, char** argv) {
                 double readSeconds = 0;
                 const double cer = Cer(ReadPage(page, &readSeconds), truth);
                 const double share = readSeconds > 0 ? estimateSeconds / readSeconds : 0;
+                Bitmap turned, back;
+                double cerBack = NAN, backSeconds = 0;
+                if (testkit::TurnWithMagick(straight, turn, dir, &turned) &&
+                    testkit::TurnWithMagick(turned, -turn, dir, &back))
+                    cerBack = Cer(ReadPage(back, &backSeconds), truth);
                 ++pages;
                 const bool measured = std::fabs(turn) >= kMinMeasuredTurn;
                 angleMisses += measured && std::fabs(error) > kAngleTarget;
                 cerMisses += cer > cer0 + kCerTarget;
                 timeMisses += share > kTimeShareTarget;
-                std::printf("%-12s %-4c %6.2f %8.3f %8.3f %7.4f %9.3f %7.4f %7.4f %7.2f %7.2f %7.2f%s\n",
-                            design.c_str(), k, turn, found, error, agree, deskew, cer, cer0, estimateSeconds,
+                std::printf("%-12s %-4c %6.2f %8.3f %8.3f %7.4f %9.3f %7.4f %7.4f %7.4f %7.2f %7.2f %7.2f%s\n",
+                            design.c_str(), k, turn, found, error, agree, deskew, cer, cer0, cerBack, estimateSeconds,
                             readSeconds, share, status != 0 ? "  (status non-zero)" : "");
                 std::fflush(stdout);
             }
