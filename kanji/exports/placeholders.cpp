@@ -1,58 +1,15 @@
-// Placeholders for the engine functions that the front end binds but whose
+// Placeholders for engine functions that the front end binds but whose
 // subsystems are not built yet: binding needs every name of the shared list.
-// Each one logs a line that names it, writes nothing through its arguments
-// and returns the front end's not-bound value for its entry (17 for a
-// status, null, 0 or 0.0 otherwise, or nothing). ZOKPlaceholderNames lists
-// them, null-ended. A subsystem that builds one of these deletes it here and
-// adds it to its own export list.
+// A placeholder logs a line that names it, writes nothing through its
+// arguments and returns the front end's not-bound value for its entry (17
+// for a status, null, 0 or 0.0 otherwise, or nothing). ZOKPlaceholderNames
+// lists them, null-ended; the export test prints the list and checks that no
+// placeholder sits in an area's export list. Every engine function of the
+// shared list is built now, so the list is empty.
 #include "kanji/common/kanji_entries.h"
-#include "platform/basis/debug_log.h"
 
 // The declarations from the shared list: a placeholder of another type does
 // not compile.
 ZOK_KANJI_ENTRIES(ZOK_KANJI_DECLARE)
 
-namespace {
-constexpr const char* kSource = "exports/placeholders";
-constexpr int kNotBound = 17;
-
-void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
-}  // namespace
-
-ZOK_API const char* const ZOKPlaceholderNames[] = {
-    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle",     "ZOK2GetFilterNum",
-    "ZOK2CalcFilter",          "ZOK2GetLastFilterWeight", "ZOK2NewspaperRecog",
-    "ZOK2GetColorFilterRect",  "ZOK2CalcFilterWeight",    nullptr};
-
-int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
-    Note("ZOK2TurnImageAutoManual");
-    return kNotBound;
-}
-double ZOK2GetLastAngle() {
-    Note("ZOK2GetLastAngle");
-    return 0.0;
-}
-int ZOK2GetFilterNum(int16_t) {
-    Note("ZOK2GetFilterNum");
-    return 0;
-}
-int ZOK2CalcFilter(const ZOK_IMAGE*, ZOK_RECT*, int16_t, int16_t, int16_t) {
-    Note("ZOK2CalcFilter");
-    return kNotBound;
-}
-int ZOK2GetLastFilterWeight() {
-    Note("ZOK2GetLastFilterWeight");
-    return 0;
-}
-int ZOK2NewspaperRecog(ZOK_IMAGE*, const ZOK_IMAGE*, ZOK_RECT*, int, int, _ZOK_CandInf**, int) {
-    Note("ZOK2NewspaperRecog");
-    return kNotBound;
-}
-int ZOK2GetColorFilterRect(ZOK_IMAGE*, ZOK_RECT*, int16_t*, int*, int*) {
-    Note("ZOK2GetColorFilterRect");
-    return kNotBound;
-}
-int ZOK2CalcFilterWeight(const ZOK_IMAGE*, int16_t, int, int*) {
-    Note("ZOK2CalcFilterWeight");
-    return kNotBound;
-}
+ZOK_API const char* const ZOKPlaceholderNames[] = {nullptr};
