@@ -20,17 +20,8 @@ void Note(const char* name) { ZOK_LOG(kSource, "%s: not built yet\n", name); }
 }  // namespace
 
 ZOK_API const char* const ZOKPlaceholderNames[] = {
-    "ZOK2TurnImageAutoManual", "ZOK2GetLastAngle", "ZOK2CellCharRecog", "ZOK2AppendTableLine", "ZOK2DeleteTableLine",
-    nullptr};
+    "ZOK2CellCharRecog", "ZOK2AppendTableLine", "ZOK2DeleteTableLine", nullptr};
 
-int ZOK2TurnImageAutoManual(ZOK_IMAGE*, double, int) {
-    Note("ZOK2TurnImageAutoManual");
-    return kNotBound;
-}
-double ZOK2GetLastAngle() {
-    Note("ZOK2GetLastAngle");
-    return 0.0;
-}
 int ZOK2CellCharRecog(const ZOK_IMAGE*, ZOK_Cell*, int, _ZOK_CandInf**) {
     Note("ZOK2CellCharRecog");
     return kNotBound;
