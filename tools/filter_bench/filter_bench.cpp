@@ -11,14 +11,15 @@
 // and the seconds per probe. Targets: the chosen filter never reads worse
 // than the plain read; white on black stays at or below 5 %.
 //
-// Colour filter: a rendered paragraph is blurred to grey by ImageMagick and
+// Colour filter: a rendered paragraph is blurred to 8-bit grey by ImageMagick and
 // binarised at several thresholds, and once eroded. The rectangle probe
 // runs on the middle threshold; each version's cut of that rectangle is
 // weighed with ZOK2CalcFilterWeight and read for its error rate. Target:
 // the version with the lowest weight has the lowest error rate, or one
 // within 1 percentage point of it.
 //
-// Usage: filter_bench [SCRATCH_DIR]   (exit status 1 when a target fails)
+// Usage: filter_bench [--newspaper | --colour] [SCRATCH_DIR]
+// (both parts by default; exit status 1 when a target fails)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -141,7 +142,7 @@ bool ColourFilterPart(const std::string& scratch) {
     for (const auto& g : set.glyphs)
         if (g.code) truth.push_back(g.code);
     const std::string crisp = scratch + "/colour_page.pbm", grey = scratch + "/colour_grey.pgm";
-    if (!set.WritePbm(crisp) || testkit::RunCommand("convert '" + crisp + "' -blur 0x1.5 'pgm:" + grey + "'") != 0)
+    if (!set.WritePbm(crisp) || testkit::RunCommand("convert '" + crisp + "' -depth 8 -blur 0x1 'pgm:" + grey + "'") != 0)
         return false;
     std::vector<Version> versions = {
         {"threshold 30 %", "-threshold 30%"}, {"threshold 40 %", "-threshold 40%"},
@@ -193,7 +194,11 @@ bool ColourFilterPart(const std::string& scratch) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string scratch = argc > 1 ? argv[1] : testkit::ScratchDir("filter_bench");
+    bool runNewspaper = true, runColour = true;
+    int arg = 1;
+    if (arg < argc && std::string(argv[arg]) == "--newspaper") runColour = false, ++arg;
+    else if (arg < argc && std::string(argv[arg]) == "--colour") runNewspaper = false, ++arg;
+    const std::string scratch = arg < argc ? argv[arg] : testkit::ScratchDir("filter_bench");
     _ZOK_MODE mode{};
     mode.value[1] = 1;
     if (ZOK2InitKanjiRecog(&mode) != 0) {
@@ -202,8 +207,8 @@ int main(int argc, char** argv) {
     }
     ZOK2LayoutSetResolution(kDpi);
     ZOK2JSetOriginalImage(nullptr, 0, 0);
-    const bool newspaper = NewspaperPart(scratch);
-    const bool colour = ColourFilterPart(scratch);
+    const bool newspaper = !runNewspaper || NewspaperPart(scratch);
+    const bool colour = !runColour || ColourFilterPart(scratch);
     ZOK2TerminateKanjiRecog();
     std::printf("targets: newspaper %s, colour filter %s\n", newspaper ? "met" : "MISSED", colour ? "met" : "MISSED");
     return newspaper && colour ? 0 : 1;
