@@ -51,9 +51,15 @@ struct ProbePage {
     std::vector<zokglyphs::PageBox> glyphs;
 };
 
-// Made (and emptied) once per program.
+// Made (and emptied) once per test, one per test: ctest runs the tests of
+// this program side by side.
 const std::string& Scratch() {
-    static const std::string dir = testkit::ScratchDir("probes_color");
+    static std::string dir, owner;
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    if (owner != test) {
+        dir = testkit::ScratchDir("probes_color_" + test);
+        owner = test;
+    }
     return dir;
 }
 
