@@ -75,8 +75,10 @@ protected:
     }
     bool Make(HeadlineKind kind, Headline* h) {
         std::string error;
-        const bool ok = testkit::MakeHeadline(kText, kDesign, 28, GetParam(), kind,
-                                              testkit::ScratchDir("probes_headlines"), h, &error);
+        // One folder per test: ctest runs the tests of this program side by side.
+        const std::string scratch = testkit::ScratchDir(std::string("probes_headlines_") +
+                                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const bool ok = testkit::MakeHeadline(kText, kDesign, 28, GetParam(), kind, scratch, h, &error);
         EXPECT_TRUE(ok) << error;
         return ok;
     }
