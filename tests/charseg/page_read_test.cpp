@@ -22,6 +22,7 @@
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace {
 
@@ -60,21 +61,6 @@ int LineEnds(const _ZOK_CandInf* chain) {
     int n = 0;
     for (const _ZOK_CandInf* r = chain; r; r = r->next) n += r->nominee[0].code == kLineEndCode;
     return n;
-}
-
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    std::vector<int> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        int diag = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
 }
 
 class PageRead : public ::testing::Test {
@@ -177,7 +163,7 @@ TEST_F(PageRead, ParagraphReadsBackInBothDirections) {
         ASSERT_EQ(lines.size(), truth.size());
         int errors = 0, total = 0;
         for (size_t i = 0; i < truth.size(); ++i) {
-            errors += EditDistance(lines[i], truth[i]);
+            errors += zokglyphs::CodeEditDistance(lines[i], truth[i]);
             total += static_cast<int>(truth[i].size());
         }
         const double rate = static_cast<double>(errors) / total;

@@ -7,6 +7,7 @@
 #include "kanji/common/cand_inf.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace testkit {
 namespace {
@@ -87,28 +88,13 @@ bool MakeHeadline(const std::string& utf8, const std::string& design, double poi
     return true;
 }
 
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    std::vector<int> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        int diag = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
-
 int ChainErrors(const _ZOK_CandInf* chain, const std::vector<uint16_t>& truth) {
     std::vector<uint16_t> read;
     for (const _ZOK_CandInf* r = chain; r; r = r->next) {
         const uint16_t code = r->nominee[0].code;
         if (code != kLineEndCode && code != kSpaceCode && code != ' ') read.push_back(code);
     }
-    return EditDistance(read, truth);
+    return zokglyphs::CodeEditDistance(read, truth);
 }
 
 }  // namespace testkit

@@ -35,6 +35,5 @@ bool MakeHeadline(const std::string& utf8, const std::string& design, double poi
 // Character errors: the edit distance between the codes of the chain
 // (line ends and blanks left out) and the truth.
 int ChainErrors(const _ZOK_CandInf* chain, const std::vector<uint16_t>& truth);
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b);
 
 }  // namespace testkit

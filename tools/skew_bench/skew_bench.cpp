@@ -45,6 +45,7 @@
 #include "kanji/skew/straighten.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace {
 
@@ -87,23 +88,8 @@ std::vector<uint16_t> ReadPage(const Bitmap& page, double* seconds) {
     return codes;
 }
 
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    std::vector<int> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        int diag = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
-
 double Cer(const std::vector<uint16_t>& read, const std::vector<uint16_t>& truth) {
-    return truth.empty() ? 0.0 : static_cast<double>(EditDistance(read, truth)) / truth.size();
+    return truth.empty() ? 0.0 : static_cast<double>(zokglyphs::CodeEditDistance(read, truth)) / truth.size();
 }
 
 // Share of a's black dots with a black dot of b within one dot: b is grown

@@ -10,6 +10,7 @@
 
 #include "kanji/common/cand_inf.h"
 #include "kanji/table/table_records.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace zoktables {
 
@@ -17,8 +18,6 @@ namespace zoktables {
 std::vector<uint16_t> TruthCodes(const std::string& utf8);
 // First codes of a chain without line ends and blanks.
 std::vector<uint16_t> ChainCodes(const _ZOK_CandInf* chain);
-// Levenshtein distance over codes.
-int CodeEditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b);
 
 struct GridCell {
     int row = 0, column = 0;  // index of the line table at the cell's top / left
@@ -32,7 +31,7 @@ struct ErrorCount {
     long errors = 0;
     long characters = 0;
     void Add(const std::vector<uint16_t>& read, const std::vector<uint16_t>& truth) {
-        errors += CodeEditDistance(read, truth);
+        errors += zokglyphs::CodeEditDistance(read, truth);
         characters += static_cast<long>(truth.size());
     }
     double Rate() const { return characters ? static_cast<double>(errors) / characters : 0.0; }

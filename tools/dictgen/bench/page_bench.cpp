@@ -44,6 +44,7 @@
 #include "tests/kit/oracle_recognizer.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/glyphs/page_setter.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace {
 
@@ -108,21 +109,6 @@ bool ProseInCategories(const std::vector<std::string>& prose, const std::string&
         }
     }
     return ok;
-}
-
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    std::vector<int> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<int>(j);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        int diag = row[0];
-        row[0] = static_cast<int>(i);
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
 }
 
 struct Reading {
@@ -262,9 +248,9 @@ int main(int argc, char** argv) {
                     }
                     ++kind.pages;
                     kind.truth += static_cast<long>(truth.size());
-                    kind.errors += EditDistance(truth, real.chars);
-                    kind.foldedErrors += EditDistance(Folded(truth), Folded(real.chars));
-                    kind.oracleErrors += EditDistance(truth, oracle.chars);
+                    kind.errors += zokglyphs::CodeEditDistance(truth, real.chars);
+                    kind.foldedErrors += zokglyphs::CodeEditDistance(Folded(truth), Folded(real.chars));
+                    kind.oracleErrors += zokglyphs::CodeEditDistance(truth, oracle.chars);
                     kind.linesSet += static_cast<int>(page.lines.size());
                     kind.linesFound += real.lines;
                     kind.indents += kIndentEms;

@@ -41,6 +41,7 @@
 #include "platform/basis/engine_const.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/page_setter.h"
+#include "tools/glyphs/code_distance.h"
 
 namespace {
 
@@ -71,21 +72,6 @@ uint16_t FoldWidth(uint16_t c) {
 }
 bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == kAsciiBlank || c == kLineEndCode; }
 bool IsLatinOrDigit(uint16_t c) { return c >= 0x824F && c <= 0x829A; }
-
-int EditDistance(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    std::vector<int> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = int(j);
-    for (size_t i = 1; i <= a.size(); ++i) {
-        int diag = row[0];
-        row[0] = int(i);
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const int up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diag = up;
-        }
-    }
-    return row[b.size()];
-}
 
 std::vector<uint16_t> Only(const std::vector<uint16_t>& codes, bool latin) {
     std::vector<uint16_t> out;
@@ -255,11 +241,11 @@ int main(int argc, char** argv) {
                 double sec = 0;
                 const std::vector<uint16_t> read = Read(p, &sec);
                 t.truth += long(p.truth.size());
-                t.errors += EditDistance(p.truth, read);
+                t.errors += zokglyphs::CodeEditDistance(p.truth, read);
                 if (p.hasTarget) {
                     const auto truthLatin = Only(p.truth, true);
                     t.targetTruth += long(truthLatin.size());
-                    t.targetErrors += EditDistance(truthLatin, Only(read, true));
+                    t.targetErrors += zokglyphs::CodeEditDistance(truthLatin, Only(read, true));
                 }
                 t.seconds += sec;
                 ++t.pages;
