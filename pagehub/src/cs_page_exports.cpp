@@ -23,6 +23,7 @@
 namespace {
 constexpr const char* kSource = "pagehub/managed_page";
 constexpr uint32_t kWideBitCount = 32;
+constexpr uint32_t kMaskedBitCount = 16;
 constexpr int kLoaded = 1;  // ZOKLoadImage's success
 constexpr int kTurnWithCorrection = 1;
 
@@ -32,10 +33,12 @@ bool NeedsConversion(const BITMAPINFOHEADER& dib) {
            (dib.biBitCount == kWideBitCount && dib.biCompression == kCompressionNone);
 }
 
-// What the conversion reads of the header: at least 40 bytes, and a width
-// and height of 1 to 32767 (bottom-up rows).
+// What the conversion reads of the header: at least 40 bytes, 16 or 32
+// bits per dot (colour masks mean nothing at other depths), and a width and
+// height of 1 to 32767 (bottom-up rows).
 bool ConvertibleHeader(const BITMAPINFOHEADER& dib) {
-    return dib.biSize >= kDibInfoHeaderBytes && dib.biWidth >= 1 && dib.biWidth <= kMaxPageSide &&
+    const bool maskedDepth = dib.biBitCount == kMaskedBitCount || dib.biBitCount == kWideBitCount;
+    return dib.biSize >= kDibInfoHeaderBytes && maskedDepth && dib.biWidth >= 1 && dib.biWidth <= kMaxPageSide &&
            dib.biHeight >= 1 && dib.biHeight <= kMaxPageSide;
 }
 
