@@ -221,83 +221,6 @@ ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, 
 // 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
 ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);
 
-// ---- Font size ----
-// The last estimate of recognised text (made at the end of every area and
-// cell the engine reads, or by the three exports below): the size in tenths
-// of a point at the page resolution (400 dpi without a page), the extra
-// spacing between characters and between lines in dots, each at most 400.
-// A null pointer is skipped.
-ZOK_API void ZOKGetFontSize(int* size, int* characterPitch, int* linePitch);
-// Estimate the size of a chain of the host's own, read in `rect` (direction
-// 1 vertical, else horizontal), with the area's fit, a cell's fit or the
-// old fit (lines also end where a record goes back along the line). The
-// chain is not changed: 0, or 2 for a null chain pointer or rectangle.
-ZOK_API int ZOKCalcFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);
-ZOK_API int ZOKCalcCellFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int16_t direction);
-ZOK_API int ZOKCalcOldFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);
-
-// ---- Rotation, slope and image operations ----
-// The DIB images handed out belong to the host, which frees them with
-// ZOKFreeImage. Quarter-turn indices: 0 none (a copy), 1 a quarter turn
-// clockwise, 2 a half turn, 3 a quarter turn counter-clockwise.
-// The page turned by the index into *out: 0, 1 (index outside 0..3, or no
-// memory), 2 (null out), 18.
-ZOK_API int ZOKColor_RotateImageManual(int index, BITMAPINFOHEADER** out);
-// The page rotated by the angle in degrees (clockwise as displayed), same
-// size, uncovered corners black (index 0 below 16 bits); 0 gives a copy.
-ZOK_API int ZOK2Color_SlopeImageManual(double angle, BITMAPINFOHEADER** out);
-ZOK_API int ZOKColor_SlopeImageManual(float angle, BITMAPINFOHEADER** out);
-// Finds the skew of the page through the engine (the copy image is
-// straightened too): *angle the skew in degrees, in single precision; with
-// `correct` set, *out the page sloped by that angle. Engine statuses pass.
-ZOK_API int ZOK2Color_SlopeImageAuto(double* angle, int correct, BITMAPINFOHEADER** out);
-ZOK_API int ZOKColor_SlopeImageAuto(float* angle, int correct, BITMAPINFOHEADER** out);
-// Straightens (automatic set) or turns by the angle the copy image that the
-// next engine call sees.
-ZOK_API int ZOKColor_TurnImageAutoManual(double angle, int automatic);
-// Measures the skew of a host bitmap (checked as a page: 1542) and leaves
-// it for ZOK_GetLastAngle; nothing of the page changes.
-ZOK_API int ZOKColor_TurnLocalImageAutoManual(double angle, int automatic, const BITMAPINFOHEADER* dib);
-// The skew in degrees of the last automatic estimation; 0.0 when unbound.
-ZOK_API double ZOK_GetLastAngle(void);
-// The engine's operations on the copy image inside the rectangle, kept for
-// the next engine call: dilation by n dots, n thinning passes, cleaning of
-// a white-on-black topic (2 for a null rectangle).
-ZOK_API int ZOKColorImageExpansion(ZOK_RECT* rect, int n);
-ZOK_API int ZOKColorImageContraction(ZOK_RECT* rect, int n);
-ZOK_API int ZOKColorImageReverseForTopic(ZOK_RECT* rect);
-// Removes from the binary page, inside the rectangle, every black component
-// at most `size` dots wide and high, for the rest of the page.
-ZOK_API int ZOKClearNoiseImage(ZOK_RECT* rect, int size);
-// A fresh binary image of the page into *out, whose rows (if any) must come
-// from the system's allocator and are freed first: 0, 1, 2 (null), 18.
-ZOK_API int ZOKSetBinaryImage(ZOK_IMAGE* out);
-
-// ---- Orientation ----
-// The host's progress function: the percentage done; setting *cancel to
-// non-zero stops the search. Its result is not used.
-typedef int (*Progress)(int percent, int* cancel);
-// Finds the reading orientation of the page: *angleIndex the quarter-turn
-// index that turns it upright, or -1 when undecided; with `rotate` set,
-// *out the page turned by it (a copy when undecided). `out` may be null
-// when `rotate` is 0; a null angleIndex, or a null out with rotate set,
-// gives 2. Layout and table statuses pass (256: no region). A cancel gives
-// 0 with -1 and no DIB. The page's box list is emptied.
-ZOK_API int ZOKColor_RotateImageAuto(int* angleIndex, int rotate, Progress progress, BITMAPINFOHEADER** out);
-// Auto-rotation mode: the rotated image (ZOKGetRotateImagePtr) starts as
-// the binary page; area recognition then reads it and scores each
-// completed area for the current angle. 0, 1, 18.
-ZOK_API int ZOKInitRotateAuto(int arg);
-// Turns the rotated image to 0, 90, 180 or 270 degrees (counter-clockwise)
-// and opens that angle's score: 0, 1, 2 (another angle).
-ZOK_API int ZOKCreateRotImage(int angle);
-// 1 when the current angle has a score.
-ZOK_API int ZOKIsValidRegion(void);
-// 1 when an area scored below 800 since the mode started.
-ZOK_API int ZOKIsFixAngle(void);
-// Leaves the mode: the angle with the lowest score (0 when none).
-ZOK_API int ZOKTermRotateAuto(void);
-
 // ---- Managed-host family ----
 // A flat view for hosts of a managed run time. These exports are not run
 // under the crash guard; they call the guarded ones. Pointers cross as
@@ -400,3 +323,80 @@ ZOK_API void ZOKSetProcModeCS(_ZOK_MODE* mode);
 // Log only.
 ZOK_API int ZOKClearNoiseCS(int, int);
 ZOK_API void ZOKFreeImageCS(void);
+
+// ---- Font size ----
+// The last estimate of recognised text (made at the end of every area and
+// cell the engine reads, or by the three exports below): the size in tenths
+// of a point at the page resolution (400 dpi without a page), the extra
+// spacing between characters and between lines in dots, each at most 400.
+// A null pointer is skipped.
+ZOK_API void ZOKGetFontSize(int* size, int* characterPitch, int* linePitch);
+// Estimate the size of a chain of the host's own, read in `rect` (direction
+// 1 vertical, else horizontal), with the area's fit, a cell's fit or the
+// old fit (lines also end where a record goes back along the line). The
+// chain is not changed: 0, or 2 for a null chain pointer or rectangle.
+ZOK_API int ZOKCalcFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);
+ZOK_API int ZOKCalcCellFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int16_t direction);
+ZOK_API int ZOKCalcOldFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int direction);
+
+// ---- Rotation, slope and image operations ----
+// The DIB images handed out belong to the host, which frees them with
+// ZOKFreeImage. Quarter-turn indices: 0 none (a copy), 1 a quarter turn
+// clockwise, 2 a half turn, 3 a quarter turn counter-clockwise.
+// The page turned by the index into *out: 0, 1 (index outside 0..3, or no
+// memory), 2 (null out), 18.
+ZOK_API int ZOKColor_RotateImageManual(int index, BITMAPINFOHEADER** out);
+// The page rotated by the angle in degrees (clockwise as displayed), same
+// size, uncovered corners black (index 0 below 16 bits); 0 gives a copy.
+ZOK_API int ZOK2Color_SlopeImageManual(double angle, BITMAPINFOHEADER** out);
+ZOK_API int ZOKColor_SlopeImageManual(float angle, BITMAPINFOHEADER** out);
+// Finds the skew of the page through the engine (the copy image is
+// straightened too): *angle the skew in degrees, in single precision; with
+// `correct` set, *out the page sloped by that angle. Engine statuses pass.
+ZOK_API int ZOK2Color_SlopeImageAuto(double* angle, int correct, BITMAPINFOHEADER** out);
+ZOK_API int ZOKColor_SlopeImageAuto(float* angle, int correct, BITMAPINFOHEADER** out);
+// Straightens (automatic set) or turns by the angle the copy image that the
+// next engine call sees.
+ZOK_API int ZOKColor_TurnImageAutoManual(double angle, int automatic);
+// Measures the skew of a host bitmap (checked as a page: 1542) and leaves
+// it for ZOK_GetLastAngle; nothing of the page changes.
+ZOK_API int ZOKColor_TurnLocalImageAutoManual(double angle, int automatic, const BITMAPINFOHEADER* dib);
+// The skew in degrees of the last automatic estimation; 0.0 when unbound.
+ZOK_API double ZOK_GetLastAngle(void);
+// The engine's operations on the copy image inside the rectangle, kept for
+// the next engine call: dilation by n dots, n thinning passes, cleaning of
+// a white-on-black topic (2 for a null rectangle).
+ZOK_API int ZOKColorImageExpansion(ZOK_RECT* rect, int n);
+ZOK_API int ZOKColorImageContraction(ZOK_RECT* rect, int n);
+ZOK_API int ZOKColorImageReverseForTopic(ZOK_RECT* rect);
+// Removes from the binary page, inside the rectangle, every black component
+// at most `size` dots wide and high, for the rest of the page.
+ZOK_API int ZOKClearNoiseImage(ZOK_RECT* rect, int size);
+// A fresh binary image of the page into *out, whose rows (if any) must come
+// from the system's allocator and are freed first: 0, 1, 2 (null), 18.
+ZOK_API int ZOKSetBinaryImage(ZOK_IMAGE* out);
+
+// ---- Orientation ----
+// The host's progress function: the percentage done; setting *cancel to
+// non-zero stops the search. Its result is not used.
+typedef int (*Progress)(int percent, int* cancel);
+// Finds the reading orientation of the page: *angleIndex the quarter-turn
+// index that turns it upright, or -1 when undecided; with `rotate` set,
+// *out the page turned by it (a copy when undecided). `out` may be null
+// when `rotate` is 0; a null angleIndex, or a null out with rotate set,
+// gives 2. Layout and table statuses pass (256: no region). A cancel gives
+// 0 with -1 and no DIB. The page's box list is emptied.
+ZOK_API int ZOKColor_RotateImageAuto(int* angleIndex, int rotate, Progress progress, BITMAPINFOHEADER** out);
+// Auto-rotation mode: the rotated image (ZOKGetRotateImagePtr) starts as
+// the binary page; area recognition then reads it and scores each
+// completed area for the current angle. 0, 1, 18.
+ZOK_API int ZOKInitRotateAuto(int arg);
+// Turns the rotated image to 0, 90, 180 or 270 degrees (counter-clockwise)
+// and opens that angle's score: 0, 1, 2 (another angle).
+ZOK_API int ZOKCreateRotImage(int angle);
+// 1 when the current angle has a score.
+ZOK_API int ZOKIsValidRegion(void);
+// 1 when an area scored below 800 since the mode started.
+ZOK_API int ZOKIsFixAngle(void);
+// Leaves the mode: the angle with the lowest score (0 when none).
+ZOK_API int ZOKTermRotateAuto(void);
