@@ -20,6 +20,7 @@
 // its line table and frees them when it builds the area's whole chain. A
 // host may read such a chain until the area ends and must never free it.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 
@@ -219,6 +220,109 @@ ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, 
 // Prepares the image of an engine call into the host's record (modes 0-4):
 // 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
 ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);
+
+// ---- Managed-host family ----
+// A flat view for hosts of a managed run time. These exports are not run
+// under the crash guard; they call the guarded ones. Pointers cross as
+// 64-bit values holding the whole pointer (0 is null). The family owns a
+// copy of the page (freed by the next page of the family, ZOKFreeImage-style
+// on ZOKTerminateCS) and the last layout result, which the iterator hands
+// out region by region. Chains and tables handed out are the host's, freed
+// with ZOKFreeCandInfCS and ZOKFreeTableInfCS.
+
+// One character as a flat record, filled by ZOKCreateRecogCS.
+struct CharRecordCS {
+    uint32_t candLow;   // the candidate record's address, low 32 bits
+    uint32_t candHigh;  // its high 32 bits
+    int32_t x;          // the character rectangle in page dots
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    uint32_t flags;  // the record's 16-bit flag word
+    uint32_t color;  // 0xRRGGBB
+    uint32_t value;  // the 32-bit value after the colour in the candidate record
+    uint32_t marks;  // the marks word
+};
+static_assert(sizeof(CharRecordCS) == 40 && offsetof(CharRecordCS, x) == 8 && offsetof(CharRecordCS, flags) == 24 &&
+              offsetof(CharRecordCS, marks) == 36);
+
+// One candidate, filled by ZOKGetnThNominieeCS.
+struct NomineeCS {
+    uint16_t code;     // UTF-16 for Shift-JIS codes of 256 or more, else the code itself
+    int32_t distance;  // the candidate's distance
+};
+static_assert(sizeof(NomineeCS) == 8 && offsetof(NomineeCS, distance) == 4);
+
+// Values of ZOKLayoutIteratorCS's kind (text regions of either direction
+// are kind 6, sub 0 horizontal and 1 vertical; kinds 2 to 5 pass).
+#define ZOK_CS_KIND_TEXT 6
+#define ZOK_CS_KIND_OTHER (-1)
+
+// Ends the family and the engine, then starts the engine and the language
+// post-processing: the first failure.
+ZOK_API int ZOKInitKanjiRecogCS(int paperKind);
+// Frees the layout result, ends the page and frees the family page, and
+// shuts post-processing and the engine down.
+ZOK_API void ZOKTerminateCS(void);
+// Copies the host's DIB (32-bit and bit-field DIBs converted to 24 bits) and
+// starts the page on the copy at its own resolution (400 dpi when it gives
+// none): the page start's status; 1542 for a DIB the page refuses, before
+// anything is copied; 1 when no memory.
+ZOK_API int ZOKSetImageCS(BITMAPINFOHEADER* dib);
+// Loads page `page` of an image file and starts the page on it: 0, or 1537
+// when nothing was loaded (the previous page stays).
+ZOK_API int ZOKLoadImageCS(const char* path, int page);
+// As ZOKSaveImage: 1, else 0.
+ZOK_API int ZOKSaveImageCS(const char* path, int type);
+// {0, 0, width, height} of the family page: 0, 2 (null), 18 (no page).
+ZOK_API int ZOKGetImageRectCS(ZOK_RECT* out);
+// The family page sloped, straightened or turned becomes the page (at the
+// same resolution): the turning export's status, 2 for a null out, 18
+// without a family page. ZOKRotateImageAutoCS gives index 0 and success,
+// the page unchanged, when the page has no region.
+ZOK_API int ZOKSlopeImageManualCS(double angle);
+ZOK_API int ZOKSlopeImageAutoCS(double* angle);
+ZOK_API int ZOKRotateImageManualCS(int index);
+ZOK_API int ZOKRotateImageAutoCS(int* index);
+// Layout of the page (256, no region, gives 0 and an empty result); the
+// iterator then stands at the first region.
+ZOK_API int ZOKColorLayoutRecogCS(ZOK_RECT* rect);
+// The next top-level region: its first rectangle, kind and sub-kind: 0; -1
+// at the end (the result is freed then); 2 for a null pointer.
+ZOK_API int ZOKLayoutIteratorCS(ZOK_RECT* out, int* kind, int* sub);
+// Reads a whole area (kind 1) and hands back the area's whole chain: the
+// last status; 2 for a null out.
+ZOK_API int ZOKColorPartCharRecogCS(uint64_t* chain, ZOK_RECT* rect, int ignored, int direction);
+// Table recognition: the table and its count of horizontal line tables.
+ZOK_API int ZOKColorTableStructureRecogCS(int* rowCount, uint64_t* table, ZOK_RECT* rect);
+// The number of segments of horizontal line table `row`: 0, or 2 for a null
+// pointer or a row out of range.
+ZOK_API int ZOKColorTableColCS(int* lineCount, uint64_t table, int row);
+// Recognises the cell hung on segment `col` of horizontal line table `row`:
+// its rectangle in page dots, its mode and its chain (0 and no chain when
+// no cell hangs there); 2 for a null pointer or a row or column out of range.
+ZOK_API int ZOKColorCellCharRecogCS(uint64_t* chain, ZOK_RECT* cellRect, int* cellMode, uint64_t table, int row,
+                                    int col);
+ZOK_API int ZOKFreeTableInfCS(uint64_t table);
+ZOK_API int ZOKFreeCandInfCS(uint64_t chain);
+// The character at `cand` as a flat record: 0, or 2 for null.
+ZOK_API int ZOKCreateRecogCS(CharRecordCS* out, uint64_t cand);
+// The character after `cand`: 0, -1 at the end of the chain, 2 for null.
+ZOK_API int ZOKCreateRecogNextCS(CharRecordCS* out, uint64_t cand);
+// Candidate n (0..9) of `cand`: 0, or 2.
+ZOK_API int ZOKGetnThNominieeCS(NomineeCS* out, uint64_t cand, int n);
+ZOK_API uint32_t ZOKSetCharClassCS(int classes);
+// The text's 16-bit units, counted in bytes up to the first zero byte and
+// halved, go to ZOKSetUserDefineChar; an empty text does nothing.
+ZOK_API void ZOKSetUserDefineCharCS(const char16_t* text);
+// Write 32 into the first int of the record, then get or set the mode
+// through the plain exports; nothing for null.
+ZOK_API void ZOKGetDefaultModeCS(_ZOK_MODE* out);
+ZOK_API void ZOKGetProcModeCS(_ZOK_MODE* out);
+ZOK_API void ZOKSetProcModeCS(_ZOK_MODE* mode);
+// Log only.
+ZOK_API int ZOKClearNoiseCS(int, int);
+ZOK_API void ZOKFreeImageCS(void);
 
 // ---- Font size ----
 // The last estimate of recognised text (made at the end of every area and
