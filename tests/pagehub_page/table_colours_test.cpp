@@ -459,8 +459,8 @@ TEST(TableColoursRealEngine, RedRuledTableComesBackRed) {
                 std::to_string(ys[3]) + "'";
     const std::string path = dir + "/red.ppm";
     const std::string cmd =
-        "convert -size 1100x600 xc:white +antialias -stroke none -fill 'rgb(190,190,190)' -draw 'rectangle 160,130 "
-        "410,230' -fill none -stroke red -strokewidth 3" +
+        "convert -size 1100x600 xc:white +antialias -stroke none -fill 'rgb(225,225,225)' -draw 'rectangle 152,122 "
+        "418,238' -fill none -stroke red -strokewidth 3" +
         draw + " -depth 8 '" + path + "' 2>/dev/null";
     if (testkit::RunCommand(cmd) != 0) GTEST_SKIP() << "convert could not draw";
     imagetest::Picture picture;
@@ -491,7 +491,7 @@ TEST(TableColoursRealEngine, RedRuledTableComesBackRed) {
                     ++cells;
                     const int32_t c = l->celldata->color;
                     if (c != kColourWhite) {
-                        EXPECT_EQ(c, ColourValue(190, 190, 190));
+                        EXPECT_EQ(c, ColourValue(225, 225, 225));
                         sawGrey = true;
                     }
                 }
