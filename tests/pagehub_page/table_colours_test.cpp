@@ -13,6 +13,7 @@
 #include "pagehub/src/colour_groups.h"
 #include "pagehub/src/colour_pixels.h"
 #include "pagehub/src/guard.h"
+#include "pagehub/src/kanji_binding.h"
 #include "pagehub/src/line_masks.h"
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/page_prepare.h"
@@ -448,6 +449,8 @@ TEST_F(TableColours, CrashInsideTheCallbackClearsTheMode) {
 // ImageMagick comes back with red lines and its grey cell.
 TEST(TableColoursRealEngine, RedRuledTableComesBackRed) {
     if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    // A process binds one engine module for good.
+    if (g_kanji.module != nullptr) GTEST_SKIP() << "an engine double is bound in this process";
     const std::string dir = testkit::ScratchDir("table-colours-engine");
     const int xs[] = {150, 420, 700, 960}, ys[] = {120, 240, 360, 470};
     std::string draw;
