@@ -6,6 +6,8 @@
 // recognised by the engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 
@@ -83,7 +85,7 @@ protected:
 // (170, 115). 24 bits, or 1 bit when `oneBit`.
 bool DrawnPage(bool oneBit, DibBlock* out) {
     if (!testkit::HaveProgram("convert")) return false;
-    const std::string dir = testkit::ScratchDir("table-colours");
+    const std::string dir = testkit::ScratchDir("table-colours-" + std::to_string(getpid()));
     const std::string path = dir + "/page.ppm";
     const std::string cmd =
         "convert -size 200x130 xc:white +antialias -stroke none -fill 'rgb(200,200,200)' "
@@ -451,7 +453,7 @@ TEST(TableColoursRealEngine, RedRuledTableComesBackRed) {
     if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
     // A process binds one engine module for good.
     if (g_kanji.module != nullptr) GTEST_SKIP() << "an engine double is bound in this process";
-    const std::string dir = testkit::ScratchDir("table-colours-engine");
+    const std::string dir = testkit::ScratchDir("table-colours-engine-" + std::to_string(getpid()));
     const int xs[] = {150, 420, 700, 960}, ys[] = {120, 240, 360, 470};
     std::string draw;
     for (int y : ys)
