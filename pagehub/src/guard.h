@@ -20,6 +20,15 @@ void ReportCaughtException(const char* exportName, const char* what);
 // Registers a value to store back into *where when the current guarded call
 // crashes: call it with the old value before setting a per-call switch.
 inline bool PutBackOnCrash(int* where, int value) { return ZokGuardPutBackOnCrash(where, value); }
+// The same for a switch that a callback sets again and again inside one
+// guarded call: registered once per call, so that the frame's room lasts.
+inline bool PutBackOnCrashOnce(int* where, int value) {
+    const ZokGuardFrame* frame = ZokGuardInnermost();
+    if (frame == nullptr) return false;
+    for (int i = 0; i < frame->putBackCount; ++i)
+        if (frame->putBack[i].where == where) return true;
+    return ZokGuardPutBackOnCrash(where, value);
+}
 
 // Runs body() inside a guard frame: true when it returned, false after a
 // caught crash (reported, switches put back). An exception leaves the frame

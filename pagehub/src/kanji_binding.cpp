@@ -11,6 +11,7 @@
 #include "pagehub/src/font_size.h"
 #include "pagehub/src/rect_colour.h"
 #include "pagehub/src/status_codes.h"
+#include "pagehub/src/table_colours.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/page_state.h"
 #include "platform/win/module.h"
@@ -82,11 +83,10 @@ int InitKanjiOnce() {
             ZOK_LOG(kSource, "%d\n", status);
             return status;
         }
-        // The font-size and character colour callbacks are handed over; the
-        // table-colour slots stay empty until they exist, and the engine
-        // skips empty slots.
+        // The font-size, character colour and table colour callbacks are
+        // handed over in slot order.
         g_kanji.ZOK2JSetFuncPtr(&CalcLineFontSize, &ResetFontSize, &SetCharColors, &GetRectColor, &SetCharColor,
-                                nullptr, nullptr, nullptr, nullptr);
+                                &SetHLineColors, &SetVLineColors, &SetTableColors, &SetCellColors);
         ZOK_LOG(kSource, "\n");
     }
     if (const int status = BASIS_Initiate(); status != kStatusOk) {

@@ -89,10 +89,9 @@ TEST(Binding, FullDoubleIsBoundInOrder) {
     const ZokDoubleCall* second = controls.callAt(1);
     EXPECT_STREQ(second->name, "ZOK2JSetFuncPtr");
     ASSERT_EQ(second->argCount, 9);
-    // Slots 1-5 are the font-size and character colour callbacks; the
-    // table-colour slots stay empty.
-    constexpr bool kSlotFilled[9] = {true, true, true, true, true, false, false, false, false};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(second->args[i].value != 0, kSlotFilled[i]) << "slot " << i + 1;
+    // Slots 1-5 are the font-size and character colour callbacks, 6-9 the
+    // table-line, table and cell colour callbacks.
+    for (int i = 0; i < 9; ++i) EXPECT_NE(second->args[i].value, 0) << "slot " << i + 1;
     EXPECT_EQ(controls.CountOf("ZOK2JSetFuncPtr"), 1);
 
     std::vector<std::string> expected;
