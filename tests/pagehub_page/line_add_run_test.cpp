@@ -12,6 +12,7 @@
 
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/line_add.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/line_add_fixture.h"
 
@@ -238,6 +239,45 @@ TEST(LineAddRun, BoxOnTheRightAndBottomEdgesReadsInsideThePage) {
     EXPECT_EQ(dot, 0);
     DropRun();
     ZOK2MemFree(rows);
+}
+
+}  // namespace
+
+namespace {
+
+// Every allocation of a run failing in turn: Init, Add and Term answer 1
+// (or, past the last allocation, the passes' own status: no page here), and
+// nothing stays allocated.
+TEST(LineAddRun, EachMemoryFailureGives1AndLeaksNothing) {
+    Bitmap page(90, 60);
+    for (int x = 5; x < 85; x += 6) page.FillRect(x, 20, 3, 9);
+    HandTable table;
+    table.HorizontalLine(2, 2, 87);
+    table.HorizontalLine(57, 2, 87);
+    table.VerticalLine(2, 2, 57);
+    table.VerticalLine(87, 2, 57);
+    ZOK_IMAGE& im = page.image();
+    for (int n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        const long live = ZOKBasisLiveBlocks();
+        const long asked = ZOKBasisAllocationRequests();
+        ZOKBasisFailAllocation(n);
+        int rows = 0;
+        int status = AutoTableLineAddInit(table.get(), im.data, im.width, im.height, im.bytesPerRow, &rows);
+        for (int i = 0; status == 0 && i < rows; ++i) status = AutoTableLineAdd(g_lineAddContext);
+        const int term = g_lineAddContext != nullptr ? AutoTableLineAddTerm(g_lineAddContext) : -1;
+        g_lineAddContext = nullptr;
+        const bool failed = ZOKBasisAllocationRequests() - asked >= n;
+        ZOKBasisFailAllocation(0);
+        EXPECT_EQ(ZOKBasisLiveBlocks(), live);
+        if (!failed) {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(term, 18);  // no page for the copy image
+            break;
+        }
+        EXPECT_TRUE(status == 1 || (status == 0 && (term == 1 || term == 18))) << status << " " << term;
+        ASSERT_LT(n, 200);
+    }
 }
 
 }  // namespace
