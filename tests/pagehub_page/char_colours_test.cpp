@@ -15,6 +15,7 @@
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/rect_colour.h"
 #include "pagehub/src/scaling.h"
+#include "pagehub/src/table_colours.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/env_scope.h"
@@ -219,7 +220,10 @@ TEST(CharColoursThroughTheEngine, SlotsAreHandedOverAndTheAreaChainComesBackColo
     EXPECT_EQ(handed->args[2].value, reinterpret_cast<int64_t>(&SetCharColors));
     EXPECT_EQ(handed->args[3].value, reinterpret_cast<int64_t>(&GetRectColor));
     EXPECT_EQ(handed->args[4].value, reinterpret_cast<int64_t>(&SetCharColor));
-    for (int slot = 5; slot < 9; ++slot) EXPECT_EQ(handed->args[slot].value, 0) << slot;
+    EXPECT_EQ(handed->args[5].value, reinterpret_cast<int64_t>(&SetHLineColors));
+    EXPECT_EQ(handed->args[6].value, reinterpret_cast<int64_t>(&SetVLineColors));
+    EXPECT_EQ(handed->args[7].value, reinterpret_cast<int64_t>(&SetTableColors));
+    EXPECT_EQ(handed->args[8].value, reinterpret_cast<int64_t>(&SetCellColors));
     engine.reset();
 
     const Rgb inks[] = {kRed, kBlue, kBlack};
