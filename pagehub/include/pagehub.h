@@ -210,6 +210,17 @@ ZOK_API int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
 // Cell recognition with its second argument taken as a 16-bit value.
 ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
 ZOK_API int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out);
+// Automatic table-line addition over one recognised table: Init (rows
+// receives the number of Add calls to make), Add once per row, then Term,
+// which draws the missing lines and replaces *table by the engine's new
+// recognition when that succeeds. 0, 1 (memory), 2 (bad argument or wrong
+// order), 17 (table recognition not bound) or the engine's status.
+ZOK_API int ZOK2AutoTableLineAddInit(ZOK_TABLECTL* table, int* rows);
+ZOK_API int ZOK2AutoTableLineAdd();
+ZOK_API int ZOK2AutoTableLineAddTerm();
+ZOK_API int ZOKAutoTableLineAddInit(ZOK_TABLECTL* table, int* rows);
+ZOK_API int ZOKAutoTableLineAdd();
+ZOK_API int ZOKAutoTableLineAddTerm();
 ZOK_API int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int c);
 ZOK_API int ZOKColorGetMeshFeat49(int x, int y, int w, int h, unsigned char* out);
 ZOK_API int ZOKColorGetPeriFeat49(int x, int y, int w, int h, unsigned char* out);
