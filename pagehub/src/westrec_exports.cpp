@@ -93,7 +93,10 @@ int ColorCharRecogENG(int a, ZOK_RECT* box, _ZOK_CandInf** out) {
         EnlargeRect(&box2, box, g_page.enlargementFactor);
         const int prepared = SetCurrentEnlargedImage(&g_page.enlargedCopyImage);
         if (prepared != kStatusOk) return prepared;
-        if (g_westrec.charRecog == nullptr) return kStatusNotBound;
+        if (g_westrec.charRecog == nullptr) {
+            FreeImage(&g_page.enlargedCopyImage);
+            return kStatusNotBound;
+        }
         SetForCall(&g_page.scaleCallbacks, 1);
         r = g_westrec.charRecog(&g_page.enlargedCopyImage, a, box != nullptr ? &box2 : nullptr, out,
                                 kRecognizerFlag);
@@ -103,7 +106,10 @@ int ColorCharRecogENG(int a, ZOK_RECT* box, _ZOK_CandInf** out) {
     } else {
         const int prepared = SetCurrentImage(kModePart, box, &g_page.copyImage);
         if (prepared != kStatusOk) return prepared;
-        if (g_westrec.charRecog == nullptr) return kStatusNotBound;
+        if (g_westrec.charRecog == nullptr) {
+            FreeImage(&g_page.copyImage);
+            return kStatusNotBound;
+        }
         r = g_westrec.charRecog(&g_page.copyImage, a, box, out, kRecognizerFlag);
         FreeImage(&g_page.copyImage);
     }
@@ -115,7 +121,10 @@ int ColorCellCharRecogENG(int a, int b) {
     ZOK_LOG(kSource, "ZOKColorCellCharRecogENG(%d, %d)\n", a, b);
     const int prepared = SetCurrentImage(kModeCell, nullptr, &g_page.copyImage);
     if (prepared != kStatusOk) return prepared;
-    if (g_westrec.cellCharRecog == nullptr) return kStatusNotBound;
+    if (g_westrec.cellCharRecog == nullptr) {
+        FreeImage(&g_page.copyImage);
+        return kStatusNotBound;
+    }
     const int r = g_westrec.cellCharRecog(&g_page.copyImage, a, b);
     FreeImage(&g_page.copyImage);
     return r;

@@ -80,6 +80,7 @@ TEST_P(OutsideBinding, AMissingLastNameGives16AnEmptyRecordAndFreesTheModuleOnEv
 }
 #else
 TEST_P(OutsideBinding, TheWholeDoubleBindsWithItsNamesLoggedInOrder) {
+    if (r().module() != nullptr) GTEST_SKIP() << "another case of this process bound " << r().file;
     EXPECT_EQ(r().start(), 0);
     EXPECT_NE(r().module(), nullptr);
     ZOKSetLogFile(nullptr);
