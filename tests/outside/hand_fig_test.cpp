@@ -92,7 +92,7 @@ TEST_F(OutsidePage, HandWritingRecognitionReturnsTheChainWithItsFontSizeEstimate
     EXPECT_EQ(c->args[kHandPartRecog][3], 1);
     EXPECT_EQ(c->lastRect.width, 32);
     EXPECT_EQ(c->lastImageShape.width, 32);
-    ZOKFreeCandInf(out);
+    outsidetest::FreeChain(out);
 
     c->status[kHandPartRecog] = 6;
     out = nullptr;

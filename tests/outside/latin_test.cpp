@@ -30,10 +30,20 @@ int CountEvents(const westrecdouble::Control& c, char kind) {
     return n;
 }
 
+// The engine's side of the module hand-over, as the engine does it: the
+// module taken at the start is freed at the termination.
+ZokModule* g_engineModule = nullptr;
+void EngineTakesModule(void* module) { g_engineModule = static_cast<ZokModule*>(module); }
+void EngineFreesModule() {
+    ZokFreeLibrary(g_engineModule);
+    g_engineModule = nullptr;
+}
+
 class Latin : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(fronttest::BindFullDouble(engine_));
+        ResetEngine();
         // The test holds the library too, so that the control record lives
         // across the front end's loads and frees.
         keep_ = ZokLoadLibrary(outsidetest::HostLibrary("westrec.dll").c_str());
@@ -58,6 +68,12 @@ protected:
         c_->resultCount = 1;
         c_->results[0] = westrecdouble::ScriptResult{};
         for (const ScriptRecord& r : records) c_->results[0].records[c_->results[0].count++] = r;
+    }
+    // Clears the engine double's record and gives it the module hand-over.
+    void ResetEngine() {
+        engine_.reset();
+        engine_.setHandler("ZOK2InitENGProc", reinterpret_cast<void*>(&EngineTakesModule));
+        engine_.setHandler("ZOK2TerminateENGProc", reinterpret_cast<void*>(&EngineFreesModule));
     }
     DoubleControls engine_;
     ZokModule* keep_ = nullptr;
@@ -118,7 +134,7 @@ TEST_F(Latin, AGoodStartHandsTheModuleToTheEngineAndTheChainGetsSizesAndColours)
     EXPECT_GT(g_fontEstimate.fontSize, 0.0);
     EXPECT_EQ(out->nominee[0].code, 'A');
     EXPECT_EQ(out->color, kRed);
-    ZOKFreeCandInf(out);
+    outsidetest::FreeChain(out);
 
     ASSERT_EQ(ZOKColorCellCharRecogENG(3, 4), 0);
     EXPECT_EQ(c_->cellArgs[0], 3);
@@ -144,7 +160,7 @@ TEST_F(Latin, OnAnEnlargedPageTheBoxGoesInScaledUpAndTheChainComesBackInPageCoor
     EXPECT_EQ(out->rect.width, 15);   // (30 + 1) / 2
     EXPECT_EQ(out->rect.height, 25);  // (50 + 1) / 2
     EXPECT_EQ(g_page.scaleCallbacks, 0);
-    ZOKFreeCandInf(out);
+    outsidetest::FreeChain(out);
 }
 
 TEST_F(Latin, InAutoRotationModeTheRotatedImageIsReadAndALowScoreFixesTheAngle) {
@@ -165,7 +181,7 @@ TEST_F(Latin, InAutoRotationModeTheRotatedImageIsReadAndALowScoreFixesTheAngle) 
     EXPECT_EQ(c_->lastImage, &g_rotate.rotatedImage);
     EXPECT_EQ(ZOKIsFixAngle(), 1);
     EXPECT_EQ(g_rotate.scores->score, 500);
-    ZOKFreeCandInf(out);
+    outsidetest::FreeChain(out);
     ZOKTermRotateAuto();
     EXPECT_EQ(CountEvents(*c_, 'Z'), 1);
 }
@@ -173,13 +189,13 @@ TEST_F(Latin, InAutoRotationModeTheRotatedImageIsReadAndALowScoreFixesTheAngle) 
 TEST_F(Latin, TheRecognizerGetsThePageAndTheReverseRectanglesWheneverTheEngineDoes) {
     SetPage(300);
     ASSERT_EQ(ZOKInitECharRecog(0), 0);
-    engine_.reset();
+    ResetEngine();
     c_->eventCount = 0;
     Script({{'A', 700, {10, 10, 14, 20}}});
     ZOK_RECT box{10, 10, 30, 20};
     _ZOK_CandInf* out = nullptr;
     ASSERT_EQ(ZOKColorCharRecogENG(0, &box, &out), 0);
-    ZOKFreeCandInf(out);
+    outsidetest::FreeChain(out);
     _ZOK_REGN* regions = nullptr;
     ZOKColorLayoutRecog(&box, &regions);
     ASSERT_GT(engine_.CountOf("ZOK2JSetOriginalImage"), 0);
@@ -188,6 +204,27 @@ TEST_F(Latin, TheRecognizerGetsThePageAndTheReverseRectanglesWheneverTheEngineDo
     EXPECT_EQ(c_->lastPage, page_->header());
     EXPECT_EQ(c_->lastPageXdpi, 300);
     EXPECT_EQ(c_->lastPageYdpi, 300);
+}
+
+TEST_F(Latin, AWhiteOnBlackBlockReachesTheRecognizerWithItsCorners) {
+    testkit::Bitmap black(40, 30);
+    black.FillRect(0, 0, 40, 30);
+    DibBlock dib = testkit::OneBitDib(black);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 300, 300), 0);
+    ZOK_RECT block{0, 0, 39, 30};
+    ASSERT_EQ(ZOKAddRect(&block, 1), 0);
+    ASSERT_EQ(ZOKInitECharRecog(0), 0);
+    Script({{'A', 700, {1, 1, 8, 8}}});
+    ZOK_RECT box{1, 1, 10, 10};
+    _ZOK_CandInf* out = nullptr;
+    ASSERT_EQ(ZOKColorCharRecogENG(0, &box, &out), 0);
+    outsidetest::FreeChain(out);
+    ASSERT_EQ(c_->reverseCount, 1);
+    EXPECT_EQ(c_->reverseRects[0].x1, 0);
+    EXPECT_EQ(c_->reverseRects[0].y1, 0);
+    EXPECT_EQ(c_->reverseRects[0].x2, 38);
+    EXPECT_EQ(c_->reverseRects[0].y2, 29);
+    ZOKSetOriginalImage(nullptr, 0, 0);
 }
 
 TEST_F(Latin, ACrashInsideEnlargedRecognitionPutsTheScaleSwitchBack) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pagehub/src/kanji_binding.h"
+#include "platform/basis/memory.h"
 #include "platform/win/module.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/outside/outside_double.h"
@@ -55,6 +56,16 @@ inline outsidedouble::Control* Zokhand() {
 }
 inline outsidedouble::Control* Zokfig() {
     return ControlOf<outsidedouble::Control>("zokfig.dll", outsidedouble::kFigControlName);
+}
+
+// Frees a chain that a double handed out (records from the basis
+// allocator, along the next links).
+inline void FreeChain(_ZOK_CandInf* chain) {
+    while (chain != nullptr) {
+        _ZOK_CandInf* next = chain->next;
+        ZOK2MemFree(chain);
+        chain = next;
+    }
 }
 
 // A scratch directory of this process.

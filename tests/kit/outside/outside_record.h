@@ -11,6 +11,13 @@
 
 namespace outsidedouble {
 
+// The fault is kept by volatile operands and hidden from the undefined
+// behaviour checks, so that the signal itself is what the guard sees.
+__attribute__((no_sanitize("undefined"), noinline)) inline void StoreThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
 inline void RecordCall(Control& c, int entry, std::initializer_list<int64_t> args) {
     ++c.calls[entry];
     int i = 0;
@@ -18,10 +25,7 @@ inline void RecordCall(Control& c, int entry, std::initializer_list<int64_t> arg
         if (i < kMaxArgs) c.args[entry][i++] = a;
     }
     if (c.eventCount < kMaxEvents) c.events[c.eventCount++] = entry;
-    if (c.crashIn == entry) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    }
+    if (c.crashIn == entry) StoreThroughNull();
 }
 
 inline _ZOK_CandInf* BuildChain(const Control& c) {

@@ -17,12 +17,16 @@ using westrecdouble::Control;
 namespace {
 Control control;
 
+// The fault is kept by volatile operands and hidden from the undefined
+// behaviour checks, so that the signal itself is what the guard sees.
+__attribute__((no_sanitize("undefined"), noinline)) void StoreThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
 void Record(char kind, int value) {
     if (control.eventCount < westrecdouble::kMaxEvents) control.events[control.eventCount++] = {kind, value};
-    if (control.crashIn == kind) {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;
-    }
+    if (control.crashIn == kind) StoreThroughNull();
 }
 
 _ZOK_CandInf* BuildChain(const westrecdouble::ScriptResult& script) {
