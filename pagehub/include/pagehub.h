@@ -411,3 +411,35 @@ ZOK_API int ZOKIsValidRegion(void);
 ZOK_API int ZOKIsFixAngle(void);
 // Leaves the mode: the angle with the lowest score (0 when none).
 ZOK_API int ZOKTermRotateAuto(void);
+
+// ---- Outside recognizers ----
+// The Latin-script, hand-writing and figure recognizers are libraries that
+// are not part of the system: libwestrec.so, libzokhand.so and libzokfig.so,
+// loaded only from the host program's directory. A missing library gives
+// 65540, 65539 or 65541, a missing name 16, a call before the recognizer is
+// bound 17; the recognizer's own statuses pass unchanged.
+//
+// Latin-script recognizer: loads and binds on the first call, starts the
+// recognizer with `arg` and hands its module to the engine.
+ZOK_API int ZOKInitECharRecog(int arg);
+// Ends the recognizer; the next start loads it again.
+ZOK_API int ZOKTerminateECharRecog(void);
+// Latin-script recognition of a box (on the rotated image in auto-rotation
+// mode); the chain comes back in page coordinates.
+ZOK_API int ZOKColorCharRecogENG(int a, ZOK_RECT* box, _ZOK_CandInf** out);
+// Latin-script recognition inside a table cell.
+ZOK_API int ZOKColorCellCharRecogENG(int a, int b);
+// Hand-writing recognizer: start (loads and binds on the first call) and
+// end (frees the library).
+ZOK_API int ZOKInitHandCharRecog(void);
+ZOK_API void ZOKTerminateHandCharRecog(void);
+ZOK_API int ZOKHANDSetCharClass(int classes);
+ZOK_API int ZOKHANDSetUserDefineChar(const unsigned short* codes, int count);
+ZOK_API int ZOKHANDResetUserDefineChar(void);
+// Hand-writing recognition of a rectangle; the chain's font sizes are
+// filled. *out is null on every failure; a null out gives 2.
+ZOK_API int ZOKColorPartCharRecogHand(ZOK_RECT* rect, _ZOK_CandInf** out, int ignored);
+// Figure recognizer: recognition on the binary page (loads and binds on
+// the first call), and the release of a result (0 before any recognition).
+ZOK_API int ZOKColorFigRecog(int a, int b);
+ZOK_API int ZOKFreeFigInf(int info);

@@ -9,6 +9,7 @@
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/guard.h"
 #include "pagehub/src/kanji_binding.h"
+#include "pagehub/src/outside_handover.h"
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/page_prepare.h"
 #include "pagehub/src/rotate_state.h"
@@ -75,6 +76,7 @@ int InitRotateAuto(int arg) {
     g_rotate.currentAngle = 0;
     g_rotate.fixedAngle = 0;
     if (g_kanji.ZOK2InitRotateAuto != nullptr) g_kanji.ZOK2InitRotateAuto(arg);
+    StartLatinRotateAuto();
     ZOK_LOG(kSource, "\n");
     return kStatusOk;
 }
@@ -112,6 +114,7 @@ int TermRotateAuto() {
     g_rotate.mode = 0;
     g_rotate.fixedAngle = 0;
     if (g_kanji.ZOK2TermRotateAuto != nullptr) g_kanji.ZOK2TermRotateAuto();
+    EndLatinRotateAuto();
     ZOK_LOG(kSource, "\n");
     return angle;
 }

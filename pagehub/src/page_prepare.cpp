@@ -17,6 +17,7 @@
 
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/kanji_binding.h"
+#include "pagehub/src/outside_handover.h"
 #include "pagehub/src/page_check.h"
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/resize_image.h"
@@ -64,6 +65,7 @@ public:
     // To the engine and to the Latin-script recognizer (not bound: skipped).
     void HandOver() const {
         if (g_kanji.ZOK2JSetReverseRect != nullptr) g_kanji.ZOK2JSetReverseRect(head_);
+        PassReverseRectsToLatinRecognizer(head_);
     }
 
 private:
@@ -250,6 +252,7 @@ void PassPageToRecognizers() {
     if (g_kanji.ZOK2JSetOriginalImage != nullptr) {
         g_kanji.ZOK2JSetOriginalImage(g_page.colourPage, g_page.xDpi, g_page.yDpi);
     }
+    PassPageToLatinRecognizer(g_page.colourPage, g_page.xDpi, g_page.yDpi);
 }
 
 void PassEnlargedPageToRecognizers() {
@@ -257,6 +260,7 @@ void PassEnlargedPageToRecognizers() {
     if (g_kanji.ZOK2JSetOriginalImage != nullptr) {
         g_kanji.ZOK2JSetOriginalImage(g_page.enlargedColourPage, f * g_page.xDpi, f * g_page.yDpi);
     }
+    PassPageToLatinRecognizer(g_page.enlargedColourPage, f * g_page.xDpi, f * g_page.yDpi);
 }
 
 int IsPixelReversed(int x, int y) {

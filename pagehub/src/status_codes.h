@@ -13,6 +13,7 @@ inline constexpr int kStatusFileOpen = 1537;     // opening a file failed
 inline constexpr int kStatusBadPage = 1542;      // the bitmap given as page is not acceptable
 inline constexpr int kStatusFileWrite = 1544;    // writing a file stopped short
 inline constexpr int kStatusLoadEngine = 65539;  // loading the engine library failed
+inline constexpr int kStatusLoadHand = 65539;    // loading the hand-writing recognizer failed
 inline constexpr int kStatusLoadLatin = 65540;   // loading the Latin-script recognizer failed
 inline constexpr int kStatusLoadFigure = 65541;  // loading the figure recognizer failed
 inline constexpr int kStatusBasisFailure = 65543;  // a box-list or background operation failed

@@ -3,7 +3,9 @@
 // mapped spelling; each call is counted and recorded, and the recognition
 // call answers from the script of the control record. Built without
 // WESTREC_DOUBLE_SPEED_MODE it lacks _ZOKESetSpeedMode@4 (the missing-name
-// case).
+// case). The front end's hand-overs are recorded too; a successful chain is
+// passed through the two callbacks it was given, and the call named by
+// crashIn stores through null.
 #include <cstring>
 
 #include "platform/basis/memory.h"
@@ -15,8 +17,16 @@ using westrecdouble::Control;
 namespace {
 Control control;
 
+// The fault is kept by volatile operands and hidden from the undefined
+// behaviour checks, so that the signal itself is what the guard sees.
+__attribute__((no_sanitize("undefined"), noinline)) void StoreThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
+
 void Record(char kind, int value) {
     if (control.eventCount < westrecdouble::kMaxEvents) control.events[control.eventCount++] = {kind, value};
+    if (control.crashIn == kind) StoreThroughNull();
 }
 
 _ZOK_CandInf* BuildChain(const westrecdouble::ScriptResult& script) {
@@ -49,8 +59,9 @@ ZOK_API int WestrecSetReverseRect(void*) __asm__("_ZOKESetReverseRect$4");
 ZOK_API void WestrecInitRotateAuto() __asm__("_ZOKInitRotateAutoEng$0");
 ZOK_API void WestrecTermRotateAuto() __asm__("_ZOKTermRotateAutoEng$0");
 
-int WestrecInit(int) {
+int WestrecInit(int arg) {
     ++control.initCalls;
+    control.lastInitArg = arg;
     Record('I', 0);
     return control.initStatus;
 }
@@ -66,8 +77,10 @@ int WestrecSetResolution(int x, int y) {
     Record('R', x);
     return 0;
 }
-int WestrecCharRecog(const ZOK_IMAGE*, int kind, ZOK_RECT* box, _ZOK_CandInf** out, int flag) {
+int WestrecCharRecog(const ZOK_IMAGE* image, int kind, ZOK_RECT* box, _ZOK_CandInf** out, int flag) {
     const int call = control.recogCalls++;
+    control.lastImage = image;
+    if (image) control.lastImageShape = ZOK_IMAGE{nullptr, image->width, image->height, image->bytesPerRow};
     Record('C', call);
     control.lastKind = kind;
     control.lastFlag = flag;
@@ -79,14 +92,39 @@ int WestrecCharRecog(const ZOK_IMAGE*, int kind, ZOK_RECT* box, _ZOK_CandInf** o
     const westrecdouble::ScriptResult& script = control.results[index];
     if (script.status != 0) return script.status;
     *out = BuildChain(script);
+    if (control.fontSize != nullptr) control.callbackStatus[0] = control.fontSize(out, box, 0, 0, 0, 0);
+    if (control.charColours != nullptr) control.callbackStatus[1] = control.charColours(out, 0);
     return 0;
 }
-int WestrecCellCharRecog(const ZOK_IMAGE*, int, int) { return 0; }
-int WestrecSetOriginalImage(void*, int, int) { return 0; }
-void WestrecSetFuncPtr(void*, void*) {}
-int WestrecSetReverseRect(void*) { return 1; }
-void WestrecInitRotateAuto() {}
-void WestrecTermRotateAuto() {}
+int WestrecCellCharRecog(const ZOK_IMAGE*, int a, int b) {
+    control.cellArgs[0] = a;
+    control.cellArgs[1] = b;
+    Record('L', a);
+    return 0;
+}
+int WestrecSetOriginalImage(void* page, int xdpi, int ydpi) {
+    control.lastPage = page;
+    control.lastPageXdpi = xdpi;
+    control.lastPageYdpi = ydpi;
+    Record('O', xdpi);
+    return 0;
+}
+void WestrecSetFuncPtr(void* fontSize, void* charColours) {
+    control.fontSize = reinterpret_cast<westrecdouble::FontSizeFn>(fontSize);
+    control.charColours = reinterpret_cast<westrecdouble::CharColoursFn>(charColours);
+    Record('F', 0);
+}
+int WestrecSetReverseRect(void* list) {
+    int count = 0;
+    for (auto* node = static_cast<const ZOK_BOX_LIST*>(list); node != nullptr; node = node->next, ++count) {
+        if (count < westrecdouble::kMaxReverse) control.reverseRects[count] = ZOK_BOX_LIST{node->x1, node->y1, node->x2, node->y2, nullptr};
+    }
+    control.reverseCount = count;
+    Record('V', count);
+    return 1;
+}
+void WestrecInitRotateAuto() { Record('A', 0); }
+void WestrecTermRotateAuto() { Record('Z', 0); }
 
 #ifdef WESTREC_DOUBLE_SPEED_MODE
 ZOK_API int WestrecSetSpeedMode(int) __asm__("_ZOKESetSpeedMode$4");

@@ -8,12 +8,17 @@
 #include <cstdint>
 
 #include "kanji/common/cand_inf.h"
+#include "platform/basis/zok_records.h"
 
 namespace westrecdouble {
 
 constexpr int kMaxRecords = 32;  // records of one scripted result
 constexpr int kMaxResults = 8;   // scripted results, one per recognition call
 constexpr int kMaxEvents = 64;   // recorded calls
+constexpr int kMaxReverse = 8;   // reverse rectangles copied from a hand-over
+
+using FontSizeFn = int (*)(_ZOK_CandInf**, ZOK_RECT*, short, int, int, short);
+using CharColoursFn = int (*)(_ZOK_CandInf**, int);
 
 struct ScriptRecord {
     uint16_t code = 0;
@@ -31,7 +36,10 @@ struct ScriptResult {
 };
 
 // Calls in the order they came: 'I' start, 'T' terminate, 'R' resolution,
-// 'S' speed mode (value = the mode), 'C' recognition.
+// 'S' speed mode (value = the mode), 'C' recognition; and the front end's
+// hand-overs: 'F' callbacks, 'O' page (value = x resolution), 'V' reverse
+// rectangles (value = their count), 'A'/'Z' auto-rotation start and end,
+// 'L' cell recognition.
 struct Event {
     char kind = 0;
     int value = 0;
@@ -53,6 +61,20 @@ struct Control {
     ScriptResult results[kMaxResults];
     int eventCount = 0;
     Event events[kMaxEvents];
+    // What the front end hands over, as last seen.
+    int lastInitArg = 0;
+    const ZOK_IMAGE* lastImage = nullptr;  // the image of the last recognition call
+    ZOK_IMAGE lastImageShape{};            // its size (rows not copied)
+    FontSizeFn fontSize = nullptr;         // the two callbacks of _ZOKESetFuncPtr@8
+    CharColoursFn charColours = nullptr;
+    int callbackStatus[2] = {-1, -1};      // their results at the last recognition (-1: not called)
+    const void* lastPage = nullptr;        // _ZOKESetOriginalImage@12
+    int lastPageXdpi = 0;
+    int lastPageYdpi = 0;
+    int reverseCount = -1;                 // nodes of the last reverse list (-1: none handed over)
+    ZOK_BOX_LIST reverseRects[kMaxReverse]{};
+    int cellArgs[2] = {0, 0};
+    char crashIn = 0;  // the event kind whose call stores through null ('C', 'I', ...)
 };
 
 using ControlFn = Control* (*)();
