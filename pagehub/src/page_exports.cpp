@@ -14,6 +14,7 @@
 #include "pagehub/src/page_check.h"
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/page_prepare.h"
+#include "pagehub/src/pdf_layers.h"
 #include "pagehub/src/resize_image.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/box_list.h"
@@ -48,6 +49,7 @@ void ReleasePageImages() {
         FreeImage(&g_page.localImage);
         g_page.enlargedColourPage = nullptr;
     }
+    ReleaseBackgroundMask();
     g_page.enlargedPageStale = 1;
 }
 
