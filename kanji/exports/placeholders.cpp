@@ -7,6 +7,7 @@
 // placeholder sits in an area's export list. Every engine function of the
 // shared list is built now, so the list is empty.
 #include "kanji/common/kanji_entries.h"
+#include "platform/export.h"
 
 // The declarations from the shared list: a placeholder of another type does
 // not compile.
