@@ -20,6 +20,7 @@
 #include "platform/basis/box_list.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
+#include "platform/basis/page_flags.h"
 #include "platform/basis/page_segmentation.h"
 #include "platform/basis/page_state.h"
 
@@ -165,15 +166,54 @@ int ZOKDeleteAllRect() {
     });
 }
 
+namespace {
+// The binary page put aside while the PDF background mask stands in for it
+// during one background call. Module data, so that it is still known after
+// the guard caught a crash inside the call.
+struct BinaryPageAside {
+    bool active = false;
+    ZOK_IMAGE binaryPage{};
+    bool copyMadeHere = false;  // the copy image did not exist before the call
+};
+BinaryPageAside g_binaryAside;
+
+// Once the pre-processing left its empty mask (and no table is being worked
+// on), background recovery reads the mask in place of the binary page: the
+// ink was painted out of the page, so nothing is left to remove.
+int PutMaskInPlace() {
+    if (m_pdfBkgFlag == 0 || g_table_flag != 0 || g_page.backgroundMask.data == nullptr) return kStatusOk;
+    const int prepared = PrepareBinaryPage(&g_page.binaryPage);
+    if (prepared != kStatusOk) return prepared;
+    g_binaryAside.binaryPage = g_page.binaryPage;
+    g_binaryAside.copyMadeHere = g_page.copyImage.data == nullptr;
+    g_binaryAside.active = true;
+    g_page.binaryPage = g_page.backgroundMask;
+    return kStatusOk;
+}
+
+// Puts the binary page back. A copy image made from the mask during the
+// call is dropped, so that the next engine call makes one from the page.
+void PutBinaryPageBack() {
+    if (!g_binaryAside.active) return;
+    g_page.binaryPage = g_binaryAside.binaryPage;
+    if (g_binaryAside.copyMadeHere) FreeImage(&g_page.copyImage);
+    g_binaryAside = BinaryPageAside{};
+}
+}  // namespace
+
 BITMAPINFOHEADER* ZOKGetBgndImage(ZOK_RECT* rect) {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKGetBgndImage", static_cast<BITMAPINFOHEADER*>(nullptr), [&] { return GetBgndImage(rect); });
+    BITMAPINFOHEADER* result =
+        RunGuarded("ZOKGetBgndImage", static_cast<BITMAPINFOHEADER*>(nullptr), [&] { return GetBgndImage(rect); });
+    PutBinaryPageBack();
+    return result;
 }
 
 namespace {
 BITMAPINFOHEADER* GetBgndImage(ZOK_RECT* rect) {
     BITMAPINFOHEADER* result = nullptr;
     if (rect == nullptr) return nullptr;
+    if (PutMaskInPlace() != kStatusOk) return nullptr;
     if (SetCurrentImage(0, rect, &g_page.copyImage) != kStatusOk) return nullptr;
     if (!OnPage(*rect)) return nullptr;
     const int status = BASIS_BackgroundRecovery(&g_page.binaryPage, &g_page.copyImage, &result, rect, g_page.colourPage,
