@@ -339,7 +339,7 @@ int BuildBackgroundMask(_ZOK_REGN* chain, PdfRegionLayers* records) {
         ZOK_IMAGE unionImage{};
         if (!MakeUnionImage(record, &unionImage)) return kStatusFailure;
         if (unionImage.data == nullptr) continue;
-        const bool reversed = node->type == kRegionReversedHorizontal || node->type == kRegionReversedVertical;
+        const bool reversed = node->type == kKindReversedHorizontal || node->type == kKindReversedVertical;
         const int status = PaintRegion(page, unionImage, record.slots[0], reversed, blockFill);
         FreeImage(&unionImage);
         if (status != kStatusOk) return status;

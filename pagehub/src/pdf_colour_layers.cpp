@@ -118,7 +118,7 @@ int BuildRegionColorLayers(const ZOK_IMAGE* binary, _ZOK_REGN* chain, PdfRegionL
     int index = 0;
     for (_ZOK_REGN* node = chain; node != nullptr && status == kStatusOk; node = node->next) {
         if (IsLayeredKind(node->type) == 0) continue;
-        const bool lightInk = node->type == kRegionReversedHorizontal || node->type == kRegionReversedVertical;
+        const bool lightInk = node->type == kKindReversedHorizontal || node->type == kKindReversedVertical;
         RegionCorners r{};
         if (RegionOnImage(*node, *binary, &r)) {
             if (lightInk && inverted.data == nullptr) status = MakeInvertedPage(binary, &inverted);

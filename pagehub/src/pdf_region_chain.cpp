@@ -9,7 +9,7 @@
 #include "platform/basis/memory.h"
 
 namespace {
-constexpr int16_t kReversedOffset = kRegionReversedHorizontal - kRegionHorizontalText;
+constexpr int16_t kReversedOffset = kKindReversedHorizontal - kKindHorizontalText;
 // Black at least 1.25 times white: black × 4 ≥ white × 5.
 constexpr long kBlackWeight = 4;
 constexpr long kWhiteWeight = 5;
@@ -34,18 +34,18 @@ int BlackDotsOfRow(const uint8_t* row, int x0, int x1) {
 
 int16_t PdfNodeKind(uint16_t hostKind) {
     switch (hostKind) {
-        case 0: return kRegionHorizontalText;
-        case 1: return kRegionVerticalText;
-        case 2: return kRegionTable;
-        case 3: return kRegionFigure;
-        case 4: return kRegionOther;
-        default: return kRegionHorizontalText;
+        case 0: return kKindHorizontalText;
+        case 1: return kKindVerticalText;
+        case 2: return kKindTable;
+        case 3: return kKindFigure;
+        case 4: return kKindOther;
+        default: return kKindHorizontalText;
     }
 }
 
 int IsLayeredKind(int16_t kind) {
-    return (kind == kRegionHorizontalText || kind == kRegionVerticalText || kind == kRegionTable ||
-            kind == kRegionReversedHorizontal || kind == kRegionReversedVertical)
+    return (kind == kKindHorizontalText || kind == kKindVerticalText || kind == kKindTable ||
+            kind == kKindReversedHorizontal || kind == kKindReversedVertical)
                ? 1
                : 0;
 }
@@ -101,7 +101,7 @@ int BuildPdfRegionChain(const PdfRegionInfo* regions, const ZOK_IMAGE* binary, _
         *node->rects = ClipToImage(*r, *binary);
         *node->bound = *node->rects;
         node->type = PdfNodeKind(r->kind);
-        if ((node->type == kRegionHorizontalText || node->type == kRegionVerticalText) &&
+        if ((node->type == kKindHorizontalText || node->type == kKindVerticalText) &&
             IsMostlyBlack(binary, *node->rects) != 0) {
             node->type = static_cast<int16_t>(node->type + kReversedOffset);
         }

@@ -32,8 +32,8 @@ constexpr int kNormalHighPercent = 165;      // large from here on
 constexpr double kTextNeededPercent = 3.0;
 constexpr double kReversedNeededPercent = 60.0;
 
-bool IsPlainText(int16_t kind) { return kind == kRegionHorizontalText || kind == kRegionVerticalText; }
-bool IsReversedText(int16_t kind) { return kind == kRegionReversedHorizontal || kind == kRegionReversedVertical; }
+bool IsPlainText(int16_t kind) { return kind == kKindHorizontalText || kind == kKindVerticalText; }
+bool IsReversedText(int16_t kind) { return kind == kKindReversedHorizontal || kind == kKindReversedVertical; }
 
 // The region's first rectangle (the bound one when it has none), or null.
 const ZOK_RECT* FirstRect(const _ZOK_REGN* region) {

@@ -7,13 +7,13 @@
 
 // Region kinds of the layout tree that the re-check and the PDF layers tell
 // apart.
-inline constexpr int16_t kRegionHorizontalText = 0;
-inline constexpr int16_t kRegionVerticalText = 1;
-inline constexpr int16_t kRegionFigure = 2;
-inline constexpr int16_t kRegionTable = 3;
-inline constexpr int16_t kRegionOther = 4;
-inline constexpr int16_t kRegionReversedHorizontal = 128;  // white-on-black text
-inline constexpr int16_t kRegionReversedVertical = 129;
+inline constexpr int16_t kKindHorizontalText = 0;
+inline constexpr int16_t kKindVerticalText = 1;
+inline constexpr int16_t kKindFigure = 2;
+inline constexpr int16_t kKindTable = 3;
+inline constexpr int16_t kKindOther = 4;
+inline constexpr int16_t kKindReversedHorizontal = 128;  // white-on-black text
+inline constexpr int16_t kKindReversedVertical = 129;
 
 // Walks the top-level list (not the children) and unlinks and frees, in
 // list order, the text regions (kinds 0, 1, 128, 129) that are too small at
