@@ -167,36 +167,41 @@ int ZOKDeleteAllRect() {
 }
 
 namespace {
-// The binary page put aside while the PDF background mask stands in for it
-// during one background call. Module data, so that it is still known after
-// the guard caught a crash inside the call.
+// The binary page and the copy image put aside while the PDF background
+// mask stands in for the binary page during one background call. Module
+// data, so that they are still known after the guard caught a crash inside
+// the call.
 struct BinaryPageAside {
     bool active = false;
     ZOK_IMAGE binaryPage{};
-    bool copyMadeHere = false;  // the copy image did not exist before the call
+    ZOK_IMAGE copyImage{};
 };
 BinaryPageAside g_binaryAside;
 
 // Once the pre-processing left its empty mask (and no table is being worked
 // on), background recovery reads the mask in place of the binary page: the
-// ink was painted out of the page, so nothing is left to remove.
+// ink was painted out of the page, so nothing is left to remove. The copy
+// image of earlier engine calls (made from the binary page) is put aside
+// too, so that the call's copy is made from the mask.
 int PutMaskInPlace() {
     if (m_pdfBkgFlag == 0 || g_table_flag != 0 || g_page.backgroundMask.data == nullptr) return kStatusOk;
     const int prepared = PrepareBinaryPage(&g_page.binaryPage);
     if (prepared != kStatusOk) return prepared;
     g_binaryAside.binaryPage = g_page.binaryPage;
-    g_binaryAside.copyMadeHere = g_page.copyImage.data == nullptr;
+    g_binaryAside.copyImage = g_page.copyImage;
     g_binaryAside.active = true;
     g_page.binaryPage = g_page.backgroundMask;
+    g_page.copyImage = ZOK_IMAGE{};
     return kStatusOk;
 }
 
-// Puts the binary page back. A copy image made from the mask during the
-// call is dropped, so that the next engine call makes one from the page.
+// Puts the binary page and the copy image back; the copy made from the mask
+// during the call is freed.
 void PutBinaryPageBack() {
     if (!g_binaryAside.active) return;
+    FreeImage(&g_page.copyImage);
     g_page.binaryPage = g_binaryAside.binaryPage;
-    if (g_binaryAside.copyMadeHere) FreeImage(&g_page.copyImage);
+    g_page.copyImage = g_binaryAside.copyImage;
     g_binaryAside = BinaryPageAside{};
 }
 }  // namespace

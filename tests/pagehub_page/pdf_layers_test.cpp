@@ -22,6 +22,7 @@
 #include "platform/basis/page_flags.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
+#include "tests/pagehub/front_fixture.h"
 
 namespace {
 using testkit::Rgb;
@@ -529,5 +530,35 @@ TEST_F(PdfLayers, MemoryFailuresLeakNothing) {
         EndPage();
     }
     EXPECT_TRUE(sawSuccess);
+}
+}  // namespace
+
+namespace {
+// The crash guard's path: the double's dilation crashes inside background
+// recovery, and the binary page and the copy image are back afterwards.
+TEST(PdfBackgroundMask, ACrashInsideRecoveryPutsTheBinaryPageBack) {
+    DoubleControls engine;
+    ASSERT_TRUE(fronttest::BindFullDouble(engine));
+    testkit::Bitmap bits(64, 32);
+    bits.FillRect(10, 10, 12, 12);
+    testkit::DibBlock dib = testkit::ColourDibOf(bits, kBlack, kPaper);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), kDpi, kDpi), 0);
+    ZOK_RECT rect{0, 0, 64, 32};
+    ASSERT_EQ(SetCurrentImage(0, &rect, &g_page.copyImage), 0);
+    const ZOK_IMAGE binary = g_page.binaryPage;
+    const ZOK_IMAGE copy = g_page.copyImage;
+    ASSERT_NE(binary.data, nullptr);
+    ASSERT_NE(copy.data, nullptr);
+    g_page.backgroundMask = ZOK_IMAGE{static_cast<uint8_t*>(ZOK2MemCalloc(48, 8)), 64, 32, 8};
+    m_pdfBkgFlag = 1;
+    engine.crashOn("ZOK2ImageExpansion", kDoubleNullStore);
+    EXPECT_EQ(ZOKGetBgndImage(&rect), nullptr);
+    EXPECT_EQ(g_page.binaryPage.data, binary.data);
+    EXPECT_EQ(g_page.copyImage.data, copy.data);
+    EXPECT_NE(g_page.backgroundMask.data, nullptr);
+    engine.crashOn("ZOK2ImageExpansion", kDoubleNoCrash);
+    EndPage();
+    EXPECT_EQ(g_page.backgroundMask.data, nullptr);
+    EXPECT_EQ(m_pdfBkgFlag, 0);
 }
 }  // namespace
