@@ -77,8 +77,8 @@ RegionCorners Widen(const RegionCorners& r, int pageWidth, int pageHeight) {
 }
 
 bool Skipped(const _OUTBOX& c, const RegionCorners& e, int pageWidth, int pageHeight) {
-    const double xPoints = static_cast<double>(c.x2 - c.x1) / g_page.xDpi;
-    const double yPoints = static_cast<double>(c.y2 - c.y1) / g_page.yDpi;
+    const double xPoints = static_cast<double>(c.x2 - c.x1) / PageResolution(g_page.xDpi);
+    const double yPoints = static_cast<double>(c.y2 - c.y1) / PageResolution(g_page.yDpi);
     const int points = static_cast<int>((xPoints > yPoints ? xPoints : yPoints) * kPointsPerInch);
     if (points >= kPictureMinimumPoints) return true;
     if (c.x1 == e.x1 && e.x1 != 0) return true;
