@@ -228,6 +228,15 @@ std::vector<ColourCase> ColourCases() {
         cases.push_back(c);
     }
     {
+        // A block crossing the region's left edge is cut by the widened
+        // rectangle and stays out.
+        ColourCase c{"CutByTheEdgeStaysOut", {}, {{0, 0, 0}}, {}};
+        Append(&c.blobs, Row(20, 20, 3, 12, 16, kBlack));
+        Append(&c.blobs, Row(4, 60, 1, 12, 16, kBlack));
+        c.blobSlots = {0, 0, 0, -1};
+        cases.push_back(c);
+    }
+    {
         // A picture of 48 points (200 dots at 300 dpi) stays out.
         ColourCase c{"PictureStaysOut", {}, {{0, 0, 0}}, {}};
         Append(&c.blobs, Row(20, 20, 3, 12, 16, kBlack));
