@@ -37,6 +37,10 @@ struct RememberedPage {
     int32_t yDpi;
 };
 
+// The region chain while the colour road works on it, so that a caught crash
+// does not lose it.
+_ZOK_REGN* g_openChain = nullptr;
+
 // The engine entries that the colour road calls.
 bool ColourRoadBound() {
     return g_kanji.Ocr2GetRect != nullptr && g_kanji.ZOK2GetBrunImage != nullptr &&
@@ -74,14 +78,17 @@ int WholePageLayer(PdfRegionLayers** out) {
 int ColourLayers(const PdfRegionInfo* regions, PdfRegionLayers** out) {
     _ZOK_REGN* chain = nullptr;
     if (BuildPdfRegionChain(regions, &g_page.binaryPage, &chain) != 0) return kStatusFailure;
+    g_openChain = chain;
     const int count = CountLayeredNodes(chain);
     if (count == 0) {
         FreePdfRegionChain(chain);
+        g_openChain = nullptr;
         return kStatusOk;
     }
     auto* records = static_cast<PdfRegionLayers*>(ZOK2MemCalloc(static_cast<size_t>(count), sizeof(PdfRegionLayers)));
     if (records == nullptr) {
         FreePdfRegionChain(chain);
+        g_openChain = nullptr;
         return kStatusFailure;
     }
     *out = records;
@@ -93,6 +100,7 @@ int ColourLayers(const PdfRegionInfo* regions, PdfRegionLayers** out) {
         if (status == kStatusOk) m_pdfBkgFlag = 1;
     }
     FreePdfRegionChain(chain);
+    g_openChain = nullptr;
     return status;
 }
 
@@ -134,6 +142,8 @@ int ZOKPdfPreProc(BITMAPINFOHEADER* page, PdfRegionInfo* regions, PdfRegionLayer
                                   [&] { return PdfPreProc(page, regions, out, &started); });
     // Also after a caught crash: `before` and `started` live outside the
     // guard frame.
+    FreePdfRegionChain(g_openChain);
+    g_openChain = nullptr;
     if (started) PutBackPage(before, page);
     ZOK_LOG(kSource, "\n");
     return status;

@@ -19,6 +19,11 @@
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
+#include "tests/pagehub/front_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 using testkit::Bitmap;
@@ -198,6 +203,37 @@ TEST_F(PdfPreProc, EveryAllocationFailureOnTheOneBitRoadIsFreedByTheRecords) {
         EXPECT_EQ(ZOKBasisLiveBlocks(), before) << "allocation " << failing;
     }
     EXPECT_TRUE(sawSuccess);
+}
+
+// A crash caught inside the colour layers still ends the call on the page
+// the host had set, with its own size and resolution.
+TEST_F(PdfPreProc, ACaughtCrashStillStartsTheCurrentPageAgain) {
+    DoubleControls engine;
+    ASSERT_TRUE(fronttest::BindFullDouble(engine));
+    const Bitmap small = Page(40, 30);
+    DibBlock current = testkit::OneBitDib(small);
+    ASSERT_EQ(ZOKSetOriginalImage(current.header(), 200, 240), 0);
+    DibBlock colour = testkit::ColourDib(90, 70, [](int x, int y) {
+        return (x > 10 && x < 30 && y > 10 && y < 30) ? testkit::Rgb{0, 0, 0} : testkit::Rgb{255, 255, 255};
+    });
+    HostList list{{5, 5, 40, 40, 0}};
+    engine.crashOn("Ocr2GetRect", kDoubleNullStore);
+    PdfRegionLayers* out = nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // what the interrupted call held is not the point here
+#endif
+    EXPECT_EQ(ZOKPdfPreProc(colour.header(), list.head(), &out), ZOK_CRASH);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    engine.crashOn("Ocr2GetRect", kDoubleNoCrash);
+    ZOKFreeRegionImage(list.head(), out);
+    EXPECT_EQ(g_page.colourPage, current.header());
+    EXPECT_EQ(g_page.xDpi, 200);
+    EXPECT_EQ(g_page.yDpi, 240);
+    ZOK_IMAGE fresh{};
+    ASSERT_EQ(ZOKSetBinaryImage(&fresh), 0);
+    EXPECT_EQ(testkit::CountDifferences(Bitmap::Adopt(fresh), small), 0);
 }
 
 TEST(PdfFreeRegionImage, FreesByTheRecordsCountsNotByTheList) {
