@@ -443,3 +443,75 @@ ZOK_API int ZOKColorPartCharRecogHand(ZOK_RECT* rect, _ZOK_CandInf** out, int ig
 // the first call), and the release of a result (0 before any recognition).
 ZOK_API int ZOKColorFigRecog(int a, int b);
 ZOK_API int ZOKFreeFigInf(int info);
+
+// ---- Compact PDF layers ----
+// One region of the host's page, in a list the host builds for
+// ZOKPdfPreProc. Only the rectangle, the kind, the resolutions (of the
+// first record) and the link are read; the reserved bytes keep the places
+// of the fields around them.
+struct PdfRegionInfo {
+    int16_t x;  // region rectangle in page dots
+    int16_t y;
+    int16_t width;
+    int16_t height;
+    uint8_t reserved1[12];
+    uint16_t kind;  // 0 horizontal text, 1 vertical text, 2 table, 3 figure, 4 other
+    uint8_t reserved2[74];
+    int16_t xDpi;  // page resolution, read from the first record only
+    int16_t yDpi;
+    uint8_t reserved3[12];
+    PdfRegionInfo* next;  // null at the end
+};
+
+// One single-colour 1-bit layer of a region: rows top to bottom, most
+// significant bit leftmost, 1 = ink; the image covers exactly the region
+// rectangle (layer dot (0, 0) is page dot (x, y)).
+struct PdfLayer {
+    int32_t red;  // the layer's colour, 0 to 255 each
+    int32_t green;
+    int32_t blue;
+    uint8_t* rows;  // owned by the record array
+    int16_t width;  // layer image in dots
+    int16_t height;
+    int16_t bytesPerRow;
+    int16_t reserved;  // 0
+    int16_t x;         // region rectangle on the page
+    int16_t y;
+    int16_t regionWidth;
+    int16_t regionHeight;
+};
+
+inline constexpr int kPdfLayerSlots = 512;
+
+// The layers of one text or table region; ZOKPdfPreProc hands out an array
+// of these, one per text or table region in list order.
+struct PdfRegionLayers {
+    int32_t recordsWithLayers;  // first record: records up to the last one holding layers; 0 in the others
+    int32_t layerCount;         // slots 0 to layerCount - 1 are in use
+    PdfLayer slots[kPdfLayerSlots];
+};
+
+static_assert(offsetof(PdfRegionInfo, x) == 0 && offsetof(PdfRegionInfo, height) == 6);
+static_assert(offsetof(PdfRegionInfo, kind) == 20);
+static_assert(offsetof(PdfRegionInfo, xDpi) == 96 && offsetof(PdfRegionInfo, yDpi) == 98);
+static_assert(offsetof(PdfRegionInfo, next) == 112 && sizeof(PdfRegionInfo) == 120);
+static_assert(offsetof(PdfLayer, green) == 4 && offsetof(PdfLayer, blue) == 8);
+static_assert(offsetof(PdfLayer, rows) == 16 && offsetof(PdfLayer, width) == 24);
+static_assert(offsetof(PdfLayer, bytesPerRow) == 28 && offsetof(PdfLayer, x) == 32);
+static_assert(offsetof(PdfLayer, regionHeight) == 38 && sizeof(PdfLayer) == 40);
+static_assert(offsetof(PdfRegionLayers, slots) == 8 && sizeof(PdfRegionLayers) == 20488);
+
+// Prepares the layers of the page for a compact PDF (the page becomes the
+// current page; the colour page set before is restored at the end):
+//   - 1-bit page: one record whose one black layer is a copy of the page,
+//     whatever the list holds;
+//   - 8- and 24-bit pages: one record per text or table region (host kinds
+//     0, 1, 2), up to 12 colour layers each, and the text of those regions
+//     painted out of `page` itself, which is then the background picture;
+//   - other depths, or no text or table region: 0 and *out not written.
+// Rectangles are clipped to the page. 0, 1 (memory), 2 (a null argument),
+// 17 (engine not bound, colour pages only), 18, 1542 (page refused).
+ZOK_API int ZOKPdfPreProc(BITMAPINFOHEADER* page, PdfRegionInfo* regions, PdfRegionLayers** out);
+// Frees what ZOKPdfPreProc handed out (null frees nothing). The region
+// list is not read.
+ZOK_API void ZOKFreeRegionImage(PdfRegionInfo* regions, PdfRegionLayers* records);

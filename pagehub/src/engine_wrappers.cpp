@@ -117,7 +117,7 @@ int LayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out) {
     const int prepared = SetCurrentImage(kModeLayout, rect, &g_page.copyImage);
     if (prepared != kStatusOk) return prepared;
     const int r = g_kanji.ZOK2LayoutRecog(&g_page.copyImage, rect, out);
-    RunLayoutPostSteps(g_page.colourPage, &g_page.binaryPage, *out);
+    RunLayoutPostSteps(g_page.colourPage, &g_page.binaryPage, out);
     ZOK_LOG(kSource, "\n");
     return r;
 }

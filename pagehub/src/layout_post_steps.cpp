@@ -1,7 +1,9 @@
 // Layout post-steps (see layout_post_steps.h).
 #include "pagehub/src/layout_post_steps.h"
 
+#include "pagehub/src/pdf_parameters.h"
 #include "pagehub/src/region_colour.h"
+#include "pagehub/src/text_recheck.h"
 #include "platform/basis/page_state.h"
 
 namespace {
@@ -10,20 +12,17 @@ constexpr int16_t kReversedHorizontal = kReverseFlag + 0;
 constexpr int16_t kReversedVertical = kReverseFlag + 1;
 }  // namespace
 
-void SetPdfParameters(_ZOK_REGN* tree) { (void)tree; }
-
-void RecheckTextRegions(_ZOK_REGN* tree) { (void)tree; }
-
 void FoldReversedRegionKinds(_ZOK_REGN* tree) {
     for (_ZOK_REGN* r = tree; r != nullptr; r = r->next) {
         if (r->type == kReversedHorizontal || r->type == kReversedVertical) r->type -= kReverseFlag;
     }
 }
 
-void RunLayoutPostSteps(const BITMAPINFOHEADER* colourPage, const ZOK_IMAGE* binaryPage, _ZOK_REGN* tree) {
-    SetPdfParameters(tree);
+void RunLayoutPostSteps(const BITMAPINFOHEADER* colourPage, const ZOK_IMAGE* binaryPage, _ZOK_REGN** tree) {
+    if (tree == nullptr) return;
+    SetPdfParameters();
     RecheckTextRegions(tree);
-    FoldReversedRegionKinds(tree);
-    if (colourPage != nullptr) ClassifyFigureRegionsByColor(colourPage, binaryPage, tree);
-    BASIS_SetRegion(binaryPage, tree);
+    FoldReversedRegionKinds(*tree);
+    if (colourPage != nullptr) ClassifyFigureRegionsByColor(colourPage, binaryPage, *tree);
+    BASIS_SetRegion(binaryPage, *tree);
 }

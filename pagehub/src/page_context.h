@@ -30,6 +30,7 @@ struct PageContext {
     int32_t scaleCallbacks = 0;     // set only for one engine call on the enlarged page
     int32_t firstPage = 1;
     int32_t useCopyImage = 1;
+    ZOK_IMAGE backgroundMask{};  // the PDF pre-processing's empty page mask; owned, freed at page start
     ZOK_IMAGE localImage{};  // a filter call's binarised host bitmap; owned, freed after the call
                              // (or, after a caught crash, at the next such call or page start)  // colour callbacks read the copy image, else the binary page
 };

@@ -14,11 +14,13 @@
 #include "pagehub/src/page_check.h"
 #include "pagehub/src/page_context.h"
 #include "pagehub/src/page_prepare.h"
+#include "pagehub/src/pdf_layers.h"
 #include "pagehub/src/resize_image.h"
 #include "pagehub/src/status_codes.h"
 #include "platform/basis/box_list.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
+#include "platform/basis/page_flags.h"
 #include "platform/basis/page_segmentation.h"
 #include "platform/basis/page_state.h"
 
@@ -48,6 +50,7 @@ void ReleasePageImages() {
         FreeImage(&g_page.localImage);
         g_page.enlargedColourPage = nullptr;
     }
+    ReleaseBackgroundMask();
     g_page.enlargedPageStale = 1;
 }
 
@@ -163,15 +166,59 @@ int ZOKDeleteAllRect() {
     });
 }
 
+namespace {
+// The binary page and the copy image put aside while the PDF background
+// mask stands in for the binary page during one background call. Module
+// data, so that they are still known after the guard caught a crash inside
+// the call.
+struct BinaryPageAside {
+    bool active = false;
+    ZOK_IMAGE binaryPage{};
+    ZOK_IMAGE copyImage{};
+};
+BinaryPageAside g_binaryAside;
+
+// Once the pre-processing left its empty mask (and no table is being worked
+// on), background recovery reads the mask in place of the binary page: the
+// ink was painted out of the page, so nothing is left to remove. The copy
+// image of earlier engine calls (made from the binary page) is put aside
+// too, so that the call's copy is made from the mask.
+int PutMaskInPlace() {
+    if (m_pdfBkgFlag == 0 || g_table_flag != 0 || g_page.backgroundMask.data == nullptr) return kStatusOk;
+    const int prepared = PrepareBinaryPage(&g_page.binaryPage);
+    if (prepared != kStatusOk) return prepared;
+    g_binaryAside.binaryPage = g_page.binaryPage;
+    g_binaryAside.copyImage = g_page.copyImage;
+    g_binaryAside.active = true;
+    g_page.binaryPage = g_page.backgroundMask;
+    g_page.copyImage = ZOK_IMAGE{};
+    return kStatusOk;
+}
+
+// Puts the binary page and the copy image back; the copy made from the mask
+// during the call is freed.
+void PutBinaryPageBack() {
+    if (!g_binaryAside.active) return;
+    FreeImage(&g_page.copyImage);
+    g_page.binaryPage = g_binaryAside.binaryPage;
+    g_page.copyImage = g_binaryAside.copyImage;
+    g_binaryAside = BinaryPageAside{};
+}
+}  // namespace
+
 BITMAPINFOHEADER* ZOKGetBgndImage(ZOK_RECT* rect) {
     ZOK_LOG(kSource, "\n");
-    return RunGuarded("ZOKGetBgndImage", static_cast<BITMAPINFOHEADER*>(nullptr), [&] { return GetBgndImage(rect); });
+    BITMAPINFOHEADER* result =
+        RunGuarded("ZOKGetBgndImage", static_cast<BITMAPINFOHEADER*>(nullptr), [&] { return GetBgndImage(rect); });
+    PutBinaryPageBack();
+    return result;
 }
 
 namespace {
 BITMAPINFOHEADER* GetBgndImage(ZOK_RECT* rect) {
     BITMAPINFOHEADER* result = nullptr;
     if (rect == nullptr) return nullptr;
+    if (PutMaskInPlace() != kStatusOk) return nullptr;
     if (SetCurrentImage(0, rect, &g_page.copyImage) != kStatusOk) return nullptr;
     if (!OnPage(*rect)) return nullptr;
     const int status = BASIS_BackgroundRecovery(&g_page.binaryPage, &g_page.copyImage, &result, rect, g_page.colourPage,

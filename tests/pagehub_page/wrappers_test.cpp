@@ -133,11 +133,13 @@ TEST_F(Wrappers, FiltersReadTheBinaryPageAndTheResolutionOfTheCall) {
 }
 
 TEST_F(Wrappers, LayoutPostStepsRunInOrderEvenWhenLayoutFails) {
-    testkit::Bitmap bits(40, 30);
+    // The white-on-black regions are above 24 pt at 300 dpi, so the re-check
+    // after layout keeps them.
+    testkit::Bitmap bits(240, 130);
     bits.FillRect(5, 5, 10, 3);
     DibBlock page = testkit::OneBitDib(bits);
     ASSERT_EQ(ZOKSetOriginalImage(page.header(), 300, 300), 0);
-    ZokDoubleRegion regions[] = {{128, ZOK_RECT{5, 5, 10, 3}, -1}, {129, ZOK_RECT{20, 5, 3, 20}, -1},
+    ZokDoubleRegion regions[] = {{128, ZOK_RECT{5, 5, 110, 20}, -1}, {129, ZOK_RECT{200, 5, 20, 110}, -1},
                                  {2, ZOK_RECT{1, 1, 3, 3}, -1}};
     engine_.scriptRegions(regions, 3);
     engine_.setResult("ZOK2LayoutRecog", 256);
@@ -145,7 +147,9 @@ TEST_F(Wrappers, LayoutPostStepsRunInOrderEvenWhenLayoutFails) {
     EXPECT_EQ(ZOKColorLayoutRecog(nullptr, &out), 256);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->type, 0);
+    ASSERT_NE(out->next, nullptr);
     EXPECT_EQ(out->next->type, 1);
+    ASSERT_NE(out->next->next, nullptr);
     EXPECT_EQ(out->next->next->type, 2);
     const BasisPageState* state = BASIS_GetPageState();
     ASSERT_EQ(state->regionCount, 3);  // handed to the support library after the fold
@@ -154,8 +158,8 @@ TEST_F(Wrappers, LayoutPostStepsRunInOrderEvenWhenLayoutFails) {
     // A 1-bit page is one whole-page box, never segmented by colour.
     ReserveBox* box = GetBlockPtr();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->right, 39);
-    EXPECT_EQ(box->bottom, 29);
+    EXPECT_EQ(box->right, 239);
+    EXPECT_EQ(box->bottom, 129);
     ZOKFreeRegionInf(out);
 }
 }  // namespace

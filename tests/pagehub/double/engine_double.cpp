@@ -17,6 +17,7 @@
 #include "kanji/common/cand_inf.h"
 #include "kanji/common/host_callbacks.h"
 #include "kanji/common/kanji_entries.h"
+#include "kanji/common/outbox.h"
 #include "kanji/layout/layout_records.h"
 #include "platform/basis/debug_log.h"
 #include "platform/basis/memory.h"
@@ -301,6 +302,20 @@ int BuiltinFreeRegionInf(_ZOK_REGN* list) {
     return 0;
 }
 
+// Labelling: the rectangle as one component of its own size, so that the
+// front end's re-check of scripted text regions sees one character.
+int BuiltinOcr2GetRect(const uint8_t*, int16_t, int16_t x, int16_t y, int16_t width, int16_t height, _OUTBOX** out) {
+    static _OUTBOX box;
+    if (!out) return 0;
+    *out = nullptr;
+    if (width <= 0 || height <= 0) return 0;
+    box = _OUTBOX{};
+    box.x1 = x, box.y1 = y;
+    box.x2 = static_cast<int16_t>(x + width - 1), box.y2 = static_cast<int16_t>(y + height - 1);
+    *out = &box;
+    return 1;
+}
+
 void BuiltinSetDebugger(void* log) { g_pDebug = static_cast<ZOKDebug*>(log); }
 
 void BuiltinSetFuncPtr(CalcLineFontSizeFn slot1, ResetFontSizeFn slot2, SetCharColorsFn slot3, GetRectColorFn slot4,
@@ -318,6 +333,7 @@ void InstallBuiltins() {
     handlers[23] = reinterpret_cast<void*>(&BuiltinPartCharRecog);
     handlers[24] = reinterpret_cast<void*>(&BuiltinPartCharRecogAbort);
     handlers[60] = reinterpret_cast<void*>(&BuiltinSetFuncPtr);
+    handlers[77] = reinterpret_cast<void*>(&BuiltinOcr2GetRect);
 }
 
 struct Names {
