@@ -36,11 +36,11 @@ void Paste(const zokglyphs::SetPage& set, int x, int y, int w, int h, Bitmap* pa
             if (set.Ink(sx, sy)) page->Set(x + sx, y + sy);
 }
 
-bool SetBlock(zokglyphs::Renderer& renderer, const TextPageSpec& spec, bool vertical, int w, int h, int x, int y,
+bool SetBlock(zokglyphs::Renderer& renderer, const TextPageLayout& pageLayout, bool vertical, int w, int h, int x, int y,
               Bitmap* page, std::vector<uint16_t>* truth) {
     zokglyphs::PageLayout layout;
     layout.vertical = vertical;
-    layout.pointSize = spec.pointSize;
+    layout.pointSize = pageLayout.pointSize;
     layout.margin = 0;
     layout.lineLength = vertical ? h : w;
     const int em = zokglyphs::EmDots(layout);
@@ -64,25 +64,25 @@ bool SetBlock(zokglyphs::Renderer& renderer, const TextPageSpec& spec, bool vert
 
 }  // namespace
 
-Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec, std::vector<uint16_t>* truth) {
+Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageLayout& pageLayout, std::vector<uint16_t>* truth) {
     zokglyphs::Renderer renderer;
     if (!renderer.Open(face)) return Bitmap();
-    Bitmap page(spec.width, spec.height);
-    const int w = spec.width - 2 * spec.margin, h = spec.height - 2 * spec.margin;
+    Bitmap page(pageLayout.width, pageLayout.height);
+    const int w = pageLayout.width - 2 * pageLayout.margin, h = pageLayout.height - 2 * pageLayout.margin;
     bool ok;
-    switch (spec.kind) {
+    switch (pageLayout.kind) {
         case TextPageKind::kOneColumn:
-            ok = SetBlock(renderer, spec, false, w, h, spec.margin, spec.margin, &page, truth);
+            ok = SetBlock(renderer, pageLayout, false, w, h, pageLayout.margin, pageLayout.margin, &page, truth);
             break;
         case TextPageKind::kTwoColumns: {
             const int cw = (w - kColumnGapDots) / 2;
-            ok = SetBlock(renderer, spec, false, cw, h, spec.margin, spec.margin, &page, truth) &&
-                 SetBlock(renderer, spec, false, cw, h, spec.margin + cw + kColumnGapDots, spec.margin, &page, truth);
+            ok = SetBlock(renderer, pageLayout, false, cw, h, pageLayout.margin, pageLayout.margin, &page, truth) &&
+                 SetBlock(renderer, pageLayout, false, cw, h, pageLayout.margin + cw + kColumnGapDots, pageLayout.margin, &page, truth);
             break;
         }
         case TextPageKind::kVertical:
         default:
-            ok = SetBlock(renderer, spec, true, w, h, spec.margin, spec.margin, &page, truth);
+            ok = SetBlock(renderer, pageLayout, true, w, h, pageLayout.margin, pageLayout.margin, &page, truth);
             break;
     }
     return ok ? std::move(page) : Bitmap();

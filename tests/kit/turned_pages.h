@@ -19,7 +19,7 @@ constexpr int kA4HeightDots = 3508;  // 297 mm at 300 dpi
 enum class TextPageKind { kOneColumn, kTwoColumns, kVertical };
 
 // The page's size and type; the text fills the page less the margin.
-struct TextPageSpec {
+struct TextPageLayout {
     TextPageKind kind = TextPageKind::kOneColumn;
     int width = kA4WidthDots;
     int height = kA4HeightDots;
@@ -30,7 +30,7 @@ struct TextPageSpec {
 // Sets the prose on a white page; an empty bitmap when the face cannot be
 // opened or a character cannot be set. `truth` (may be null) gets the
 // Shift-JIS codes set, in reading order.
-Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageSpec& spec, std::vector<uint16_t>* truth = nullptr);
+Bitmap TextPage(const zokglyphs::FontFace& face, const TextPageLayout& pageLayout, std::vector<uint16_t>* truth = nullptr);
 // A page holding only a figure: filled circles and a hatched box drawn by
 // ImageMagick, width x height dots; empty when convert fails.
 Bitmap FigurePage(int width, int height, const std::string& dir);

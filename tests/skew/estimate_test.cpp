@@ -69,11 +69,11 @@ protected:
     static bool TurnedParagraph(double degrees, Bitmap* out) {
         const auto& fonts = zokglyphs::TrainingFonts();
         if (fonts.empty()) return false;
-        testkit::TextPageSpec spec;
-        spec.width = 1200;
-        spec.height = 900;
-        spec.margin = 120;
-        Bitmap page = testkit::TextPage(fonts.front(), spec);
+        testkit::TextPageLayout pageLayout;
+        pageLayout.width = 1200;
+        pageLayout.height = 900;
+        pageLayout.margin = 120;
+        Bitmap page = testkit::TextPage(fonts.front(), pageLayout);
         if (page.width() == 0) return false;
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         return testkit::TurnWithMagick(page, degrees, testkit::ScratchDir("skew_estimate_" + name), out);

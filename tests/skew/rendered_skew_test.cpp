@@ -52,9 +52,9 @@ class RenderedSkew : public SkewEngineTest, public ::testing::WithParamInterface
 
 TEST_P(RenderedSkew, ComesBackStraight) {
     const PageCase& c = GetParam();
-    testkit::TextPageSpec spec;
-    spec.kind = c.kind;
-    Bitmap straight = testkit::TextPage(zokglyphs::TrainingFonts().front(), spec);
+    testkit::TextPageLayout pageLayout;
+    pageLayout.kind = c.kind;
+    Bitmap straight = testkit::TextPage(zokglyphs::TrainingFonts().front(), pageLayout);
     ASSERT_GT(straight.width(), 0);
     Bitmap page;
     ASSERT_TRUE(testkit::TurnWithMagick(straight, c.degrees, Dir(), &page));

@@ -189,12 +189,12 @@ int main(int argc, char** argv) {
             continue;
         }
         for (char k : kinds) {
-            testkit::TextPageSpec spec;
-            spec.kind = k == '2' ? testkit::TextPageKind::kTwoColumns
+            testkit::TextPageLayout pageLayout;
+            pageLayout.kind = k == '2' ? testkit::TextPageKind::kTwoColumns
                         : k == 'v' ? testkit::TextPageKind::kVertical
                                    : testkit::TextPageKind::kOneColumn;
             std::vector<uint16_t> truth;
-            Bitmap straight = testkit::TextPage(faces.front(), spec, &truth);
+            Bitmap straight = testkit::TextPage(faces.front(), pageLayout, &truth);
             if (straight.width() == 0) continue;
             double readSeconds0 = 0;
             const double cer0 = Cer(ReadPage(straight, &readSeconds0), truth);
