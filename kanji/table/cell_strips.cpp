@@ -229,11 +229,9 @@ CellBoxList LabelInStrips(const StripAxis& axis, const ZOK_TABLECTL* table, cons
         StripLists lists = axis.rows ? TBF_LabelRowStrip(image, start + offset, length, across, acrossSize, &rect)
                                      : TBF_LabelColumnStrip(image, start + offset, length, across, acrossSize, &rect);
         CellBoxList ahead;
-        if (i == 0) {
-            // The outer edge: corner pieces of that border go; what reaches
-            // the seam ahead waits for it.
-            CellBoxList kept = FilterEdge(axis, image, rect, lists.behind, extent, true);
-            for (_OUTBOX* box = kept.head; box != nullptr;) {
+        // What reaches the seam ahead waits for it; the rest is this strip's.
+        const auto splitAtSeam = [&](const CellBoxList& list) {
+            for (_OUTBOX* box = list.head; box != nullptr;) {
                 _OUTBOX* next = box->next;
                 if (axis.Hi(box) >= lastAlong)
                     ahead.Append(box);
@@ -241,19 +239,17 @@ CellBoxList LabelInStrips(const StripAxis& axis, const ZOK_TABLECTL* table, cons
                     result.Append(box);
                 box = next;
             }
+        };
+        if (i == 0) {
+            // The outer edge: corner pieces of that border go; what reaches
+            // the seam ahead waits for it.
+            splitAtSeam(FilterEdge(axis, image, rect, lists.behind, extent, true));
             result.AppendList(lists.inside);
         } else {
             result.AppendList(lists.inside);
             CellBoxList joined = axis.rows ? TBF_JoinRowStripBoxes(image, carried, lists.behind)
                                            : TBF_JoinColumnStripBoxes(image, carried, lists.behind);
-            for (_OUTBOX* box = joined.head; box != nullptr;) {
-                _OUTBOX* next = box->next;
-                if (axis.Hi(box) >= lastAlong)
-                    ahead.Append(box);
-                else
-                    result.Append(box);
-                box = next;
-            }
+            splitAtSeam(joined);
         }
         ahead.AppendList(lists.ahead);
         carried = ahead;
