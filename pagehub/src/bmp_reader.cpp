@@ -4,8 +4,9 @@
 // The DIB then gets the first 40 bytes of the file's header (biSize 40),
 // the colour table and the rows present: a cut file keeps its whole rows, a
 // black-first 1-bit file is inverted (only the rows kept), run-length
-// pixels are expanded into a new DIB, and 16- and 32-bit pixels become 24
-// bits through their masks (a header of 52 bytes or more holds them).
+// pixels are expanded into a new DIB (when the data can stand for an image
+// of that size), and 16- and 32-bit pixels become 24 bits through their
+// masks (a header of 52 bytes or more holds them).
 #include <cstring>
 
 #include "pagehub/src/image_readers.h"
@@ -90,9 +91,11 @@ BITMAPINFOHEADER* CopyUncompressed(const uint8_t* block, uint64_t offset, int32_
 
 // A run-length file: a new DIB from the engine with the file's table (a
 // table shorter than the depth's is filled up with white, so that an index
-// past it reads white) and the expanded pixels.
+// past it reads white) and the expanded pixels; null for an image larger
+// than its data can stand for.
 BITMAPINFOHEADER* ExpandFile(const uint8_t* block, uint64_t offset, uint64_t size) {
     const auto* h = reinterpret_cast<const BITMAPINFOHEADER*>(block);
+    if (!RunLengthSizeBacked(h->biWidth, h->biHeight, size - offset)) return nullptr;
     BITMAPINFOHEADER* dib =
         CreateDIB(static_cast<unsigned>(h->biWidth), static_cast<unsigned>(h->biHeight), h->biBitCount);
     if (dib == nullptr) return nullptr;

@@ -6,7 +6,13 @@
 // locals. Every file decodes to RGB, as `djpeg -rgb` decodes it: grayscale
 // and YCbCr files are converted by libjpeg, CMYK and YCCK files are refused.
 // Sides above 32,767 are refused right after the header, before any
-// allocation; sizes are computed in size_t.
+// allocation, and so is an image larger than the engine's largest paper
+// that the file is too short to code: every 8 x 8 block of every component
+// costs at least one bit in a Huffman-coded file (its DC code), while a
+// cut file is filled out by libjpeg, so a few hundred bytes could otherwise
+// claim 32,767 x 32,767 dots, a block of 3 GB and a minute of decoding.
+// Arithmetic coding may spend less than a bit on a block, so such a file
+// gets no more than the paper's size. Sizes are computed in size_t.
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +27,7 @@ namespace {
 constexpr int kBytesPerPixel = 3;
 constexpr int kJpegUnitInch = 1;
 constexpr int kJpegUnitCentimetre = 2;
+constexpr uint64_t kBitsPerByte = 8;
 
 struct JpegErrorRecord {
     jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
@@ -56,9 +63,32 @@ void FillResolution(const jpeg_decompress_struct* info, DibResolution* resolutio
     }
 }
 
+// Whether the file's `bytes` can code the image the header claims (see
+// above); the blocks per component are known once the header is read.
+bool CodedSizeBacked(const jpeg_decompress_struct* info, uint64_t bytes) {
+    const uint64_t dots = uint64_t{info->image_width} * info->image_height;
+    if (dots <= kUnbackedImageDots) return true;
+    if (info->arith_code) return false;
+    uint64_t blocks = 0;
+    for (int c = 0; c < info->num_components; ++c) {
+        blocks += uint64_t{info->comp_info[c].width_in_blocks} * info->comp_info[c].height_in_blocks;
+    }
+    return blocks <= bytes * kBitsPerByte;
+}
+
+// The bytes from the file's position to its end (0 when it cannot seek);
+// the position is kept.
+uint64_t BytesLeft(FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return 0;
+    const long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0 || end < start) return 0;
+    return static_cast<uint64_t>(end - start);
+}
+
 // Decodes with the record's error exit armed. The record and the
 // decompressor are the caller's, so nothing here is lost by the jump.
-BITMAPINFOHEADER* Decode(FILE* file, jpeg_decompress_struct* info, JpegErrorRecord* record,
+BITMAPINFOHEADER* Decode(FILE* file, uint64_t fileBytes, jpeg_decompress_struct* info, JpegErrorRecord* record,
                          DibResolution* resolution) {
     info->err = jpeg_std_error(&record->manager);
     record->manager.error_exit = JpegErrorExit;
@@ -73,7 +103,8 @@ BITMAPINFOHEADER* Decode(FILE* file, jpeg_decompress_struct* info, JpegErrorReco
     jpeg_stdio_src(info, file);
     jpeg_read_header(info, TRUE);
     if (info->image_width > kMaxDibSide || info->image_height > kMaxDibSide ||
-        info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK) {
+        info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK ||
+        !CodedSizeBacked(info, fileBytes)) {
         jpeg_destroy_decompress(info);
         return nullptr;
     }
@@ -119,5 +150,6 @@ BITMAPINFOHEADER* ReadJpegFile(FILE* file, DibResolution* resolution) {
     JpegErrorRecord record;
     std::memset(&info, 0, sizeof(info));
     std::memset(&record, 0, sizeof(record));
-    return Decode(file, &info, &record, resolution);
+    const uint64_t fileBytes = BytesLeft(file);
+    return Decode(file, fileBytes, &info, &record, resolution);
 }

@@ -5,6 +5,9 @@
 // pixels past a row's width are dropped, a move or row past the image ends
 // the expansion, and data that runs out ends the image where it stops:
 // nothing is written outside the rows and nothing read past `size`.
+// Before the image is made, its size is weighed against the data: only an
+// image of up to the engine's largest paper may be mostly unwritten; a
+// larger one needs the data to spell out its dots.
 #include "pagehub/src/image_readers.h"
 
 namespace {
@@ -14,6 +17,9 @@ constexpr uint8_t kEndOfBitmap = 1;
 constexpr uint8_t kDelta = 2;
 constexpr int kOk = 1;
 constexpr int kRefused = 0;
+// The longest run one code writes, in dots, and the bytes of that code.
+constexpr uint64_t kLongestRunDots = 255;
+constexpr uint64_t kRunCodeBytes = 2;
 
 struct Target {
     uint8_t* rows;
@@ -75,6 +81,15 @@ int Expand(BITMAPINFOHEADER* dib, const uint8_t* data, size_t size, bool nibbles
     return kOk;
 }
 }  // namespace
+
+bool RunLengthSizeBacked(int64_t width, int64_t height, uint64_t size) {
+    if (width <= 0 || height <= 0 || width > kMaxDibSide || height > kMaxDibSide) return false;
+    const uint64_t dots = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (dots <= kUnbackedImageDots) return true;
+    // dots <= size / 2 x 255 without the division's loss: dots is below 2^30
+    // and size is a file's length, so neither product overflows 64 bits.
+    return dots * kRunCodeBytes <= size * kLongestRunDots;
+}
 
 int ExpandRLE8(BITMAPINFOHEADER* dib, const uint8_t* data, size_t size) {
     if (dib == nullptr || data == nullptr || dib->biBitCount != 8 || dib->biWidth <= 0 || dib->biHeight <= 0)

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/image_readers.h"
 #include "pagehub/src/page_check.h"
 #include "platform/basis/dib_access.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/image_tools.h"
 
@@ -209,6 +211,51 @@ TEST_F(HandMadeBmp, RunLengthDataStaysInsideTheImage) {
             }
         }
         ZOKFreeImage(dib);
+    }
+}
+
+// A run-length file of a few bytes claiming the largest sides would make the
+// reader ask for about 1 GB; it is refused before anything is made.
+TEST_F(HandMadeBmp, RunLengthClaimBeyondItsDataIsRefused) {
+    BmpSpec b;
+    b.width = 32767, b.height = 32767, b.compression = 1, b.palette = GreyPalette(256);
+    b.pixels = {2, 7, 0, 1};
+    BmpSpec tooWide = b;
+    tooWide.width = 32768;  // refused by its header, before any image is made
+    long requests[2] = {};
+    const BmpSpec* files[2] = {&b, &tooWide};
+    for (int i = 0; i < 2; ++i) {
+        const long before = ZOKBasisAllocationRequests();
+        int result = -1;
+        EXPECT_EQ(Load(MakeBmp(*files[i]), &result), nullptr);
+        EXPECT_EQ(result, 0);
+        requests[i] = ZOKBasisAllocationRequests() - before;
+    }
+    EXPECT_EQ(requests[0], requests[1]);
+}
+
+TEST(RunLengthSize, LargeImagesNeedDataForTheirDots) {
+    // 10,000 x 10,000 dots spelled out in runs of 255 need 1e8 x 2 / 255 bytes.
+    constexpr uint64_t kSpelled = (uint64_t{10000} * 10000 * 2 + 254) / 255;
+    const struct {
+        int64_t width, height;
+        uint64_t bytes;
+        bool backed;
+    } cases[] = {
+        {32767, 32767, 4, false},
+        {9504, 9504, 2, true},  // the largest paper, ended at once
+        {9505, 9504, 2, false},
+        {4752, 19008, 2, true},
+        {10000, 10000, kSpelled, true},
+        {10000, 10000, kSpelled - 1, false},
+        {32767, 32767, uint64_t{32767} * (2 * 129 + 2), true},  // every row in runs and a row end
+        {0, 10, 100, false},
+        {32768, 1, 1000000, false},
+        {1, -1, 100, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunLengthSizeBacked(c.width, c.height, c.bytes), c.backed)
+            << c.width << " x " << c.height << ", " << c.bytes << " bytes";
     }
 }
 

@@ -107,8 +107,15 @@ TEST_F(ImageReaders, JpegFilesItCannotUseGiveNothing) {
     huge[sof + 6] = huge[sof + 8] = static_cast<char>(40000 & 0xFF);
     const std::string hugePath = Path("huge.jpg");
     ASSERT_TRUE(imagetest::WriteBytes(hugePath, huge));
+    // 30,000 x 30,000 is a side the reader takes, but the file's few hundred
+    // bytes cannot code its 14 million blocks: libjpeg would fill them all.
+    std::string claim = bytes;
+    claim[sof + 5] = claim[sof + 7] = static_cast<char>(30000 >> 8);
+    claim[sof + 6] = claim[sof + 8] = static_cast<char>(30000 & 0xFF);
+    const std::string claimPath = Path("claim.jpg");
+    ASSERT_TRUE(imagetest::WriteBytes(claimPath, claim));
 
-    for (const std::string& path : {cmyk, garbage, hugePath}) {
+    for (const std::string& path : {cmyk, garbage, hugePath, claimPath}) {
         SCOPED_TRACE(path);
         BITMAPINFOHEADER* dib = reinterpret_cast<BITMAPINFOHEADER*>(1);
         EXPECT_EQ(ZOKLoadImage(path.c_str(), 1, &dib), 0);
