@@ -6,7 +6,10 @@
 //    as lines, vertical.txt as columns) at 200, 300 and 400 dpi and 9, 10.5
 //    and 12 pt, in a training design (IPA Gothic) and in one the
 //    dictionaries never saw (Sawarabi Mincho), each page as a Group 4 TIFF
-//    and as a grey PNG of the anti-aliased coverage, into OUT_DIR/pages.
+//    and as a grey PNG of the anti-aliased coverage, into OUT_DIR/pages;
+//    netpbm's ppmtobmp and libjpeg's cjpeg (quality 90) make a BMP and a
+//    JPEG of the grey page, when the tools are installed. Neither writes a
+//    resolution, so those groups run with --dpi of their resolution.
 // 2. Runs "zokocr --bench --quiet" once per group (direction x design x
 //    resolution x input) as a child process.
 // 3. Prints per group and overall: pages, seconds per page, characters per
@@ -54,7 +57,26 @@ struct Totals {
     }
 };
 
+// A copy of the grey page made by outside tools: its input name (and file
+// suffix), the programs it needs, and the command, with PNG and OUT
+// standing for the two paths.
+struct ToolInput {
+    std::string name;
+    std::string tools;
+    std::string command;
+};
+const std::vector<ToolInput> kToolInputs = {
+    {"bmp", "pngtopnm ppmtobmp", "pngtopnm PNG | ppmtobmp > OUT 2>/dev/null"},
+    {"jpg", "pngtopnm cjpeg", "pngtopnm PNG | cjpeg -quality 90 > OUT"},
+};
+
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 bool Run(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -97,6 +119,20 @@ int main(int argc, char** argv) {
     if (std::ifstream(kUnseenFont)) designs.push_back({"sawarabi-mincho", std::string("--font ") + kUnseenFont});
     else std::fprintf(stderr, "bench_host: %s is missing (fonts-sawarabi-mincho): unseen design left out\n", kUnseenFont);
 
+    std::vector<std::string> inputs = {"tif", "png"};
+    std::vector<const ToolInput*> made;
+    for (const ToolInput& t : kToolInputs) {
+        bool have = true;
+        std::istringstream names(t.tools);
+        for (std::string name; names >> name;) have = have && Run("command -v " + name + " > /dev/null");
+        if (!have) {
+            std::fprintf(stderr, "bench_host: %s is missing: %s pages left out\n", t.tools.c_str(), t.name.c_str());
+            continue;
+        }
+        inputs.push_back(t.name);
+        made.push_back(&t);
+    }
+
     std::ofstream tsv(outDir + "/bench_host.tsv", std::ios::trunc);
     tsv << "group\tfile\tpage\tseconds\tcharacters\tcer\tcer_folded\n";
     std::printf("%-32s %5s %9s %10s %10s %8s %8s\n", "group", "pages", "s/page", "chars/s", "peak KiB", "CER",
@@ -117,12 +153,21 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "bench_host: cannot render %s\n", stem.c_str());
                         return 1;
                     }
+                    for (const ToolInput* t : made) {
+                        const std::string command = Replaced(Replaced(t->command, "PNG", Quoted(stem + ".png")), "OUT",
+                                                             Quoted(stem + "." + t->name));
+                        if (!Run(command)) {
+                            std::fprintf(stderr, "bench_host: cannot make %s.%s\n", stem.c_str(), t->name.c_str());
+                            return 1;
+                        }
+                    }
                     stems.push_back(stem);
                 }
-                for (const char* input : {"tif", "png"}) {
+                for (const std::string& input : inputs) {
                     const std::string group =
                         std::string(direction) + " " + design.tag + " " + std::to_string(dpi) + " " + input;
                     std::string command = Quoted(zokocr) + " --bench --quiet";
+                    if (input != "tif" && input != "png") command += " --dpi " + std::to_string(dpi);
                     for (const std::string& stem : stems) command += " " + Quoted(stem + "." + input);
                     const std::string out = outDir + "/last_bench.tsv";
                     Run(command + " > " + Quoted(out));
