@@ -1,10 +1,12 @@
 // The page setter: every true glyph box is the ink box ImageMagick's trim
 // finds around that glyph, pages come out byte for byte the same, and the
 // layout controls (columns right to left, touching glyphs, indents and
-// wrapping, pitch, half-width Latin, rules) place ink where they say.
+// wrapping, pitch, half-width Latin, rules, digit pairs in one cell of a
+// column, slanted spans in a line) place ink where they say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "tests/kit/page_builder.h"
@@ -55,6 +57,24 @@ int FreePad(const SetPage& page, size_t i) {
     return pad;
 }
 
+// Every glyph's true box is the box ImageMagick's trim finds in a crop of
+// the page written to `pbm` around it.
+void ExpectBoxesAreTrims(const SetPage& page, const std::string& pbm) {
+    ASSERT_TRUE(page.WritePbm(pbm));
+    for (size_t i = 0; i < page.glyphs.size(); ++i) {
+        const PageBox& b = page.glyphs[i].box;
+        const int pad = FreePad(page, i);
+        ASSERT_GE(pad, 1) << "glyph " << i << " has no white around it";
+        testkit::TrimBox trim;
+        ASSERT_TRUE(testkit::TrimOfCrop(pbm, b.x1 - pad, b.y1 - pad, b.x2 - b.x1 + 1 + 2 * pad,
+                                        b.y2 - b.y1 + 1 + 2 * pad, &trim));
+        EXPECT_EQ(trim.left, pad) << "glyph " << i;
+        EXPECT_EQ(trim.top, pad) << "glyph " << i;
+        EXPECT_EQ(trim.width, b.x2 - b.x1 + 1) << "glyph " << i;
+        EXPECT_EQ(trim.height, b.y2 - b.y1 + 1) << "glyph " << i;
+    }
+}
+
 TEST_F(PageSetter, GlyphBoxesAreTheInkBoxesImageMagickTrims) {
     if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is missing";
     PageLayout horizontal;
@@ -79,20 +99,7 @@ TEST_F(PageSetter, GlyphBoxesAreTheInkBoxesImageMagickTrims) {
         SCOPED_TRACE(c.name);
         const SetPage page = Set(c.text, c.layout);
         ASSERT_GE(page.glyphs.size(), 5u);
-        const std::string pbm = dir + "/" + c.name + ".pbm";
-        ASSERT_TRUE(page.WritePbm(pbm));
-        for (size_t i = 0; i < page.glyphs.size(); ++i) {
-            const PageBox& b = page.glyphs[i].box;
-            const int pad = FreePad(page, i);
-            ASSERT_GE(pad, 1) << "glyph " << i << " has no white around it";
-            testkit::TrimBox trim;
-            ASSERT_TRUE(testkit::TrimOfCrop(pbm, b.x1 - pad, b.y1 - pad, b.x2 - b.x1 + 1 + 2 * pad,
-                                            b.y2 - b.y1 + 1 + 2 * pad, &trim));
-            EXPECT_EQ(trim.left, pad) << "glyph " << i;
-            EXPECT_EQ(trim.top, pad) << "glyph " << i;
-            EXPECT_EQ(trim.width, b.x2 - b.x1 + 1) << "glyph " << i;
-            EXPECT_EQ(trim.height, b.y2 - b.y1 + 1) << "glyph " << i;
-        }
+        ExpectBoxesAreTrims(page, dir + "/" + c.name + ".pbm");
     }
 }
 
@@ -210,6 +217,92 @@ TEST_F(PageSetter, IndentsWrappingPitchAndRules) {
     bad.pixelSize = 2;
     EXPECT_FALSE(zokglyphs::SetText(renderer_, "あ", bad).ok);
     EXPECT_FALSE(zokglyphs::SetText(renderer_, "\xE3\x81", PageLayout{}).ok);  // cut UTF-8
+}
+
+// The mean column of the ink in one row of a glyph's box.
+double InkCentre(const SetPage& page, const PageBox& box, int y) {
+    double sum = 0;
+    int count = 0;
+    for (int x = box.x1; x <= box.x2; ++x)
+        if (page.Ink(x, y)) sum += x, ++count;
+    return count ? sum / count : 0;
+}
+
+TEST_F(PageSetter, SpanFormsSetCellPairsAndSlantedWords) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is missing";
+    using zokglyphs::SpanForm;
+    using zokglyphs::TextSpan;
+    PageLayout column;
+    column.vertical = true;
+    const SetPage cells = zokglyphs::SetSpans(
+        renderer_, {TextSpan{"第"}, TextSpan{"1247", SpanForm::kCellPairs}, TextSpan{"回"}}, column);
+    ASSERT_TRUE(cells.ok) << cells.error;
+    ASSERT_EQ(cells.glyphs.size(), 6u);
+    const int em = cells.emDots;
+    const PageBox& band = cells.lines[0].band;
+    for (size_t pair : {1u, 3u}) {
+        const PageBox& a = cells.glyphs[pair].box;
+        const PageBox& b = cells.glyphs[pair + 1].box;
+        SCOPED_TRACE(pair);
+        EXPECT_LT(a.x2, b.x1);                         // side by side, first on the left
+        EXPECT_TRUE(a.y1 <= b.y2 && b.y1 <= a.y2);     // in one cell
+        EXPECT_TRUE(a.x1 >= band.x1 && b.x2 <= band.x2);
+        EXPECT_GT(a.y2 - a.y1, a.x2 - a.x1);           // upright digits, taller than wide
+        EXPECT_LT(std::abs((a.x1 + b.x2) - (band.x1 + band.x2)), em / 4);  // centred across the column
+    }
+    // The cells follow one another, and the next character, one em apart.
+    EXPECT_NEAR(cells.glyphs[3].box.y1 - cells.glyphs[1].box.y1, em, 2);
+    EXPECT_GT(cells.glyphs[5].box.y1, cells.glyphs[4].box.y2);
+    EXPECT_EQ(cells.glyphs[4].tag, 4);
+
+    PageLayout line;
+    line.spacing = zokglyphs::EmDots(line) / 4;  // white between the leaning glyphs' boxes
+    const SetPage plain = zokglyphs::SetSpans(renderer_, {TextSpan{"漢 "}, TextSpan{"lid"}}, line);
+    const SetPage slanted =
+        zokglyphs::SetSpans(renderer_, {TextSpan{"漢 "}, TextSpan{"lid", SpanForm::kSlanted}}, line);
+    ASSERT_TRUE(plain.ok && slanted.ok) << slanted.error;
+    ASSERT_EQ(slanted.glyphs.size(), 4u);
+    EXPECT_EQ(slanted.glyphs[0].box.x1, plain.glyphs[0].box.x1);  // the plain span is not moved
+    // The l leans right by a fifth of its height: its top row's ink lies
+    // that far right of its bottom row's, where upright it lies above it.
+    const PageBox& up = plain.glyphs[1].box;
+    const PageBox& leant = slanted.glyphs[1].box;
+    EXPECT_EQ(leant.y2 - leant.y1, up.y2 - up.y1);
+    const double upright = InkCentre(plain, up, up.y1) - InkCentre(plain, up, up.y2);
+    const double lean = InkCentre(slanted, leant, leant.y1) - InkCentre(slanted, leant, leant.y2);
+    EXPECT_NEAR(lean - upright, zokglyphs::kDefaultSlant * (up.y2 - up.y1), 1.0);
+
+    const std::string dir = testkit::ScratchDir("page_setter_spans");
+    {
+        SCOPED_TRACE("cells");
+        ExpectBoxesAreTrims(cells, dir + "/cells.pbm");
+    }
+    {
+        SCOPED_TRACE("slanted");
+        ExpectBoxesAreTrims(slanted, dir + "/slanted.pbm");
+    }
+}
+
+TEST_F(PageSetter, SpanFormsOutsideTheirDirectionFail) {
+    using zokglyphs::SpanForm;
+    using zokglyphs::TextSpan;
+    PageLayout line, column;
+    column.vertical = true;
+    const struct {
+        const char* name;
+        TextSpan span;
+        const PageLayout& layout;
+    } cases[] = {
+        {"cell pairs in a line", {"12", SpanForm::kCellPairs}, line},
+        {"slanted in a column", {"ab", SpanForm::kSlanted}, column},
+        {"odd cell pair", {"123", SpanForm::kCellPairs}, column},
+        {"full-width cell pair", {"1２", SpanForm::kCellPairs}, column},
+    };
+    for (const auto& c : cases) {
+        const SetPage page = zokglyphs::SetSpans(renderer_, {TextSpan{"あ"}, c.span}, c.layout);
+        EXPECT_FALSE(page.ok) << c.name;
+        EXPECT_FALSE(page.error.empty()) << c.name;
+    }
 }
 
 TEST_F(PageSetter, ImageMagickDegradesTheSetPage) {

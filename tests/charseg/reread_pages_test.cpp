@@ -2,10 +2,12 @@
 // dictionaries: the area driver runs them in its order through the default
 // call table; a number set side by side in one cell of a column is read
 // again as its digits; a sideways Latin word comes back as its letters in
-// page orientation; and every pass puts the class word, the category group,
-// the whole enable table (a host-enabled byte included), the detailed-check
-// list, the two automatic-rotation counters and the parameter word back, on
-// the normal way out and when the host cancels.
+// page orientation; a word set slanted within a line is read straightened
+// with its boxes on the slanted ink; and every pass puts the class word,
+// the category group, the whole enable table (a host-enabled byte
+// included), the detailed-check list, the two automatic-rotation counters
+// and the parameter word back, on the normal way out and when the host
+// cancels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/reread/italic_recog.h"
 #include "kanji/charseg/reread/sideways.h"
 #include "kanji/charseg/reread/vertical_digits.h"
 #include "kanji/charseg/seg_calls.h"
@@ -185,27 +188,46 @@ TEST_F(RereadPages, DriverRunsThePassesInOrder) {
 }
 
 TEST_F(RereadPages, NumberInOneCellReadsAsItsDigits) {
-    // "12" set side by side: the cell of a vertical column, read first as
-    // one poor U with a close second.
-    zokglyphs::SetPage page = Set("12", false);
-    ASSERT_EQ(page.glyphs.size(), 2u);
-    _ZOK_CandInf* old = Over(page, 0, 1, 0x8274, 775, 800);
-    old->rect.height = static_cast<int16_t>(std::max<int>(old->rect.height, old->rect.width * 6 / 10));
-    _ZOK_CandInf* chain = old;
-    const Snapshot before;
-    RecheckDigitsVertical(&chain, &page.image);
-    EXPECT_TRUE(Snapshot{} == before);
-    ASSERT_NE(chain, nullptr);
-    ASSERT_NE(chain, old);
-    ASSERT_NE(chain->next, nullptr);
-    EXPECT_EQ(chain->nominee[0].code, 0x8250);
-    EXPECT_EQ(chain->next->nominee[0].code, 0x8251);
-    EXPECT_EQ(chain->next->next, nullptr);
-    const _ZOK_CandInf* tail = chain;
-    while (tail->alt) tail = tail->alt;
-    EXPECT_EQ(tail, old);
-    EXPECT_EQ(old->next, nullptr);
-    ZOK2FreeCandInf(chain);
+    // "12" set side by side, read first as one poor U with a close second:
+    // alone on a line, and in one cell of a column between two kanji.
+    zokglyphs::PageLayout column;
+    column.vertical = true;
+    column.pointSize = 11;
+    using zokglyphs::SpanForm;
+    using zokglyphs::TextSpan;
+    const struct {
+        const char* name;
+        zokglyphs::SetPage page;
+        size_t first;
+    } cases[] = {
+        {"line", Set("12", false), 0},
+        {"column cell",
+         zokglyphs::SetSpans(renderer_, {TextSpan{"第"}, TextSpan{"12", SpanForm::kCellPairs}, TextSpan{"回"}}, column),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zokglyphs::SetPage& page = c.page;
+        ASSERT_TRUE(page.ok) << page.error;
+        ASSERT_GE(page.glyphs.size(), c.first + 2);
+        _ZOK_CandInf* old = Over(page, c.first, c.first + 1, 0x8274, 775, 800);
+        old->rect.height = static_cast<int16_t>(std::max<int>(old->rect.height, old->rect.width * 6 / 10));
+        _ZOK_CandInf* chain = old;
+        const Snapshot before;
+        RecheckDigitsVertical(&chain, &page.image);
+        EXPECT_TRUE(Snapshot{} == before);
+        ASSERT_NE(chain, nullptr);
+        ASSERT_NE(chain, old);
+        ASSERT_NE(chain->next, nullptr);
+        EXPECT_EQ(chain->nominee[0].code, 0x8250);
+        EXPECT_EQ(chain->next->nominee[0].code, 0x8251);
+        EXPECT_EQ(chain->next->next, nullptr);
+        const _ZOK_CandInf* tail = chain;
+        while (tail->alt) tail = tail->alt;
+        EXPECT_EQ(tail, old);
+        EXPECT_EQ(old->next, nullptr);
+        ZOK2FreeCandInf(chain);
+    }
 }
 
 TEST_F(RereadPages, SidewaysWordComesBackUpright) {
@@ -234,6 +256,56 @@ TEST_F(RereadPages, SidewaysWordComesBackUpright) {
     }
     EXPECT_EQ(read, "WORD");
     ZOK2FreeCandInf(chain);
+}
+
+TEST_F(RereadPages, SlantedWordReadsBackWithItsTrueBoxes) {
+    // Capitals set slanted within a line (shear 0.2) are judged italic and
+    // read straightened; their boxes map back onto the slanted ink. The
+    // same words set upright are not italic.
+    constexpr uint32_t kItalicMark = 0x2;
+    constexpr uint16_t kSlash = 0x815E;
+    zokglyphs::PageLayout line;
+    line.pointSize = 11;
+    line.margin = 2;
+    line.spacing = zokglyphs::EmDots(line) / 8;
+    for (const char* word : {"HELLO", "TIME"}) {
+        SCOPED_TRACE(word);
+        const zokglyphs::SetPage upright = zokglyphs::SetSpans(renderer_, {zokglyphs::TextSpan{word}}, line);
+        const zokglyphs::SetPage slanted =
+            zokglyphs::SetSpans(renderer_, {zokglyphs::TextSpan{word, zokglyphs::SpanForm::kSlanted}}, line);
+        ASSERT_TRUE(upright.ok && slanted.ok) << slanted.error;
+        _ZOK_CandInf* none = nullptr;
+        EXPECT_EQ(ZOKItalicCharRecog(&upright.image, &none, 0), 0);
+        EXPECT_EQ(none, nullptr);
+        ZOK2FreeCandInf(none);
+
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOKItalicCharRecog(&slanted.image, &chain, 0), 0);
+        ASSERT_NE(chain, nullptr);
+        std::string read;
+        std::vector<const _ZOK_CandInf*> records;
+        for (const _ZOK_CandInf* r = chain; r; r = r->next) {
+            if (r->rect.width == 0 || r->nominee[0].code == kLineEndCode) continue;
+            records.push_back(r);
+            const uint16_t c = r->nominee[0].code;
+            read += (c >= 0x8260 && c <= 0x8279) ? static_cast<char>('A' + (c - 0x8260)) : '?';
+            EXPECT_EQ(r->marks & kItalicMark, kItalicMark);
+            if (r->nominee[1].code != 0) {
+                for (const ZOK_NOMINEE& n : r->nominee) EXPECT_NE(n.code, kSlash);
+            }
+        }
+        EXPECT_EQ(read, word);
+        ASSERT_EQ(records.size(), slanted.glyphs.size());
+        for (size_t i = 0; i < records.size(); ++i) {
+            const ZOK_RECT& r = records[i]->rect;
+            const zokglyphs::PageBox& b = slanted.glyphs[i].box;
+            EXPECT_LE(r.x, b.x1 + 1) << i;
+            EXPECT_LE(r.y, b.y1 + 1) << i;
+            EXPECT_GE(r.x + r.width - 1, b.x2 - 1) << i;
+            EXPECT_GE(r.y + r.height - 1, b.y2 - 1) << i;
+        }
+        ZOK2FreeCandInf(chain);
+    }
 }
 
 TEST_F(RereadPages, StateComesBackWithHostSettingsAndOnCancel) {

@@ -107,6 +107,7 @@ int EmDots(const PageLayout& layout) {
 
 int AdvanceOf(const GlyphToSet& g, const PageLayout& layout) {
   const int em = EmDots(layout);
+  if (g.sharesCell) return 0;
   if (layout.pitch > 0) return g.halfWidth ? layout.pitch / 2 : layout.pitch;
   const Glyph& r = g.glyph;
   // Across a line the glyph's advance, widened where its ink reaches past

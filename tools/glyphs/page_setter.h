@@ -18,7 +18,9 @@
 // SetText decodes UTF-8, renders each character with Renderer::Render
 // (upright; in columns the font's vertical alternate where one exists, and
 // half-width characters turned a quarter), encodes it with CP932 and breaks
-// lines at '\n' and at the line length. Everything is integer arithmetic on
+// lines at '\n' and at the line length. SetSpans does the same for spans
+// that may be set as cell pairs (two half-width characters upright in one
+// em cell of a column) or slanted (each glyph sheared within its line). Everything is integer arithmetic on
 // deterministic renderings, so the same inputs give the same bytes.
 #pragma once
 
@@ -110,6 +112,7 @@ struct GlyphToSet {
   char32_t codePoint = 0;
   int tag = 0;
   bool halfWidth = false;
+  bool sharesCell = false;  // set in the same em cell as the next glyph: no advance
 };
 
 struct LineToSet {
@@ -131,5 +134,27 @@ bool DecodeUtf8(const std::string& text, std::u32string* out);
 SetPage SetGlyphs(const std::vector<LineToSet>& lines, const PageLayout& layout);
 // Renders and sets UTF-8 text with the open face of `renderer`.
 SetPage SetText(Renderer& renderer, const std::string& utf8, const PageLayout& layout);
+
+// How a span of text is set (SetSpans).
+enum class SpanForm {
+  kPlain,      // as SetText sets it
+  kCellPairs,  // columns only: half-width characters two by two, upright and
+               // side by side in one em cell (a two-digit number in a column)
+  kSlanted,    // lines only: every glyph sheared, top to the right by `shear`
+               // dots per dot of height above the em square's bottom row
+};
+
+inline constexpr double kDefaultSlant = 0.2;
+
+struct TextSpan {
+  std::string utf8;
+  SpanForm form = SpanForm::kPlain;
+  double shear = kDefaultSlant;
+};
+
+// Sets the spans one after the other as one text (tags count the scalars of
+// the whole text); a span of a form the layout's direction cannot have, or
+// an odd or full-width character in cell pairs, fails with an error.
+SetPage SetSpans(Renderer& renderer, const std::vector<TextSpan>& spans, const PageLayout& layout);
 
 }  // namespace zokglyphs
