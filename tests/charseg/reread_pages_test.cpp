@@ -3,8 +3,9 @@
 // call table; a number set side by side in one cell of a column is read
 // again as its digits; a sideways Latin word comes back as its letters in
 // page orientation; a word set slanted within a line is read straightened
-// with its boxes on the slanted ink; and every pass puts the class word,
-// the category group, the whole enable table (a host-enabled byte
+// with its boxes on the slanted ink; the same-shape rule goes by the
+// features of rendered kanji and look-alikes; and every pass puts the class
+// word, the category group, the whole enable table (a host-enabled byte
 // included), the detailed-check list, the two automatic-rotation counters
 // and the parameter word back, on the normal way out and when the host
 // cancels.
@@ -305,6 +306,57 @@ TEST_F(RereadPages, SlantedWordReadsBackWithItsTrueBoxes) {
             EXPECT_GE(r.y + r.height - 1, b.y2 - 1) << i;
         }
         ZOK2FreeCandInf(chain);
+    }
+}
+
+TEST_F(RereadPages, SameShapeGoesByRenderedFeatures) {
+    // q, unsettled and read as 亜, beside p, which the language processor
+    // changed to p's own kanji: q takes p's code when both are of one size
+    // (within 5 %) and their mesh (below 1550) and peripheral (below 1100)
+    // features are close. One kanji rendered twice passes; so do look-alikes
+    // such as 未 and 末, whose 7 x 7 features lie as close as one kanji's two
+    // renderings (the rule cannot tell them apart and hands on the code).
+    constexpr int kEm = 46;
+    constexpr uint16_t kRead = 0x889F;  // 亜
+    zokglyphs::RenderOptions plain;
+    plain.pixelSize = kEm;
+    zokglyphs::RenderOptions scanned = plain;  // turned, blurred, a little bolder
+    scanned.rotationDeg = 1.0, scanned.blurPasses = 1, scanned.threshold = 110;
+    zokglyphs::RenderOptions larger = plain;
+    larger.pixelSize = kEm + 2;
+    const struct {
+        const char* name;
+        const char* q;
+        const char* p;
+        const zokglyphs::RenderOptions& pForm;
+        bool unified;
+    } cases[] = {
+        {"one kanji, scanned twice", "未", "未", scanned, true},
+        {"one kanji, 4 percent larger", "未", "未", larger, true},
+        {"look-alike 未 末", "未", "末", plain, true},
+        {"look-alike 士 土", "士", "土", plain, true},
+        {"mesh close, periphery not: 人 犬", "人", "犬", plain, false},
+        {"mesh apart: 大 木", "大", "木", plain, false},
+        {"7 percent narrower: 日 曰", "日", "曰", plain, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u32string q, p;
+        ASSERT_TRUE(zokglyphs::DecodeUtf8(c.q, &q) && zokglyphs::DecodeUtf8(c.p, &p));
+        zokglyphs::GlyphToSet gq, gp;
+        gq.glyph = renderer_.Render(q[0], plain);
+        gp.glyph = renderer_.Render(p[0], c.pForm);
+        zokglyphs::PageLayout layout;
+        layout.pixelSize = kEm;
+        const zokglyphs::SetPage page = zokglyphs::SetGlyphs({zokglyphs::LineToSet{{gq, gp}}}, layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        _ZOK_CandInf* first = Over(page, 0, 0, kRead, 700, 750);
+        _ZOK_CandInf* changed = Over(page, 1, 1, zokglyphs::UnicodeToSjis(p[0]), 600, 700);
+        changed->flags = kFlagLangChanged;
+        first->next = changed;
+        UnifySameShapeKanji(first, &page.image);
+        EXPECT_EQ(first->nominee[0].code, c.unified ? changed->nominee[0].code : kRead);
+        ZOK2FreeCandInf(first);
     }
 }
 
