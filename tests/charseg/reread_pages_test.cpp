@@ -4,7 +4,8 @@
 // again as its digits; a sideways Latin word comes back as its letters in
 // page orientation; a word set slanted within a line is read straightened
 // with its boxes on the slanted ink; the same-shape rule goes by the
-// features of rendered kanji and look-alikes; and every pass puts the class
+// features of rendered kanji and look-alikes; the chain re-check puts right
+// at least 90 % of the poor reads of a clean line; and every pass puts the class
 // word, the category group, the whole enable table (a host-enabled byte
 // included), the detailed-check list, the two automatic-rotation counters
 // and the parameter word back, on the normal way out and when the host
@@ -358,6 +359,64 @@ TEST_F(RereadPages, SameShapeGoesByRenderedFeatures) {
         EXPECT_EQ(first->nominee[0].code, c.unified ? changed->nominee[0].code : kRead);
         ZOK2FreeCandInf(first);
     }
+}
+
+TEST_F(RereadPages, ChainRecheckRewritesPoorReadsOfACleanLine) {
+    // A clean line of the trained design, every kana and kanji scripted as
+    // read poorly (a wrong code of its class at 800, unsettled): the
+    // re-check reads them again by the chain dictionary and gives at least
+    // 90 % of them their true code. Every fifth hiragana is scripted settled
+    // with its true code at 800 instead, and is never read again.
+    constexpr uint16_t kPoor = 800;
+    const zokglyphs::SetPage page =
+        Set("吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。カタカナの言葉もある。", false);
+    ASSERT_TRUE(page.ok) << page.error;
+    ASSERT_EQ(page.lines.size(), 1u);
+    auto isHira = [](uint16_t c) { return c >= 0x829F && c <= 0x82F1; };
+    auto isKata = [](uint16_t c) { return c >= 0x8340 && c <= 0x8396; };
+    auto wrongFor = [&](uint16_t truth) -> uint16_t {
+        const uint16_t pick = isHira(truth) ? 0x82CA : isKata(truth) ? 0x8386 : 0x9F40;  // ぬ ヌ and a rare kanji
+        return pick == truth ? static_cast<uint16_t>(pick + 1) : pick;
+    };
+    std::vector<_ZOK_CandInf*> records;
+    std::vector<bool> settled;
+    int hiragana = 0;
+    for (size_t i = 0; i < page.glyphs.size(); ++i) {
+        const uint16_t truth = page.glyphs[i].code;
+        const bool target = truth >= 0x889F || isHira(truth) || isKata(truth);
+        const bool keep = isHira(truth) && hiragana++ % 5 == 0;
+        _ZOK_CandInf* r = Over(page, i, i, target && !keep ? wrongFor(truth) : truth, target ? kPoor : 500, 900);
+        if (keep) r->flags = kFlagSettled;
+        if (!records.empty()) records.back()->next = r;
+        records.push_back(r);
+        settled.push_back(keep);
+    }
+    _ZOK_CandInf* end = ZOK2CreateCandInf();
+    end->nominee[0].code = kLineEndCode;
+    records.back()->next = end;
+
+    const uint8_t savedSwitch = g_pConst->chainRecheck;
+    g_pConst->chainRecheck = 1;
+    RecheckWithChainDic(records.front(), &page.image, 0);
+    g_pConst->chainRecheck = savedSwitch;
+
+    int targets = 0, right = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const uint16_t truth = page.glyphs[i].code;
+        const _ZOK_CandInf* r = records[i];
+        if (settled[i]) {
+            EXPECT_EQ(r->nominee[0].code, truth) << i;
+            EXPECT_EQ(r->nominee[0].score, kPoor) << i;
+            EXPECT_EQ(r->nominee[1].code, 0x88A0) << i;
+            continue;
+        }
+        if (!(truth >= 0x889F || isHira(truth) || isKata(truth))) continue;
+        ++targets;
+        if (r->nominee[0].code == truth) ++right;
+    }
+    EXPECT_GE(targets, 30);
+    EXPECT_GE(right * 10, targets * 9) << right << " of " << targets;
+    ZOK2FreeCandInf(records.front());
 }
 
 TEST_F(RereadPages, StateComesBackWithHostSettingsAndOnCancel) {
