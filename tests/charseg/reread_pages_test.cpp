@@ -8,13 +8,14 @@
 // at least 90 % of the poor reads of a clean line; and every pass puts the class
 // word, the category group, the whole enable table (a host-enabled byte
 // included), the detailed-check list, the two automatic-rotation counters
-// and the parameter word back, on the normal way out and when the host
-// cancels.
+// and the parameter word back, on the normal way out, when the host
+// cancels and when a nested recognition leaves through a fatal error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -45,6 +46,7 @@
 namespace {
 
 constexpr uint16_t kAllClasses = 0xBF00;  // every main class, no user-defined restriction
+constexpr int kFatalInsideRecognition = 518;  // a segmentation fault code raised through the recovery frame
 
 std::vector<std::string> order;
 CsCallTable realCalls;
@@ -419,15 +421,24 @@ TEST_F(RereadPages, ChainRecheckRewritesPoorReadsOfACleanLine) {
     ZOK2FreeCandInf(records.front());
 }
 
-TEST_F(RereadPages, StateComesBackWithHostSettingsAndOnCancel) {
+TEST_F(RereadPages, StateComesBackWithHostSettingsOnCancelAndNestedFatal) {
     zokglyphs::SetPage page = Set("WORD", true);
     // A host-enabled byte outside the class setting and a detailed-check list.
     const int index = FindCategoryByCode(0x88A0);
     ASSERT_GE(index, 0);
     uint16_t syosai[] = {0x5082, 0x5182};  // １ and ２, each with its bytes swapped as the host gives them
     ZOKSetSyosaiChar(syosai, 2);
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel ? "cancel" : "normal");
+    enum class Way { kNormal, kCancel, kNestedFatal };
+    for (const Way way : {Way::kNormal, Way::kCancel, Way::kNestedFatal}) {
+        const bool cancel = way == Way::kCancel;
+        SCOPED_TRACE(way == Way::kNormal ? "normal" : cancel ? "cancel" : "nested fatal");
+        // The nested area recognition of the first run leaves through a
+        // fatal error raised by its first box.
+        std::unique_ptr<testkit::OracleRecognizer> oracle;
+        if (way == Way::kNestedFatal) {
+            oracle = std::make_unique<testkit::OracleRecognizer>(page.glyphs);
+            oracle->FatalAt(1, kFatalInsideRecognition);
+        }
         ZOK2SetCharClass0(kAllClasses);
         ZOKSetSyosaiChar(syosai, 2);
         CategoryEnable[index] = 0;  // as the host's setting may leave it
@@ -451,8 +462,12 @@ TEST_F(RereadPages, StateComesBackWithHostSettingsAndOnCancel) {
         EXPECT_TRUE(Snapshot{} == before);
         EXPECT_EQ(CategoryEnable[index], 0);
         EXPECT_EQ(SyosaiCount, 2);
-        // The callback is polled after each run; a cancel stops after the first.
-        EXPECT_EQ(polls, cancel ? 1 : 2);
+        if (oracle) {
+            EXPECT_GE(oracle->Calls(), 1);  // the fatal error was raised
+        } else {
+            // The callback is polled after each run; a cancel stops after the first.
+            EXPECT_EQ(polls, cancel ? 1 : 2);
+        }
         ZOK2FreeCandInf(chain);
     }
     ZOKSetSyosaiChar(nullptr, 0);
