@@ -10,8 +10,11 @@
 //   b) horizontal lines of Latin words and numbers, set upright, slanted by
 //      ImageMagick's shear (0.2: the top to the right), and set in DejaVu
 //      Serif Italic (a face the dictionaries never saw);
+//      Also lines of Japanese with Latin words slanted within them by the
+//      setter (shear 0.2), clean and scan-degraded;
 //   c) vertical columns of Japanese with half-width Latin words and numbers,
-//      which the setter turns a quarter (sideways).
+//      which the setter turns a quarter (sideways), and columns with
+//      two-digit numbers set side by side in one cell.
 // Each page is read as one area by ZOK2CharRecog under several settings:
 // every pass on; each re-reading pass replaced in the call table by a no-op
 // in turn; the basis switches of the chain re-check and the italic pass off;
@@ -19,7 +22,8 @@
 // first candidates (edit distance over the truth's characters, blanks and
 // line ends left out, Latin letters and digits width-folded), over each
 // kind and over its target characters alone (the Latin text of b and c),
-// and the seconds per page.
+// and the seconds per page (after one untimed read of every page, the
+// fastest of three reads).
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +51,7 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr int kLineEms = 30;
+constexpr int kTimedReads = 3;  // reads per page and setting; the fastest is timed
 constexpr double kShearDegrees = 11.31;  // atan(0.2)
 constexpr uint16_t kHalfBlank = 0xA000;
 constexpr uint16_t kAsciiBlank = 0x20;
@@ -63,6 +68,12 @@ const std::vector<std::string> kLatinLines = {"HELLO WORLD 2026", "TIME AND MINU
                                               "OCR ENGINE 1998"};
 // Vertical prose with sideways words and numbers.
 const std::vector<std::string> kSidewaysLatin = {"OCR", "TOKYO", "2026", "48", "WEST"};
+// Vertical prose with two-digit numbers in one cell each, joined by と.
+const std::vector<std::string> kCellNumbers = {"12", "48", "2026", "31"};
+const char* kTo = "\xE3\x81\xA8";
+// A line of Japanese with Latin words set slanted (shear 0.2) within it.
+const char* kProseShort = "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF";  // 名前は
+const std::vector<std::string> kSlantedWords = {"HELLO ", "WORLD ", "TIME ", "MINUTE "};
 
 uint16_t FoldWidth(uint16_t c) {
     if (c >= '0' && c <= '9') return uint16_t(0x824F + (c - '0'));
@@ -98,14 +109,14 @@ bool Convert(const zokglyphs::SetPage& set, const std::string& options, testkit:
     return ok;
 }
 
-bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool vertical, int pt,
-              const std::string& options, bool target, Page* page) {
+bool MakeSpansPage(zokglyphs::Renderer& renderer, const std::vector<zokglyphs::TextSpan>& spans, bool vertical,
+                   int pt, const std::string& options, bool target, Page* page) {
     zokglyphs::PageLayout layout;
     layout.vertical = vertical;
     layout.pointSize = pt;
     layout.dpi = kDpi;
     layout.lineLength = kLineEms * zokglyphs::EmDots(layout);
-    const zokglyphs::SetPage set = zokglyphs::SetText(renderer, text, layout);
+    const zokglyphs::SetPage set = zokglyphs::SetSpans(renderer, spans, layout);
     if (!set.ok || !Convert(set, options, &page->bitmap)) return false;
     for (const auto& g : set.glyphs)
         if (!g.box.Empty() && !IsBlank(g.code)) page->truth.push_back(FoldWidth(g.code));
@@ -114,16 +125,30 @@ bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool verti
     return true;
 }
 
+bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool vertical, int pt,
+              const std::string& options, bool target, Page* page) {
+    return MakeSpansPage(renderer, {zokglyphs::TextSpan{text}}, vertical, pt, options, target, page);
+}
+
+// Reads the page kTimedReads times (the readings are the same); the
+// fastest read's seconds are added, so that a page's time does not carry
+// the first read's start-up or another process's load.
 std::vector<uint16_t> Read(Page& page, double* seconds) {
     ZOK_RECT rect{0, 0, int16_t(page.bitmap.width()), int16_t(page.bitmap.height())};
-    _ZOK_CandInf* chain = nullptr;
-    const auto start = std::chrono::steady_clock::now();
-    ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
-    *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::vector<uint16_t> out;
-    for (const _ZOK_CandInf* c = chain; c; c = c->next)
-        if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
-    ZOK2FreeCandInf(chain);
+    double fastest = 0;
+    for (int i = 0; i < kTimedReads; ++i) {
+        _ZOK_CandInf* chain = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        fastest = i == 0 ? took : std::min(fastest, took);
+        out.clear();
+        for (const _ZOK_CandInf* c = chain; c; c = c->next)
+            if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
+        ZOK2FreeCandInf(chain);
+    }
+    *seconds += fastest;
     return out;
 }
 
@@ -192,6 +217,25 @@ int main(int argc, char** argv) {
             for (const std::string& w : kSidewaysLatin) column += w + std::string("\xE3\x81\xA8");
             Page sideways;
             if (MakePage(renderer, column, true, pt, "", true, &sideways)) kinds["c sideways"].push_back(std::move(sideways));
+            // Two-digit numbers set side by side in one cell of the column.
+            std::vector<zokglyphs::TextSpan> cells = {{kProseH}};
+            for (const std::string& n : kCellNumbers) {
+                cells.push_back({n, zokglyphs::SpanForm::kCellPairs});
+                cells.push_back({kTo});
+            }
+            Page paired;
+            if (MakeSpansPage(renderer, cells, true, pt, "", true, &paired)) kinds["c cell digits"].push_back(std::move(paired));
+            // Latin words set slanted within a line of Japanese.
+            std::vector<zokglyphs::TextSpan> mixed;
+            for (const std::string& w : kSlantedWords) {
+                mixed.push_back({kProseShort});
+                mixed.push_back({w, zokglyphs::SpanForm::kSlanted});
+            }
+            Page leaning, leaningRough;
+            if (MakeSpansPage(renderer, mixed, false, pt, "", true, &leaning))
+                kinds["b slanted in line"].push_back(std::move(leaning));
+            if (MakeSpansPage(renderer, mixed, false, pt, degrade, true, &leaningRough))
+                kinds["b slanted degraded"].push_back(std::move(leaningRough));
         }
     }
     zokglyphs::Renderer italic;
@@ -222,6 +266,13 @@ int main(int argc, char** argv) {
              csCalls.recogLatinRuns = NoLatin;
          }},
     };
+    // One untimed read of every page first, so that the first setting's
+    // figures do not carry the dictionaries' and caches' start-up.
+    for (auto& [name, pages] : kinds)
+        for (Page& p : pages) {
+            double ignored = 0;
+            Read(p, &ignored);
+        }
     std::printf("pass_bench: parameter word 0x%08X, basis switches: chain re-check %d, italic pass %d\n",
                 unsigned(recogParameters), chainDefault, italicDefault);
     std::printf("%-18s", "setting");
