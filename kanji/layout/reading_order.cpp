@@ -69,14 +69,16 @@ struct Walk {
 
 // A block that a visit may not go on to yet: a block whose visit still
 // waits for the blocks before it comes first, because it lies before it in
-// the same column, or in an earlier column (horizontal: wholly left of it;
-// vertical: wholly above it). Going on there would read past the waiting
-// block.
+// the same column, or in an earlier column and not wholly past it
+// (horizontal: wholly left of it and not wholly below it; vertical: wholly
+// above it and not wholly left of it). Going on there would read past the
+// waiting block.
 bool Held(const Walk& w, const LayoutRect& j) {
     for (int p = 0; p < w.m; ++p) {
         if (!w.running[p] || w.refs[p].order != -1) continue;
         const LayoutRect& P = B(w.refs[p]);
-        if ((Before(w.h, P, j) && Beside(w.h, P, j)) || (w.h ? j.x1 > P.x2 : j.y1 > P.y2)) return true;
+        if (Before(w.h, P, j) && Beside(w.h, P, j)) return true;
+        if (w.h ? j.x1 > P.x2 && j.y2 >= P.y1 : j.y1 > P.y2 && j.x1 <= P.x2) return true;
     }
     return false;
 }
