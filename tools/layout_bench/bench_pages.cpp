@@ -168,6 +168,7 @@ public:
             para.box = Union(para.box, out_->lines[l].ink);
             ++l;
         }
+        if (band) para.band = {x, top - pad, x + length - 1, top + setH + pad - 1};
         out_->paragraphs.push_back(para);
         *placed = {left, top, left + setW - 1, top + setH - 1};
         return true;
@@ -406,7 +407,7 @@ std::vector<BenchPage> TurnPage(const BenchPage& straight, const std::vector<dou
         char command[1024];
         std::snprintf(command, sizeof command,
                       "MAGICK_THREAD_LIMIT=1 convert '%s' -background white -virtual-pixel white -distort SRT %.4f "
-                      "-threshold 50%% '%s.part' && mv '%s.part' '%s' & ",
+                      "-threshold 50%% 'pgm:%s.part' && mv '%s.part' '%s' & ",
                       in.c_str(), degrees[i], files[i].c_str(), files[i].c_str(), files[i].c_str());
         commands += command;
         if (++running == kTurnsAtOnce) {
@@ -440,7 +441,10 @@ std::vector<BenchPage> TurnPage(const BenchPage& straight, const std::vector<dou
                 p = {cx + x * c - y * s, cy + x * s + y * c};
             }
         }
-        for (TruthParagraph& p : turned.paragraphs) p.box = Turned(p.box, cx, cy, c, s);
+        for (TruthParagraph& p : turned.paragraphs) {
+            p.box = Turned(p.box, cx, cy, c, s);
+            if (!p.band.Empty()) p.band = Turned(p.band, cx, cy, c, s);
+        }
         for (zokglyphs::PageBox& t : turned.tables) t = Turned(t, cx, cy, c, s);
     }
     return out;

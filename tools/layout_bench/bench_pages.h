@@ -46,6 +46,7 @@ struct TruthParagraph {
     bool vertical = false;
     int column = -1;               // column or tier (in filling order); -1 above the columns
     zokglyphs::PageBox box;        // union of its lines' ink
+    zokglyphs::PageBox band;       // a band's black rectangle (empty for other roles)
     std::vector<int> lines;        // indices in BenchPage::lines
 };
 

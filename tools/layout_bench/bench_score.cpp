@@ -67,6 +67,7 @@ void Score::Add(const Score& o) {
     heads += o.heads, headsAlone += o.headsAlone;
     pairs += o.pairs, orderErrors += o.orderErrors;
     bands += o.bands, bandsFound += o.bandsFound;
+    bandCalls += o.bandCalls, bandCallsFound += o.bandCallsFound;
     tables += o.tables, tablesFound += o.tablesFound;
     regions += o.regions, textRegions += o.textRegions, mixedRegions += o.mixedRegions;
     seconds += o.seconds;
@@ -147,6 +148,22 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds) {
         s.tablesFound += TableFound(flat, grid);
     }
     return s;
+}
+
+bool HoldsParagraph(const BenchPage& page, int paragraph, const _ZOK_REGN* tree) {
+    if (paragraph < 0 || paragraph >= static_cast<int>(page.paragraphs.size())) return false;
+    std::vector<FlatRegion> flat;
+    Flatten(tree, &flat);
+    const TruthParagraph& para = page.paragraphs[paragraph];
+    const int16_t kind = para.vertical ? kKindVertical : kKindHorizontal;
+    for (const FlatRegion& f : flat) {
+        if (f.kind != kind) continue;
+        bool all = true;
+        for (int l : para.lines)
+            for (const Point& p : page.lines[l].centres) all = all && Holds(f.region, p);
+        if (all) return true;
+    }
+    return false;
 }
 
 }  // namespace layoutbench

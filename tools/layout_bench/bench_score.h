@@ -29,6 +29,7 @@ struct Score {
     int heads = 0, headsAlone = 0;  // titles and headings (bands included)
     int pairs = 0, orderErrors = 0;
     int bands = 0, bandsFound = 0;
+    int bandCalls = 0, bandCallsFound = 0;
     int tables = 0, tablesFound = 0;
     int regions = 0, textRegions = 0, mixedRegions = 0;
     double seconds = 0;
@@ -39,5 +40,8 @@ struct Score {
 // Scores the tree (may be null) against the page's truth; `status` is the
 // layout call's status, `seconds` its time.
 Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds);
+// True when one text region of the tree (may be null) of the paragraph's
+// direction holds all the glyphs of the paragraph.
+bool HoldsParagraph(const BenchPage& page, int paragraph, const _ZOK_REGN* tree);
 
 }  // namespace layoutbench

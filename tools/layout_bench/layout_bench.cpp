@@ -23,16 +23,19 @@
 // share of lines in one text region of the right direction, the lines
 // lost, the text regions per paragraph found, the titles and headings in a
 // region of their own, the reading-order errors among the pairs of
-// paragraphs, the bands and tables found, regions per page, the regions
-// that mix two columns or tiers and the milliseconds of the layout call per page. The last lines hold the clean
-// and the turned pages' totals against the targets: no line lost and
-// 99.5 % in one region on clean pages, 98 % on turned pages, no
-// reading-order error on the column pages.
+// paragraphs, the bands found by the whole-page call and by a call on the
+// band's own rectangle, the tables found, regions per page, the regions
+// that mix two columns or tiers, and the milliseconds of the whole-page
+// call per page. The last lines hold the clean and the turned pages'
+// totals against the targets: no line lost and 99.5 % in one region on
+// clean pages, 98 % on turned pages, no reading-order error on the column
+// pages.
+#include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -99,6 +102,20 @@ Score Run(const BenchPage& page, uint16_t mode) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     Score s = layoutbench::ScorePage(page, status == 0 ? tree : nullptr, seconds);
     ZOK2FreeRegionInf(tree);
+    // Each band again as the searched rectangle.
+    for (size_t p = 0; p < page.paragraphs.size(); ++p) {
+        const zokglyphs::PageBox& b = page.paragraphs[p].band;
+        if (b.Empty()) continue;
+        const int x1 = std::max(b.x1, 0), y1 = std::max(b.y1, 0);
+        const int x2 = std::min(b.x2, page.page.width() - 1), y2 = std::min(b.y2, page.page.height() - 1);
+        ZOK_RECT rect{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 - x1 + 1),
+                      static_cast<int16_t>(y2 - y1 + 1)};
+        _ZOK_REGN* bandTree = nullptr;
+        ++s.bandCalls;
+        if (ZOK2LayoutRecog(&page.page.image(), &rect, &bandTree) == 0)
+            s.bandCallsFound += layoutbench::HoldsParagraph(page, static_cast<int>(p), bandTree);
+        ZOK2FreeRegionInf(bandTree);
+    }
     ZOKSetLayoutMode(0);
     return s;
 }
@@ -106,20 +123,22 @@ Score Run(const BenchPage& page, uint16_t mode) {
 double Share(int part, int whole) { return whole ? 100.0 * part / whole : 100.0; }
 
 void PrintHeader() {
-    std::printf("%-16s %5s %6s %8s %5s %6s %8s %9s %11s %7s %7s %8s %5s %8s\n", "kind", "pages", "lines", "inOne%",
-                "lost", "paras", "reg/para", "headsOwn", "orderErr", "bands", "tables", "reg/page", "mixed", "ms/page");
+    std::printf("%-16s %5s %6s %8s %5s %6s %8s %9s %11s %7s %8s %7s %8s %5s %8s\n", "kind", "pages", "lines",
+                "inOne%", "lost", "paras", "reg/para", "headsOwn", "orderErr", "bands", "bandRect", "tables",
+                "reg/page", "mixed", "ms/page");
 }
 
 void PrintRow(const std::string& name, const Score& s) {
-    char heads[32], order[32], bands[32], tables[32];
+    char heads[32], order[32], bands[32], bandCalls[32], tables[32];
     std::snprintf(heads, sizeof heads, "%d/%d", s.headsAlone, s.heads);
     std::snprintf(order, sizeof order, "%d/%d", s.orderErrors, s.pairs);
     std::snprintf(bands, sizeof bands, "%d/%d", s.bandsFound, s.bands);
+    std::snprintf(bandCalls, sizeof bandCalls, "%d/%d", s.bandCallsFound, s.bandCalls);
     std::snprintf(tables, sizeof tables, "%d/%d", s.tablesFound, s.tables);
-    std::printf("%-16s %5d %6d %8.2f %5d %6d %8.2f %9s %11s %7s %7s %8.1f %5d %8.1f\n", name.c_str(), s.pages,
+    std::printf("%-16s %5d %6d %8.2f %5d %6d %8.2f %9s %11s %7s %8s %7s %8.1f %5d %8.1f\n", name.c_str(), s.pages,
                 s.lines, Share(s.linesInOne, s.lines), s.linesLost, s.paragraphs,
                 s.paragraphsFound ? static_cast<double>(s.paragraphRegions) / s.paragraphsFound : 0.0, heads, order,
-                bands, tables, s.pages ? static_cast<double>(s.regions) / s.pages : 0.0, s.mixedRegions,
+                bands, bandCalls, tables, s.pages ? static_cast<double>(s.regions) / s.pages : 0.0, s.mixedRegions,
                 s.pages ? 1000.0 * s.seconds / s.pages : 0.0);
 }
 
