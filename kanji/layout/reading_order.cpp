@@ -5,7 +5,11 @@
 // that come before it; a walk from the roots numbers a block once the
 // blocks before it are numbered. A walk never re-enters a block whose own
 // walk is still running (such a cycle would otherwise only end at the depth
-// limit).
+// limit). While a block waits for the blocks before it, the walk does not
+// go on into the rest of its column or into a later column beside it: a
+// block across both columns, met from the left one, would otherwise lead
+// into the right column first. It goes on from there once nothing waits.
+// White-on-black text blocks are ordered with the other text.
 #include "kanji/layout/reading_order.h"
 
 #include <cstdlib>
@@ -377,9 +381,15 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
     LayoutBlock* t1 = TakeBlocksOfKind(&list, kBlockVerticalText);
     const bool vertical = IsVerticalTextDominant(t0, t1);
     LayoutBlock* t3 = TakeBlocksOfKind(&list, kBlockTable);
+    // White-on-black text (a title or heading band) is read where it stands
+    // among the other text, not after all of it.
+    LayoutBlock* r0 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockHorizontalText + kReversePassMark));
+    LayoutBlock* r1 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockVerticalText + kReversePassMark));
     LayoutBlock* items = nullptr;
     AppendBlocks(&items, t0);
     AppendBlocks(&items, t1);
+    AppendBlocks(&items, r0);
+    AppendBlocks(&items, r1);
     AppendBlocks(&items, t3);
     // The entries are counted from the list itself (equal to the kind
     // counters by construction) so that every entry names a block.
