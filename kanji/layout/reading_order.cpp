@@ -5,7 +5,11 @@
 // that come before it; a walk from the roots numbers a block once the
 // blocks before it are numbered. A walk never re-enters a block whose own
 // walk is still running (such a cycle would otherwise only end at the depth
-// limit).
+// limit). While a block waits for the blocks before it, the walk does not
+// go on into the rest of its column or into a later column beside it: a
+// block across both columns, met from the left one, would otherwise lead
+// into the right column first. It goes on from there once nothing waits.
+// White-on-black text blocks are ordered with the other text.
 #include "kanji/layout/reading_order.h"
 
 #include <cstdlib>
@@ -64,7 +68,63 @@ struct Walk {
     int m;
     int* counter;
     std::vector<char> running;
+    std::vector<int> deferred;  // blocks whose way on was held back
+    std::vector<int> waiting;   // blocks whose visit waits for the blocks before them
 };
+
+// A block that a visit may not go on to yet: a block whose visit still
+// waits for the blocks before it comes first, because it lies before it in
+// the same column, or in an earlier column and not wholly past it
+// (horizontal: wholly left of it and not wholly below it; vertical: wholly
+// above it and not wholly left of it). Going on there would read past the
+// waiting block.
+bool Held(const Walk& w, const LayoutRect& j) {
+    for (const int p : w.waiting) {
+        const LayoutRect& P = B(w.refs[p]);
+        if (Before(w.h, P, j) && Beside(w.h, P, j)) return true;
+        if (w.h ? j.x1 > P.x2 && j.y2 >= P.y1 : j.y1 > P.y2 && j.x1 <= P.x2) return true;
+    }
+    return false;
+}
+
+int Visit(Walk& w, int index, int depth);
+
+// Goes on from a numbered block to the blocks after it whose blocks before
+// are all numbered. When the only ones left are held, the block is kept for
+// later with its count of blocks after it.
+int GoOn(Walk& w, int index, int depth) {
+    GroupRef* refs = w.refs;
+    GroupRef& me = refs[index];
+    const LayoutRect& I = B(me);
+    int k = 0;
+    do {
+        const int limit = me.belowCount > 1 ? me.belowCount : 1;
+        int considered = 0, chosen = -1;
+        bool held = false;
+        for (int j = index - 1; j >= 0 && considered < limit; --j) {
+            if (refs[j].aboveCount == -1) continue;
+            const LayoutRect& J = B(refs[j]);
+            if (!(Before(w.h, I, J) && Beside(w.h, I, J))) continue;
+            if (Held(w, J)) {
+                held = true;
+                continue;
+            }
+            ++considered;
+            if (chosen < 0 || RootKey(w.h, refs[j]) < RootKey(w.h, refs[chosen])) chosen = j;
+        }
+        if (chosen < 0 && held) {
+            w.deferred.push_back(index);
+            return 0;
+        }
+        k = chosen >= 0 ? chosen + 1 : 0;
+        if (chosen >= 0) {
+            --refs[chosen].aboveCount;
+            if (refs[chosen].aboveCount == 0) k = Visit(w, chosen, depth + 1);
+        }
+        --me.belowCount;
+    } while (me.belowCount > 0);
+    return k;
+}
 
 int Visit(Walk& w, int index, int depth) {
     GroupRef* refs = w.refs;
@@ -72,6 +132,7 @@ int Visit(Walk& w, int index, int depth) {
     me.aboveCount = -1;
     if (depth > kMaxVisitDepth) return index;
     w.running[index] = 1;
+    w.waiting.push_back(index);
     const LayoutRect& I = B(me);
     for (int s = 0; s < w.m; ++s) {
         if (refs[s].order != -1 || w.running[s]) continue;
@@ -85,40 +146,40 @@ int Visit(Walk& w, int index, int depth) {
             if (beside) Visit(w, s, depth + 1);
         }
     }
+    w.waiting.pop_back();
     if (me.order == -1) me.order = static_cast<int16_t>((*w.counter)++);
-    int k = 0;
-    do {
-        const int limit = me.belowCount > 1 ? me.belowCount : 1;
-        int considered = 0, chosen = -1;
-        for (int j = index - 1; j >= 0 && considered < limit; --j) {
-            if (refs[j].aboveCount == -1) continue;
-            const LayoutRect& J = B(refs[j]);
-            if (!(Before(w.h, I, J) && Beside(w.h, I, J))) continue;
-            ++considered;
-            if (chosen < 0 || RootKey(w.h, refs[j]) < RootKey(w.h, refs[chosen])) chosen = j;
-        }
-        k = chosen >= 0 ? chosen + 1 : 0;
-        if (chosen >= 0) {
-            --refs[chosen].aboveCount;
-            if (refs[chosen].aboveCount == 0) k = Visit(w, chosen, depth + 1);
-        }
-        --me.belowCount;
-    } while (me.belowCount > 0);
+    const int k = GoOn(w, index, depth);
     w.running[index] = 0;
     return k;
 }
 
+// Goes on from the blocks kept for later, once no visit waits any more.
+void GoOnDeferred(Walk& w) {
+    // Every deferral follows a visit, which numbers a block: the list ends.
+    const size_t bound = 4 * static_cast<size_t>(w.m) + 4;
+    for (size_t i = 0; i < w.deferred.size() && i < bound; ++i) {
+        const int index = w.deferred[i];
+        w.running[index] = 1;
+        GoOn(w, index, 0);
+        w.running[index] = 0;
+    }
+    w.deferred.clear();
+}
+
 int VisitBlock(bool h, GroupRef* refs, int m, int index, int* counter, int depth) {
     if (!refs || !counter || index < 0 || index >= m) return 0;
-    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0)};
-    return Visit(w, index, depth);
+    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0), {}, {}};
+    const int k = Visit(w, index, depth);
+    GoOnDeferred(w);
+    return k;
 }
 
 void OrderColumn(bool h, int m, GroupRef* refs) {
     int counter = 0;
-    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0)};
+    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0), {}, {}};
     for (int r = FindFirstRoot(h, 0, m, refs); r != -1;) {
         const int k = Visit(w, r, 0);
+        GoOnDeferred(w);
         r = FindFirstRoot(h, k, m, refs);
     }
 }
@@ -324,9 +385,15 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
     LayoutBlock* t1 = TakeBlocksOfKind(&list, kBlockVerticalText);
     const bool vertical = IsVerticalTextDominant(t0, t1);
     LayoutBlock* t3 = TakeBlocksOfKind(&list, kBlockTable);
+    // White-on-black text (a title or heading band) is read where it stands
+    // among the other text, not after all of it.
+    LayoutBlock* r0 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockHorizontalText + kReversePassMark));
+    LayoutBlock* r1 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockVerticalText + kReversePassMark));
     LayoutBlock* items = nullptr;
     AppendBlocks(&items, t0);
     AppendBlocks(&items, t1);
+    AppendBlocks(&items, r0);
+    AppendBlocks(&items, r1);
     AppendBlocks(&items, t3);
     // The entries are counted from the list itself (equal to the kind
     // counters by construction) so that every entry names a block.
