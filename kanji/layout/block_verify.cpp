@@ -1,7 +1,9 @@
 // Block reconciliation, nesting and verification. Coverage compares the
 // overlap of two blocks' rectangles with the first one's area; the frame
 // tests look at the ring of dots just outside a block's rectangle, skipping
-// sides on the area border and sides that another block touches.
+// sides on the area border and sides that another block touches. Blocks of
+// the white-on-black pass that lie inside a much larger ordinary text block
+// are the counters of its letters and are dropped.
 #include "kanji/layout/block_verify.h"
 
 #include <algorithm>
@@ -155,10 +157,18 @@ void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass) {
         LayoutBlock* previous = nullptr;
         for (LayoutBlock* s = *pass; s;) {
             LayoutBlock* next = s->next;
-            const bool match = s->rects && s->rectCount > 0 && r->kind == (s->kind | kReversePassMark) &&
-                               IsBlockCovered(r, s) &&
-                               static_cast<double>(RectArea(s->rects[0])) < 4.0 * RectArea(r->rects[0]);
-            if (match) {
+            const bool text = s->kind == kBlockHorizontalText || s->kind == kBlockVerticalText;
+            const bool covered = s->rects && s->rectCount > 0 && text && IsBlockCovered(r, s);
+            const bool smaller = covered && static_cast<double>(RectArea(s->rects[0])) < 4.0 * RectArea(r->rects[0]);
+            if (covered && !smaller) {
+                // The inverted pass turns the enclosed counters of ordinary
+                // letters (the inside of 口, 日) into black specks that it may
+                // take for text; white-on-black text never lies inside a much
+                // larger black-on-white text block.
+                r->kind = kBlockDropped;
+                break;
+            }
+            if (smaller && r->kind == (s->kind | kReversePassMark)) {
                 if (s == *pass && !s->next) {
                     r->kind = static_cast<int16_t>(r->kind & ~kReversePassMark);
                 } else {

@@ -2,8 +2,10 @@
 // 2:1, and analysed in one work area. In white-on-black mode a first pass
 // runs on the copy with the searched rectangle inverted; its text blocks
 // (marked 0x80) are kept for the normal second pass, which runs with the
-// full-resolution copy available to the rule and figure separation. The
-// blocks are then converted into the region tree in page dots.
+// full-resolution copy available to the rule and figure separation; when
+// that pass finds nothing (the area is exactly a black band) the kept blocks
+// stand alone. The blocks are then converted into the region tree in page
+// dots.
 #include "kanji/layout/layout_recog.h"
 
 #include <cstring>
@@ -72,18 +74,23 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
     if (!holder) return kBadArgument;
     LayoutLists* lists = nullptr;
     LayoutDirection* dir = nullptr;
+    // White-on-black text kept from the inverted pass. A pass over exactly a
+    // black band finds nothing of its own (the band spans the area and is
+    // dropped), so the kept blocks then stand alone rather than being lost.
+    LayoutBlock* const kept = holder->blocks;
     const int code = ClassifyComponents(page, stride, x, y, width, height, &lists, &dir);
-    if (code != kLayoutOk) {
+    if (code != kLayoutOk && !kept) {
         holder->blocks = nullptr;
         return code;
     }
-    LayoutBlock* blocks = BuildTextBlocks(page, stride, lists, dir);
-    if (holder->blocks) {
+    LayoutBlock* blocks = code == kLayoutOk ? BuildTextBlocks(page, stride, lists, dir) : nullptr;
+    if (kept) {
         if (blocks) {
-            MergeReverseBlocks(holder->blocks, &blocks);
-            blocks = AppendBlockList(blocks, holder->blocks);
+            MergeReverseBlocks(kept, &blocks);
+            blocks = AppendBlockList(blocks, kept);
+        } else {
+            blocks = kept;
         }
-        // With no new block the kept blocks are not carried over.
     }
     NestLayoutBlocks(&blocks, width, height);
     VerifyTextBlocks(page, stride, blocks, x, y, width, height);

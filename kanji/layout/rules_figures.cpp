@@ -3,7 +3,8 @@
 // resolution page of the pass each large box is then judged: spanning the
 // whole area (a page border), a table, a dark band across the area, a frame
 // around text (dissolved into its rules), a small picture (back to the
-// characters) or a figure candidate.
+// characters) or a figure candidate. In the inverted pass of white-on-black
+// mode only the spanning boxes are dropped.
 #include "kanji/layout/rules_figures.h"
 
 #include <cstddef>
@@ -179,6 +180,18 @@ int HasDenseColumnBand(const uint8_t* page, int stride, const LayoutBox* b) {
     return HasDenseColumnBandIn(page, stride, b->x1, b->y1, b->x2, b->y2);
 }
 
+namespace {
+// Unlinks every box that reaches across the whole area width or height (a
+// page border, or the paper of an inverted page).
+void DropSpanningBoxes(LayoutBox** large, int x, int y, int w, int h) {
+    for (LayoutBox* b = *large; b;) {
+        LayoutBox* next = b->next;
+        if ((b->x1 == x && b->x2 == x + w - 1) || (b->y1 == y && b->y2 == y + h - 1)) Unlink(large, b);
+        b = next;
+    }
+}
+}  // namespace
+
 void SeparateRulesAndFigures(uint8_t* page, int stride, LayoutLists* lists, int x, int y, int w, int h) {
     LayoutWork* work = CurrentLayoutWork();
     if (!page || !lists || !work) return;
@@ -194,15 +207,17 @@ void SeparateRulesAndFigures(uint8_t* page, int stride, LayoutLists* lists, int 
     }
     AttachHRulesToLarge(&hr, &lists->large);
     AttachVRulesToLarge(&vr, &lists->large);
-    if (!g_layoutPassPage) return;
+    if (!g_layoutPassPage) {
+        // The inverted pass of white-on-black mode: the paper around the
+        // searched area has become one black component spanning it, which
+        // would swallow the letters of every band lying inside it.
+        if (g_reverseMode) DropSpanningBoxes(&lists->large, x, y, w, h);
+        return;
+    }
+    DropSpanningBoxes(&lists->large, x, y, w, h);
     for (LayoutBox* b = lists->large; b;) {
         LayoutBox* next = b->next;
         const int bw = BoxWidth(b), bh = BoxHeight(b);
-        if ((b->x1 == x && b->x2 == x + w - 1) || (b->y1 == y && b->y2 == y + h - 1)) {
-            Unlink(&lists->large, b);
-            b = next;
-            continue;
-        }
         LayoutBox *hList = nullptr, *vList = nullptr;
         if (TestLargeBoxTable(b, g_layoutPassPage, &hList, &vList)) {
             KeepPieces(b, hList, vList);
