@@ -2,7 +2,11 @@
 // writing directions: "along" is the writing direction (x for horizontal
 // lines), "across" the other axis. Each box grows by joining the boxes
 // within a reach of line gaps ahead of it that the join test accepts and
-// that no black dot separates from it.
+// that no black dot separates from it. With the direction given, rows are
+// joined across any white gap except a column gutter: a white run at least
+// a character wide that goes on through the line before or after, with the
+// ink of both columns beside it.
+#include <algorithm>
 #include <cstddef>
 
 #include "kanji/layout/classify_merges.h"
@@ -10,6 +14,7 @@
 #include "kanji/layout/direction.h"
 #include "kanji/layout/dot_tests.h"
 #include "kanji/layout/layout_settings.h"
+#include "kanji/layout/layout_work.h"
 
 namespace {
 constexpr int16_t kFarGap = 32767;
@@ -17,6 +22,7 @@ constexpr int16_t kSwallowedGap = -32768;  // a much smaller neighbour inside th
 constexpr int kMinSide = 8;
 constexpr int kMinSimilarity = 64;  // per cent
 constexpr int kNearLineGap = 11;
+constexpr int kGutterSideEms = 2;  // characters beyond a gutter searched for the next column's ink
 
 struct Axis {
     bool horizontal;
@@ -177,6 +183,53 @@ void JoinCharsIntoLines(const Axis& ax, const uint8_t* page, int stride, LayoutL
     }
 }
 
+// Any black dot in the rectangle given along and across the line, clipped
+// to the layout area.
+bool InkIn(const Axis& ax, const uint8_t* page, int stride, int a1, int a2, int c1, int c2) {
+    const LayoutWork* w = CurrentLayoutWork();
+    if (!w) return false;
+    const int alongEnd = (ax.horizontal ? w->xEnd : w->yEnd) - 1, acrossEnd = (ax.horizontal ? w->yEnd : w->xEnd) - 1;
+    a1 = std::max(a1, 0);
+    c1 = std::max(c1, 0);
+    a2 = std::min(a2, alongEnd);
+    c2 = std::min(c2, acrossEnd);
+    if (a2 < a1 || c2 < c1) return false;
+    return ax.horizontal ? HasBlackDot(page, stride, a1, c1, a2, c2) != 0 : HasBlackDot(page, stride, c1, a1, c2, a2) != 0;
+}
+
+// True when the white gap from n on to q is a column gutter: in the band
+// of one line height before or after the pair (across the line), the gap
+// holds a white run at least a character wide with ink on both sides of
+// it: from n's start, and from q's start over at least two characters (q
+// may be a small piece of its character). A wide space inside a line has
+// the text of the neighbouring lines running through it, so it stays a gap
+// to join across.
+bool IsColumnGutter(const Axis& ax, const uint8_t* page, int stride, const LayoutBox* n, const LayoutBox* q) {
+    const LayoutWork* w = CurrentLayoutWork();
+    const int em = w ? w->direction.charSize : 0;
+    const int g1 = ax.a2(n) + 1, g2 = ax.a1(q) - 1;
+    if (em <= 0 || g2 - g1 + 1 < em) return false;
+    const int lo = std::min(ax.c1(n), ax.c1(q)), hi = std::max(ax.c2(n), ax.c2(q));
+    const int band = std::max(hi - lo + 1, em);
+    const int bands[2][2] = {{lo - band, lo - 1}, {hi + 1, hi + band}};
+    for (const auto& b : bands) {
+        int run = 0;
+        for (int a = g1; a <= g2; ++a) {
+            run = InkIn(ax, page, stride, a, a, b[0], b[1]) ? 0 : run + 1;
+            if (run < em) continue;
+            // The run reaches a; find where it ends.
+            int end = a;
+            while (end < g2 && !InkIn(ax, page, stride, end + 1, end + 1, b[0], b[1])) ++end;
+            if (InkIn(ax, page, stride, ax.a1(n), a - run, b[0], b[1]) &&
+                InkIn(ax, page, stride, end + 1, std::max(ax.a2(q), end + kGutterSideEms * em), b[0], b[1]))
+                return true;
+            a = end;
+            run = 0;
+        }
+    }
+    return false;
+}
+
 void JoinRows(const Axis& ax, const uint8_t* page, int stride, LayoutLists* lists, bool limited, int charSize,
               int lineGap) {
     if (!page || !lists) return;
@@ -187,6 +240,8 @@ void JoinRows(const Axis& ax, const uint8_t* page, int stride, LayoutLists* list
             const bool blocked = ax.horizontal ? HasBlackDotBetweenH(page, stride, n, q)
                                                : HasBlackDotBetweenV(page, stride, n, q);
             if (blocked) break;
+            if (!limited && ax.c2(n) >= ax.c1(q) && ax.c2(q) >= ax.c1(n) && IsColumnGutter(ax, page, stride, n, q))
+                break;
             if (limited) {
                 const int thick = n->thickness > q->thickness ? n->thickness : q->thickness;
                 if (ax.a1(q) - ax.a2(n) - 1 > Reach(thick, charSize, lineGap)) break;

@@ -64,7 +64,63 @@ struct Walk {
     int m;
     int* counter;
     std::vector<char> running;
+    std::vector<int> deferred;  // blocks whose way on was held back
 };
+
+// A block that a visit may not go on to yet: a block whose visit still
+// waits for the blocks before it comes first, because it lies before it in
+// the same column, or in an earlier column and not wholly past it
+// (horizontal: wholly left of it and not wholly below it; vertical: wholly
+// above it and not wholly left of it). Going on there would read past the
+// waiting block.
+bool Held(const Walk& w, const LayoutRect& j) {
+    for (int p = 0; p < w.m; ++p) {
+        if (!w.running[p] || w.refs[p].order != -1) continue;
+        const LayoutRect& P = B(w.refs[p]);
+        if (Before(w.h, P, j) && Beside(w.h, P, j)) return true;
+        if (w.h ? j.x1 > P.x2 && j.y2 >= P.y1 : j.y1 > P.y2 && j.x1 <= P.x2) return true;
+    }
+    return false;
+}
+
+int Visit(Walk& w, int index, int depth);
+
+// Goes on from a numbered block to the blocks after it whose blocks before
+// are all numbered. When the only ones left are held, the block is kept for
+// later with its count of blocks after it.
+int GoOn(Walk& w, int index, int depth) {
+    GroupRef* refs = w.refs;
+    GroupRef& me = refs[index];
+    const LayoutRect& I = B(me);
+    int k = 0;
+    do {
+        const int limit = me.belowCount > 1 ? me.belowCount : 1;
+        int considered = 0, chosen = -1;
+        bool held = false;
+        for (int j = index - 1; j >= 0 && considered < limit; --j) {
+            if (refs[j].aboveCount == -1) continue;
+            const LayoutRect& J = B(refs[j]);
+            if (!(Before(w.h, I, J) && Beside(w.h, I, J))) continue;
+            if (Held(w, J)) {
+                held = true;
+                continue;
+            }
+            ++considered;
+            if (chosen < 0 || RootKey(w.h, refs[j]) < RootKey(w.h, refs[chosen])) chosen = j;
+        }
+        if (chosen < 0 && held) {
+            w.deferred.push_back(index);
+            return 0;
+        }
+        k = chosen >= 0 ? chosen + 1 : 0;
+        if (chosen >= 0) {
+            --refs[chosen].aboveCount;
+            if (refs[chosen].aboveCount == 0) k = Visit(w, chosen, depth + 1);
+        }
+        --me.belowCount;
+    } while (me.belowCount > 0);
+    return k;
+}
 
 int Visit(Walk& w, int index, int depth) {
     GroupRef* refs = w.refs;
@@ -86,39 +142,36 @@ int Visit(Walk& w, int index, int depth) {
         }
     }
     if (me.order == -1) me.order = static_cast<int16_t>((*w.counter)++);
-    int k = 0;
-    do {
-        const int limit = me.belowCount > 1 ? me.belowCount : 1;
-        int considered = 0, chosen = -1;
-        for (int j = index - 1; j >= 0 && considered < limit; --j) {
-            if (refs[j].aboveCount == -1) continue;
-            const LayoutRect& J = B(refs[j]);
-            if (!(Before(w.h, I, J) && Beside(w.h, I, J))) continue;
-            ++considered;
-            if (chosen < 0 || RootKey(w.h, refs[j]) < RootKey(w.h, refs[chosen])) chosen = j;
-        }
-        k = chosen >= 0 ? chosen + 1 : 0;
-        if (chosen >= 0) {
-            --refs[chosen].aboveCount;
-            if (refs[chosen].aboveCount == 0) k = Visit(w, chosen, depth + 1);
-        }
-        --me.belowCount;
-    } while (me.belowCount > 0);
+    const int k = GoOn(w, index, depth);
     w.running[index] = 0;
     return k;
 }
 
+// Goes on from the blocks kept for later, once no visit waits any more.
+void GoOnDeferred(Walk& w) {
+    for (size_t i = 0; i < w.deferred.size() && i < static_cast<size_t>(kMaxVisitDepth); ++i) {
+        const int index = w.deferred[i];
+        w.running[index] = 1;
+        GoOn(w, index, 0);
+        w.running[index] = 0;
+    }
+    w.deferred.clear();
+}
+
 int VisitBlock(bool h, GroupRef* refs, int m, int index, int* counter, int depth) {
     if (!refs || !counter || index < 0 || index >= m) return 0;
-    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0)};
-    return Visit(w, index, depth);
+    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0), {}};
+    const int k = Visit(w, index, depth);
+    GoOnDeferred(w);
+    return k;
 }
 
 void OrderColumn(bool h, int m, GroupRef* refs) {
     int counter = 0;
-    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0)};
+    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0), {}};
     for (int r = FindFirstRoot(h, 0, m, refs); r != -1;) {
         const int k = Visit(w, r, 0);
+        GoOnDeferred(w);
         r = FindFirstRoot(h, k, m, refs);
     }
 }

@@ -22,6 +22,8 @@
 namespace {
 constexpr int kMaxGrowLimit = 30;
 constexpr int kSameSize = 6;
+// Two lines of one type size measure up to one reduced dot apart.
+constexpr int kSizeWobble = 1;
 constexpr int kMaxUnequalGap = 3;
 constexpr int kMinBigCharSize = 20;
 constexpr int kSmallBlockPer300 = 50;
@@ -54,6 +56,11 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
         bool take = InSameReverseArea(seed, q) && overlap &&
                     !(h ? HasBlackDotBetweenV(page, stride, seed, q) : HasBlackDotBetweenH(page, stride, seed, q)) &&
                     (h ? IsUnionCornerClearH(stride, q, seed, page) : IsUnionCornerClearV(stride, q, seed, page));
+        // A line of another type size across a gap wider than the page's
+        // line gap starts text of its own: a title over a heading, a heading
+        // under a title that spans columns. Joining them would give the
+        // title the first heading of one column.
+        if (take && mx - mn > kSizeWobble && gap > lineGap) take = false;
         if (take) {
             if (mx - mn <= kSameSize) {
                 info->charSize = static_cast<int16_t>((s + g) / 2);
