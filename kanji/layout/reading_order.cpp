@@ -377,10 +377,16 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
     LayoutBlock* t1 = TakeBlocksOfKind(&list, kBlockVerticalText);
     const bool vertical = IsVerticalTextDominant(t0, t1);
     LayoutBlock* t3 = TakeBlocksOfKind(&list, kBlockTable);
+    // White-on-black text (a title band, a heading band) is read where it
+    // stands among the ordinary text, not after all of it.
+    LayoutBlock* r0 = TakeBlocksOfKind(&list, kBlockHorizontalText + kReversePassMark);
+    LayoutBlock* r1 = TakeBlocksOfKind(&list, kBlockVerticalText + kReversePassMark);
     LayoutBlock* items = nullptr;
     AppendBlocks(&items, t0);
     AppendBlocks(&items, t1);
     AppendBlocks(&items, t3);
+    AppendBlocks(&items, r0);
+    AppendBlocks(&items, r1);
     // The entries are counted from the list itself (equal to the kind
     // counters by construction) so that every entry names a block.
     const int n = Length(items);
