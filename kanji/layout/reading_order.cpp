@@ -5,7 +5,11 @@
 // that come before it; a walk from the roots numbers a block once the
 // blocks before it are numbered. A walk never re-enters a block whose own
 // walk is still running (such a cycle would otherwise only end at the depth
-// limit).
+// limit). While a block waits for the blocks before it, the walk does not
+// go on into the rest of its column or into a later column beside it: a
+// block across both columns, met from the left one, would otherwise lead
+// into the right column first. It goes on from there once nothing waits.
+// White-on-black text blocks are ordered with the other text.
 #include "kanji/layout/reading_order.h"
 
 #include <cstdlib>
@@ -65,6 +69,7 @@ struct Walk {
     int* counter;
     std::vector<char> running;
     std::vector<int> deferred;  // blocks whose way on was held back
+    std::vector<int> waiting;   // blocks whose visit waits for the blocks before them
 };
 
 // A block that a visit may not go on to yet: a block whose visit still
@@ -74,8 +79,7 @@ struct Walk {
 // above it and not wholly left of it). Going on there would read past the
 // waiting block.
 bool Held(const Walk& w, const LayoutRect& j) {
-    for (int p = 0; p < w.m; ++p) {
-        if (!w.running[p] || w.refs[p].order != -1) continue;
+    for (const int p : w.waiting) {
         const LayoutRect& P = B(w.refs[p]);
         if (Before(w.h, P, j) && Beside(w.h, P, j)) return true;
         if (w.h ? j.x1 > P.x2 && j.y2 >= P.y1 : j.y1 > P.y2 && j.x1 <= P.x2) return true;
@@ -128,6 +132,7 @@ int Visit(Walk& w, int index, int depth) {
     me.aboveCount = -1;
     if (depth > kMaxVisitDepth) return index;
     w.running[index] = 1;
+    w.waiting.push_back(index);
     const LayoutRect& I = B(me);
     for (int s = 0; s < w.m; ++s) {
         if (refs[s].order != -1 || w.running[s]) continue;
@@ -141,6 +146,7 @@ int Visit(Walk& w, int index, int depth) {
             if (beside) Visit(w, s, depth + 1);
         }
     }
+    w.waiting.pop_back();
     if (me.order == -1) me.order = static_cast<int16_t>((*w.counter)++);
     const int k = GoOn(w, index, depth);
     w.running[index] = 0;
@@ -149,7 +155,9 @@ int Visit(Walk& w, int index, int depth) {
 
 // Goes on from the blocks kept for later, once no visit waits any more.
 void GoOnDeferred(Walk& w) {
-    for (size_t i = 0; i < w.deferred.size() && i < static_cast<size_t>(kMaxVisitDepth); ++i) {
+    // Every deferral follows a visit, which numbers a block: the list ends.
+    const size_t bound = 4 * static_cast<size_t>(w.m) + 4;
+    for (size_t i = 0; i < w.deferred.size() && i < bound; ++i) {
         const int index = w.deferred[i];
         w.running[index] = 1;
         GoOn(w, index, 0);
@@ -160,7 +168,7 @@ void GoOnDeferred(Walk& w) {
 
 int VisitBlock(bool h, GroupRef* refs, int m, int index, int* counter, int depth) {
     if (!refs || !counter || index < 0 || index >= m) return 0;
-    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0), {}};
+    Walk w{h, refs, m, counter, std::vector<char>(static_cast<size_t>(m), 0), {}, {}};
     const int k = Visit(w, index, depth);
     GoOnDeferred(w);
     return k;
@@ -168,7 +176,7 @@ int VisitBlock(bool h, GroupRef* refs, int m, int index, int* counter, int depth
 
 void OrderColumn(bool h, int m, GroupRef* refs) {
     int counter = 0;
-    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0), {}};
+    Walk w{h, refs, m, &counter, std::vector<char>(static_cast<size_t>(m), 0), {}, {}};
     for (int r = FindFirstRoot(h, 0, m, refs); r != -1;) {
         const int k = Visit(w, r, 0);
         GoOnDeferred(w);
@@ -377,16 +385,16 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
     LayoutBlock* t1 = TakeBlocksOfKind(&list, kBlockVerticalText);
     const bool vertical = IsVerticalTextDominant(t0, t1);
     LayoutBlock* t3 = TakeBlocksOfKind(&list, kBlockTable);
-    // White-on-black text (a title band, a heading band) is read where it
-    // stands among the ordinary text, not after all of it.
-    LayoutBlock* r0 = TakeBlocksOfKind(&list, kBlockHorizontalText + kReversePassMark);
-    LayoutBlock* r1 = TakeBlocksOfKind(&list, kBlockVerticalText + kReversePassMark);
+    // White-on-black text (a title or heading band) is read where it stands
+    // among the other text, not after all of it.
+    LayoutBlock* r0 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockHorizontalText + kReversePassMark));
+    LayoutBlock* r1 = TakeBlocksOfKind(&list, static_cast<int16_t>(kBlockVerticalText + kReversePassMark));
     LayoutBlock* items = nullptr;
     AppendBlocks(&items, t0);
     AppendBlocks(&items, t1);
-    AppendBlocks(&items, t3);
     AppendBlocks(&items, r0);
     AppendBlocks(&items, r1);
+    AppendBlocks(&items, t3);
     // The entries are counted from the list itself (equal to the kind
     // counters by construction) so that every entry names a block.
     const int n = Length(items);
