@@ -2,12 +2,15 @@
 // window around a text block (margins along and across its lines, in units
 // of its character size); when the union of all of them conflicts with no
 // other block, the text block takes the union and the candidates are
-// dropped (kind -1).
+// dropped (kind -1). On the inverted page of the white-on-black pass a
+// union must moreover not cross a solid stretch of black (the paper between
+// two bands).
 #include "kanji/layout/block_merge.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "kanji/layout/dot_tests.h"
 #include "kanji/layout/layout_work.h"
 
 namespace {
@@ -16,6 +19,34 @@ constexpr int kAdoptMaxSide = 25;
 constexpr int kAdoptEdgeSlack = 5;
 constexpr int kAdoptReach = 25;
 constexpr int kSteps = 4 * kMaxLayoutBlocks;  // list walks end here (cannot be longer)
+
+constexpr int kBarrierSizeDivisor = 4;  // barrier: more solid rows than a quarter of the size
+constexpr int kMinBarrier = 2;         // and at least this many
+
+// The reduced page whose solid stretches no merge may cross (the inverted
+// page of the white-on-black pass), or null.
+const uint8_t* g_barrierPage = nullptr;
+int g_barrierStride = 0;
+
+// Whether the rectangle holds more than max(size / 4, 2) consecutive rows,
+// or columns, black over its whole width (height): on the inverted page
+// such a stretch is the paper between two bands, never part of a letter.
+bool CrossesBarrier(const LayoutRect& u, int size) {
+    if (!g_barrierPage) return false;
+    const int limit = std::max(size / kBarrierSizeDivisor, kMinBarrier);
+    const long w = u.x2 - u.x1 + 1, h = u.y2 - u.y1 + 1;
+    int run = 0;
+    for (int y = u.y1; y <= u.y2; ++y) {
+        run = CountBlackDots(g_barrierPage, g_barrierStride, u.x1, y, u.x2, y) == w ? run + 1 : 0;
+        if (run > limit) return true;
+    }
+    run = 0;
+    for (int x = u.x1; x <= u.x2; ++x) {
+        run = CountBlackDots(g_barrierPage, g_barrierStride, x, u.y1, x, u.y2) == h ? run + 1 : 0;
+        if (run > limit) return true;
+    }
+    return false;
+}
 
 bool IsText(const LayoutBlock* b) { return b->kind == kBlockHorizontalText || b->kind == kBlockVerticalText; }
 
@@ -114,6 +145,7 @@ void TryMerge(Collector kind, LayoutBlock* b, LayoutBlock* list) {
     const int n = Collect(kind, b, list, &g);
     if (n == 0) return;
     if (HasMergeConflict(list, &g.unionRect, SizeOf(b))) return;
+    if (CrossesBarrier(g.unionRect, SizeOf(b))) return;
     b->rects[0] = g.unionRect;
     if (b->bound) *b->bound = g.unionRect;
     for (int i = 0; i < n; ++i) g.candidates[i]->kind = kBlockDropped;
@@ -132,6 +164,11 @@ void DropAllInner(LayoutBlock* list) {
     for (LayoutBlock* b = list; b && steps < kSteps; b = b->next, ++steps) DropInnerTextBlocks(list, b);
 }
 }  // namespace
+
+void SetMergeBarrierPage(const uint8_t* page, int stride) {
+    g_barrierPage = page;
+    g_barrierStride = stride;
+}
 
 int CornerContainment(const LayoutRect* o, const LayoutRect* in) {
     if (!o || !in) return 0;

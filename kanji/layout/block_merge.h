@@ -2,6 +2,8 @@
 // column, when the grown rectangle would neither cut nor swallow anything
 // foreign.
 #pragma once
+#include <cstdint>
+
 #include "kanji/layout/layout_records.h"
 
 constexpr int kMaxMergeCandidates = 10;
@@ -13,6 +15,10 @@ struct MergeGroup {
     LayoutBlock* candidates[kMaxMergeCandidates];
 };
 
+// While set (non-null), no merge may take a union holding more than a
+// quarter of the block's size of consecutive rows or columns that are solid
+// black on this reduced page; null clears it.
+void SetMergeBarrierPage(const uint8_t* page, int stride);
 void MergeAdjacentTextBlocks(LayoutBlock* list);
 void AbsorbTextBlockGroups(LayoutBlock* list);
 int CollectNeighboursInWindow(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);

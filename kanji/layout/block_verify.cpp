@@ -3,7 +3,8 @@
 // tests look at the ring of dots just outside a block's rectangle, skipping
 // sides on the area border and sides that another block touches. Blocks of
 // the white-on-black pass that lie inside a much larger ordinary text block
-// are the counters of its letters and are dropped.
+// are the counters of its letters and are dropped; the black box behind
+// white-on-black text (a band found as a figure or rule) gives way to it.
 #include "kanji/layout/block_verify.h"
 
 #include <algorithm>
@@ -150,6 +151,24 @@ int IsFrameClearTotal(const LayoutRect* r, const uint8_t* page, int stride, cons
     return s.black * 100 / s.length <= kClearPercent ? 1 : 0;
 }
 
+namespace {
+constexpr int kBandAcrossLines = 3;  // a band is at most this many times as high as its text
+
+// Whether the non-text block s of the normal pass is the black box behind the
+// white-on-black text r: a figure, sparse, rule or undecided block no more
+// than kBandAcrossLines times r's extent across its lines.
+bool IsBandBehind(const LayoutBlock* s, const LayoutBlock* r) {
+    const bool nonText =
+        s->kind == kBlockFigure || s->kind == kBlockSparse || s->kind == kBlockSeparator || s->kind == kBlockDropped;
+    if (!nonText) return false;
+    const LayoutRect &a = s->rects[0], &b = r->rects[0];
+    const bool vertical = (r->kind & ~kReversePassMark) == kBlockVerticalText;
+    const long across = vertical ? a.x2 - a.x1 + 1 : a.y2 - a.y1 + 1;
+    const long text = vertical ? b.x2 - b.x1 + 1 : b.y2 - b.y1 + 1;
+    return across <= kBandAcrossLines * text;
+}
+}  // namespace
+
 void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass) {
     if (!pass) return;
     for (LayoutBlock* r = reverse; r; r = r->next) {
@@ -168,8 +187,9 @@ void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass) {
                 r->kind = kBlockDropped;
                 break;
             }
-            if (smaller && r->kind == (s->kind | kReversePassMark)) {
-                if (s == *pass && !s->next) {
+            const bool band = !text && s->rects && s->rectCount > 0 && IsBandBehind(s, r) && IsBlockCovered(r, s);
+            if (band || (smaller && r->kind == (s->kind | kReversePassMark))) {
+                if (s == *pass && !s->next && !band) {
                     r->kind = static_cast<int16_t>(r->kind & ~kReversePassMark);
                 } else {
                     if (previous)

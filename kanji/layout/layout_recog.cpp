@@ -27,6 +27,9 @@
 
 namespace {
 constexpr const char* kSource = "layout/lay_recg";
+
+// The first pass of white-on-black mode, on the inverted copy.
+bool InvertedPass() { return g_reverseMode && !g_layoutPassPage; }
 constexpr int kBadArgument = 2;
 
 void FreeReverseRects() {
@@ -94,9 +97,19 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
     }
     NestLayoutBlocks(&blocks, width, height);
     VerifyTextBlocks(page, stride, blocks, x, y, width, height);
+    // On the inverted page the paper between two bands is black but belongs
+    // to no block, so the block merging, which only looks at blocks, is
+    // kept from joining the texts of neighbouring bands across it.
+    const bool inverted = InvertedPass();
+    SetMergeBarrierPage(inverted ? page : nullptr, stride);
     MergeAdjacentTextBlocks(blocks);
     AbsorbTextBlockGroups(blocks);
-    blocks = OrderLayoutBlocks(blocks, x, y, width, height);
+    SetMergeBarrierPage(nullptr, 0);
+    // The inverted pass's blocks are ordered among the normal pass's blocks,
+    // so that pass does not order them (ordering would also stretch the
+    // bound of a band's line that shares no rows with the other bands over
+    // the whole width).
+    if (!inverted) blocks = OrderLayoutBlocks(blocks, x, y, width, height);
     if (g_layoutMode & kModeRelabel) RelabelBlockKinds(blocks);
     holder->blocks = blocks;
     return kLayoutOk;

@@ -77,9 +77,10 @@ void Invert(const ZOK_RECT& r, testkit::Bitmap* page) {
         for (int x = r.x; x < r.x + r.width; ++x) page->Set(x, y, !page->Get(x, y));
 }
 
-// Title band, paragraph, heading band, paragraph; sizes scaled from 300 dpi.
-// An empty page when the face or a character cannot be set.
-BandPage MakeBandPage(const zokglyphs::FontFace& face, int dpi) {
+// Title band, paragraph, heading band, paragraph (stacked: the two bands
+// one above the other, then the paragraphs); sizes scaled from 300 dpi. An
+// empty page when the face or a character cannot be set.
+BandPage MakeBandPage(const zokglyphs::FontFace& face, int dpi, bool stacked = false) {
     BandPage out;
     zokglyphs::Renderer renderer;
     if (!renderer.Open(face)) return out;
@@ -92,6 +93,8 @@ BandPage MakeBandPage(const zokglyphs::FontFace& face, int dpi) {
     body.lineLength = scaled(kTextWidth);
     int y = scaled(kTop);
     const int x = scaled(kLeft);
+    // The title band runs across the text width; the heading band over half
+    // of it, a black box small beside the page.
     const auto band = [&](const char* text, double scale) {
         zokglyphs::PageLayout l = body;
         l.pointSize = kBodyPoints * scale;
@@ -99,7 +102,8 @@ BandPage MakeBandPage(const zokglyphs::FontFace& face, int dpi) {
         if (!set.ok) return false;
         const int pad = set.emDots / 3;  // black around the letters
         Paste(set, x, y, &out.page);
-        const ZOK_RECT r{Dots(x - pad), Dots(y - pad), Dots(body.lineLength + 2 * pad), Dots(set.Height() + 2 * pad)};
+        const int w = scale == kTitleScale ? body.lineLength : std::max(set.Width(), body.lineLength / 2);
+        const ZOK_RECT r{Dots(x - pad), Dots(y - pad), Dots(w + 2 * pad), Dots(set.Height() + 2 * pad)};
         Invert(r, &out.page);
         out.bands.push_back(r);
         out.bandText.push_back(InkOf(set, x, y));
@@ -114,13 +118,14 @@ BandPage MakeBandPage(const zokglyphs::FontFace& face, int dpi) {
         y += set.Height() + set.emDots;
         return true;
     };
-    const bool ok =
-        band("吾輩は猫である", kTitleScale) &&
-        paragraph("名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所でニャーニャー泣いて"
-                  "いた事だけは記憶している。吾輩はここで始めて人間というものを見た。") &&
-        band("書生という人間", kHeadingScale) &&
-        paragraph("この書生というのは時々我々を捕えて煮て食うという話である。しかしその当時は何という考もなかったから"
-                  "別段恐しいとも思わなかった。");
+    const char* const first = "名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
+                              "ニャーニャー泣いていた事だけは記憶している。吾輩はここで始めて人間というものを見た。";
+    const char* const second = "この書生というのは時々我々を捕えて煮て食うという話である。しかしその当時は何という"
+                               "考もなかったから別段恐しいとも思わなかった。";
+    const bool ok = stacked ? band("吾輩は猫である", kTitleScale) && band("書生という人間", kHeadingScale) &&
+                                  paragraph(first) && paragraph(second)
+                            : band("吾輩は猫である", kTitleScale) && paragraph(first) &&
+                                  band("書生という人間", kHeadingScale) && paragraph(second);
     if (!ok) out.page = testkit::Bitmap();
     return out;
 }
@@ -135,6 +140,14 @@ bool HeldByRegionOfKind(const _ZOK_REGN* list, int kind, const Box& ink) {
     for (const _ZOK_REGN* r = list; r; r = r->next)
         if (r->type == kind && r->rectCount > 0 && Contains(r->rects[0], ink)) return true;
     return false;
+}
+
+// Index in the sibling list of the first region of `kind` holding `ink`; -1 when none.
+int IndexOfRegion(const _ZOK_REGN* list, int kind, const Box& ink) {
+    int i = 0;
+    for (const _ZOK_REGN* r = list; r; r = r->next, ++i)
+        if (r->type == kind && r->rectCount > 0 && Contains(r->rects[0], ink)) return i;
+    return -1;
 }
 
 int CountMarked(const _ZOK_REGN* list) {
@@ -193,6 +206,52 @@ TEST(BandPage, BandAsSearchedRectangleGivesItsText) {
             EXPECT_TRUE(HeldByRegionOfKind(tree, kWhiteOnBlackHorizontal, set.bandText[i])) << dpi << " band " << i;
             ZOK2FreeRegionInf(tree);
         }
+    }
+}
+
+TEST(BandPage, BandsAreReadWhereTheyStand) {
+    SettingsGuard guard;
+    const auto& fonts = zokglyphs::TrainingFonts();
+    if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
+    g_layoutMode = 0;
+    g_reverseMode = 1;
+    constexpr int kDpi = 300;
+    BandPage set = MakeBandPage(fonts[0], kDpi);
+    ASSERT_GT(set.page.width(), 0);
+    imgResolution = kDpi;
+    ZOK_RECT all{0, 0, Dots(set.page.width()), Dots(set.page.height())};
+    _ZOK_REGN* tree = nullptr;
+    ASSERT_EQ(ZOK2LayoutRecog(&set.page.image(), &all, &tree), 0);
+    // Title band, first paragraph, heading band, second paragraph.
+    const int order[4] = {IndexOfRegion(tree, kWhiteOnBlackHorizontal, set.bandText[0]),
+                          IndexOfRegion(tree, kBlockHorizontalText, set.paragraphs[0]),
+                          IndexOfRegion(tree, kWhiteOnBlackHorizontal, set.bandText[1]),
+                          IndexOfRegion(tree, kBlockHorizontalText, set.paragraphs[1])};
+    for (int i = 0; i < 4; ++i) EXPECT_GE(order[i], 0) << i;
+    for (int i = 1; i < 4; ++i) EXPECT_LT(order[i - 1], order[i]) << i;
+    ZOK2FreeRegionInf(tree);
+}
+
+// Two bands one above the other: the inverted page shows their texts an em
+// or so apart with black paper between, which no block may be merged across.
+TEST(BandPage, StackedBandsStayApart) {
+    SettingsGuard guard;
+    const auto& fonts = zokglyphs::TrainingFonts();
+    if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
+    g_layoutMode = 0;
+    g_reverseMode = 1;
+    for (int dpi : {300, 200}) {
+        BandPage set = MakeBandPage(fonts[0], dpi, true);
+        ASSERT_GT(set.page.width(), 0);
+        imgResolution = dpi;
+        ZOK_RECT all{0, 0, Dots(set.page.width()), Dots(set.page.height())};
+        _ZOK_REGN* tree = nullptr;
+        ASSERT_EQ(ZOK2LayoutRecog(&set.page.image(), &all, &tree), 0) << dpi;
+        const int title = IndexOfRegion(tree, kWhiteOnBlackHorizontal, set.bandText[0]);
+        const int heading = IndexOfRegion(tree, kWhiteOnBlackHorizontal, set.bandText[1]);
+        EXPECT_GE(title, 0) << dpi;
+        EXPECT_GT(heading, title) << dpi;
+        ZOK2FreeRegionInf(tree);
     }
 }
 
