@@ -65,15 +65,14 @@ SampleRenderer::SampleRenderer(const std::vector<zokglyphs::FontFace>& faces)
     for (size_t i = 0; i < faces.size(); ++i) familySize_.push_back(static_cast<int>(familyFaces_[family_[i]].size()));
 }
 
-bool SampleRenderer::TakesCell(int face, int sizeIndex, int variantIndex) const {
-    return (sizeIndex + variantIndex) % familySize_[face] == rankInFamily_[face];
+bool SampleRenderer::TakesSize(int face, int sizeIndex, uint64_t seed) const {
+    return static_cast<int>((static_cast<uint64_t>(sizeIndex) + seed) % familySize_[face]) == rankInFamily_[face];
 }
 
-double SampleRenderer::SampleWeight(const SamplePlan& plan, int face) const {
+double SampleRenderer::SampleWeight(const SamplePlan& plan, int face, uint64_t seed) const {
     const int variants = static_cast<int>(plan.variants.size()) + plan.scannedPerSize;
     int cells = 0;
-    for (size_t si = 0; si < plan.sizes.size(); ++si)
-        for (int v = 0; v < variants; ++v) cells += TakesCell(face, static_cast<int>(si), v);
+    for (size_t si = 0; si < plan.sizes.size(); ++si) cells += TakesSize(face, static_cast<int>(si), seed) ? variants : 0;
     return cells > 0 ? familyWeight_[face] / cells : 0.0;
 }
 
@@ -163,17 +162,14 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
     const int variants = plain + plan.scannedPerSize;
     for (size_t f = 0; f < renderers_.size(); ++f) {
         const int face = static_cast<int>(f);
-        const double weight = SampleWeight(plan, face);
+        const double weight = SampleWeight(plan, face, seed);
         for (size_t si = 0; si < plan.sizes.size(); ++si) {
             const int size = plan.sizes[si];
-            bool any = false;
-            for (int v = 0; v < variants && !any; ++v) any = TakesCell(face, static_cast<int>(si), v);
-            if (!any) continue;
+            if (!TakesSize(face, static_cast<int>(si), seed)) continue;
             // Every step works on the drawing, not on the whole canvas.
             const zokglyphs::GlyphCoverage cov = zokglyphs::TrimToInk(Draw(source, face, size), zokglyphs::kScanTrimMargin);
             if (!cov.ok) continue;
             for (int v = 0; v < variants; ++v) {
-                if (!TakesCell(face, static_cast<int>(si), v)) continue;
                 zokglyphs::Glyph g;
                 if (v < plain) {
                     const Variant& var = plan.variants[v];

@@ -6,11 +6,13 @@
 // feature code.
 //
 // Weighting: every weighting family of the faces (a design with all its
-// weights) gets the same grid of cells, sizes x variants, and its faces
-// share the cells in turn, so a family of seven weights draws as many
-// samples as a family of one face; each sample carries its face's family
-// share divided by the face's cells, so the means stay balanced when a face
-// lacks a glyph.
+// weights) gets the same grid, sizes x variants; its faces share the sizes
+// in turn (the turn shifted by the category's seed, so every face meets
+// every size over the categories). A family of seven weights thus draws
+// as many samples, and costs as many FreeType drawings, as a family of one
+// face. Each sample carries its face's share of the family (FamilyWeights)
+// divided by the face's samples, so the means stay balanced when a face
+// lacks a glyph or draws more sizes than its siblings.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -66,8 +68,9 @@ public:
     // The face of the n-th validation sample: the families in turn, then
     // the faces of the family in turn.
     int ValidationFace(int n) const;
-    // The share of the means each sample of `face` carries under `plan`.
-    double SampleWeight(const SamplePlan& plan, int face) const;
+    // The share of the means each sample of `face` carries under `plan`
+    // for the category of `seed`.
+    double SampleWeight(const SamplePlan& plan, int face, uint64_t seed) const;
     // The category as it stands in a vertical line: the font's vertical
     // alternate where it has one, else the upright glyph (a Text source is
     // set upright as a whole); binarised at the plain threshold.
@@ -75,8 +78,8 @@ public:
 
 private:
     zokglyphs::GlyphCoverage Draw(const CategorySource& source, int faceIndex, int size);
-    // Whether `face` draws cell (size index, variant index) of its family's grid.
-    bool TakesCell(int face, int sizeIndex, int variantIndex) const;
+    // Whether `face` draws the size of `sizeIndex` for the category of `seed`.
+    bool TakesSize(int face, int sizeIndex, uint64_t seed) const;
     std::vector<std::unique_ptr<zokglyphs::Renderer>> renderers_;
     std::vector<double> familyWeight_;    // per face
     std::vector<int> family_;             // per face: index of its family
