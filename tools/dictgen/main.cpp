@@ -37,10 +37,14 @@ namespace {
 
 using namespace dictgen;
 
-// Calibrated on held-out designs with --fit: IPA/IPAex Mincho held out gave
-// alpha 3.37 / beta 317, Noto Serif held out 3.27 / 341 (see the bench).
-constexpr double kDefaultAlpha = 3.3;
-constexpr double kDefaultBeta = 330.0;
+// Calibrated on a held-out design with --fit: with the eight design
+// families and the scanned-looking draws, IPA/IPAex Mincho held out gave
+// alpha 5.21 / beta 331 (the four original packages alone gave 3.37 / 317,
+// Noto Serif held out 3.27 / 341). The wider training spread raises δ
+// (232 to 308) and narrows the discriminant's spread, so the same median
+// of 620 needs a larger alpha.
+constexpr double kDefaultAlpha = 5.2;
+constexpr double kDefaultBeta = 331.0;
 constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;
@@ -50,6 +54,14 @@ constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
 constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
 const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
+// The packages whose faces place the em square where a line band lies and
+// keep moderate stroke weights: the size buckets come from their renders.
+// Sawarabi and Konatu draw 2-3 dots of 48 higher from their typographic
+// ascent, and the hairline and black Noto weights make bars and dots
+// thinner or thicker than any text face; their renders widened the
+// largest bucket lists from 332 to 1478 categories.
+const std::vector<std::string> kBucketPackages = {"fonts-ipafont-gothic", "fonts-ipafont-mincho",
+                                                  "fonts-ipaexfont-gothic", "fonts-ipaexfont-mincho", "fonts-noto-cjk"};
 
 struct Options {
     std::string out;
@@ -151,21 +163,27 @@ int Run(const Options& o) {
     tableInputs.verticalMask.assign(n, 0);
     tableInputs.verticalSquareDistance.assign(n, 1e9);
     tableInputs.peri.resize(n);
+    std::vector<bool> bucketFace(trainFaces.size());
+    for (size_t f = 0; f < trainFaces.size(); ++f)
+        bucketFace[f] = std::find(kBucketPackages.begin(), kBucketPackages.end(), trainFaces[f].package) !=
+                        kBucketPackages.end();
     const SamplePlan train = TrainingPlan();
     ParallelFor(n, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         StatsAccumulator acc;
         int seen = 0;
+        uint16_t otherFaces = 0;  // the mask of the other faces, for a category only they draw
         r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
             acc.Add(f);
             // Specks may widen a scanned draw's box: the size buckets
             // come from the plain draws.
-            if (!f.scanned) tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
+            if (!f.scanned) (bucketFace[f.faceIndex] ? tableInputs.horizontalMask[i] : otherFaces) |= HorizontalBucketMask(f);
             if (seen++ % kPeriKeepStride == 0) {
                 PeriSample p;
                 std::memcpy(p.data(), f.peri, p.size());
                 tableInputs.peri[i].push_back(p);
             }
         });
+        if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;
         stats[i] = acc.Finish();
     });
     clock.Done("training samples");
@@ -175,6 +193,7 @@ int Run(const Options& o) {
     // The same categories set in vertical lines, for the vertical buckets.
     ParallelFor(rankLimit, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
+            if (!bucketFace[face]) continue;
             for (int size : kVerticalLineSizes) {
                 zokglyphs::Glyph g;
                 if (!r.RenderVertical(categories[i], face, size, g)) continue;
