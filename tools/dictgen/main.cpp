@@ -54,6 +54,7 @@ constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
 constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
 const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
+const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
 // The packages whose faces place the em square where a line band lies and
 // keep moderate stroke weights: the size buckets come from their renders.
 // Sawarabi and Konatu draw 2-3 dots of 48 higher from their typographic
@@ -174,17 +175,26 @@ int Run(const Options& o) {
         uint16_t otherFaces = 0;  // the mask of the other faces, for a category only they draw
         r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
             acc.Add(f);
-            // Specks may widen a scanned draw's box: the size buckets
-            // come from the plain draws.
-            if (!f.scanned) (bucketFace[f.faceIndex] ? tableInputs.horizontalMask[i] : otherFaces) |= HorizontalBucketMask(f);
+            if (!f.scanned && !bucketFace[f.faceIndex]) otherFaces |= HorizontalBucketMask(f);
             if (seen++ % kPeriKeepStride == 0) {
                 PeriSample p;
                 std::memcpy(p.data(), f.peri, p.size());
                 tableInputs.peri[i].push_back(p);
             }
         });
-        if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;
         stats[i] = acc.Finish();
+        // The size buckets: every face of the bucket packages at every
+        // line size with the plain variants (the scanned draws stay out,
+        // their specks may widen a box); the other faces only for a
+        // category none of those draws.
+        SamplePlan lines = train;
+        lines.sizes = kHorizontalLineSizes;
+        for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
+            if (!bucketFace[face]) continue;
+            r.RenderPlain(categories[i], face, lines,
+                          [&](const Features& f) { tableInputs.horizontalMask[i] |= HorizontalBucketMask(f); });
+        }
+        if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;
     });
     clock.Done("training samples");
     std::vector<uint16_t> codes(n);

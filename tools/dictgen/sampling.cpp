@@ -155,6 +155,34 @@ bool SampleRenderer::RenderVertical(const CategorySource& source, int faceIndex,
     return glyph.hasInk;
 }
 
+int SampleRenderer::RenderPlain(const CategorySource& source, int faceIndex, const SamplePlan& plan,
+                                const std::function<void(const Features&)>& sink) {
+    if (faceIndex < 0 || faceIndex >= static_cast<int>(renderers_.size())) return 0;
+    int count = 0;
+    for (int size : plan.sizes) {
+        const zokglyphs::GlyphCoverage cov = zokglyphs::TrimToInk(Draw(source, faceIndex, size), zokglyphs::kScanTrimMargin);
+        if (!cov.ok) continue;
+        for (size_t v = 0; v < plan.variants.size(); ++v) {
+            const Variant& var = plan.variants[v];
+            zokglyphs::RenderOptions opt;
+            opt.threshold = var.threshold;
+            opt.blurPasses = var.blurPasses;
+            opt.edgeNoise = var.edgeNoise;
+            opt.rotationDeg = var.rotationDeg;
+            opt.seed = static_cast<uint64_t>(faceIndex) * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
+            const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, opt);
+            if (!g.hasInk) continue;
+            Features feat;
+            FeaturesOf(g, feat);
+            feat.faceIndex = faceIndex;
+            feat.size = size;
+            sink(feat);
+            ++count;
+        }
+    }
+    return count;
+}
+
 int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan, uint64_t seed,
                            const std::function<void(const Features&)>& sink) {
     int count = 0;

@@ -60,6 +60,10 @@ public:
     // `seed` makes the edge noise of this category reproducible.
     int Render(const CategorySource& source, const SamplePlan& plan, uint64_t seed,
                const std::function<void(const Features&)>& sink);
+    // The plan's sizes and plain variants (no scanned draws, no weighting)
+    // drawn with one face, for the size buckets; returns the count.
+    int RenderPlain(const CategorySource& source, int faceIndex, const SamplePlan& plan,
+                    const std::function<void(const Features&)>& sink);
     // One drawing of the category with one face (no sample when it cannot
     // be drawn); the glyph is binarised with `variant`.
     bool RenderOne(const CategorySource& source, int faceIndex, int size, const Variant& variant, uint64_t seed,
