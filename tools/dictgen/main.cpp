@@ -38,13 +38,15 @@ namespace {
 using namespace dictgen;
 
 // Calibrated on a held-out design with --fit: with the eight design
-// families and the scanned-looking draws, IPA/IPAex Mincho held out gave
-// alpha 5.21 / beta 331 (the four original packages alone gave 3.37 / 317,
-// Noto Serif held out 3.27 / 341). The wider training spread raises δ
-// (232 to 308) and narrows the discriminant's spread, so the same median
-// of 620 needs a larger alpha.
-constexpr double kDefaultAlpha = 5.2;
-constexpr double kDefaultBeta = 331.0;
+// families and the scanned-looking draws, the IPA Mincho design held out
+// (IPA/IPAex Mincho and IPAmj Mincho, which carries the same glyph
+// designs) gave alpha 4.23 / beta 323; holding out IPA/IPAex Mincho alone
+// leaves its IPAmj twin in training and gives 5.21 / 331. The four original
+// packages alone gave 3.37 / 317 (Noto Serif held out 3.27 / 341): the
+// wider training spread raises δ (232 to 297-308) and narrows the
+// discriminant's spread, so the same median of 620 needs a larger alpha.
+constexpr double kDefaultAlpha = 4.23;
+constexpr double kDefaultBeta = 323.0;
 constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;
