@@ -1,6 +1,7 @@
 // Training: linear discriminant analysis (between-class against within-class
 // scatter of the power-0.5 features, Eigen's generalised symmetric solver)
-// gives the projection; the rows are scaled so that projected training norms
+// gives the projection; every mean and scatter weighs the samples by their
+// family weights, so each family of faces counts alike; the rows are scaled so that projected training norms
 // stay below maxNorm, which keeps every stored value and sum of the matcher
 // well inside 32 bits. Each category's covariance in the projected space
 // gives its k leading eigenpairs. x0 is the mean residual variance beyond k;
@@ -37,6 +38,15 @@ void ParallelFor(int count, int threads, F body) {
 Eigen::Map<const Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> SamplesOf(
     const SampleSet& s, size_t c) {
     return {s.samples[c].data(), s.Count(c), kFeatureSize};
+}
+
+Eigen::VectorXd WeightsOf(const SampleSet& s, size_t c) {
+    return Eigen::Map<const Eigen::VectorXf>(s.weights[c].data(), s.Count(c)).cast<double>();
+}
+
+// The weighted mean of the rows of X (weights summing to more than 0).
+Eigen::RowVectorXd WeightedMean(const Eigen::MatrixXd& X, const Eigen::VectorXd& w) {
+    return (w.transpose() * X) / w.sum();
 }
 
 // The engine's MQDF of a projected sample (stored forms).
@@ -78,20 +88,25 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
     MatrixXd means(n, M);
     VectorXd total = VectorXd::Zero(M);
     long sampleCount = 0;
+    double weightTotal = 0;
     for (int i = 0; i < n; ++i) {
-        auto X = SamplesOf(samples, used[i]).cast<double>();
-        means.row(i) = X.colwise().mean();
-        total += X.colwise().sum().transpose();
+        const MatrixXd X = SamplesOf(samples, used[i]).cast<double>();
+        const VectorXd w = WeightsOf(samples, used[i]);
+        means.row(i) = WeightedMean(X, w);
+        total += (w.transpose() * X).transpose();
+        weightTotal += w.sum();
         sampleCount += X.rows();
     }
-    total /= static_cast<double>(sampleCount);
+    total /= weightTotal;
     MatrixXd Sw = MatrixXd::Zero(M, M), Sb = MatrixXd::Zero(M, M);
     for (int i = 0; i < n; ++i) {
         MatrixXd X = SamplesOf(samples, used[i]).cast<double>();
+        const VectorXd w = WeightsOf(samples, used[i]);
         X.rowwise() -= means.row(i);
+        X = w.cwiseSqrt().asDiagonal() * X;
         Sw.selfadjointView<Eigen::Lower>().rankUpdate(X.transpose());
         const VectorXd diff = means.row(i).transpose() - total;
-        Sb.selfadjointView<Eigen::Lower>().rankUpdate(diff, static_cast<double>(X.rows()));
+        Sb.selfadjointView<Eigen::Lower>().rankUpdate(diff, w.sum());
     }
     Sw = Sw.selfadjointView<Eigen::Lower>();
     Sb = Sb.selfadjointView<Eigen::Lower>();
@@ -139,9 +154,10 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
         m.masks[i] = categories[c].mask;
         m.reservedA[i] = samples.Count(c);
         MatrixXd Y = SamplesOf(samples, c).cast<double>() * Pf.transpose();
-        const VectorXd mu = Y.colwise().mean().transpose();
+        const VectorXd w = WeightsOf(samples, c);
+        const VectorXd mu = WeightedMean(Y, w).transpose();
         Y.rowwise() -= mu.transpose();
-        const MatrixXd cov = (Y.transpose() * Y) / static_cast<double>(Y.rows());
+        const MatrixXd cov = (Y.transpose() * w.asDiagonal() * Y) / w.sum();
         Eigen::SelfAdjointEigenSolver<MatrixXd> es(cov);
         int64_t norm2 = 0;
         for (int t = 0; t < d; ++t) {
