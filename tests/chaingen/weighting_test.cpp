@@ -16,11 +16,11 @@ struct WeightCase {
     std::vector<int> families;  // family of each sample
 };
 
-class FamilyWeightTest : public ::testing::TestWithParam<WeightCase> {};
+class SampleWeightTest : public ::testing::TestWithParam<WeightCase> {};
 
-TEST_P(FamilyWeightTest, EveryFamilySumsToItsShareAndAllToTheCount) {
+TEST_P(SampleWeightTest, EveryFamilySumsToItsShareAndAllToTheCount) {
     const std::vector<int>& fam = GetParam().families;
-    const std::vector<float> w = chaingen::FamilyWeights(fam);
+    const std::vector<float> w = chaingen::SampleWeights(fam);
     ASSERT_EQ(w.size(), fam.size());
     std::map<int, double> sums;
     for (size_t s = 0; s < fam.size(); ++s) {
@@ -33,7 +33,7 @@ TEST_P(FamilyWeightTest, EveryFamilySumsToItsShareAndAllToTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Families, FamilyWeightTest,
+    Families, SampleWeightTest,
     ::testing::Values(WeightCase{"one_family", {0, 0, 0, 0}},
                       // seven weights of one family against single faces
                       WeightCase{"many_against_few", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 2}},
@@ -41,12 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                       WeightCase{"one_sample_each", {4, 1, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FamilyWeightTest, NoSamplesGiveNoWeights) { EXPECT_TRUE(chaingen::FamilyWeights({}).empty()); }
+TEST(SampleWeightTest, NoSamplesGiveNoWeights) { EXPECT_TRUE(chaingen::SampleWeights({}).empty()); }
 
-TEST(FamilyIndexTest, FacesOfOneDesignShareAFamilyInOrderOfFirstAppearance) {
+TEST(FamilyIndexTest, FacesOfOneFamilyShareAnIndexInOrderOfFirstAppearance) {
     std::vector<zokglyphs::FontFace> faces(5);
-    const char* designs[] = {"noto-sans", "ipa-gothic", "noto-sans", "konatu", "ipa-gothic"};
-    for (size_t i = 0; i < faces.size(); ++i) faces[i].design = designs[i];
+    const char* families[] = {"noto-sans", "ipa-gothic", "noto-sans", "konatu", "ipa-gothic"};
+    for (size_t i = 0; i < faces.size(); ++i) faces[i].weightFamily = families[i];
     EXPECT_EQ(chaingen::FamilyIndexOfFaces(faces), (std::vector<int>{0, 1, 0, 2, 1}));
 }
 

@@ -3,7 +3,7 @@
 // only on the category (its index, the faces and fixed seeds), so the result
 // does not depend on the threads. Every family draws a category the same
 // number of times, its faces taking turns, and each drawing gives one clean
-// sample and one with a degradation picked in turn from a fixed table.
+// sample and scanned-looking ones (scan_degrade.h) drawn by fixed seeds.
 #include "tools/chaingen/samples.h"
 
 #include <algorithm>
@@ -13,34 +13,41 @@
 
 #include "kanji/char/chain/chain_dic_feature.h"
 #include "tools/chaingen/weighting.h"
+#include "tools/glyphs/scan_degrade.h"
 
 namespace chaingen {
 namespace {
 
 constexpr int kMargin = 2;
 
-struct Variant {
-    int threshold;
-    int blur;
-    double rotation;
-    double noise;
-};
-// The clean drawing first, then what a scanner or copier does: bolder and
-// thinner strokes (blur, then a low or high threshold), ragged edges, a
-// small tilt either way.
-constexpr Variant kVariants[] = {
-    {128, 0, 0.0, 0.0},  {96, 1, 0.0, 0.0},  {168, 1, 0.0, 0.0},   {72, 0, 0.8, 0.0},  {184, 0, -0.8, 0.0},
-    {128, 0, 1.5, 0.05}, {110, 1, -1.5, 0.03}, {150, 0, 0.0, 0.08},
-};
-constexpr int kVariantCount = static_cast<int>(sizeof kVariants / sizeof kVariants[0]);
+// The seed of degraded sample k of a drawing: from the category's code, the
+// face and the size only, so it does not move when other faces come or go.
+uint64_t DegradationSeed(uint16_t code, uint64_t faceKey, int pixelSize, int k) {
+    return faceKey ^ (static_cast<uint64_t>(code) << 24) ^ (static_cast<uint64_t>(pixelSize) << 4) ^
+           static_cast<uint64_t>(k);
+}
 
-// The degraded variant of drawing j of category c by family f.
-int DegradedVariant(size_t c, int family, int j) {
-    return 1 + static_cast<int>((c * 5 + static_cast<size_t>(family) * 3 + static_cast<size_t>(j)) %
-                                (kVariantCount - 1));
+// FNV-1a of the face's file and index: a face's own key, whatever its place
+// in the list.
+uint64_t FaceKey(const zokglyphs::FontFace& face) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char ch : face.path + "#" + std::to_string(face.faceIndex)) h = (h ^ ch) * 0x100000001B3ull;
+    return h << 40;
+}
+
+bool AppendFeature(const zokglyphs::Glyph& g, std::vector<float>& out) {
+    if (!g.hasInk) return false;
+    double feature[kFeatureSize];
+    GlyphImage img = ToImage(g, kMargin);
+    ZOK_IMAGE zi{img.rows.data(), static_cast<int16_t>(img.width), static_cast<int16_t>(img.height),
+                 static_cast<int16_t>(img.bytesPerRow)};
+    if (GetDirFeat(feature, &zi, img.inkX, img.inkY, img.inkW, img.inkH) != 0) return false;
+    for (double x : feature) out.push_back(static_cast<float>(std::sqrt(std::max(x, 0.0))));
+    return true;
 }
 
 struct FaceGroups {
+    std::vector<uint64_t> key;
     std::vector<int> familyOfFace;
     std::vector<std::vector<int>> facesOfFamily;
 };
@@ -49,6 +56,7 @@ FaceGroups GroupFaces(const std::vector<zokglyphs::FontFace>& faces) {
     FaceGroups g;
     g.familyOfFace = FamilyIndexOfFaces(faces);
     for (size_t f = 0; f < faces.size(); ++f) {
+        g.key.push_back(FaceKey(faces[f]));
         const int fam = g.familyOfFace[f];
         if (static_cast<int>(g.facesOfFamily.size()) <= fam) g.facesOfFamily.resize(fam + 1);
         g.facesOfFamily[fam].push_back(static_cast<int>(f));
@@ -59,7 +67,6 @@ FaceGroups GroupFaces(const std::vector<zokglyphs::FontFace>& faces) {
 void RenderCategory(size_t c, const Category& cat, std::vector<std::unique_ptr<zokglyphs::Renderer>>& renderers,
                     const FaceGroups& groups, const SampleOptions& options, std::vector<float>& out,
                     std::vector<float>& weights) {
-    double feature[kFeatureSize];
     std::vector<int> familyOfSample;
     for (size_t fam = 0; fam < groups.facesOfFamily.size(); ++fam) {
         const std::vector<int>& members = groups.facesOfFamily[fam];
@@ -80,27 +87,16 @@ void RenderCategory(size_t c, const Category& cat, std::vector<std::unique_ptr<z
             if (!r) continue;
             const zokglyphs::GlyphCoverage cov = r->Draw(cat.unicode, drawings[j].pixelSize, cat.vertical);
             if (!cov.ok) continue;
-            const int picks[2] = {0, DegradedVariant(c, static_cast<int>(fam), static_cast<int>(j))};
-            for (int v : picks) {
-                zokglyphs::RenderOptions ro;
-                ro.threshold = kVariants[v].threshold;
-                ro.blurPasses = kVariants[v].blur;
-                ro.rotationDeg = kVariants[v].rotation;
-                ro.edgeNoise = kVariants[v].noise;
-                ro.seed = (static_cast<uint64_t>(cat.code) << 20) ^ (static_cast<uint64_t>(face) << 12) ^
-                          (static_cast<uint64_t>(drawings[j].pixelSize) << 4) ^ static_cast<uint64_t>(v);
-                const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, ro);
-                if (!g.hasInk) continue;
-                GlyphImage img = ToImage(g, kMargin);
-                ZOK_IMAGE zi{img.rows.data(), static_cast<int16_t>(img.width), static_cast<int16_t>(img.height),
-                             static_cast<int16_t>(img.bytesPerRow)};
-                if (GetDirFeat(feature, &zi, img.inkX, img.inkY, img.inkW, img.inkH) != 0) continue;
-                for (double x : feature) out.push_back(static_cast<float>(std::sqrt(std::max(x, 0.0))));
+            if (AppendFeature(zokglyphs::Renderer::Finish(cov, zokglyphs::RenderOptions{}), out))
                 familyOfSample.push_back(static_cast<int>(fam));
+            for (int k = 0; k < options.degradedPerDrawing; ++k) {
+                const auto d = zokglyphs::DrawScanDegradation(
+                    DegradationSeed(cat.code, groups.key[face], drawings[j].pixelSize, k));
+                if (AppendFeature(zokglyphs::Degrade(cov, d), out)) familyOfSample.push_back(static_cast<int>(fam));
             }
         }
     }
-    weights = FamilyWeights(familyOfSample);
+    weights = SampleWeights(familyOfSample);
 }
 
 }  // namespace

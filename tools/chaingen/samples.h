@@ -9,6 +9,7 @@
 
 #include "tools/chaingen/categories.h"
 #include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/scan_degrade.h"
 
 namespace chaingen {
 
@@ -17,14 +18,15 @@ constexpr int kFeatureSize = 392;
 struct SampleOptions {
     // Em sizes in dots; each family draws every category at `drawsPerFamily`
     // of them (alternating between neighbouring sizes from one category to
-    // the next), one clean and one degraded sample per drawing.
-    std::vector<int> pixelSizes = {20, 24, 28, 32, 40, 48, 56, 64};
+    // the next), one clean and `degradedPerDrawing` degraded samples each.
+    std::vector<int> pixelSizes = {zokglyphs::kScanMinPixelSize, 24, 28, 32, 40, 48, 56, zokglyphs::kScanMaxPixelSize};
     int drawsPerFamily = 4;
+    int degradedPerDrawing = 1;
     int threads = 4;
 };
 
 // samples[c]: the features of category c, kFeatureSize floats each;
-// weights[c]: one family weight per sample (FamilyWeights).
+// weights[c]: one family weight per sample (SampleWeights).
 struct SampleSet {
     std::vector<std::vector<float>> samples;
     std::vector<std::vector<float>> weights;

@@ -1,5 +1,4 @@
-// Family weights: faces are grouped by their design tag (the tag every face
-// of one family shares, all weights of a Noto family included); a
+// Family weights: faces are grouped by their weighting family; a
 // category's weights follow from how many of its samples each family gave.
 #include "tools/chaingen/weighting.h"
 
@@ -12,14 +11,14 @@ std::vector<int> FamilyIndexOfFaces(const std::vector<zokglyphs::FontFace>& face
     std::vector<int> index;
     std::map<std::string, int> known;
     for (const auto& face : faces) {
-        const auto [it, added] = known.emplace(face.design, static_cast<int>(known.size()));
+        const auto [it, added] = known.emplace(face.weightFamily, static_cast<int>(known.size()));
         (void)added;
         index.push_back(it->second);
     }
     return index;
 }
 
-std::vector<float> FamilyWeights(const std::vector<int>& familyOfSample) {
+std::vector<float> SampleWeights(const std::vector<int>& familyOfSample) {
     std::vector<float> weights(familyOfSample.size(), 0.0f);
     if (familyOfSample.empty()) return weights;
     std::map<int, int> perFamily;
