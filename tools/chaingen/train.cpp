@@ -49,6 +49,38 @@ Eigen::RowVectorXd WeightedMean(const Eigen::MatrixXd& X, const Eigen::VectorXd&
     return (w.transpose() * X) / w.sum();
 }
 
+// The eigenpairs of cov = Z^T Z (Z: N samples x d), largest first: all d
+// eigenvalues (zero past the rank) and the first `count` vectors. With
+// fewer samples than dimensions they come from the N x N Gram matrix Z Z^T,
+// whose non-zero eigenvalues are the same (vectors Z^T u / sqrt(lambda)), at
+// a fraction of the cost; a vector of a zero eigenvalue is left zero, as the
+// distance gives it no weight.
+struct Eigenpairs {
+    Eigen::VectorXd values;
+    Eigen::MatrixXd vectors;  // d x count
+};
+
+Eigenpairs LeadingEigenpairs(const Eigen::MatrixXd& Z, int count) {
+    constexpr double kRankTolerance = 1e-12;  // of the largest eigenvalue
+    const int N = static_cast<int>(Z.rows()), d = static_cast<int>(Z.cols());
+    Eigenpairs out{Eigen::VectorXd::Zero(d), Eigen::MatrixXd::Zero(d, count)};
+    if (N >= d) {
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(Z.transpose() * Z);
+        for (int j = 0; j < d; ++j) out.values(j) = std::max(0.0, es.eigenvalues()(d - 1 - j));
+        for (int j = 0; j < count; ++j) out.vectors.col(j) = es.eigenvectors().col(d - 1 - j);
+        return out;
+    }
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(Z * Z.transpose());
+    const double largest = std::max(0.0, es.eigenvalues()(N - 1));
+    for (int j = 0; j < N && j < d; ++j) {
+        const double lambda = es.eigenvalues()(N - 1 - j);
+        if (lambda <= kRankTolerance * largest || lambda <= 0) break;
+        out.values(j) = lambda;
+        if (j < count) out.vectors.col(j) = (Z.transpose() * es.eigenvectors().col(N - 1 - j)).normalized();
+    }
+    return out;
+}
+
 // The engine's MQDF of a projected sample (stored forms).
 double Mqdf(const ChainModel& m, int c, const std::vector<int32_t>& x) {
     const int d = m.d, k = m.k;
@@ -157,8 +189,8 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
         const VectorXd w = WeightsOf(samples, c);
         const VectorXd mu = WeightedMean(Y, w).transpose();
         Y.rowwise() -= mu.transpose();
-        const MatrixXd cov = (Y.transpose() * w.asDiagonal() * Y) / w.sum();
-        Eigen::SelfAdjointEigenSolver<MatrixXd> es(cov);
+        const MatrixXd Z = (w / w.sum()).cwiseSqrt().asDiagonal() * Y;  // cov = Z^T Z
+        const Eigenpairs es = LeadingEigenpairs(Z, k);
         int64_t norm2 = 0;
         for (int t = 0; t < d; ++t) {
             const int16_t v = ToI16(mu(t));
@@ -166,13 +198,10 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
             norm2 += static_cast<int64_t>(v) * v;
         }
         m.coarse[i] = static_cast<int32_t>(norm2 / 2);
-        for (int j = 0; j < d; ++j) {
-            const double lambda = std::max(0.0, es.eigenvalues()(d - 1 - j));
-            m.eigenvalues[static_cast<size_t>(i) * d + j] = static_cast<float>(lambda);
-        }
-        residual[i] = cov.trace() / d;
+        for (int j = 0; j < d; ++j) m.eigenvalues[static_cast<size_t>(i) * d + j] = static_cast<float>(es.values(j));
+        residual[i] = Z.squaredNorm() / d;  // the trace of cov
         for (int j = 0; j < k; ++j) {
-            VectorXd phi = es.eigenvectors().col(d - 1 - j);
+            VectorXd phi = es.vectors.col(j);
             // A fixed sign per vector keeps the output reproducible.
             int big = 0;
             phi.cwiseAbs().maxCoeff(&big);
