@@ -21,7 +21,7 @@ struct SampleOptions {
     // the next), one clean and `degradedPerDrawing` degraded samples each.
     std::vector<int> pixelSizes = {zokglyphs::kScanMinPixelSize, 24, 28, 32, 40, 48, 56, zokglyphs::kScanMaxPixelSize};
     int drawsPerFamily = 4;
-    int degradedPerDrawing = 1;
+    int degradedPerDrawing = 2;
     int threads = 4;
 };
 
