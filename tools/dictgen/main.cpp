@@ -16,6 +16,7 @@
 // way on held-out designs. The output is the same bytes on every run.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +37,14 @@ namespace {
 
 using namespace dictgen;
 
-// Calibrated on held-out designs with --fit: IPA/IPAex Mincho held out gave
-// alpha 3.37 / beta 317, Noto Serif held out 3.27 / 341 (see the bench).
-constexpr double kDefaultAlpha = 3.3;
-constexpr double kDefaultBeta = 330.0;
+// Calibrated on a held-out design with --fit: with the eight design
+// families and the scanned-looking draws, IPA/IPAex Mincho held out gave
+// alpha 5.21 / beta 331 (the four original packages alone gave 3.37 / 317,
+// Noto Serif held out 3.27 / 341). The wider training spread raises δ
+// (232 to 308) and narrows the discriminant's spread, so the same median
+// of 620 needs a larger alpha.
+constexpr double kDefaultAlpha = 5.2;
+constexpr double kDefaultBeta = 331.0;
 constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;
@@ -49,6 +54,15 @@ constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
 constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
 const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
+const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
+// The packages whose faces place the em square where a line band lies and
+// keep moderate stroke weights: the size buckets come from their renders.
+// Sawarabi and Konatu draw 2-3 dots of 48 higher from their typographic
+// ascent, and the hairline and black Noto weights make bars and dots
+// thinner or thicker than any text face; their renders widened the
+// largest bucket lists from 332 to 1478 categories.
+const std::vector<std::string> kBucketPackages = {"fonts-ipafont-gothic", "fonts-ipafont-mincho",
+                                                  "fonts-ipaexfont-gothic", "fonts-ipaexfont-mincho", "fonts-noto-cjk"};
 
 struct Options {
     std::string out;
@@ -120,7 +134,22 @@ void ParallelFor(int n, int threads, const std::vector<zokglyphs::FontFace>& fac
         if (!e.empty()) throw std::runtime_error(e);
 }
 
+// Prints the seconds since the previous stage to stderr (the build log
+// shows where generation time goes).
+class StageClock {
+public:
+    void Done(const char* stage) {
+        const auto now = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "zokdictgen: %s %.1f s\n", stage, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 int Run(const Options& o) {
+    StageClock clock;
     const std::vector<CategorySource> categories = BuildCategorySet(o.level2);
     const int n = static_cast<int>(categories.size());
     const std::vector<zokglyphs::FontFace> trainFaces = zokglyphs::FontsExcept(o.exclude);
@@ -135,13 +164,18 @@ int Run(const Options& o) {
     tableInputs.verticalMask.assign(n, 0);
     tableInputs.verticalSquareDistance.assign(n, 1e9);
     tableInputs.peri.resize(n);
+    std::vector<bool> bucketFace(trainFaces.size());
+    for (size_t f = 0; f < trainFaces.size(); ++f)
+        bucketFace[f] = std::find(kBucketPackages.begin(), kBucketPackages.end(), trainFaces[f].package) !=
+                        kBucketPackages.end();
     const SamplePlan train = TrainingPlan();
     ParallelFor(n, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         StatsAccumulator acc;
         int seen = 0;
+        uint16_t otherFaces = 0;  // the mask of the other faces, for a category only they draw
         r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
             acc.Add(f);
-            tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
+            if (!f.scanned && !bucketFace[f.faceIndex]) otherFaces |= HorizontalBucketMask(f);
             if (seen++ % kPeriKeepStride == 0) {
                 PeriSample p;
                 std::memcpy(p.data(), f.peri, p.size());
@@ -149,13 +183,27 @@ int Run(const Options& o) {
             }
         });
         stats[i] = acc.Finish();
+        // The size buckets: every face of the bucket packages at every
+        // line size with the plain variants (the scanned draws stay out,
+        // their specks may widen a box); the other faces only for a
+        // category none of those draws.
+        SamplePlan lines = train;
+        lines.sizes = kHorizontalLineSizes;
+        for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
+            if (!bucketFace[face]) continue;
+            r.RenderPlain(categories[i], face, lines,
+                          [&](const Features& f) { tableInputs.horizontalMask[i] |= HorizontalBucketMask(f); });
+        }
+        if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;
     });
+    clock.Done("training samples");
     std::vector<uint16_t> codes(n);
     for (int i = 0; i < n; ++i) codes[i] = categories[i].code;
     const int rankLimit = n - jocrdic::kVerticalForms;
     // The same categories set in vertical lines, for the vertical buckets.
     ParallelFor(rankLimit, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
+            if (!bucketFace[face]) continue;
             for (int size : kVerticalLineSizes) {
                 zokglyphs::Glyph g;
                 if (!r.RenderVertical(categories[i], face, size, g)) continue;
@@ -172,14 +220,16 @@ int Run(const Options& o) {
         }
     });
 
-    // Validation samples: one face per category in turn, fresh sizes and seeds.
+    clock.Done("vertical line renders");
+    // Validation samples: one face per category, the families in turn,
+    // fresh sizes and seeds.
     const SamplePlan valid = ValidationPlan();
     auto validationSamples = [&](int stride) {
         std::vector<std::vector<Features>> perCategory(n);
         ParallelFor(n / stride + 1, o.threads, validFaces, [&](SampleRenderer& r, int j) {
             const int i = j * stride;
             if (i >= rankLimit || stats[i].samples == 0) return;
-            const int face = i % static_cast<int>(r.FaceCount());
+            const int face = r.ValidationFace(i);
             for (int size : valid.sizes) {
                 for (size_t v = 0; v < valid.variants.size(); ++v) {
                     zokglyphs::Glyph g;
@@ -213,6 +263,7 @@ int Run(const Options& o) {
     ModelSummary summary;
     const std::vector<DictEntry> entries = BuildEntries(codes, stats, cal, summary);
     WriteDictionaries(o.out, entries);
+    clock.Done("dictionaries");
 
     // The built-in tables, with the confusion run and the cluster recall on
     // validation renders of every category.
@@ -223,6 +274,7 @@ int Run(const Options& o) {
         TablesReport(tables, tableSamples,
                      o.validate.empty() ? "validation renders of the training faces" : "renders of the held-out faces");
     std::fprintf(stderr, "%s", tablesReport.c_str());
+    clock.Done("tables");
 
     if (!o.report.empty()) {
         const auto samples = validationSamples(kReportStride);

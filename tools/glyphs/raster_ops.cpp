@@ -24,6 +24,7 @@ Coverage Rotate(const Coverage& in, double degreesClockwise) {
   const double a = degreesClockwise * kPi / 180.0;
   const double c = std::cos(a), s = std::sin(a);
   const double cx = (in.width - 1) / 2.0, cy = (in.height - 1) / 2.0;
+  const float* src = in.v.data();
   for (int y = 0; y < in.height; ++y) {
     for (int x = 0; x < in.width; ++x) {
       // Inverse mapping: the source point that lands on (x, y).
@@ -32,9 +33,23 @@ Coverage Rotate(const Coverage& in, double degreesClockwise) {
       const double sy = -s * dx + c * dy + cy;
       const int ix = static_cast<int>(std::floor(sx)), iy = static_cast<int>(std::floor(sy));
       const double fx = sx - ix, fy = sy - iy;
-      const double v = (1 - fx) * (1 - fy) * in.At(ix, iy) + fx * (1 - fy) * in.At(ix + 1, iy) +
-                       (1 - fx) * fy * in.At(ix, iy + 1) + fx * fy * in.At(ix + 1, iy + 1);
-      out.Set(x, y, static_cast<float>(v));
+      // The four neighbours read directly inside the raster, through At
+      // (zero outside) on its border; the same sum either way.
+      double v00, v10, v01, v11;
+      if (ix >= 0 && iy >= 0 && ix + 1 < in.width && iy + 1 < in.height) {
+        const float* p = src + static_cast<size_t>(iy) * in.width + ix;
+        v00 = p[0];
+        v10 = p[1];
+        v01 = p[in.width];
+        v11 = p[in.width + 1];
+      } else {
+        v00 = in.At(ix, iy);
+        v10 = in.At(ix + 1, iy);
+        v01 = in.At(ix, iy + 1);
+        v11 = in.At(ix + 1, iy + 1);
+      }
+      const double v = (1 - fx) * (1 - fy) * v00 + fx * (1 - fy) * v10 + (1 - fx) * fy * v01 + fx * fy * v11;
+      out.v[static_cast<size_t>(y) * in.width + x] = static_cast<float>(v);
     }
   }
   return out;
@@ -43,13 +58,24 @@ Coverage Rotate(const Coverage& in, double degreesClockwise) {
 Coverage Blur(const Coverage& in) {
   static const float kWeights[3] = {1.0f, 2.0f, 1.0f};
   Coverage out(in.width, in.height);
+  const float* src = in.v.data();
   for (int y = 0; y < in.height; ++y) {
+    const bool innerRow = y >= 1 && y + 1 < in.height;
     for (int x = 0; x < in.width; ++x) {
       float sum = 0.0f;
-      for (int j = -1; j <= 1; ++j) {
-        for (int i = -1; i <= 1; ++i) sum += kWeights[i + 1] * kWeights[j + 1] * in.At(x + i, y + j);
+      if (innerRow && x >= 1 && x + 1 < in.width) {
+        // Inside: direct reads, in the order of the border case below.
+        const float* p = src + static_cast<size_t>(y) * in.width + x;
+        for (int j = -1; j <= 1; ++j) {
+          const float* row = p + static_cast<ptrdiff_t>(j) * in.width;
+          for (int i = -1; i <= 1; ++i) sum += kWeights[i + 1] * kWeights[j + 1] * row[i];
+        }
+      } else {
+        for (int j = -1; j <= 1; ++j) {
+          for (int i = -1; i <= 1; ++i) sum += kWeights[i + 1] * kWeights[j + 1] * in.At(x + i, y + j);
+        }
       }
-      out.Set(x, y, sum / 16.0f);
+      out.v[static_cast<size_t>(y) * in.width + x] = sum / 16.0f;
     }
   }
   return out;
