@@ -1,6 +1,7 @@
 // Training: linear discriminant analysis (between-class against within-class
 // scatter of the power-0.5 features, Eigen's generalised symmetric solver)
-// gives the projection; the rows are scaled so that projected training norms
+// gives the projection; every mean and scatter weighs the samples by their
+// family weights, so each family of faces counts alike; the rows are scaled so that projected training norms
 // stay below maxNorm, which keeps every stored value and sum of the matcher
 // well inside 32 bits. Each category's covariance in the projected space
 // gives its k leading eigenpairs. x0 is the mean residual variance beyond k;
@@ -37,6 +38,47 @@ void ParallelFor(int count, int threads, F body) {
 Eigen::Map<const Eigen::Matrix<float, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>> SamplesOf(
     const SampleSet& s, size_t c) {
     return {s.samples[c].data(), s.Count(c), kFeatureSize};
+}
+
+Eigen::VectorXd WeightsOf(const SampleSet& s, size_t c) {
+    return Eigen::Map<const Eigen::VectorXf>(s.weights[c].data(), s.Count(c)).cast<double>();
+}
+
+// The weighted mean of the rows of X (weights summing to more than 0).
+Eigen::RowVectorXd WeightedMean(const Eigen::MatrixXd& X, const Eigen::VectorXd& w) {
+    return (w.transpose() * X) / w.sum();
+}
+
+// The eigenpairs of cov = Z^T Z (Z: N samples x d), largest first: all d
+// eigenvalues (zero past the rank) and the first `count` vectors. With
+// fewer samples than dimensions they come from the N x N Gram matrix Z Z^T,
+// whose non-zero eigenvalues are the same (vectors Z^T u / sqrt(lambda)), at
+// a fraction of the cost; a vector of a zero eigenvalue is left zero, as the
+// distance gives it no weight.
+struct Eigenpairs {
+    Eigen::VectorXd values;
+    Eigen::MatrixXd vectors;  // d x count
+};
+
+Eigenpairs LeadingEigenpairs(const Eigen::MatrixXd& Z, int count) {
+    constexpr double kRankTolerance = 1e-12;  // of the largest eigenvalue
+    const int N = static_cast<int>(Z.rows()), d = static_cast<int>(Z.cols());
+    Eigenpairs out{Eigen::VectorXd::Zero(d), Eigen::MatrixXd::Zero(d, count)};
+    if (N >= d) {
+        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(Z.transpose() * Z);
+        for (int j = 0; j < d; ++j) out.values(j) = std::max(0.0, es.eigenvalues()(d - 1 - j));
+        for (int j = 0; j < count; ++j) out.vectors.col(j) = es.eigenvectors().col(d - 1 - j);
+        return out;
+    }
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(Z * Z.transpose());
+    const double largest = std::max(0.0, es.eigenvalues()(N - 1));
+    for (int j = 0; j < N && j < d; ++j) {
+        const double lambda = es.eigenvalues()(N - 1 - j);
+        if (lambda <= kRankTolerance * largest || lambda <= 0) break;
+        out.values(j) = lambda;
+        if (j < count) out.vectors.col(j) = (Z.transpose() * es.eigenvectors().col(N - 1 - j)).normalized();
+    }
+    return out;
 }
 
 // The engine's MQDF of a projected sample (stored forms).
@@ -78,20 +120,25 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
     MatrixXd means(n, M);
     VectorXd total = VectorXd::Zero(M);
     long sampleCount = 0;
+    double weightTotal = 0;
     for (int i = 0; i < n; ++i) {
-        auto X = SamplesOf(samples, used[i]).cast<double>();
-        means.row(i) = X.colwise().mean();
-        total += X.colwise().sum().transpose();
+        const MatrixXd X = SamplesOf(samples, used[i]).cast<double>();
+        const VectorXd w = WeightsOf(samples, used[i]);
+        means.row(i) = WeightedMean(X, w);
+        total += (w.transpose() * X).transpose();
+        weightTotal += w.sum();
         sampleCount += X.rows();
     }
-    total /= static_cast<double>(sampleCount);
+    total /= weightTotal;
     MatrixXd Sw = MatrixXd::Zero(M, M), Sb = MatrixXd::Zero(M, M);
     for (int i = 0; i < n; ++i) {
         MatrixXd X = SamplesOf(samples, used[i]).cast<double>();
+        const VectorXd w = WeightsOf(samples, used[i]);
         X.rowwise() -= means.row(i);
+        X = w.cwiseSqrt().asDiagonal() * X;
         Sw.selfadjointView<Eigen::Lower>().rankUpdate(X.transpose());
         const VectorXd diff = means.row(i).transpose() - total;
-        Sb.selfadjointView<Eigen::Lower>().rankUpdate(diff, static_cast<double>(X.rows()));
+        Sb.selfadjointView<Eigen::Lower>().rankUpdate(diff, w.sum());
     }
     Sw = Sw.selfadjointView<Eigen::Lower>();
     Sb = Sb.selfadjointView<Eigen::Lower>();
@@ -139,10 +186,11 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
         m.masks[i] = categories[c].mask;
         m.reservedA[i] = samples.Count(c);
         MatrixXd Y = SamplesOf(samples, c).cast<double>() * Pf.transpose();
-        const VectorXd mu = Y.colwise().mean().transpose();
+        const VectorXd w = WeightsOf(samples, c);
+        const VectorXd mu = WeightedMean(Y, w).transpose();
         Y.rowwise() -= mu.transpose();
-        const MatrixXd cov = (Y.transpose() * Y) / static_cast<double>(Y.rows());
-        Eigen::SelfAdjointEigenSolver<MatrixXd> es(cov);
+        const MatrixXd Z = (w / w.sum()).cwiseSqrt().asDiagonal() * Y;  // cov = Z^T Z
+        const Eigenpairs es = LeadingEigenpairs(Z, k);
         int64_t norm2 = 0;
         for (int t = 0; t < d; ++t) {
             const int16_t v = ToI16(mu(t));
@@ -150,13 +198,10 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
             norm2 += static_cast<int64_t>(v) * v;
         }
         m.coarse[i] = static_cast<int32_t>(norm2 / 2);
-        for (int j = 0; j < d; ++j) {
-            const double lambda = std::max(0.0, es.eigenvalues()(d - 1 - j));
-            m.eigenvalues[static_cast<size_t>(i) * d + j] = static_cast<float>(lambda);
-        }
-        residual[i] = cov.trace() / d;
+        for (int j = 0; j < d; ++j) m.eigenvalues[static_cast<size_t>(i) * d + j] = static_cast<float>(es.values(j));
+        residual[i] = Z.squaredNorm() / d;  // the trace of cov
         for (int j = 0; j < k; ++j) {
-            VectorXd phi = es.eigenvectors().col(d - 1 - j);
+            VectorXd phi = es.vectors.col(j);
             // A fixed sign per vector keeps the output reproducible.
             int big = 0;
             phi.cwiseAbs().maxCoeff(&big);
