@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
+  fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,16 @@
 // The glyph renderer the generator and the tests share: code conversion of
 // the codes where the JIS and CP932 mappings differ, deterministic
-// degradations, vertical forms and the ink box.
+// degradations, vertical forms and the ink box; the training faces and
+// their family weights; the scanned-looking degradations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <set>
+
 #include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/scan_degrade.h"
 
 namespace {
 
@@ -52,6 +59,111 @@ TEST(Glyphs, VerticalFormsAndMissingGlyphs) {
     EXPECT_GT(v.height, 3 * v.width);
     EXPECT_TRUE(v.verticalAlternate || v.turned);
     EXPECT_FALSE(r.Render(U'\uE000', opt).hasInk);  // private use: no glyph
+}
+
+// A face whose path is misspelt drops out of the list silently; every
+// design of the packages must be there, and every listed face must draw.
+TEST(Glyphs, EveryTrainingDesignIsPresentAndDraws) {
+    std::set<std::string> designs;
+    for (const zokglyphs::FontFace& f : zokglyphs::TrainingFonts()) {
+        designs.insert(f.design);
+        zokglyphs::Renderer r;
+        ASSERT_TRUE(r.Open(f)) << f.path;
+        EXPECT_TRUE(r.HasGlyph(U'あ') && r.HasGlyph(U'漢')) << f.path;
+    }
+    const std::set<std::string> expected = {"ipa-gothic", "ipa-mincho",      "noto-sans", "noto-serif",
+                                            "sawarabi-gothic", "sawarabi-mincho", "konatu", "ipamj-mincho"};
+    EXPECT_EQ(designs, expected);
+    EXPECT_EQ(zokglyphs::FontsOf({"noto-sans"}).size(), 7u);
+    EXPECT_EQ(zokglyphs::FontsOf({"noto-serif"}).size(), 7u);
+}
+
+// Families share the means equally, whatever their count of faces.
+TEST(Glyphs, FamilyWeightsGiveEveryFamilyTheSameShare) {
+    auto face = [](const char* family) {
+        zokglyphs::FontFace f;
+        f.weightFamily = family;
+        return f;
+    };
+    struct Case {
+        std::vector<zokglyphs::FontFace> faces;
+        std::vector<double> weights;
+    };
+    const Case cases[] = {
+        {{face("a")}, {1.0}},
+        {{face("a"), face("a"), face("a"), face("b")}, {1.0 / 6, 1.0 / 6, 1.0 / 6, 0.5}},
+        {{face("a"), face("b"), face("a"), face("c")}, {1.0 / 6, 1.0 / 3, 1.0 / 6, 1.0 / 3}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<double> w = zokglyphs::FamilyWeights(c.faces);
+        ASSERT_EQ(w.size(), c.weights.size());
+        for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], c.weights[i], 1e-12) << i;
+    }
+    const auto& faces = zokglyphs::TrainingFonts();
+    const std::vector<double> w = zokglyphs::FamilyWeights(faces);
+    EXPECT_NEAR(std::accumulate(w.begin(), w.end(), 0.0), 1.0, 1e-12);
+    std::map<std::string, double> perFamily;
+    for (size_t i = 0; i < faces.size(); ++i) perFamily[faces[i].weightFamily] += w[i];
+    for (const auto& [family, share] : perFamily) EXPECT_NEAR(share, 1.0 / perFamily.size(), 1e-12) << family;
+}
+
+size_t Ink(const zokglyphs::Glyph& g) { return static_cast<size_t>(std::count(g.dots.begin(), g.dots.end(), 1)); }
+
+TEST(Glyphs, ScanDegradationsAreSeededAndStayInRange) {
+    bool smallest = false, largest = false, eroded = false, dilated = false, specked = false;
+    for (uint64_t seed = 1; seed <= 2000; ++seed) {
+        const zokglyphs::ScanDegradation d = zokglyphs::DrawScanDegradation(seed);
+        EXPECT_LE(std::abs(d.rotationDeg), zokglyphs::kScanMaxRotationDeg);
+        const int size = zokglyphs::DrawScanSize(seed);
+        ASSERT_GE(size, zokglyphs::kScanMinPixelSize);
+        ASSERT_LE(size, zokglyphs::kScanMaxPixelSize);
+        smallest |= size == zokglyphs::kScanMinPixelSize;
+        largest |= size == zokglyphs::kScanMaxPixelSize;
+        eroded |= d.morph == zokglyphs::Morph::Erode;
+        dilated |= d.morph == zokglyphs::Morph::Dilate;
+        specked |= d.specks > 0;
+    }
+    EXPECT_TRUE(smallest && largest && eroded && dilated && specked);
+
+    zokglyphs::Renderer r;
+    ASSERT_TRUE(r.Open(zokglyphs::TrainingFonts()[0]));
+    const zokglyphs::GlyphCoverage cov = r.Draw(U'愛', 40, false);
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        const zokglyphs::ScanDegradation d = zokglyphs::DrawScanDegradation(seed);
+        const zokglyphs::Glyph a = zokglyphs::Degrade(cov, d), b = zokglyphs::Degrade(cov, d);
+        ASSERT_TRUE(a.hasInk);
+        EXPECT_EQ(a.dots, b.dots) << seed;
+    }
+}
+
+// Erosion thins and dilation thickens the plain glyph; the erosion is left
+// out where it would wipe a hairline face at the smallest size.
+TEST(Glyphs, OneDotOfErosionOrDilation) {
+    zokglyphs::Renderer r;
+    ASSERT_TRUE(r.Open(zokglyphs::TrainingFonts()[0]));
+    const zokglyphs::GlyphCoverage cov = r.Draw(U'愛', 48, false);
+    zokglyphs::ScanDegradation d;
+    const size_t plain = Ink(zokglyphs::Degrade(cov, d));
+    d.morph = zokglyphs::Morph::Erode;
+    EXPECT_LT(Ink(zokglyphs::Degrade(cov, d)), plain);
+    d.morph = zokglyphs::Morph::Dilate;
+    EXPECT_GT(Ink(zokglyphs::Degrade(cov, d)), plain);
+
+    const auto thin = zokglyphs::FontsOf({"noto-sans"});
+    const auto it = std::find_if(thin.begin(), thin.end(),
+                                 [](const zokglyphs::FontFace& f) { return f.path.find("Thin") != std::string::npos; });
+    ASSERT_NE(it, thin.end());
+    ASSERT_TRUE(r.Open(*it));
+    const zokglyphs::GlyphCoverage hair = r.Draw(U'川', zokglyphs::kScanMinPixelSize, false);
+    zokglyphs::ScanDegradation e;
+    e.threshold = 184;
+    const zokglyphs::Glyph before = zokglyphs::Degrade(hair, e);
+    e.morph = zokglyphs::Morph::Erode;
+    const zokglyphs::Glyph after = zokglyphs::Degrade(hair, e);
+    ASSERT_TRUE(before.hasInk);
+    EXPECT_TRUE(after.hasInk);
+    EXPECT_GE(Ink(after), Ink(before) * 4 / 10);
 }
 
 }  // namespace

@@ -5,10 +5,17 @@
 // API
 //   TrainingFonts()       the fixed, ordered list of training faces that exist
 //                         on this machine (IPA Gothic/Mincho, IPAex Gothic/
-//                         Mincho, Noto Sans/Serif CJK JP Regular and Bold). Each
-//                         face carries a design tag: faces that share glyph
-//                         designs share a tag, so one design can be held out
-//                         ("ipa-gothic", "ipa-mincho", "noto-sans", "noto-serif").
+//                         Mincho, Noto Sans/Serif CJK JP Regular and Bold
+//                         first, then the other Noto weights, Sawarabi Gothic
+//                         and Mincho, Konatu and Konatu Tohaba, IPAmj Mincho).
+//                         Each face carries a design tag: faces that share
+//                         glyph designs share a tag, so one design can be held
+//                         out ("ipa-gothic", "ipa-mincho", "noto-sans",
+//                         "noto-serif", "sawarabi-gothic", "sawarabi-mincho",
+//                         "konatu", "ipamj-mincho"), and a weighting family.
+//   FamilyWeights(faces)  each face's share of the training means: every
+//                         weighting family present gets the same share, split
+//                         evenly between its faces; the shares sum to 1.
 //   SjisToUnicode(code)   16-bit Shift-JIS code -> Unicode scalar (JIS mapping
 //                         first, CP932 as fallback); 0 when neither maps it.
 //   Renderer              one FreeType library (one per thread). Open(face),
@@ -50,6 +57,7 @@ struct FontFace {
   std::string design;   // design tag shared by faces with the same glyphs
   std::string package;  // Debian package that ships the file
   bool bold = false;
+  std::string weightFamily;  // faces of one family share one weight in training
 };
 
 // The training faces in fixed order; only files present are listed.
@@ -59,6 +67,9 @@ const std::vector<FontFace>& TrainingFonts();
 std::vector<FontFace> FontsExcept(const std::vector<std::string>& heldOut);
 // Faces of TrainingFonts() whose design tag is in `designs`.
 std::vector<FontFace> FontsOf(const std::vector<std::string>& designs);
+// Each face's share of the training means (families equal, faces of a
+// family equal); sums to 1 for a non-empty list.
+std::vector<double> FamilyWeights(const std::vector<FontFace>& faces);
 
 // Shift-JIS (CP932 code space) to Unicode; 0 when unmapped.
 char32_t SjisToUnicode(uint16_t code);

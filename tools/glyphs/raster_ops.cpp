@@ -1,8 +1,11 @@
 // The raster operations of the renderer: exact quarter turn, bilinear
-// rotation about the canvas centre, 3x3 binomial blur, threshold, and edge
-// noise that flips dots on the ink boundary with a seeded generator.
+// rotation about the canvas centre, 3x3 binomial blur, threshold, edge
+// noise that flips dots on the ink boundary with a seeded generator,
+// one-dot erosion and dilation, specks in and around the ink box, and the
+// crop to the tight ink box.
 #include "tools/glyphs/raster_ops.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zokglyphs {
@@ -71,6 +74,85 @@ void AddEdgeNoise(Binary& bits, double probability, uint64_t seed) {
       if (edge && u < probability) bits.Set(x, y, v ? 0 : 1);
     }
   }
+}
+
+namespace {
+
+struct Box {
+  int x0, y0, x1, y1;  // inclusive; x1 < 0 when there is no ink
+};
+
+Box InkBox(const Binary& bits) {
+  Box b{bits.width, bits.height, -1, -1};
+  for (int y = 0; y < bits.height; ++y) {
+    for (int x = 0; x < bits.width; ++x) {
+      if (!bits.At(x, y)) continue;
+      b.x0 = std::min(b.x0, x);
+      b.x1 = std::max(b.x1, x);
+      b.y0 = std::min(b.y0, y);
+      b.y1 = std::max(b.y1, y);
+    }
+  }
+  return b;
+}
+
+// A dot keeps its value unless a 4-neighbour holds `other`.
+Binary Spread(const Binary& in, uint8_t other) {
+  Binary out = in;
+  for (int y = 0; y < in.height; ++y) {
+    for (int x = 0; x < in.width; ++x) {
+      if (in.At(x, y) == other) continue;
+      if (in.At(x - 1, y) == other || in.At(x + 1, y) == other || in.At(x, y - 1) == other ||
+          in.At(x, y + 1) == other)
+        out.Set(x, y, other);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Binary Erode(const Binary& in) { return Spread(in, 0); }
+
+Binary Dilate(const Binary& in) { return Spread(in, 1); }
+
+void AddSpecks(Binary& bits, int count, int margin, uint64_t seed) {
+  if (count <= 0) return;
+  const Box b = InkBox(bits);
+  if (b.x1 < 0) return;
+  const int x0 = std::max(0, b.x0 - margin), x1 = std::min(bits.width - 1, b.x1 + margin);
+  const int y0 = std::max(0, b.y0 - margin), y1 = std::min(bits.height - 1, b.y1 + margin);
+  SplitMix rng(seed ^ 0x5BECC5ull);
+  for (int k = 0; k < count; ++k) {
+    const int x = x0 + static_cast<int>(rng.Next() % static_cast<uint64_t>(x1 - x0 + 1));
+    const int y = y0 + static_cast<int>(rng.Next() % static_cast<uint64_t>(y1 - y0 + 1));
+    bits.Set(x, y, bits.At(x, y) ? 0 : 1);
+  }
+}
+
+size_t InkCount(const Binary& bits) {
+  return static_cast<size_t>(std::count(bits.v.begin(), bits.v.end(), uint8_t{1}));
+}
+
+Glyph CropToInk(const Binary& bits, const GlyphCoverage& cov) {
+  Glyph out;
+  out.advance = cov.advance;
+  out.verticalAlternate = cov.verticalAlternate;
+  out.turned = cov.turned;
+  const Box b = InkBox(bits);
+  if (b.x1 < 0) return out;
+  out.hasInk = true;
+  out.width = b.x1 - b.x0 + 1;
+  out.height = b.y1 - b.y0 + 1;
+  out.left = b.x0 - cov.emLeft;
+  out.top = b.y0 - cov.emTop;
+  out.dots.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) {
+      out.dots[static_cast<size_t>(y) * out.width + x] = bits.At(b.x0 + x, b.y0 + y);
+    }
+  }
+  return out;
 }
 
 }  // namespace zokglyphs

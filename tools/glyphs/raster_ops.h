@@ -1,11 +1,14 @@
 // Square coverage and binary rasters with the operations the renderer
 // applies between drawing and cropping (quarter turn, small rotation, blur,
-// threshold, edge noise). Internal to zokglyphs.
+// threshold, edge noise, one-dot erosion and dilation, specks, the crop to
+// the ink box). Internal to zokglyphs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "tools/glyphs/glyphs.h"
 
 namespace zokglyphs {
 
@@ -30,6 +33,16 @@ Coverage Rotate(const Coverage& in, double degreesClockwise);
 Coverage Blur(const Coverage& in);
 Binary Threshold(const Coverage& in, int threshold);
 void AddEdgeNoise(Binary& bits, double probability, uint64_t seed);
+// One dot off every ink edge (4-neighbourhood), or onto it.
+Binary Erode(const Binary& in);
+Binary Dilate(const Binary& in);
+// Flips `count` dots drawn inside the ink box grown by `margin` (salt on the
+// strokes, pepper beside them); nothing when there is no ink.
+void AddSpecks(Binary& bits, int count, int margin, uint64_t seed);
+size_t InkCount(const Binary& bits);
+// The tight ink box of `bits` as a glyph, with its position relative to the
+// em square of `coverage` and the coverage's advance and vertical flags.
+Glyph CropToInk(const Binary& bits, const GlyphCoverage& coverage);
 
 // splitmix64: a small deterministic generator.
 struct SplitMix {

@@ -188,41 +188,14 @@ GlyphCoverage Renderer::DrawText(const std::u32string& text, int pixelSize) {
 }
 
 Glyph Renderer::Finish(const GlyphCoverage& cov, const RenderOptions& opt) {
-  Glyph out;
-  if (!cov.ok) return out;
-  out.advance = cov.advance;
-  out.verticalAlternate = cov.verticalAlternate;
-  out.turned = cov.turned;
+  if (!cov.ok) return Glyph{};
   Coverage canvas(cov.width, cov.height);
   canvas.v = cov.v;
   if (opt.rotationDeg != 0.0) canvas = Rotate(canvas, opt.rotationDeg);
   for (int i = 0; i < opt.blurPasses; ++i) canvas = Blur(canvas);
   Binary bits = Threshold(canvas, std::clamp(opt.threshold, 1, 255));
   if (opt.edgeNoise > 0.0) AddEdgeNoise(bits, opt.edgeNoise, opt.seed);
-
-  int x0 = bits.width, y0 = bits.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < bits.height; ++y) {
-    for (int x = 0; x < bits.width; ++x) {
-      if (!bits.At(x, y)) continue;
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
-    }
-  }
-  if (x1 < 0) return out;
-  out.hasInk = true;
-  out.width = x1 - x0 + 1;
-  out.height = y1 - y0 + 1;
-  out.left = x0 - cov.emLeft;
-  out.top = y0 - cov.emTop;
-  out.dots.resize(static_cast<size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y) {
-    for (int x = 0; x < out.width; ++x) {
-      out.dots[static_cast<size_t>(y) * out.width + x] = bits.At(x0 + x, y0 + y);
-    }
-  }
-  return out;
+  return CropToInk(bits, cov);
 }
 
 Glyph Renderer::Render(char32_t cp, const RenderOptions& opt) {

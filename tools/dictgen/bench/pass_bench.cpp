@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
         }
     }
     zokglyphs::Renderer italic;
-    if (italic.Open(zokglyphs::FontFace{kSerifItalic, 0, "DejaVu Serif", "dejavu-serif-italic", "fonts-dejavu-extra", false}))
+    if (italic.Open(zokglyphs::FontFace{kSerifItalic, 0, "DejaVu Serif", "dejavu-serif-italic", "fonts-dejavu-extra", false, "dejavu-serif"}))
         for (int pt : points)
             for (const std::string& line : kLatinLines) {
                 Page p;
