@@ -7,8 +7,10 @@
 // generated without the given designs (zokdictgen --exclude-design). Every
 // enabled category that is not a vertical form is drawn from every face of
 // the designs (all weights) at each size (24-48 dots by default), once
-// clean and in several scanned-looking variants (bench_degradations.h),
-// and each glyph is read as an isolated box through ZOKRecogKanji with the
+// clean (threshold 128) and in kDegradedDraws scanned-looking variants drawn
+// by seed from the scanner's range (tools/glyphs/scan_degrade.h: turn, blur
+// and threshold, erosion or dilation, rough edges, specks; the seeds are the
+// bench's own, apart from the generators'), and each glyph is read as an isolated box through ZOKRecogKanji with the
 // em as the line size and the centre offset of the glyph's top in its em
 // square, the way the generator places its samples. Each box is read twice:
 // with the full search (group bit 0x400) and with the size-bucket search
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,11 +36,12 @@
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
-#include "tools/dictgen/bench/bench_degradations.h"
 #include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/bench/char_classes.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
+#include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/scan_degrade.h"
 
 namespace {
 
@@ -47,6 +51,9 @@ constexpr int kLargestSide = 405;      // the recognizer's largest box side, in 
 constexpr uint64_t kSeedCategory = 1000003ull;
 constexpr uint64_t kSeedFace = 7919ull;
 constexpr uint64_t kSeedSize = 131ull;
+constexpr uint64_t kBenchSalt = 0x5EED0B3Cull;  // keeps the bench's draws apart from training's
+constexpr int kDegradedDraws = 3;              // scanned-looking readings per glyph and size
+constexpr int kCleanThreshold = 128;
 
 enum Reading { kFullClean, kFullDegraded, kStagedClean, kStagedDegraded, kReadings };
 const char* const kReadingNames[kReadings] = {"full clean", "full degraded", "staged clean", "staged degraded"};
@@ -93,6 +100,25 @@ uint16_t Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups
     int confidence = 0, second = 0;
     ZOKRecogKanji(&rec, &b.image, &pbox, emSize, h, CentreOffsetInEm(emSize, top), &confidence, &second);
     return rec.nominee[0].code;
+}
+
+// The anti-aliased drawing of a category, as the generator draws it: the
+// character (or its spelled-out fallback), or a text side by side.
+zokglyphs::GlyphCoverage CoverageOf(zokglyphs::Renderer& r, const dictgen::CategorySource& source, int size) {
+    auto all = [&](const std::u32string& text) {
+        if (text.empty()) return false;
+        for (char32_t c : text)
+            if (!r.HasGlyph(c)) return false;
+        return true;
+    };
+    if (source.kind == dictgen::SourceKind::Glyph) {
+        if (all(source.text))
+            return source.text.size() == 1 ? r.Draw(source.text[0], size, false) : r.DrawText(source.text, size);
+        if (all(source.fallback)) return r.DrawText(source.fallback, size);
+    } else if (source.kind == dictgen::SourceKind::Text && all(source.text)) {
+        return r.DrawText(source.text, size);
+    }
+    return {};
 }
 
 uint16_t Expected(int category) {
@@ -181,8 +207,14 @@ int main(int argc, char** argv) {
 
     bench::HeldOut held;
     if (!bench::LoadHeldOut(argv[2], held)) return 1;
-    dictgen::SampleRenderer renderer(held.faces);
-    const std::vector<dictgen::Variant> degraded = bench::ScannedVariants();
+    std::vector<std::unique_ptr<zokglyphs::Renderer>> renderers;
+    for (const zokglyphs::FontFace& face : held.faces) {
+        renderers.push_back(std::make_unique<zokglyphs::Renderer>());
+        if (!renderers.back()->Open(face)) {
+            std::fprintf(stderr, "%s\n", renderers.back()->Error().c_str());
+            return 1;
+        }
+    }
 
     std::vector<std::vector<Tally>> tallies(bench::kCharClasses, std::vector<Tally>(kReadings));
     const int n = CategoryCount - kVerticalFormCategories;
@@ -193,13 +225,20 @@ int main(int argc, char** argv) {
         std::vector<Tally>& row = tallies[bench::ClassOf(CategoryCode(i))];
         for (size_t f = 0; f < held.faces.size(); ++f) {
             for (int size : sizes) {
-                const uint64_t seed = static_cast<uint64_t>(i) * kSeedCategory + f * kSeedFace +
-                                      static_cast<uint64_t>(size) * kSeedSize;
-                for (size_t v = 0; v <= degraded.size(); ++v) {
-                    const dictgen::Variant& variant = v == 0 ? bench::kCleanVariant : degraded[v - 1];
+                const zokglyphs::GlyphCoverage cov = CoverageOf(*renderers[f], held.categories[i], size);
+                if (!cov.ok) continue;
+                const uint64_t seed = (static_cast<uint64_t>(i) * kSeedCategory + f * kSeedFace +
+                                       static_cast<uint64_t>(size) * kSeedSize) ^ kBenchSalt;
+                for (int v = 0; v <= kDegradedDraws; ++v) {
                     zokglyphs::Glyph g;
-                    if (!renderer.RenderOne(held.categories[i], static_cast<int>(f), size, variant, seed + v, g))
-                        continue;
+                    if (v == 0) {
+                        zokglyphs::RenderOptions clean;
+                        clean.threshold = kCleanThreshold;
+                        g = zokglyphs::Renderer::Finish(cov, clean);
+                    } else {
+                        g = zokglyphs::Degrade(cov, zokglyphs::DrawScanDegradation(seed + static_cast<uint64_t>(v)));
+                    }
+                    if (!g.hasInk) continue;
                     if (g.width + 2 * kMargin > kLargestSide || g.height + 2 * kMargin > kLargestSide) continue;
                     MakeBoxImage(g, b);
                     const int at = v == 0 ? 0 : 1;
@@ -211,7 +250,7 @@ int main(int argc, char** argv) {
     }
     std::printf("held-out %s: %zu faces, sizes", argv[2], held.faces.size());
     for (int s : sizes) std::printf(" %d", s);
-    std::printf(", clean and %zu degraded variants\n", degraded.size());
+    std::printf(", clean and %d scanned-looking draws each\n", kDegradedDraws);
     PrintTable(tallies);
     PrintConfusions(tallies);
     bench::CloseEngine();
