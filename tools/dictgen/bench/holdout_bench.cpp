@@ -19,7 +19,11 @@
 //
 // For each class (level-1 kanji, the level-2 list, hiragana, katakana,
 // Latin and digits, symbols, the rest) the bench prints top-1 of the four
-// readings, then the five commonest confusions of each reading.
+// readings, then the five commonest confusions of each reading. Two more
+// columns count the full search's candidate that the look-alike checks
+// selected (the voiced or plain kana, the bar or the dash, ...): the code a
+// page's size revision starts from, where an isolated reading reports the
+// first candidate.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +38,7 @@
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
+#include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
 #include "tools/dictgen/bench/bench_setup.h"
@@ -55,8 +60,9 @@ constexpr uint64_t kBenchSalt = 0x5EED0B3Cull;  // keeps the bench's draws apart
 constexpr int kDegradedDraws = 3;              // scanned-looking readings per glyph and size
 constexpr int kCleanThreshold = 128;
 
-enum Reading { kFullClean, kFullDegraded, kStagedClean, kStagedDegraded, kReadings };
-const char* const kReadingNames[kReadings] = {"full clean", "full degraded", "staged clean", "staged degraded"};
+enum Reading { kFullClean, kFullDegraded, kStagedClean, kStagedDegraded, kSelectedClean, kSelectedDegraded, kReadings };
+const char* const kReadingNames[kReadings] = {"full clean",      "full degraded",  "staged clean",
+                                              "staged degraded", "selected clean", "selected degr."};
 
 struct Tally {
     int total = 0;
@@ -87,8 +93,13 @@ void MakeBoxImage(const zokglyphs::Glyph& g, BoxImage& out) {
                      static_cast<int16_t>(kMargin + g.height - 1)};
 }
 
-// The first code of the box read with the full search or the bucket search.
-uint16_t Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups) {
+struct BoxReading {
+    uint16_t first, selected;
+};
+
+// The first and the selected code of the box read with the full search or
+// the bucket search.
+BoxReading Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups) {
     ZOKCategoryGroup = full ? static_cast<uint16_t>(groups | kCategoryGroupAll)
                             : static_cast<uint16_t>(groups & ~kCategoryGroupAll);
     ZOKTateYokoFlag = 0;
@@ -99,7 +110,7 @@ uint16_t Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups
     _OTBOX* pbox = &box;
     int confidence = 0, second = 0;
     ZOKRecogKanji(&rec, &b.image, &pbox, emSize, h, CentreOffsetInEm(emSize, top), &confidence, &second);
-    return rec.nominee[0].code;
+    return {rec.nominee[0].code, rec.nominee[SelectedIndex(&rec)].code};
 }
 
 // The anti-aliased drawing of a category, as the generator draws it: the
@@ -151,15 +162,15 @@ void Count(Tally& t, uint16_t truth, uint16_t read) {
 
 void PrintTable(const std::vector<std::vector<Tally>>& tallies) {
     std::printf("%-16s %7s", "class", "glyphs");
-    for (const char* name : kReadingNames) std::printf(" %16s", name);
+    for (const char* name : kReadingNames) std::printf(" %15s", name);
     std::printf("\n");
     for (int c = 0; c < bench::kCharClasses; ++c) {
         const std::vector<Tally>& row = tallies[c];
         std::printf("%-16s %7d", bench::CharClassName(static_cast<bench::CharClass>(c)), row[kFullClean].total);
         for (int r = 0; r < kReadings; ++r) {
             const Tally& t = row[r];
-            if (t.total == 0) std::printf(" %16s", "-");
-            else std::printf(" %14.2f %%", 100.0 * t.correct / t.total);
+            if (t.total == 0) std::printf(" %15s", "-");
+            else std::printf(" %13.2f %%", 100.0 * t.correct / t.total);
         }
         std::printf("\n");
     }
@@ -242,8 +253,10 @@ int main(int argc, char** argv) {
                     if (g.width + 2 * kMargin > kLargestSide || g.height + 2 * kMargin > kLargestSide) continue;
                     MakeBoxImage(g, b);
                     const int at = v == 0 ? 0 : 1;
-                    Count(row[kFullClean + at], truth, Read(b, size, g.top, true, groups));
-                    Count(row[kStagedClean + at], truth, Read(b, size, g.top, false, groups));
+                    const BoxReading full = Read(b, size, g.top, true, groups);
+                    Count(row[kFullClean + at], truth, full.first);
+                    Count(row[kSelectedClean + at], truth, full.selected);
+                    Count(row[kStagedClean + at], truth, Read(b, size, g.top, false, groups).first);
                 }
             }
         }
