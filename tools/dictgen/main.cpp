@@ -16,6 +16,7 @@
 // way on held-out designs. The output is the same bytes on every run.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +121,22 @@ void ParallelFor(int n, int threads, const std::vector<zokglyphs::FontFace>& fac
         if (!e.empty()) throw std::runtime_error(e);
 }
 
+// Prints the seconds since the previous stage to stderr (the build log
+// shows where generation time goes).
+class StageClock {
+public:
+    void Done(const char* stage) {
+        const auto now = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "zokdictgen: %s %.1f s\n", stage, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+
+private:
+    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};
+
 int Run(const Options& o) {
+    StageClock clock;
     const std::vector<CategorySource> categories = BuildCategorySet(o.level2);
     const int n = static_cast<int>(categories.size());
     const std::vector<zokglyphs::FontFace> trainFaces = zokglyphs::FontsExcept(o.exclude);
@@ -141,7 +157,9 @@ int Run(const Options& o) {
         int seen = 0;
         r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
             acc.Add(f);
-            tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
+            // Specks may widen a scanned draw's box: the size buckets
+            // come from the plain draws.
+            if (!f.scanned) tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
             if (seen++ % kPeriKeepStride == 0) {
                 PeriSample p;
                 std::memcpy(p.data(), f.peri, p.size());
@@ -150,6 +168,7 @@ int Run(const Options& o) {
         });
         stats[i] = acc.Finish();
     });
+    clock.Done("training samples");
     std::vector<uint16_t> codes(n);
     for (int i = 0; i < n; ++i) codes[i] = categories[i].code;
     const int rankLimit = n - jocrdic::kVerticalForms;
@@ -172,14 +191,16 @@ int Run(const Options& o) {
         }
     });
 
-    // Validation samples: one face per category in turn, fresh sizes and seeds.
+    clock.Done("vertical line renders");
+    // Validation samples: one face per category, the families in turn,
+    // fresh sizes and seeds.
     const SamplePlan valid = ValidationPlan();
     auto validationSamples = [&](int stride) {
         std::vector<std::vector<Features>> perCategory(n);
         ParallelFor(n / stride + 1, o.threads, validFaces, [&](SampleRenderer& r, int j) {
             const int i = j * stride;
             if (i >= rankLimit || stats[i].samples == 0) return;
-            const int face = i % static_cast<int>(r.FaceCount());
+            const int face = r.ValidationFace(i);
             for (int size : valid.sizes) {
                 for (size_t v = 0; v < valid.variants.size(); ++v) {
                     zokglyphs::Glyph g;
@@ -213,6 +234,7 @@ int Run(const Options& o) {
     ModelSummary summary;
     const std::vector<DictEntry> entries = BuildEntries(codes, stats, cal, summary);
     WriteDictionaries(o.out, entries);
+    clock.Done("dictionaries");
 
     // The built-in tables, with the confusion run and the cluster recall on
     // validation renders of every category.
@@ -223,6 +245,7 @@ int Run(const Options& o) {
         TablesReport(tables, tableSamples,
                      o.validate.empty() ? "validation renders of the training faces" : "renders of the held-out faces");
     std::fprintf(stderr, "%s", tablesReport.c_str());
+    clock.Done("tables");
 
     if (!o.report.empty()) {
         const auto samples = validationSamples(kReportStride);

@@ -53,16 +53,19 @@ double LogTerm(const CategoryStats& s, double delta) {
 }  // namespace
 
 void StatsAccumulator::Add(const Features& f) {
+    if (!(f.weight > 0.0)) return;
     ++n_;
+    const double w = f.weight;
+    w_ += w;
     for (int i = 0; i < kMesh; ++i) {
-        const double xi = f.mesh[i];
+        const double xi = w * f.mesh[i];
         sum_[i] += xi;
         double* row = &cross_[static_cast<size_t>(i) * kMesh];
         for (int j = i; j < kMesh; ++j) row[j] += xi * f.mesh[j];
     }
     for (int i = 0; i < kPeri; ++i) {
-        periSum_[i] += f.peri[i];
-        periSq_[i] += static_cast<double>(f.peri[i]) * f.peri[i];
+        periSum_[i] += w * f.peri[i];
+        periSq_[i] += w * static_cast<double>(f.peri[i]) * f.peri[i];
     }
 }
 
@@ -71,18 +74,19 @@ CategoryStats StatsAccumulator::Finish() const {
     s.samples = n_;
     if (n_ == 0) return s;
     Eigen::Matrix<double, kMesh, kMesh> cov;
-    for (int i = 0; i < kMesh; ++i) s.meshMean[i] = sum_[i] / n_;
+    const double total = w_;
+    for (int i = 0; i < kMesh; ++i) s.meshMean[i] = sum_[i] / total;
     for (int i = 0; i < kMesh; ++i) {
         for (int j = i; j < kMesh; ++j) {
-            const double c = cross_[static_cast<size_t>(i) * kMesh + j] / n_ - s.meshMean[i] * s.meshMean[j];
+            const double c = cross_[static_cast<size_t>(i) * kMesh + j] / total - s.meshMean[i] * s.meshMean[j];
             cov(i, j) = c;
             cov(j, i) = c;
         }
         s.meshSd[i] = std::sqrt(std::max(0.0, cov(i, i)));
     }
     for (int i = 0; i < kPeri; ++i) {
-        s.periMean[i] = periSum_[i] / n_;
-        s.periSd[i] = std::sqrt(std::max(0.0, periSq_[i] / n_ - s.periMean[i] * s.periMean[i]));
+        s.periMean[i] = periSum_[i] / total;
+        s.periSd[i] = std::sqrt(std::max(0.0, periSq_[i] / total - s.periMean[i] * s.periMean[i]));
     }
     Eigen::SelfAdjointEigenSolver<Eigen::Matrix<double, kMesh, kMesh>> solver(cov);
     const auto& values = solver.eigenvalues();    // ascending

@@ -26,7 +26,8 @@ struct CategoryStats {
     std::array<std::array<double, kMesh>, kEigen> u{};  // top eigenvectors (unit length)
 };
 
-// Accumulates samples and finishes into the statistics (eigen solver).
+// Accumulates samples, each with its weight, and finishes into the
+// weighted statistics (eigen solver).
 class StatsAccumulator {
 public:
     void Add(const Features& f);
@@ -34,6 +35,7 @@ public:
 
 private:
     int n_ = 0;
+    double w_ = 0.0;  // sum of the weights
     std::array<double, kMesh> sum_{};
     std::array<double, kMesh * kMesh> cross_{};
     std::array<double, kPeri> periSum_{};

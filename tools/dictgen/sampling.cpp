@@ -3,19 +3,34 @@
 // the cost is dominated by the cheap threshold and feature steps.
 #include "tools/dictgen/sampling.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "kanji/char/features/feature_core.h"
+#include "tools/glyphs/scan_degrade.h"
 
 namespace dictgen {
 
+namespace {
+
+// A name's FNV-1a hash: the seed of a family's scanned draws, so that they
+// do not move when another design is left out.
+uint64_t NameSeed(const std::string& name) {
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (unsigned char c : name) h = (h ^ c) * 0x100000001B3ull;
+    return h;
+}
+
+}  // namespace
+
 SamplePlan TrainingPlan() {
     SamplePlan p;
-    p.sizes = {20, 24, 28, 32, 40, 48};
+    p.sizes = {20, 24, 28, 32, 40, 48, 56, 64};
     p.variants = {
         {128, 0, 0.0, 0.0},  {72, 0, 0.0, 0.0},   {184, 0, 0.0, 0.0},  {128, 1, 0.0, 0.0},
         {100, 0, 0.08, 0.0}, {128, 0, 0.0, 1.0},  {150, 0, 0.0, -1.0}, {110, 1, 0.05, 0.5},
     };
+    p.scannedPerSize = 4;
     return p;
 }
 
@@ -34,6 +49,39 @@ SampleRenderer::SampleRenderer(const std::vector<zokglyphs::FontFace>& faces)
         if (!r->Open(f)) throw std::runtime_error(r->Error());
         renderers_.push_back(std::move(r));
     }
+    familyWeight_ = zokglyphs::FamilyWeights(faces);
+    std::vector<std::string> names;
+    for (const auto& f : faces) {
+        const auto it = std::find(names.begin(), names.end(), f.weightFamily);
+        family_.push_back(static_cast<int>(it - names.begin()));
+        if (it == names.end()) {
+            names.push_back(f.weightFamily);
+            familyFaces_.emplace_back();
+        }
+        rankInFamily_.push_back(static_cast<int>(familyFaces_[family_.back()].size()));
+        familyFaces_[family_.back()].push_back(static_cast<int>(family_.size()) - 1);
+        familySeed_.push_back(NameSeed(f.weightFamily));
+    }
+    for (size_t i = 0; i < faces.size(); ++i) familySize_.push_back(static_cast<int>(familyFaces_[family_[i]].size()));
+}
+
+bool SampleRenderer::TakesCell(int face, int sizeIndex, int variantIndex) const {
+    return (sizeIndex + variantIndex) % familySize_[face] == rankInFamily_[face];
+}
+
+double SampleRenderer::SampleWeight(const SamplePlan& plan, int face) const {
+    const int variants = static_cast<int>(plan.variants.size()) + plan.scannedPerSize;
+    int cells = 0;
+    for (size_t si = 0; si < plan.sizes.size(); ++si)
+        for (int v = 0; v < variants; ++v) cells += TakesCell(face, static_cast<int>(si), v);
+    return cells > 0 ? familyWeight_[face] / cells : 0.0;
+}
+
+int SampleRenderer::ValidationFace(int n) const {
+    if (familyFaces_.empty() || n < 0) return 0;
+    const int families = static_cast<int>(familyFaces_.size());
+    const std::vector<int>& members = familyFaces_[n % families];
+    return members[(n / families) % members.size()];
 }
 
 zokglyphs::GlyphCoverage SampleRenderer::Draw(const CategorySource& source, int faceIndex, int size) {
@@ -111,24 +159,43 @@ bool SampleRenderer::RenderVertical(const CategorySource& source, int faceIndex,
 int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan, uint64_t seed,
                            const std::function<void(const Features&)>& sink) {
     int count = 0;
+    const int plain = static_cast<int>(plan.variants.size());
+    const int variants = plain + plan.scannedPerSize;
     for (size_t f = 0; f < renderers_.size(); ++f) {
-        for (int size : plan.sizes) {
-            const zokglyphs::GlyphCoverage cov = Draw(source, static_cast<int>(f), size);
+        const int face = static_cast<int>(f);
+        const double weight = SampleWeight(plan, face);
+        for (size_t si = 0; si < plan.sizes.size(); ++si) {
+            const int size = plan.sizes[si];
+            bool any = false;
+            for (int v = 0; v < variants && !any; ++v) any = TakesCell(face, static_cast<int>(si), v);
+            if (!any) continue;
+            // Every step works on the drawing, not on the whole canvas.
+            const zokglyphs::GlyphCoverage cov = zokglyphs::TrimToInk(Draw(source, face, size), zokglyphs::kScanTrimMargin);
             if (!cov.ok) continue;
-            for (size_t v = 0; v < plan.variants.size(); ++v) {
-                const Variant& var = plan.variants[v];
-                zokglyphs::RenderOptions opt;
-                opt.threshold = var.threshold;
-                opt.blurPasses = var.blurPasses;
-                opt.edgeNoise = var.edgeNoise;
-                opt.rotationDeg = var.rotationDeg;
-                opt.seed = seed * 1000003ull + f * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
-                const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, opt);
+            for (int v = 0; v < variants; ++v) {
+                if (!TakesCell(face, static_cast<int>(si), v)) continue;
+                zokglyphs::Glyph g;
+                if (v < plain) {
+                    const Variant& var = plan.variants[v];
+                    zokglyphs::RenderOptions opt;
+                    opt.threshold = var.threshold;
+                    opt.blurPasses = var.blurPasses;
+                    opt.edgeNoise = var.edgeNoise;
+                    opt.rotationDeg = var.rotationDeg;
+                    opt.seed = seed * 1000003ull + f * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
+                    g = zokglyphs::Renderer::Finish(cov, opt);
+                } else {
+                    const uint64_t drawSeed = (seed * 0x9E3779B97F4A7C15ull) ^ familySeed_[f] ^
+                                              (static_cast<uint64_t>(size) << 40) ^ static_cast<uint64_t>(v);
+                    g = zokglyphs::Degrade(cov, zokglyphs::DrawScanDegradation(drawSeed));
+                }
                 if (!g.hasInk) continue;
                 Features feat;
                 FeaturesOf(g, feat);
-                feat.faceIndex = static_cast<int>(f);
+                feat.faceIndex = face;
                 feat.size = size;
+                feat.weight = weight;
+                feat.scanned = v >= plain;
                 sink(feat);
                 ++count;
             }

@@ -1,8 +1,16 @@
 // Training and validation samples of one category: its glyphs drawn from a
 // set of faces at several pixel sizes, binarised at several thresholds with
-// mild degradations (blur, edge noise, ±1° rotation, fixed seeds), each
-// cropped to its tight ink box and described by the engine's own mesh and
-// peripheral feature code.
+// mild degradations (blur, edge noise, ±1° rotation, fixed seeds) and with
+// scanned-looking ones (tools/glyphs/scan_degrade.h), each cropped to its
+// tight ink box and described by the engine's own mesh and peripheral
+// feature code.
+//
+// Weighting: every weighting family of the faces (a design with all its
+// weights) gets the same grid of cells, sizes x variants, and its faces
+// share the cells in turn, so a family of seven weights draws as many
+// samples as a family of one face; each sample carries its face's family
+// share divided by the face's cells, so the means stay balanced when a face
+// lacks a glyph.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -24,6 +32,7 @@ struct Variant {
 struct SamplePlan {
     std::vector<int> sizes;
     std::vector<Variant> variants;  // applied to every size
+    int scannedPerSize = 0;         // scanned-looking draws per size, after the variants
 };
 
 SamplePlan TrainingPlan();
@@ -34,6 +43,8 @@ struct Features {
     uint8_t peri[64];
     int faceIndex;  // index into the renderer's face list
     int size;
+    double weight = 1.0;   // share of the category's means
+    bool scanned = false;  // a scanned-looking draw (specks may widen its box)
     // The ink box in em-square coordinates of its line (the em square of
     // a horizontal line is the line band), for the size buckets.
     int left = 0, top = 0, width = 0, height = 0;
@@ -52,6 +63,11 @@ public:
     bool RenderOne(const CategorySource& source, int faceIndex, int size, const Variant& variant, uint64_t seed,
                    zokglyphs::Glyph& glyph);
     size_t FaceCount() const { return renderers_.size(); }
+    // The face of the n-th validation sample: the families in turn, then
+    // the faces of the family in turn.
+    int ValidationFace(int n) const;
+    // The share of the means each sample of `face` carries under `plan`.
+    double SampleWeight(const SamplePlan& plan, int face) const;
     // The category as it stands in a vertical line: the font's vertical
     // alternate where it has one, else the upright glyph (a Text source is
     // set upright as a whole); binarised at the plain threshold.
@@ -59,7 +75,15 @@ public:
 
 private:
     zokglyphs::GlyphCoverage Draw(const CategorySource& source, int faceIndex, int size);
+    // Whether `face` draws cell (size index, variant index) of its family's grid.
+    bool TakesCell(int face, int sizeIndex, int variantIndex) const;
     std::vector<std::unique_ptr<zokglyphs::Renderer>> renderers_;
+    std::vector<double> familyWeight_;    // per face
+    std::vector<int> family_;             // per face: index of its family
+    std::vector<int> familySize_;         // per face: faces in its family
+    std::vector<int> rankInFamily_;       // per face
+    std::vector<uint64_t> familySeed_;    // per face: from the family name
+    std::vector<std::vector<int>> familyFaces_;
     std::vector<int16_t> runStore_;
     std::vector<int16_t*> runLines_;
 

@@ -46,8 +46,41 @@ int DrawScanSize(uint64_t seed) {
   return kScanMinPixelSize + static_cast<int>(rng.Next() % (kScanMaxPixelSize - kScanMinPixelSize + 1));
 }
 
-Glyph Degrade(const GlyphCoverage& cov, const ScanDegradation& d) {
-  if (!cov.ok) return Glyph{};
+GlyphCoverage TrimToInk(const GlyphCoverage& cov, int margin) {
+  if (!cov.ok || margin < 0) return cov;
+  int x0 = cov.width, y0 = cov.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < cov.height; ++y) {
+    const float* row = cov.v.data() + static_cast<size_t>(y) * cov.width;
+    for (int x = 0; x < cov.width; ++x) {
+      if (row[x] <= 0.0f) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < 0) return cov;
+  GlyphCoverage out = cov;
+  const int left = x0 - margin, top = y0 - margin;
+  out.width = x1 - x0 + 1 + 2 * margin;
+  out.height = y1 - y0 + 1 + 2 * margin;
+  out.v.assign(static_cast<size_t>(out.width) * out.height, 0.0f);
+  for (int y = 0; y < out.height; ++y) {
+    const int sy = y + top;
+    if (sy < 0 || sy >= cov.height) continue;
+    for (int x = 0; x < out.width; ++x) {
+      const int sx = x + left;
+      if (sx >= 0 && sx < cov.width) out.v[static_cast<size_t>(y) * out.width + x] = cov.v[static_cast<size_t>(sy) * cov.width + sx];
+    }
+  }
+  out.emLeft = cov.emLeft - left;
+  out.emTop = cov.emTop - top;
+  return out;
+}
+
+Glyph Degrade(const GlyphCoverage& whole, const ScanDegradation& d) {
+  if (!whole.ok) return Glyph{};
+  const GlyphCoverage cov = TrimToInk(whole, kScanTrimMargin);
   Coverage canvas(cov.width, cov.height);
   canvas.v = cov.v;
   const double rotation = std::clamp(d.rotationDeg, -kScanMaxRotationDeg, kScanMaxRotationDeg);

@@ -16,6 +16,13 @@
 //                            dots (8-14 pt at 200-300 dpi) by seed.
 //   Degrade(coverage, d)     the 1-bit glyph cropped to its ink box, like
 //                            Renderer::Finish; no ink when nothing is left.
+//                            It works on the coverage trimmed to the drawing
+//                            (TrimToInk), so the rotation turns about the
+//                            centre of the drawing.
+//   TrimToInk(coverage, m)   the coverage cut to the box of its non-zero
+//                            dots grown by m dots (the em square keeps its
+//                            place): the raster steps then cost what the
+//                            glyph covers, not the whole canvas.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +37,9 @@ constexpr double kScanMaxRotationDeg = 1.5;   // either way
 constexpr int kScanMaxBlurPasses = 2;
 constexpr int kScanMaxSpecks = 6;             // dots per glyph
 constexpr int kScanSpeckMargin = 2;           // dots beyond the ink box
+// Room the steps need around the drawing: blur and dilation spread 3 dots,
+// the specks 2, a 1.5 degree turn of a 64-dot glyph moves a corner 1.2.
+constexpr int kScanTrimMargin = 6;            // dots
 
 enum class Morph : int8_t { None = 0, Erode = -1, Dilate = 1 };
 
@@ -46,5 +56,6 @@ struct ScanDegradation {
 ScanDegradation DrawScanDegradation(uint64_t seed);
 int DrawScanSize(uint64_t seed);
 Glyph Degrade(const GlyphCoverage& coverage, const ScanDegradation& degradation);
+GlyphCoverage TrimToInk(const GlyphCoverage& coverage, int margin);
 
 }  // namespace zokglyphs
