@@ -138,6 +138,16 @@ TEST_F(VerifyRules, RenderedFamiliesSelectTheirOwnCode) {
     }
 }
 
+// The pair rule's fall-back to ソ is for a close call the test could not
+// settle; a classifier sure of ゾ (second distance far behind, so the test
+// does not look at the box) keeps it.
+TEST_F(VerifyRules, SureVoicedSoIsNotTurnedIntoSo) {
+    Rendered r = Render(U'ゾ');
+    SetCandidates(&r.rec, {0x835D, 0x835C}, 100);
+    VerifyLookAlikes(&r.rec, kLineSize);
+    EXPECT_EQ(SelectedCode(r.rec), 0x835D);
+}
+
 TEST_F(VerifyRules, LambdaWithInkLowInTheMiddleBecomesA) {
     Rendered a = Render(U'Ａ');
     SetCandidates(&a.rec, {0x83A9, 0x8285});

@@ -395,7 +395,9 @@ void VoicedPairRule(_ZOK_CandInf* rec) {
     const int c = VoicingMarkClass(1, 0, t, 1, rec);
     if (c == kVoicePlain) SelectCandCode(rec, plain);
     else if (c == kVoiceVoiced || c == kVoiceSemi) SelectCandCode(rec, uint16_t(plain + 1));
-    else if (plain == kKataSo) SelectCandCode(rec, plain);
+    // No mark found in the box: ソ. A classifier sure of its first code
+    // (the distances too far apart for the test to look) keeps it.
+    else if (plain == kKataSo && DistanceGap(rec) <= kVoicingDistanceSlack) SelectCandCode(rec, plain);
 }
 
 }  // namespace

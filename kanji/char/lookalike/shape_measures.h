@@ -19,6 +19,10 @@ constexpr int kNoDecision = 99;
 constexpr int kVoicePlain = 7;
 constexpr int kVoiceVoiced = 8;
 constexpr int kVoiceSemi = 9;
+// VoicingMarkClass looks at the box only when the record's second distance
+// is within this many units of its first; further apart, the classifier's
+// choice stands and the answer is kNoDecision.
+constexpr int kVoicingDistanceSlack = 40;
 
 // The page dot at frame position (x, y): 1 black, 0 white or off the page.
 int PixelInBox(int x, int y);

@@ -13,7 +13,6 @@ namespace shape {
 namespace {
 
 constexpr int kMaxSide = 405;       // boxes larger than this are not examined
-constexpr int kDistanceSlack = 40;  // a second candidate further away: no doubt to settle
 
 bool IsIn(uint16_t code, std::initializer_list<uint16_t> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -59,7 +58,7 @@ bool StrokePair(const std::vector<int>& p, int q) {
 int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* record) {
     if (!record) return kNoDecision;
     const int d1 = record->nominee[0].score, d2 = record->nominee[1].score;
-    if (d2 - d1 > kDistanceSlack) return kNoDecision;
+    if (d2 - d1 > kVoicingDistanceSlack) return kNoDecision;
     const int W = RecogBox.width, H = RecogBox.height;
     const int pw = RecogBox.paddedWidth, y0 = RecogBox.shiftY;
     const uint16_t code = record->nominee[0].code;
