@@ -129,6 +129,14 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
             int best = -1, most = 0;
             for (const auto& [r, n] : count)
                 if (n > most) most = n, best = r;
+            if (best >= 0)
+                for (int i = 0; flat[best].region->rects && i < flat[best].region->rectCount; ++i) {
+                    const ZOK_RECT& q = flat[best].region->rects[i];
+                    char rect[80];
+                    std::snprintf(rect, sizeof rect, "; #%d rect %d,%d-%d,%d", best, q.x, q.y, q.x + q.width - 1,
+                                  q.y + q.height - 1);
+                    text += rect;
+                }
             int shown = 0;
             for (size_t g = 0; g < line.centres.size() && shown < kGlyphsShown; ++g) {
                 const Point& p = line.centres[g];
