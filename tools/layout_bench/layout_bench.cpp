@@ -224,8 +224,9 @@ int main(int argc, char** argv) {
                     }
                     char kindName[64];
                     std::snprintf(kindName, sizeof kindName, "%s/turn%.1f", name.c_str(), std::fabs(turns[i]));
-                    const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + where, why);
-                    add(kindName, where + (turns[i] < 0 ? " -" : " +"), ts);
+                    const std::string turnedWhere = where + (turns[i] < 0 ? " -" : " +");
+                    const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + turnedWhere, why);
+                    add(kindName, turnedWhere, ts);
                     turned.Add(ts);
                 }
             }
