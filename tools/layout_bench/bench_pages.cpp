@@ -62,24 +62,29 @@ constexpr int kCellCount = sizeof kCells / sizeof kCells[0];
 int DotsOf(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / kMillimetresPerInch)); }
 
 // The text broken into lines of `perLine` characters (all full-width, one
-// em each) by line ends; a stop or comma that would open a line hangs at
-// the end of the line before, as Japanese setting does.
+// em each) by line ends. A stop or comma never opens a line: the character
+// before it goes down to the next line with it, as Japanese setting pushes
+// it out, so that no line passes the column.
 std::string BrokenLines(const std::string& utf8, int perLine) {
     std::u32string text;
-    if (perLine <= 0 || !zokglyphs::DecodeUtf8(utf8, &text)) return utf8;
-    std::u32string out;
-    int onLine = 0;
+    if (perLine <= 1 || !zokglyphs::DecodeUtf8(utf8, &text)) return utf8;
+    std::vector<std::u32string> lines(1);
     for (char32_t c : text) {
-        const bool hangs = c == U'。' || c == U'、';
-        if (onLine >= perLine && !hangs) {
-            out += U'\n';
-            onLine = 0;
+        if (static_cast<int>(lines.back().size()) >= perLine) {
+            lines.emplace_back();
+            if (c == U'。' || c == U'、') {
+                std::u32string& before = lines[lines.size() - 2];
+                lines.back() += before.back();
+                before.pop_back();
+            }
         }
-        out += c;
-        ++onLine;
+        lines.back() += c;
     }
     std::string back;
-    for (char32_t c : out) back += zokglyphs::Utf8Of(c);
+    for (size_t l = 0; l < lines.size(); ++l) {
+        if (l > 0) back += '\n';
+        for (char32_t c : lines[l]) back += zokglyphs::Utf8Of(c);
+    }
     return back;
 }
 

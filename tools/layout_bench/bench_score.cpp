@@ -2,6 +2,7 @@
 #include "tools/layout_bench/bench_score.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -11,6 +12,7 @@ namespace {
 constexpr int16_t kKindHorizontal = 0, kKindVertical = 1, kKindTable = 3;
 constexpr int16_t kReverseMark = 0x80;      // added by the white-on-black pass
 constexpr double kTableCover = 0.9;         // share of the grid a table region covers
+constexpr int kGlyphsShown = 3;             // glyphs described per missed line
 
 struct FlatRegion {
     const _ZOK_REGN* region;
@@ -58,6 +60,22 @@ bool TableFound(const std::vector<FlatRegion>& flat, const zokglyphs::PageBox& g
     return false;
 }
 
+// "what N at x1,y1-x2,y2".
+std::string Describe(const char* what, size_t n, const zokglyphs::PageBox& b) {
+    char text[128];
+    std::snprintf(text, sizeof text, "%s %zu at %d,%d-%d,%d", what, n, b.x1, b.y1, b.x2, b.y2);
+    return text;
+}
+
+// A region's kind as a suffix: h, v (text), f, t, s, r (separator), with
+// "w" for the white-on-black pass.
+std::string Kind(const FlatRegion& r) {
+    static const char* const kNames[] = {"h", "v", "f", "t", "s", "r"};
+    std::string k = r.kind >= 0 && r.kind <= 5 ? kNames[r.kind] : std::to_string(r.kind);
+    if (r.region->type & kReverseMark) k += "w";
+    return "(" + k + ")";
+}
+
 }  // namespace
 
 void Score::Add(const Score& o) {
@@ -73,7 +91,7 @@ void Score::Add(const Score& o) {
     seconds += o.seconds;
 }
 
-Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds) {
+Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, std::vector<std::string>* misses) {
     Score s;
     s.pages = 1;
     s.seconds = seconds;
@@ -103,6 +121,35 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds) {
         ++s.lines;
         s.linesInOne += lineInOne[l];
         s.linesLost += 2 * inAny < static_cast<int>(line.centres.size());
+        if (misses && !lineInOne[l]) {
+            std::string text = Describe("line", l, line.ink) + " (" + RoleName(page.paragraphs[line.paragraph].role) +
+                               ", " + std::to_string(line.centres.size()) + " glyphs): text regions";
+            for (const auto& [r, n] : count) text += " #" + std::to_string(r) + Kind(flat[r]) + "x" + std::to_string(n);
+            // The glyphs outside the region holding most of them.
+            int best = -1, most = 0;
+            for (const auto& [r, n] : count)
+                if (n > most) most = n, best = r;
+            if (best >= 0)
+                for (int i = 0; flat[best].region->rects && i < flat[best].region->rectCount; ++i) {
+                    const ZOK_RECT& q = flat[best].region->rects[i];
+                    char rect[80];
+                    std::snprintf(rect, sizeof rect, "; #%d rect %d,%d-%d,%d", best, q.x, q.y, q.x + q.width - 1,
+                                  q.y + q.height - 1);
+                    text += rect;
+                }
+            int shown = 0;
+            for (size_t g = 0; g < line.centres.size() && shown < kGlyphsShown; ++g) {
+                const Point& p = line.centres[g];
+                if (best >= 0 && Holds(flat[best].region, p)) continue;
+                char at[64];
+                std::snprintf(at, sizeof at, "; glyph %zu at %.0f,%.0f in", g, p.x, p.y);
+                text += at;
+                for (size_t r = 0; r < flat.size(); ++r)
+                    if (Holds(flat[r].region, p)) text += " #" + std::to_string(r) + Kind(flat[r]);
+                ++shown;
+            }
+            misses->push_back(text);
+        }
     }
 
     std::vector<int> mainRegion(page.paragraphs.size(), -1);
@@ -132,10 +179,17 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds) {
             for (int l : para.lines) all = all && lineInOne[l];
             s.bandsFound += all && held[p].size() == 1;
         }
+        bool next = true;  // q is the next paragraph found after p
         for (size_t q = p + 1; q < page.paragraphs.size(); ++q) {
             if (page.paragraphs[q].role == Role::kCell || mainRegion[p] < 0 || mainRegion[q] < 0) continue;
             ++s.pairs;
             s.orderErrors += mainRegion[p] > mainRegion[q];
+            if (misses && next && mainRegion[p] > mainRegion[q])
+                misses->push_back(Describe("paragraph", p, para.box) + " " + RoleName(para.role) + " in #" +
+                                  std::to_string(mainRegion[p]) + " comes after the next one, " +
+                                  Describe("paragraph", q, page.paragraphs[q].box) + " in #" +
+                                  std::to_string(mainRegion[q]));
+            next = false;
         }
     }
     std::map<int, std::set<int>> columnsOf;  // region -> columns of the glyphs it holds

@@ -17,6 +17,9 @@
 //   direction; a table when a table region's rectangle holds the centre of
 //   the grid and covers nine tenths of it.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/basis/region_record.h"
 #include "tools/layout_bench/bench_pages.h"
 
@@ -37,9 +40,12 @@ struct Score {
     void Add(const Score& other);
 };
 
-// Scores the tree (may be null) against the page's truth; `status` is the
-// layout call's status, `seconds` its time.
-Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds);
+// Scores the tree (may be null) against the page's truth; `seconds` is the
+// layout call's time. With `misses`, every line not in one region of its
+// direction and every paragraph read after the next one is described there
+// (regions named by their index in reading order).
+Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds,
+                std::vector<std::string>* misses = nullptr);
 // True when one text region of the tree (may be null) of the paragraph's
 // direction holds all the glyphs of the paragraph.
 bool HoldsParagraph(const BenchPage& page, int paragraph, const _ZOK_REGN* tree);

@@ -1,11 +1,12 @@
 // layout_bench: how well layout analysis finds the lines, paragraphs,
 // headings, bands and tables of rendered pages, and in which order.
 //
-//   layout_bench [designs] [dpis] [-v] [-c cache-dir] [-d page-dir]
+//   layout_bench [designs] [dpis] [-v] [-w] [-c cache-dir] [-d page-dir]
 //
 // designs is "design[,design]" (default: two training designs, ipa-mincho
 // and noto-sans, and two held out of the dictionaries, sawarabi-gothic and
-// sawarabi-mincho); dpis is "300,200" by default; -v prints every page;
+// sawarabi-mincho); dpis is "300,200" by default; -v prints every page,
+// -w also every line missed and paragraph read too late (see bench_score.h);
 // -c keeps the turned pages in a directory and reuses them (ImageMagick's
 // turns take most of the bench's time, and the pages do not change); -d
 // writes every straight page there as PBM (kind_design_dpi.pbm).
@@ -91,7 +92,7 @@ std::vector<std::string> Split(const std::string& list) {
 }
 
 // One layout call on the whole page, scored.
-Score Run(const BenchPage& page, uint16_t mode) {
+Score Run(const BenchPage& page, uint16_t mode, const std::string& name, bool why) {
     ZOK2LayoutSetResolution(page.dpi);
     ZOKSetLayoutMode(static_cast<int16_t>(mode));
     ZOKSetReverseMode(1);
@@ -100,7 +101,10 @@ Score Run(const BenchPage& page, uint16_t mode) {
     const auto start = std::chrono::steady_clock::now();
     const int status = ZOK2LayoutRecog(&page.page.image(), &whole, &tree);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    Score s = layoutbench::ScorePage(page, status == 0 ? tree : nullptr, seconds);
+    std::vector<std::string> misses;
+    Score s = layoutbench::ScorePage(page, status == 0 ? tree : nullptr, seconds, why ? &misses : nullptr);
+    if (why && status != 0) std::printf("  %s: status %d\n", name.c_str(), status);
+    for (const std::string& m : misses) std::printf("  %s: %s\n", name.c_str(), m.c_str());
     ZOK2FreeRegionInf(tree);
     // Each band again as the searched rectangle.
     for (size_t p = 0; p < page.paragraphs.size(); ++p) {
@@ -145,12 +149,14 @@ void PrintRow(const std::string& name, const Score& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false;
+    bool verbose = false, why = false;
     std::string cache, dump;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "-v")
             verbose = true;
+        else if (std::string(argv[i]) == "-w")
+            why = verbose = true;
         else if (std::string(argv[i]) == "-c" && i + 1 < argc)
             cache = argv[++i];
         else if (std::string(argv[i]) == "-d" && i + 1 < argc)
@@ -162,7 +168,7 @@ int main(int argc, char** argv) {
     std::vector<int> dpis;
     for (const std::string& d : Split(args.size() > 1 ? args[1] : kDefaultDpis)) dpis.push_back(std::atoi(d.c_str()));
     if (designs.empty() || dpis.empty()) {
-        std::fprintf(stderr, "usage: layout_bench [designs] [dpis] [-v] [-c cache-dir] [-d page-dir]\n");
+        std::fprintf(stderr, "usage: layout_bench [designs] [dpis] [-v] [-w] [-c cache-dir] [-d page-dir]\n");
         return 2;
     }
     const std::string dir = testkit::ScratchDir("layout_bench-" + std::to_string(getpid()));
@@ -197,7 +203,7 @@ int main(int argc, char** argv) {
                 const std::string name = layoutbench::PageKindName(kind);
                 if (!dump.empty())
                     testkit::WritePbm(dump + "/" + name + "_" + design + "_" + std::to_string(dpi) + ".pbm", page.page);
-                const Score s = Run(page, 0);
+                const Score s = Run(page, 0, name + " " + where, why);
                 add(name, where, s);
                 clean.Add(s);
                 bySet[std::to_string(dpi) + " dpi " + design].Add(s);
@@ -205,7 +211,7 @@ int main(int argc, char** argv) {
                 if (columns) columnsClean.Add(s);
                 if (!columns) continue;
                 const bool vertical = kind == PageKind::kVertical || kind == PageKind::kVerticalTiers;
-                const Score g = Run(page, kModeDirectionGiven | (vertical ? kModeGivenVertical : 0));
+                const Score g = Run(page, kModeDirectionGiven | (vertical ? kModeGivenVertical : 0), name + "/given " + where, why);
                 add(name + "/given", where, g);
                 given.Add(g);
                 if (!haveMagick || kind == PageKind::kVerticalTiers) continue;
@@ -218,8 +224,9 @@ int main(int argc, char** argv) {
                     }
                     char kindName[64];
                     std::snprintf(kindName, sizeof kindName, "%s/turn%.1f", name.c_str(), std::fabs(turns[i]));
-                    const Score ts = Run(turnedPages[i], 0);
-                    add(kindName, where + (turns[i] < 0 ? " -" : " +"), ts);
+                    const std::string turnedWhere = where + (turns[i] < 0 ? " -" : " +");
+                    const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + turnedWhere, why);
+                    add(kindName, turnedWhere, ts);
                     turned.Add(ts);
                 }
             }
