@@ -17,7 +17,10 @@ struct TrainOptions {
     int d = 128;                // projected dimension
     int k = 20;                 // eigenvectors per category
     int a = 500, b = 500;       // prior constants of the distance
-    double deltaFactor = 0.5;   // x0 = factor x mean variance per dimension
+    // x0 = factor x mean variance per dimension. With the degraded samples the
+    // variances grow; 0.3 keeps the gap between the first two distances of a
+    // right reading where the re-check's absolute margins expect it.
+    double deltaFactor = 0.3;
     double offsetFactor = 0.5;  // share of each category's own-sample level levelled out
     double maxNorm = 1.3;       // largest projected norm of a training sample
     int threads = 4;
