@@ -11,6 +11,7 @@ packages=(
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
+  fonts-vlgothic
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -35,7 +35,6 @@ constexpr int kPadRows = 3;     // blank rows above and below
 constexpr int kBoxMargin = 2;   // dots added around each ink component's box
 constexpr int kSpareRows = 16;  // zeroed rows kept below the working images
 constexpr int kBlockDots = 8;   // side of the block fill's blocks
-constexpr int kReversedLuma = 100;
 constexpr int kEmptyBlockGrey = 128;   // grey of a block without paper dots
 constexpr int kChromaCloseness = 40;   // |ΔCb| + |ΔCr| up to which the remembered colour is kept
 constexpr int kGreyPaletteEntries = 256;

@@ -3,9 +3,9 @@
 //
 //   layout_bench [designs] [dpis] [-v] [-w] [-c cache-dir] [-d page-dir]
 //
-// designs is "design[,design]" (default: two training designs, ipa-mincho
-// and noto-sans, and two held out of the dictionaries, sawarabi-gothic and
-// sawarabi-mincho); dpis is "300,200" by default; -v prints every page,
+// designs is "design[,design]" (default: three training designs, ipa-mincho,
+// noto-sans and sawarabi-gothic, and vl-gothic, held out of the
+// dictionaries); dpis is "300,200" by default; -v prints every page,
 // -w also every line missed and paragraph read too late (see bench_score.h);
 // -c keeps the turned pages in a directory and reuses them (ImageMagick's
 // turns take most of the bench's time, and the pages do not change); -d
@@ -59,18 +59,13 @@ constexpr double kTurnedInOneTarget = 0.98;
 const double kTurns[] = {0.5, -0.5, 1.0, -1.0, 1.5, -1.5};  // degrees, clockwise
 const PageKind kKinds[] = {PageKind::kOneColumn, PageKind::kTwoColumns, PageKind::kVertical,
                            PageKind::kVerticalTiers, PageKind::kBands, PageKind::kTable};
-constexpr const char* kDefaultDesigns = "ipa-mincho,noto-sans,sawarabi-gothic,sawarabi-mincho";
+constexpr const char* kDefaultDesigns = "ipa-mincho,noto-sans,sawarabi-gothic,vl-gothic";
 constexpr const char* kDefaultDpis = "300,200";
 
 // Faces of designs that the dictionaries were not made from, for when the
 // font list does not name them.
 const zokglyphs::FontFace kHeldOutFaces[] = {
-    {"/usr/share/fonts/truetype/sawarabi-gothic/sawarabi-gothic-medium.ttf", 0, "Sawarabi Gothic", "sawarabi-gothic",
-     "fonts-sawarabi-gothic", false},
-    {"/usr/share/fonts/truetype/sawarabi-mincho/sawarabi-mincho-medium.ttf", 0, "Sawarabi Mincho", "sawarabi-mincho",
-     "fonts-sawarabi-mincho", false},
-    {"/usr/share/fonts/truetype/konatu/Konatu.ttf", 0, "Konatu", "konatu", "fonts-konatu", false},
-    {"/usr/share/fonts/truetype/ipamj/ipamjm.ttf", 0, "IPAmjMincho", "ipamj-mincho", "fonts-ipamj-mincho", false},
+    {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", 0, "VL Gothic", "vl-gothic", "fonts-vlgothic", false},
 };
 
 bool FaceOf(const std::string& design, zokglyphs::FontFace* face) {

@@ -31,7 +31,8 @@
 
 namespace {
 
-const char* const kUnseenFont = "/usr/share/fonts/truetype/sawarabi-mincho/sawarabi-mincho-medium.ttf";
+// A design the dictionaries are never trained on (fonts-vlgothic).
+const char* const kUnseenFont = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
 const std::vector<int> kDpis = {200, 300, 400};
 const std::vector<std::string> kPoints = {"9", "10.5", "12"};
 
@@ -116,8 +117,8 @@ int main(int argc, char** argv) {
     const std::string pageDir = outDir + "/pages";
     if (!Run("mkdir -p " + Quoted(pageDir))) return 1;
     std::vector<Design> designs = {{"ipa-gothic", "--design ipa-gothic"}};
-    if (std::ifstream(kUnseenFont)) designs.push_back({"sawarabi-mincho", std::string("--font ") + kUnseenFont});
-    else std::fprintf(stderr, "bench_host: %s is missing (fonts-sawarabi-mincho): unseen design left out\n", kUnseenFont);
+    if (std::ifstream(kUnseenFont)) designs.push_back({"vl-gothic", std::string("--font ") + kUnseenFont});
+    else std::fprintf(stderr, "bench_host: %s is missing (fonts-vlgothic): unseen design left out\n", kUnseenFont);
 
     std::vector<std::string> inputs = {"tif", "png"};
     std::vector<const ToolInput*> made;
