@@ -65,7 +65,8 @@ constexpr const char* kDefaultDpis = "300,200";
 // Faces of designs that the dictionaries were not made from, for when the
 // font list does not name them.
 const zokglyphs::FontFace kHeldOutFaces[] = {
-    {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", 0, "VL Gothic", "vl-gothic", "fonts-vlgothic", false},
+    {"/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf", 0, "VL Gothic", "vl-gothic", "fonts-vlgothic", false,
+     "vl-gothic"},
 };
 
 bool FaceOf(const std::string& design, zokglyphs::FontFace* face) {
