@@ -86,7 +86,8 @@ void CsKeepGoodAlternatives(_LNINF* region, int base, _ZOK_CandInf* head, _ZOK_C
                             int count, int k, uint16_t prev, uint16_t mask, ZOK_RECT* rect, int code,
                             const ZOK_IMAGE* image);
 // Sends merge alternatives of the decided group of several boxes after q
-// when q carries the mask bits and no candidate of that group does.
+// when q carries the mask bits and no candidate of that group does; the box
+// after q waits for them only when some were made and sent.
 void CsReopenNextGroup(_LNINF* region, int base, _ZOK_CandInf* q, _BSBOX** boxes, int count, uint16_t mask,
                        ZOK_RECT* rect, int code, const ZOK_IMAGE* image);
 

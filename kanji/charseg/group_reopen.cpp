@@ -127,9 +127,13 @@ void CsReopenNextGroup(_LNINF* region, int base, _ZOK_CandInf* q, _BSBOX** boxes
     for (const _ZOK_CandInf* c = head; c; c = c->alt)
         if (c->flags & mask) return;
     _ZOK_CandInf* alts = CsMergeAlternatives(head, region, boxes, count, b, rect, code);
-    ++csDecisionTally.reopenedNext;
     const auto send = CsTwin(csRecognizeBoxByCode, code);
-    for (_ZOK_CandInf* a = alts; a && send; a = a->alt) send(region, b, a, image);
+    // Without a merge alternative nothing comes back for box b: it stays
+    // decided, or its group would wait for results that never come and be
+    // left unresolved when the piece ends.
+    if (!alts || !send) return;
+    ++csDecisionTally.reopenedNext;
+    for (_ZOK_CandInf* a = alts; a; a = a->alt) send(region, b, a, image);
     segcount[b] = kBoxMergesOut;
 }
 
