@@ -14,6 +14,7 @@
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tests/layout/layout_fixture.h"
 
 namespace {
 constexpr int kDpi = 300;
@@ -21,17 +22,6 @@ constexpr int kPageWidth = 1800, kPageHeight = 1400;  // dots
 constexpr int kLeft = 200, kTop = 150, kTextWidth = 1400;
 constexpr double kBodyPoints = 10.5;
 constexpr double kTitleScale = 1.4, kHeadingScale = 1.15;
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
 
 // Sets the text at (kLeft, *y) and moves *y below it; a band is the text's
 // box grown by a third of an em, inverted. False when it cannot be set.
@@ -83,7 +73,7 @@ testkit::Bitmap MakePage(std::vector<int>* tops) {
 }  // namespace
 
 TEST(BandOrder, BandsReadWhereTheyStand) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     std::vector<int> tops;
     testkit::Bitmap page = MakePage(&tops);
     if (page.width() == 0) GTEST_SKIP() << "no Japanese font installed";

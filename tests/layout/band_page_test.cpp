@@ -22,6 +22,7 @@
 #include "tests/kit/turned_pages.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tests/layout/layout_fixture.h"
 
 namespace {
 constexpr double kBodyPoints = 10.5;
@@ -31,17 +32,6 @@ constexpr int kPageHeight = 1500;
 constexpr int kLeft = 200;         // dots at 300 dpi
 constexpr int kTop = 150;
 constexpr int kTextWidth = 1400;   // dots at 300 dpi
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
 
 struct Box {
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive page dots
@@ -166,7 +156,7 @@ constexpr int kWhiteOnBlackHorizontal = kBlockHorizontalText + kReversePassMark;
 }  // namespace
 
 TEST(BandPage, WholePageCallGivesEveryBandAsText) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const auto& fonts = zokglyphs::TrainingFonts();
     if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
     g_layoutMode = 0;
@@ -190,7 +180,7 @@ TEST(BandPage, WholePageCallGivesEveryBandAsText) {
 }
 
 TEST(BandPage, BandAsSearchedRectangleGivesItsText) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const auto& fonts = zokglyphs::TrainingFonts();
     if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
     g_layoutMode = 0;
@@ -210,7 +200,7 @@ TEST(BandPage, BandAsSearchedRectangleGivesItsText) {
 }
 
 TEST(BandPage, BandsAreReadWhereTheyStand) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const auto& fonts = zokglyphs::TrainingFonts();
     if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
     g_layoutMode = 0;
@@ -235,7 +225,7 @@ TEST(BandPage, BandsAreReadWhereTheyStand) {
 // Two bands one above the other: the inverted page shows their texts an em
 // or so apart with black paper between, which no block may be merged across.
 TEST(BandPage, StackedBandsStayApart) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const auto& fonts = zokglyphs::TrainingFonts();
     if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
     g_layoutMode = 0;
@@ -258,7 +248,7 @@ TEST(BandPage, StackedBandsStayApart) {
 // Bold type at 200 dpi has counters large enough to outlive the noise
 // erasure of the inverted pass.
 TEST(BandPage, BoldProseHasNoWhiteOnBlackText) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({"noto-sans"});
     const zokglyphs::FontFace* bold = nullptr;
     for (const zokglyphs::FontFace& f : faces)

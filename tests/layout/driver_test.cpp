@@ -12,17 +12,6 @@
 #include "tests/layout/layout_fixture.h"
 
 namespace {
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
-
 // Two rows of blocky "characters" (solid squares with a hole) on a page.
 testkit::Bitmap TextPage(int w, int h, int size, int rows, int perRow, int x0, int y0) {
     testkit::Bitmap page(w, h);
@@ -53,7 +42,7 @@ TEST(LayoutDriver, BadArguments) {
 }
 
 TEST(LayoutDriver, BlankPageHasNoRegion) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     testkit::Bitmap page(400, 300);
     ZOK_RECT rect{0, 0, 400, 300};
     _ZOK_REGN* out = reinterpret_cast<_ZOK_REGN*>(0x1);
@@ -67,7 +56,7 @@ TEST(LayoutDriver, BlankPageHasNoRegion) {
 }
 
 TEST(LayoutDriver, TextLinesGiveHorizontalText) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     g_reverseMode = 0;
     for (int dpi : {300, 200}) {
         imgResolution = dpi;
@@ -87,7 +76,7 @@ TEST(LayoutDriver, TextLinesGiveHorizontalText) {
 }
 
 TEST(LayoutDriver, ReverseModeAndRelabelling) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     imgResolution = 300;
     g_reverseMode = 1;
     g_layoutMode = kModeRelabel;
@@ -104,7 +93,7 @@ TEST(LayoutDriver, ReverseModeAndRelabelling) {
 }
 
 TEST(LayoutDriver, MemoryFailuresFreeEverything) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     imgResolution = 300;
     g_reverseMode = 1;
     testkit::Bitmap page = TextPage(400, 200, 40, 2, 6, 20, 20);
@@ -126,7 +115,7 @@ TEST(LayoutDriver, MemoryFailuresFreeEverything) {
 }
 
 TEST(LayoutDriver, ResolutionWrappersAndSettings) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     ZOK2LayoutSetResolution(240);
     EXPECT_EQ(ZOK2LayoutGetResolution(), 240);
     EXPECT_EQ(ZOKSetLayoutMode(static_cast<int16_t>(0x8001)), 0);
@@ -139,7 +128,7 @@ TEST(LayoutDriver, ResolutionWrappersAndSettings) {
 }
 
 TEST(LayoutDriver, WhiteOnBlackTextFoundByTheReversePass) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     imgResolution = 300;
     g_layoutMode = 0;
     // A black panel with white "characters" (white squares with a black

@@ -12,24 +12,16 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
 #include "tests/kit/turned_pages.h"
+#include "tests/layout/layout_fixture.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace {
 constexpr int kPageWidth = 1700, kPageHeight = 900;  // dots at 300 dpi
 constexpr int kMargin = 100;
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-    }
-};
 }  // namespace
 
 TEST(GivenDirection, TwoColumnsStayApart) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     const auto& fonts = zokglyphs::TrainingFonts();
     if (fonts.empty()) GTEST_SKIP() << "no Japanese font installed";
     testkit::TextPageLayout pageLayout;

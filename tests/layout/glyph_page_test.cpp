@@ -14,6 +14,7 @@
 #include "platform/basis/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
+#include "tests/layout/layout_fixture.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace {
@@ -25,17 +26,6 @@ constexpr int kTextTop = 100;
 constexpr int kRuleY = 600;
 constexpr int kRuleThickness = 20;
 constexpr int kFigureTop = 680;
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
 
 void Blit(testkit::Bitmap& page, const zokglyphs::Glyph& g, int x, int y) {
     for (int r = 0; r < g.height; ++r)
@@ -90,7 +80,7 @@ std::vector<const _ZOK_REGN*> Regions(const _ZOK_REGN* tree, bool skipReverse) {
 }  // namespace
 
 TEST(GlyphPage, ColumnsFigureAndRule) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     testkit::Bitmap page = MakePage();
     if (page.width() == 0) GTEST_SKIP() << "no Japanese font installed";
     imgResolution = 300;

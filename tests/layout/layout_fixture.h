@@ -6,10 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "kanji/charseg/seg_limits.h"
+#include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
 #include "tests/kit/page_builder.h"
 
 namespace layouttest {
+
+// Puts the process-wide resolution, layout mode and reverse mode back when a
+// test that sets them ends, so that the cases of one program stay apart.
+struct PageSettingsGuard {
+    int32_t resolution = imgResolution;
+    uint16_t mode = g_layoutMode;
+    int reverse = g_reverseMode;
+    ~PageSettingsGuard() {
+        imgResolution = resolution;
+        g_layoutMode = mode;
+        g_reverseMode = reverse;
+    }
+};
 
 class WorkScope {
 public:

@@ -16,6 +16,7 @@
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tests/layout/layout_fixture.h"
 
 namespace {
 constexpr int kDpi = 300;
@@ -28,15 +29,6 @@ constexpr int kChapterGap = 20, kTitleGap = 80, kHeadingGap = 30, kParagraphGap 
 const char* const kProse =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
     "ニャーニャー泣いていた事だけは記憶している。";
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-    }
-};
 
 // Sets the text at the size and pastes it with its top left at (x, y);
 // returns the height set, or -1 when the text cannot be set.
@@ -84,7 +76,7 @@ testkit::Bitmap MakePage() {
 }  // namespace
 
 TEST(TitleColumns, LeftColumnReadBeforeRight) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     testkit::Bitmap page = MakePage();
     if (page.width() == 0) GTEST_SKIP() << "no Japanese font installed";
     imgResolution = kDpi;

@@ -18,6 +18,7 @@
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tests/layout/layout_fixture.h"
 
 namespace {
 constexpr int kDpi = 300;
@@ -32,17 +33,6 @@ const char* const kHeadings[2] = {"頁の構成について", "段と行の読�
 const char kBody[] =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で"
     "ニャーニャー泣いていた事だけは記憶している。吾輩はここで始めて人間というものを見た。";
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
 
 struct Box {
     int x1 = 0, y1 = 0, x2 = -1, y2 = -1;  // inclusive page dots
@@ -112,7 +102,7 @@ bool Holds(const ZOK_RECT& r, const Box& b) {
 }  // namespace
 
 TEST(TitleOverColumns, TitleAloneAndHeadingsInTheirColumns) {
-    SettingsGuard guard;
+    layouttest::PageSettingsGuard guard;
     std::vector<zokglyphs::FontFace> faces;
     for (const char* design : {"ipa-gothic", "noto-serif"}) {
         const auto of = zokglyphs::FontsOf({design});
