@@ -21,6 +21,16 @@ uint64_t NameSeed(const std::string& name) {
     return h;
 }
 
+// The renderer's options of one plain variant, drawn with the seed.
+zokglyphs::RenderOptions OptionsOf(const Variant& var, uint64_t seed) {
+    zokglyphs::RenderOptions opt;
+    opt.threshold = var.threshold;
+    opt.blurPasses = var.blurPasses;
+    opt.edgeNoise = var.edgeNoise;
+    opt.rotationDeg = var.rotationDeg;
+    opt.seed = seed;
+    return opt;
+}
 }  // namespace
 
 SamplePlan TrainingPlan() {
@@ -164,13 +174,8 @@ int SampleRenderer::RenderPlain(const CategorySource& source, int faceIndex, con
         if (!cov.ok) continue;
         for (size_t v = 0; v < plan.variants.size(); ++v) {
             const Variant& var = plan.variants[v];
-            zokglyphs::RenderOptions opt;
-            opt.threshold = var.threshold;
-            opt.blurPasses = var.blurPasses;
-            opt.edgeNoise = var.edgeNoise;
-            opt.rotationDeg = var.rotationDeg;
-            opt.seed = static_cast<uint64_t>(faceIndex) * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
-            const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, opt);
+            const uint64_t variantSeed = static_cast<uint64_t>(faceIndex) * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
+            const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(cov, OptionsOf(var, variantSeed));
             if (!g.hasInk) continue;
             Features feat;
             FeaturesOf(g, feat);
@@ -201,13 +206,8 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
                 zokglyphs::Glyph g;
                 if (v < plain) {
                     const Variant& var = plan.variants[v];
-                    zokglyphs::RenderOptions opt;
-                    opt.threshold = var.threshold;
-                    opt.blurPasses = var.blurPasses;
-                    opt.edgeNoise = var.edgeNoise;
-                    opt.rotationDeg = var.rotationDeg;
-                    opt.seed = seed * 1000003ull + f * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
-                    g = zokglyphs::Renderer::Finish(cov, opt);
+                    const uint64_t variantSeed = seed * 1000003ull + f * 7919ull + static_cast<uint64_t>(size) * 131ull + v;
+                    g = zokglyphs::Renderer::Finish(cov, OptionsOf(var, variantSeed));
                 } else {
                     const uint64_t drawSeed = (seed * 0x9E3779B97F4A7C15ull) ^ familySeed_[f] ^
                                               (static_cast<uint64_t>(size) << 40) ^ static_cast<uint64_t>(v);
