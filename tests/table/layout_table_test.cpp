@@ -15,6 +15,7 @@
 #include "kanji/layout/region_tree.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
+#include "tests/layout/layout_fixture.h"
 #include "tests/table/table_fixture.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/tablepages/table_pages.h"
@@ -22,17 +23,6 @@
 namespace {
 
 constexpr int kCoverTolerance = 8;  // dots between the region and the table's ink
-
-struct SettingsGuard {
-    int32_t resolution = imgResolution;
-    uint16_t mode = g_layoutMode;
-    int reverse = g_reverseMode;
-    ~SettingsGuard() {
-        imgResolution = resolution;
-        g_layoutMode = mode;
-        g_reverseMode = reverse;
-    }
-};
 
 class LayoutTableTest : public tabletest::TableStateTest {
 protected:
@@ -56,7 +46,7 @@ protected:
         }
     }
     std::vector<ZOK_RECT> TableRegions(const testkit::Bitmap& page, int dpi) {
-        SettingsGuard guard;
+        layouttest::PageSettingsGuard guard;
         imgResolution = dpi;
         g_layoutMode = 0;
         g_reverseMode = 1;
