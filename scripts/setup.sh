@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
+  libqpdf-dev poppler-utils
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
   fonts-vlgothic
 )

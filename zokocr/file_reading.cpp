@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "zokocr/compact_pdf.h"
 #include "zokocr/exit_codes.h"
 #include "zokocr/messages.h"
 #include "zokocr/page_reading.h"
@@ -64,11 +65,20 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     }
     BITMAPINFOHEADER* turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
+    // The PDF comes after the reading and before the page ends: its
+    // pre-processing paints the text out of the page bitmap.
+    int pdfCode = ZOKOCR_EXIT_OK;
+    if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
+        std::string reason;
+        pdfCode = WritePagePdf(options.pdfPath, turned ? turned : loaded->dib, page.xdpi, page.ydpi, {}, &reason);
+        if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
+    }
     ZOKSetOriginalImage(nullptr, 0, 0);
     ZOKFreeImage(turned);
     file->pages.push_back(std::move(page));
     if (outcome == PageOutcome::kNotBuilt) file->stop = true;
-    return outcome == PageOutcome::kRead ? ZOKOCR_EXIT_OK : ZOKOCR_EXIT_RECOGNITION;
+    return std::max(outcome == PageOutcome::kRead ? static_cast<int>(ZOKOCR_EXIT_OK) : ZOKOCR_EXIT_RECOGNITION,
+                    pdfCode);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.orient = true, true; }},
         {"--no-post", "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
+        {"--pdf", "OUT", "also write the page (--page, else page 1) as a compact PDF to OUT",
+         [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},
         {"--dict", "DIR", "read the dictionaries from DIR",
          [](Options& o, const std::string& v) { return o.dictDir = v, !v.empty(); }},
         {"--engine", "DIR", "load the engine (libkanji.so) from DIR",
@@ -173,7 +175,7 @@ std::string UsageText() {
         "\nexit codes:\n"
         "  0  done (also for a page with no text)\n"
         "  2  usage error\n"
-        "  3  a file cannot be read, or its page is refused\n"
+        "  3  a file cannot be read or written, or its page is refused\n"
         "  4  the engine cannot start\n"
         "  5  recognition failed\n";
     return text;

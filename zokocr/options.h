@@ -26,6 +26,7 @@ struct Options {
     bool version = false;
     std::vector<std::string> images;
     std::string outBase;      // empty or "-": standard output
+    std::string pdfPath;      // --pdf: the compact PDF of one page (empty: none)
 };
 
 // Parses argv; false with a reason in *error (no "zokocr: " prefix) for a

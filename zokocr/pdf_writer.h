@@ -1,0 +1,33 @@
+// The compact PDF of one page, written with libqpdf: the page's background
+// as its JPEG bytes (a DCTDecode image) under single-colour 1-bit layers,
+// each an /ImageMask image (Flate-coded, /Decode [1 0] so that a 1 dot is
+// ink) painted in its colour at its rectangle. The page measures
+// width x 72 / xdpi by height x 72 / ydpi points.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "pagehub/include/pagehub.h"
+
+// One page as the writer takes it. The layers are borrowed (ZOKPdfPreProc's
+// records); an empty background gives a page of layers only (a 1-bit page).
+struct CompactPdfPage {
+    int width = 0;  // page dots
+    int height = 0;
+    int xdpi = 0;
+    int ydpi = 0;
+    std::string backgroundJpeg;
+    std::vector<const PdfLayer*> layers;
+};
+
+// The frame of a baseline or progressive JPEG stream: size and components.
+struct JpegFrame {
+    int width = 0;
+    int height = 0;
+    int components = 0;
+};
+// Reads the first start-of-frame marker; false when the bytes hold none.
+bool ReadJpegFrame(const std::string& jpeg, JpegFrame* out);
+
+// Writes the PDF to `path`; false with the reason in *error.
+bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error);
