@@ -2,8 +2,9 @@
 // sample texts (horizontal and vertical) are set by render_page as grey
 // PNG pages; each is read as an 8-bit grey page and, with its lines inked
 // in turn black, red and blue over white, as a 24-bit page. Per page:
-//   - the seconds and the peak resident memory of ZOKPdfPreProc alone (the
-//     peak counter is reset just before the call, /proc/self/clear_refs 5);
+//   - the seconds of ZOKPdfPreProc alone, and the process's peak resident
+//     memory during the call (the peak counter is reset just before it,
+//     /proc/self/clear_refs 5) beside the resident memory before it;
 //   - the text and table regions, the records holding layers, and layers
 //     per region;
 //   - the size of the compact PDF (the host program's own steps, compact_pdf.h)
@@ -18,6 +19,7 @@
 // re-check wrapped (ld --wrap) by a pass-through the bench can turn off;
 // nothing in the front end changes. Built on request, never run by ctest:
 //   cmake --build build/plain --target pdf_bench && build/plain/bin/pdf_bench OUTDIR
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,6 +65,7 @@ constexpr int kFull = 255;
 constexpr int kDibRowAlign = 4;
 constexpr int kLayeredKinds = 2;       // host kinds 0 to 2 get records
 constexpr double kKiB = 1024.0;
+constexpr int kMmapThresholdBytes = 64 * 1024;
 struct Ink {
     uint8_t red, green, blue;
 };
@@ -103,18 +106,24 @@ void ResetPeakMemory() {
     out << "5";
 }
 
-// Samples of a binary PPM (P6, maximum 255); empty when it is not one.
+// The top-left width x height samples of a binary PPM (P6, maximum 255)
+// at least that large; empty when it is not one. pdftoppm may give one
+// row or column more: it rounds the page's size in points up.
 std::vector<uint8_t> PpmSamples(const std::string& bytes, int width, int height) {
     char magic[3] = {};
     int w = 0, h = 0, maxval = 0, used = 0;
     if (std::sscanf(bytes.c_str(), "%2s %d %d %d%n", magic, &w, &h, &maxval, &used) != 4 ||
-        std::string(magic) != "P6" || maxval != kFull || w != width || h != height)
+        std::string(magic) != "P6" || maxval != kFull || w < width || h < height)
         return {};
     const size_t start = static_cast<size_t>(used) + 1;
-    const size_t count = static_cast<size_t>(w) * h * 3;
-    if (bytes.size() < start + count) return {};
-    return std::vector<uint8_t>(bytes.begin() + static_cast<long>(start),
-                                bytes.begin() + static_cast<long>(start + count));
+    if (bytes.size() < start + static_cast<size_t>(w) * h * 3) return {};
+    std::vector<uint8_t> samples;
+    samples.reserve(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const auto row = bytes.begin() + static_cast<long>(start + static_cast<size_t>(y) * w * 3);
+        samples.insert(samples.end(), row, row + static_cast<long>(width) * 3);
+    }
+    return samples;
 }
 
 double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
@@ -259,6 +268,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
+    // Large blocks straight from and back to the system, so that the peak
+    // resident size during the call shows the call's own blocks rather than
+    // heap pages kept from earlier calls.
+    mallopt(M_MMAP_THRESHOLD, kMmapThresholdBytes);
     if (!Shell("mkdir -p " + Quoted(dir))) return 1;
     CodeText codes;
     EngineSession engine;
@@ -274,7 +287,7 @@ int main(int argc, char** argv) {
         const std::string source = std::string(ZOK_SAMPLE_SOURCE_DIR) + "/" + text;
         if (!Shell(Quoted(ZOK_RENDER_PAGE) + " --settings " + Quoted(source + ".page") + " --text " +
                    Quoted(source + ".txt") + " --out " + Quoted(base) + " --dpi " + std::to_string(kDpi) +
-                   " --png 1")) {
+                   " --png")) {
             std::fprintf(stderr, "pdf_bench: render_page failed\n");
             return 1;
         }
