@@ -2,8 +2,10 @@
 // blue lines goes through the program's own PDF steps (real front end and
 // engine), pdftoppm renders the PDF without anti-aliasing, and every layer
 // must show in its colour while the dots away from all layer ink show the
-// background as djpeg decodes the saved JPEG. The program itself is run on
-// the same page as a PNG, and pdfimages lists what it wrote.
+// background as djpeg decodes the saved JPEG. A 1-bit page comes back as
+// its own black dots on white, with no background picture. The program
+// itself is run on the colour page as a PNG, and pdfimages lists what it
+// wrote.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -111,6 +113,23 @@ bool WritePpm(const std::string& path, testkit::DibBlock& dib) {
     return std::fclose(file) == 0;
 }
 
+// Hooks that copy the layers and the background out before the PDF is written.
+CompactPdfHooks Capture(std::vector<SeenLayer>* layers, std::string* jpeg) {
+    CompactPdfHooks hooks;
+    hooks.prepared = [layers, jpeg](const CompactPdfPage& seen) {
+        *jpeg = seen.backgroundJpeg;
+        for (const PdfLayer* layer : seen.layers) {
+            SeenLayer copy;
+            copy.colour = Rgb{uint8_t(layer->red), uint8_t(layer->green), uint8_t(layer->blue)};
+            for (int y = 0; y < layer->height; ++y)
+                for (int x = 0; x < layer->width; ++x)
+                    if (LayerDot(*layer, x, y)) copy.dots.push_back({layer->x + x, layer->y + y});
+            layers->push_back(std::move(copy));
+        }
+    };
+    return hooks;
+}
+
 bool HaveTools() {
     return testkit::HaveProgram("pdftoppm") && testkit::HaveProgram("djpeg") && testkit::HaveProgram("pdfimages");
 }
@@ -135,18 +154,7 @@ TEST_F(CompactPdf, PopplerShowsEveryLayerInItsColourOverTheSavedBackground) {
     ASSERT_EQ(ZOKSetOriginalImage(page_.header(), kDpi, kDpi), 0);
     std::vector<SeenLayer> layers;
     std::string jpeg;
-    CompactPdfHooks hooks;
-    hooks.prepared = [&](const CompactPdfPage& seen) {
-        jpeg = seen.backgroundJpeg;
-        for (const PdfLayer* layer : seen.layers) {
-            SeenLayer copy;
-            copy.colour = Rgb{uint8_t(layer->red), uint8_t(layer->green), uint8_t(layer->blue)};
-            for (int y = 0; y < layer->height; ++y)
-                for (int x = 0; x < layer->width; ++x)
-                    if (LayerDot(*layer, x, y)) copy.dots.push_back({layer->x + x, layer->y + y});
-            layers.push_back(std::move(copy));
-        }
-    };
+    const CompactPdfHooks hooks = Capture(&layers, &jpeg);
     const std::string pdf = dir_ + "/page.pdf";
     std::string error;
     ASSERT_EQ(WritePagePdf(pdf, page_.header(), kDpi, kDpi, hooks, &error), 0) << error;
@@ -197,6 +205,44 @@ TEST_F(CompactPdf, PopplerShowsEveryLayerInItsColourOverTheSavedBackground) {
         }
     EXPECT_GT(away, kPageWidth * kPageHeight / 2);
     EXPECT_EQ(differing, 0) << "of " << away << " dots away from the layers";
+}
+
+TEST_F(CompactPdf, AOneBitPageIsOneBlackLayerOfThePageWithNoBackground) {
+    testkit::CoveragePage cover;
+    ASSERT_TRUE(testkit::CoverageOfText("一枚の白黒の頁", kEmDots, kLineLeft, kLineTops[1], kPageWidth, kPageHeight,
+                                        &cover));
+    testkit::Bitmap bits(kPageWidth, kPageHeight);
+    long ink = 0;
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x)
+            if (cover.Ink(x, y)) bits.Set(x, y), ++ink;
+    testkit::DibBlock dib = testkit::OneBitDib(bits);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), kDpi, kDpi), 0);
+    std::vector<SeenLayer> layers;
+    std::string jpeg;
+    const std::string pdf = dir_ + "/bits.pdf";
+    std::string error;
+    ASSERT_EQ(WritePagePdf(pdf, dib.header(), kDpi, kDpi, Capture(&layers, &jpeg), &error), 0) << error;
+    EXPECT_TRUE(jpeg.empty());
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_TRUE(Near(layers[0].colour, Rgb{0, 0, 0}, 0));
+    EXPECT_EQ(static_cast<long>(layers[0].dots.size()), ink);
+
+    ASSERT_TRUE(Shell("pdftoppm -r " + std::to_string(kDpi) + " -aa no -aaVector no -singlefile '" + pdf + "' '" +
+                      dir_ + "/bits'"));
+    Ppm shown;
+    ASSERT_TRUE(ReadPpm(FileText(dir_ + "/bits.ppm"), &shown));
+    ASSERT_EQ(shown.width, kPageWidth);
+    ASSERT_EQ(shown.height, kPageHeight);
+    long black = 0, strayAway = 0;
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x) {
+            const bool dark = Near(shown.At(x, y), Rgb{0, 0, 0}, kLayerTolerance);
+            if (bits.Get(x, y)) black += dark;
+            else if (!cover.NearInk(x, y, 1)) strayAway += !Near(shown.At(x, y), Rgb{255, 255, 255}, 0);
+        }
+    EXPECT_GE(black, kLayerShare * ink);
+    EXPECT_EQ(strayAway, 0);
 }
 
 TEST_F(CompactPdf, TheProgramWritesOneJpegUnderItsMasks) {
