@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"BadDirection", {"--direction", "x", Sample("horizontal.tif")}, kUsage,
                                {"--direction", "'x'"}},
                       LineCase{"PageZero", {"--page", "0", Sample("horizontal.tif")}, kUsage, {"--page", "'0'"}},
+                      LineCase{"PdfWithoutPath", {"--pdf=", Sample("horizontal.tif")}, kUsage, {"--pdf", "OUT"}},
                       LineCase{"SecondImage", {Sample("horizontal.tif"), "out", "third"}, kUsage, {"one IMAGE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

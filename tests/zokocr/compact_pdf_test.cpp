@@ -277,4 +277,17 @@ TEST_F(CompactPdf, TheProgramWritesOneJpegUnderItsMasks) {
     ASSERT_TRUE(Shell("pdfinfo '" + pdf + "' | grep -q 'Page size: *264 x 100.8 pts'"));
 }
 
+TEST_F(CompactPdf, APdfThatCannotBeWrittenEndsTheRunWithCode3AfterTheText) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    ASSERT_TRUE(WritePpm(dir_ + "/page.ppm", page_));
+    const std::string png = dir_ + "/page.png";
+    ASSERT_TRUE(Shell("convert '" + dir_ + "/page.ppm' -units PixelsPerInch -density " + std::to_string(kDpi) + " '" +
+                      png + "'"));
+    const std::string pdf = dir_ + "/no-such-folder/out.pdf";
+    const ProgramRun run = RunZokocr({"--quiet", "--pdf", pdf, png, dir_ + "/text"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("the PDF is not written"), std::string::npos) << run.err;
+    EXPECT_NE(FileText(dir_ + "/text.txt").find("文字"), std::string::npos);
+}
+
 }  // namespace
