@@ -78,7 +78,7 @@ bool SaveBackground(std::string* jpeg, std::string* error) {
         return false;
     }
     close(fd);
-    const bool saved = ZOKSaveImage(path.c_str(), kJpegSaveType) == kSaved && ReadBytes(path, jpeg);
+    const bool saved = ZOKSaveImage(path.c_str(), kJpegSaveType) == kSaved && ReadBytes(path, jpeg) && !jpeg->empty();
     unlink(path.c_str());
     if (!saved) *error = "the background cannot be saved as JPEG";
     return saved;

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -289,5 +290,48 @@ TEST_F(CompactPdf, APdfThatCannotBeWrittenEndsTheRunWithCode3AfterTheText) {
     EXPECT_NE(run.err.find("the PDF is not written"), std::string::npos) << run.err;
     EXPECT_NE(FileText(dir_ + "/text.txt").find("文字"), std::string::npos);
 }
+
+// The frame the writer reads from a JPEG, against cjpeg's own settings.
+struct FrameCase {
+    const char* name;
+    const char* cjpegArgs;
+    int components;
+};
+
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
+class JpegFrameOf : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(JpegFrameOf, IsTheSizeAndComponentsCjpegWrote) {
+    if (!testkit::HaveProgram("cjpeg")) GTEST_SKIP() << "cjpeg is not installed";
+    constexpr int kW = 37, kH = 23;  // odd sizes, not multiples of a block
+    const std::string dir = ScratchDir(std::string("jpeg_frame_") + GetParam().name);
+    std::string ppm = "P6\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+    for (int i = 0; i < kW * kH * 3; ++i) ppm += static_cast<char>(i * 7);
+    {
+        std::FILE* file = std::fopen((dir + "/in.ppm").c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(ppm.data(), 1, ppm.size(), file);
+        std::fclose(file);
+    }
+    ASSERT_TRUE(Shell(std::string("cjpeg ") + GetParam().cjpegArgs + " -outfile '" + dir + "/out.jpg' '" + dir +
+                      "/in.ppm'"));
+    const std::string jpeg = FileText(dir + "/out.jpg");
+    JpegFrame frame;
+    ASSERT_TRUE(ReadJpegFrame(jpeg, &frame));
+    EXPECT_EQ(frame.width, kW);
+    EXPECT_EQ(frame.height, kH);
+    EXPECT_EQ(frame.components, GetParam().components);
+    // Cut after its JFIF header, before the frame, or not a JPEG at all, it gives none.
+    constexpr size_t kJfifEnd = 20;
+    EXPECT_FALSE(ReadJpegFrame(jpeg.substr(0, kJfifEnd), &frame));
+    EXPECT_FALSE(ReadJpegFrame(ppm, &frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cjpeg, JpegFrameOf,
+                         ::testing::Values(FrameCase{"Baseline", "-baseline", 3}, FrameCase{"Grey", "-grayscale", 1},
+                                           FrameCase{"Progressive", "-progressive", 3},
+                                           FrameCase{"Optimised", "-optimize -restart 1", 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
