@@ -141,6 +141,10 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
         *error = "no IMAGE given";
         return false;
     }
+    if (options.bench && !options.pdfPath.empty()) {
+        *error = "--pdf writes the PDF of one page: not with --bench";
+        return false;
+    }
     if (options.bench) {
         options.images = positional;
     } else {

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                                {"--direction", "'x'"}},
                       LineCase{"PageZero", {"--page", "0", Sample("horizontal.tif")}, kUsage, {"--page", "'0'"}},
                       LineCase{"PdfWithoutPath", {"--pdf=", Sample("horizontal.tif")}, kUsage, {"--pdf", "OUT"}},
+                      LineCase{"PdfInTheBench", {"--bench", "--pdf", "out.pdf", Sample("horizontal.tif")}, kUsage,
+                               {"--pdf", "--bench"}},
                       LineCase{"SecondImage", {Sample("horizontal.tif"), "out", "third"}, kUsage, {"one IMAGE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
