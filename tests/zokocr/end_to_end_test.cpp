@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
 #include "zokocr/error_rate.h"
 
@@ -154,6 +155,33 @@ TEST(SampleRendering, IsByteIdenticalAndItsTruthIsTheRenderersText) {
         EXPECT_EQ(CountEdits(FileText(Sample(std::string(name) + ".gt.txt")), text, false).edits, 0u) << name;
     }
     EXPECT_EQ(FileText(dir + "/horizontal.png"), FileText(Sample("horizontal.png")));
+}
+
+// The grey PNG is the page's anti-aliased twin: at half coverage (netpbm's
+// threshold) it has the TIFF's dots, in columns too (full-width characters
+// without a vertical form are set upright, never turned).
+TEST(SampleRendering, TheGreyPageAtHalfCoverageIsTheOneBitPage) {
+    if (!Shell("command -v pngtopnm >/dev/null && command -v tifftopnm >/dev/null"))
+        GTEST_SKIP() << "netpbm is not installed";
+    const std::string dir = ScratchDir("render-grey");
+    const std::string source = ZOK_SAMPLE_SOURCE_DIR;
+    for (const char* name : {"horizontal", "vertical"}) {
+        const std::string base = dir + "/" + name;
+        ASSERT_TRUE(Shell(std::string(ZOK_RENDER_PAGE) + " --settings " + source + "/" + name + ".page --text " +
+                          source + "/" + name + ".txt --dpi 300 --png --out " + base));
+        ASSERT_TRUE(Shell("pngtopnm " + base + ".png | pgmtopbm -threshold -value 0.5 > " + base +
+                          ".grey.pbm && tifftopnm " + base + ".tif > " + base + ".bits.pbm 2>/dev/null"));
+        testkit::Bitmap grey, bits;
+        ASSERT_TRUE(testkit::ReadPbm(base + ".grey.pbm", &grey));
+        ASSERT_TRUE(testkit::ReadPbm(base + ".bits.pbm", &bits));
+        // The TIFF's rows are padded to whole 16-dot words with white.
+        ASSERT_EQ(grey.height(), bits.height());
+        ASSERT_LE(grey.width(), bits.width());
+        long differing = 0;
+        for (int y = 0; y < bits.height(); ++y)
+            for (int x = 0; x < bits.width(); ++x) differing += bits.Get(x, y) != (x < grey.width() && grey.Get(x, y));
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 }  // namespace

@@ -80,8 +80,10 @@ bool ReadFile(const std::string& path, std::string* out) {
 
 // The page's coverage (0 paper .. 255 ink): each glyph drawn again
 // anti-aliased at its place; a glyph whose binarised drawing does not
-// match its box on the 1-bit page (a turned half-width glyph) takes the
-// page's own dots.
+// match its box on the 1-bit page dot for dot (a turned half-width glyph,
+// or a full-width one that the vertical drawing turns because it has no
+// vertical form, though the setter set it upright) takes the page's own
+// dots.
 std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::SetPage& page, bool vertical,
                                 int width, int height) {
     std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);
@@ -96,6 +98,11 @@ std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::
             if (!c.ok) continue;
             const zokglyphs::Glyph ink = zokglyphs::Renderer::Finish(c, finish);
             if (!ink.hasInk || ink.width != boxW || ink.height != boxH) continue;
+            bool same = true;
+            for (int y = 0; same && y < boxH; ++y)
+                for (int x = 0; same && x < boxW; ++x)
+                    same = (ink.At(x, y) != 0) == page.Ink(g.box.x1 + x, g.box.y1 + y);
+            if (!same) continue;
             const int dx = g.box.x1 - ink.left - c.emLeft, dy = g.box.y1 - ink.top - c.emTop;
             for (int y = 0; y < c.height; ++y)
                 for (int x = 0; x < c.width; ++x) {
