@@ -1,95 +1,132 @@
-// Rotation by any angle, forward-mapping every black dot.
+// Rotation by any angle, sampling every destination dot from the source.
 //
-// Positions are fixed point with 16 fraction bits (65536 = one dot): the
-// steps per source dot are Kc = cos * 65536 and Ks = sin * 65536, truncated,
-// and source dot (x, y) goes to X = x0 * 65536 + x * Kc - y * Ks,
-// Y = y0 * 65536 + x * Ks + y * Kc, with offsets chosen so that the centre
-// maps onto itself. The arithmetic is 64-bit, so large images cannot
-// overflow; where 32 bits sufficed the results are the same.
+// Each destination dot (X, Y) is turned back about the source's centre
+// (cx, cy) = ((w - 1) / 2, (h - 1) / 2) to its source position
+//   x = cx + cos * (X - cx) + sin * (Y - cy)
+//   y = cy - sin * (X - cx) + cos * (Y - cy),
+// the inverse of the turn that takes source dot (x, y) to
+//   X = cx + cos * (x - cx) - sin * (y - cy), Y = cy + sin * (x - cx) + cos * (y - cy)
+// (a positive sine turns the picture clockwise on the page). The four
+// source dots around that position are weighted by its fractions (bilinear
+// interpolation, 8 bits a weight) and the dot is black when they are at
+// least half black; at a whole position it is that dot's colour, so quarter
+// and half turns are exact. Sampling backwards gives every destination dot
+// its own value, so strokes keep their weight: plotting source dots
+// forward has to draw some of them twice to leave no holes, which thickens
+// every stroke by about half a dot across and closes the narrow gaps
+// inside characters.
 //
-// Each dot is plotted in its rounded column and on one or two rows: the row
-// Y rounded up and the row Y rounded to nearest, which differ when the
-// fraction of Y lies strictly between 0 and one half. Plotting the row above
-// as well keeps thin strokes unbroken at small angles.
+// Positions are fixed point with 32 fraction bits in 64-bit integers, each
+// computed from its row's start by one product (no running sums), so the
+// error stays far below a dot on the widest image. A run of eight
+// destination dots whose source neighbourhood holds no ink is left white
+// without sampling.
 #include "kanji/imagelib/rotate_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr int64_t kOne = 65536;          // one dot in 16.16 fixed point
-constexpr int64_t kHalf = 32768;         // rounding to nearest
-constexpr int64_t kAlmostOne = 65535;    // rounding up
-constexpr int kFractionBits = 16;
+constexpr int kFractionBits = 32;
+constexpr double kOne = 4294967296.0;              // one dot in 32.32 fixed point
+constexpr double kMaxComponent = 2.0;              // a sine or cosine beyond this is no angle
+// The interpolation weights: the top 8 fraction bits of a position.
+constexpr int kWeightBits = 8;
+constexpr int kWeightShift = kFractionBits - kWeightBits;
+constexpr int64_t kWeightOne = int64_t{1} << kWeightBits;
+constexpr int64_t kWeightMask = kWeightOne - 1;
 
-struct Target {
-    uint8_t* data;
-    int width, height, bytesPerRow;
-};
-
-void SetDot(const Target& t, int64_t column, int64_t row) {
-    uint8_t& byte = t.data[static_cast<size_t>(row) * t.bytesPerRow + static_cast<size_t>(column >> 3)];
-    byte = static_cast<uint8_t>(byte | (0x80 >> (column & 7)));
+bool Usable(const ZOK_IMAGE* image) {
+    return image && image->data && image->width > 0 && image->height > 0 &&
+           image->bytesPerRow >= (image->width + 7) / 8;
 }
 
-void PlotRotatedDot(const Target& t, int64_t X, int64_t Y) {
-    const int64_t xr = X + kHalf;
-    if (xr < 0) return;
-    const int64_t column = xr >> kFractionBits;
-    if (column >= t.width) return;
-    const int64_t yUp = Y + kAlmostOne;
-    const int64_t rowA = yUp >> kFractionBits;
-    if (yUp >= 0 && rowA < t.height) SetDot(t, column, rowA);
-    const int64_t yNear = Y + kHalf;
-    const int64_t rowB = yNear >> kFractionBits;
-    if (rowB != rowA && yNear >= 0 && rowB < t.height) SetDot(t, column, rowB);
+int64_t Fixed(double value) { return static_cast<int64_t>(std::llround(value * kOne)); }
+
+// Dots x and x + 1 of source row y as bits 1 and 0 (dots outside are white).
+int DotPair(const ZOK_IMAGE& source, int64_t x, int64_t y) {
+    if (y < 0 || y >= source.height || x < -1 || x >= source.width) return 0;
+    const uint8_t* row = source.data + static_cast<size_t>(y) * source.bytesPerRow;
+    if (x >= 0 && x + 1 < source.width) {
+        const int64_t i = x >> 3;
+        const int shift = 6 - static_cast<int>(x & 7);  // x + 1 at bit 0
+        if (shift >= 0) return (row[i] >> shift) & 3;
+        return ((row[i] & 1) << 1) | (row[i + 1] >> 7);
+    }
+    const auto dot = [&](int64_t at) {
+        return at >= 0 && at < source.width && (row[at >> 3] & (0x80 >> (at & 7))) != 0 ? 1 : 0;
+    };
+    return (dot(x) << 1) | dot(x + 1);
+}
+
+// The source at fixed-point position (px, py), interpolated between its
+// four surrounding dots, black when at least half black.
+bool Sample(const ZOK_IMAGE& source, int64_t px, int64_t py) {
+    const int64_t x = px >> kFractionBits, y = py >> kFractionBits;
+    const int upper = DotPair(source, x, y), lower = DotPair(source, x, y + 1);
+    if ((upper | lower) == 0) return false;
+    if ((upper & lower) == 3) return true;
+    const int64_t fx = (px >> kWeightShift) & kWeightMask, fy = (py >> kWeightShift) & kWeightMask;
+    const int64_t gx = kWeightOne - fx, gy = kWeightOne - fy;
+    const int64_t top = ((upper >> 1) ? gx : 0) + ((upper & 1) ? fx : 0);
+    const int64_t bottom = ((lower >> 1) ? gx : 0) + ((lower & 1) ? fx : 0);
+    return 2 * (top * gy + bottom * fy) >= kWeightOne * kWeightOne;
+}
+
+// Whether any source dot could reach the samples between fixed-point
+// positions a and b (the ends of a straight run of at most eight samples):
+// every source byte under the box of both ends, grown by the interpolation's
+// neighbour dot, is looked at. False lets the run stay white unsampled.
+bool InkNear(const ZOK_IMAGE& source, int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    int64_t x1 = ax >> kFractionBits, x2 = bx >> kFractionBits;
+    int64_t y1 = ay >> kFractionBits, y2 = by >> kFractionBits;
+    if (x1 > x2) std::swap(x1, x2);
+    if (y1 > y2) std::swap(y1, y2);
+    ++x2;
+    ++y2;
+    if (x2 < 0 || y2 < 0 || x1 >= source.width || y1 >= source.height) return false;
+    x1 = std::max<int64_t>(x1, 0);
+    y1 = std::max<int64_t>(y1, 0);
+    x2 = std::min<int64_t>(x2, source.width - 1);
+    y2 = std::min<int64_t>(y2, source.height - 1);
+    for (int64_t y = y1; y <= y2; ++y) {
+        const uint8_t* row = source.data + static_cast<size_t>(y) * source.bytesPerRow;
+        for (int64_t i = x1 >> 3; i <= (x2 >> 3); ++i)
+            if (row[i]) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 int RotateImage(const ZOK_IMAGE* source, ZOK_IMAGE* destination, double sine, double cosine) {
     constexpr int kAlways = 1;
-    if (!source || !destination || !source->data || !destination->data || source->width <= 0 ||
-        source->height <= 0 || source->bytesPerRow < (source->width + 7) / 8 || destination->width <= 0 ||
-        destination->height <= 0 || destination->bytesPerRow < (destination->width + 7) / 8)
-        return kAlways;
-    // A sine or cosine far outside [-1, 1] is no angle (and would overflow
-    // the fixed point); nothing is written then.
-    constexpr double kMaxComponent = 2.0;
+    if (!Usable(source) || !Usable(destination)) return kAlways;
+    // A sine or cosine far outside [-1, 1] (or not a number) is no angle;
+    // nothing is written then.
     if (!(std::fabs(sine) <= kMaxComponent) || !(std::fabs(cosine) <= kMaxComponent)) return kAlways;
 
-    const Target target{destination->data, destination->width, destination->height, destination->bytesPerRow};
-    std::memset(target.data, 0, static_cast<size_t>(target.height) * target.bytesPerRow);
+    const int cx = (source->width - 1) / 2, cy = (source->height - 1) / 2;
+    const int64_t kc = Fixed(cosine), ks = Fixed(sine);
+    const int w = destination->width, h = destination->height, stride = destination->bytesPerRow;
+    std::memset(destination->data, 0, static_cast<size_t>(h) * stride);
 
-    const int w = source->width, h = source->height;
-    const int cx = (w - 1) / 2, cy = (h - 1) / 2;
-    const int64_t x0 = cx - static_cast<int64_t>(std::trunc(cosine * cx - sine * cy));
-    const int64_t y0 = cy - static_cast<int64_t>(std::trunc(cosine * cy + sine * cx));
-    const int64_t kc = static_cast<int64_t>(std::trunc(cosine * kOne));
-    const int64_t ks = static_cast<int64_t>(std::trunc(sine * kOne));
-
-    // Only dots inside the width are walked (row padding never plots).
-    const int bytes = (w + 7) / 8;
-    const uint8_t lastMask = (w & 7) ? static_cast<uint8_t>(0xFF00 >> (w & 7)) : 0xFF;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = source->data + static_cast<size_t>(y) * source->bytesPerRow;
-        int64_t X = x0 * kOne - y * ks;
-        int64_t Y = y0 * kOne + y * kc;
-        for (int b = 0; b < bytes; ++b) {
-            uint8_t value = row[b];
-            if (b == bytes - 1) value &= lastMask;
-            if (!value) {
-                X += 8 * kc;
-                Y += 8 * ks;
-                continue;
-            }
-            for (int bit = 0; bit < 8; ++bit) {
-                if (value & (0x80 >> bit)) PlotRotatedDot(target, X, Y);
-                X += kc;
-                Y += ks;
-            }
+    for (int Y = 0; Y < h; ++Y) {
+        // The source position of destination dot (0, Y).
+        const int64_t dy = Y - cy;
+        const int64_t rowX = (int64_t{cx} << kFractionBits) - cx * kc + dy * ks;
+        const int64_t rowY = (int64_t{cy} << kFractionBits) + cx * ks + dy * kc;
+        uint8_t* out = destination->data + static_cast<size_t>(Y) * stride;
+        for (int X0 = 0; X0 < w; X0 += 8) {
+            const int last = X0 + 7 < w ? X0 + 7 : w - 1;
+            if (!InkNear(*source, rowX + X0 * kc, rowY - X0 * ks, rowX + last * kc, rowY - last * ks)) continue;
+            uint8_t byte = 0;
+            for (int X = X0; X <= last; ++X)
+                if (Sample(*source, rowX + X * kc, rowY - X * ks)) byte = static_cast<uint8_t>(byte | (0x80 >> (X & 7)));
+            out[X0 >> 3] = byte;
         }
     }
     return kAlways;
