@@ -141,6 +141,29 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
     return r;
 }
 
+// Widens a text block's rectangle r over the noise boxes just past the ends
+// of its lines: a stop or comma has fewer dots than the character size and
+// was filed as noise, so a line ending with one would leave it outside the
+// region that recognition reads. A box counts when it lies within r's
+// extent across the lines and starts at most half a character past r.
+void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, const LayoutBox* noise) {
+    if (!r) return;
+    const int reach = charSize / 2;
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const LayoutBox* b = noise; b; b = b->next) {
+            const bool across = h ? b->y1 >= r->y1 && b->y2 <= r->y2 : b->x1 >= r->x1 && b->x2 <= r->x2;
+            const int gap = h ? b->x1 - r->x2 - 1 : b->y1 - r->y2 - 1;
+            if (!across || gap < 0 || gap > reach) continue;
+            if (h)
+                r->x2 = b->x2;
+            else
+                r->y2 = b->y2;
+            grown = true;
+        }
+    }
+}
+
 LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection* dir, const uint8_t* page,
                              int stride, LayoutLists* lists) {
     if (!lists || !dir) return nullptr;
@@ -161,6 +184,7 @@ LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection*
         TextBlockInfo* info = TakeTextBlockInfo();
         *info = TextBlockInfo{lineKind, b->thickness, -1, 1};
         LayoutRect* r = Grow(h, b, info, page, stride, dir->lineGap, lists);
+        TakeLineEndMarks(h, r, info->charSize, lists->noise);
         LayoutBlock* block = r ? CreateLayoutBlock(1, r, parent) : nullptr;
         if (!block) {
             // No block for the line: it stays a box and may still become a
