@@ -6,9 +6,9 @@
 // across a gap of at most one character, are joined too: at 200 dpi the
 // blank after a stop or comma can be wider than the reach of line building,
 // and when every line of a short paragraph breaks at the same place the
-// paragraph would be read as two. On the inverted page of the white-on-black pass a
-// union must moreover not cross a solid stretch of black (the paper between
-// two bands).
+// paragraph would be read as two. On the inverted page of the
+// white-on-black pass a union must moreover not cross a solid stretch of
+// black (the paper between two bands).
 #include "kanji/layout/block_merge.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
 // Block reconciliation, nesting and verification. Coverage compares the
 // overlap of two blocks' rectangles with the first one's area; the frame
 // tests look at the ring of dots just outside a block's rectangle, skipping
-// sides on the area border and sides that another block touches. Blocks of
-// the white-on-black pass that lie inside a much larger ordinary text block
-// are the counters of its letters and are dropped; the black box behind
+// sides on the area border and sides that another block touches, and not
+// counting the ink of other text blocks on a side. Blocks of the
+// white-on-black pass that lie inside a much larger ordinary text block are
+// the counters of its letters and are dropped; the black box behind
 // white-on-black text (a band found as a figure or rule) gives way to it.
 #include "kanji/layout/block_verify.h"
 

@@ -1,9 +1,11 @@
 // Text blocks from line boxes. A seed line grows by the lines below it
 // (left of it, for vertical writing) that lie within a gap limit, overlap
 // it, are separated by blank paper and agree in size, where a line k times
-// the block's size counts as k lines. Remaining boxes become blocks of
-// their own; undecided and thin elongated blocks are classified by their
-// black-dot density as figure or sparse non-text.
+// the block's size counts as k lines; the block's rectangle then reaches
+// over the stops and commas (filed as noise) just past its lines' ends.
+// Remaining boxes become blocks of their own; undecided and thin elongated
+// blocks are classified by their black-dot density as figure or sparse
+// non-text.
 #include "kanji/layout/text_blocks.h"
 
 #include <algorithm>
@@ -33,6 +35,7 @@ constexpr int kManySpecks = 80;
 constexpr int kSpecksPerMille = 5;
 constexpr int kSparsePercent = 47;
 constexpr int kSmallLineReach = 3;
+constexpr int kMaxEndMarks = 3;  // marks in a row after a line's end ("。」" and a speck)
 
 LayoutRect RectOf(const LayoutBox* b) { return LayoutRect{b->x1, b->y1, b->x2, b->y2}; }
 
@@ -149,7 +152,8 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
 void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, const LayoutBox* noise) {
     if (!r) return;
     const int reach = charSize / 2;
-    for (bool grown = true; grown;) {
+    bool grown = true;
+    for (int pass = 0; grown && pass < kMaxEndMarks; ++pass) {
         grown = false;
         for (const LayoutBox* b = noise; b; b = b->next) {
             const bool across = h ? b->y1 >= r->y1 && b->y2 <= r->y2 : b->x1 >= r->x1 && b->x2 <= r->x2;
