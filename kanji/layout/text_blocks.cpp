@@ -35,7 +35,7 @@ constexpr int kManySpecks = 80;
 constexpr int kSpecksPerMille = 5;
 constexpr int kSparsePercent = 47;
 constexpr int kSmallLineReach = 3;
-constexpr int kMaxEndMarks = 3;  // marks in a row after a line's end ("。」" and a speck)
+constexpr int kMaxEndMarks = 3;  // marks in a row after a line's end ("。」" and a stray dot)
 
 LayoutRect RectOf(const LayoutBox* b) { return LayoutRect{b->x1, b->y1, b->x2, b->y2}; }
 
