@@ -2,9 +2,13 @@
 // window around a text block (margins along and across its lines, in units
 // of its character size); when the union of all of them conflicts with no
 // other block, the text block takes the union and the candidates are
-// dropped (kind -1). On the inverted page of the white-on-black pass a
-// union must moreover not cross a solid stretch of black (the paper between
-// two bands).
+// dropped (kind -1). Pieces of the same lines of small text, side by side
+// across a gap of at most one character, are joined too: at 200 dpi the
+// blank after a stop or comma can be wider than the reach of line building,
+// and when every line of a short paragraph breaks at the same place the
+// paragraph would be read as two. On the inverted page of the
+// white-on-black pass a union must moreover not cross a solid stretch of
+// black (the paper between two bands).
 #include "kanji/layout/block_merge.h"
 
 #include <algorithm>
@@ -72,13 +76,33 @@ bool RectIn(const LayoutRect& w, const LayoutRect& r) {
     return r.x1 >= w.x1 && r.y1 >= w.y1 && r.x2 <= w.x2 && r.y2 <= w.y2;
 }
 
-enum class Collector { Window, Stacked, Row, Aligned };
+enum class Collector { Window, Stacked, Row, Aligned, Pieces };
+
+// Whether c holds the other part of b's lines: the same direction and
+// number of lines, a size within a quarter, edges across the lines within
+// s / 4 of b's, and a blank of 0 to s dots between them along the lines.
+bool IsLinePiece(const LayoutBlock* b, const LayoutBlock* c, int s) {
+    if (c->kind != b->kind || !c->textInfo || !b->textInfo || c->textInfo->lineCount != b->textInfo->lineCount)
+        return false;
+    const int size = c->textInfo->charSize;
+    const int t = std::max(2, std::max(s, size) / 4);
+    if (size <= s - t || size > s + t) return false;
+    const LayoutRect &br = b->rects[0], &r = c->rects[0];
+    const bool h = b->kind == kBlockHorizontalText;
+    const int q = s / 4;
+    const bool aligned = h ? std::abs(r.y1 - br.y1) <= q && std::abs(r.y2 - br.y2) <= q
+                           : std::abs(r.x1 - br.x1) <= q && std::abs(r.x2 - br.x2) <= q;
+    const int gap = h ? std::max(r.x1 - br.x2, br.x1 - r.x2) - 1 : std::max(r.y1 - br.y2, br.y1 - r.y2) - 1;
+    return aligned && gap >= 0 && gap <= s;
+}
 
 int Collect(Collector kind, LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
     if (!b || !g || !Has(b) || !IsText(b)) return 0;
     const int s = SizeOf(b);
     if ((kind == Collector::Row || kind == Collector::Aligned) && (!b->textInfo || b->textInfo->charSize < kMinAbsorbSize))
         return 0;
+    // Larger text has the aligned collector's wider reach.
+    if (kind == Collector::Pieces && (!b->textInfo || b->textInfo->charSize >= kMinAbsorbSize)) return 0;
     LayoutRect win;
     switch (kind) {
         case Collector::Window: win = Window(b, s, 3 * s); break;
@@ -128,6 +152,7 @@ int Collect(Collector kind, LayoutBlock* b, LayoutBlock* list, MergeGroup* g) {
                 take = (PointIn(win, r.x1, r.y1) || PointIn(win, r.x2, r.y2)) && aligned;
                 break;
             }
+            case Collector::Pieces: take = IsLinePiece(b, c, s); break;
         }
         if (!take) continue;
         if (n == kMaxMergeCandidates) return 0;  // an eleventh candidate
@@ -252,5 +277,6 @@ void MergeAdjacentTextBlocks(LayoutBlock* list) {
 void AbsorbTextBlockGroups(LayoutBlock* list) {
     Pass(Collector::Row, list, 1);
     Pass(Collector::Aligned, list, 2);
+    Pass(Collector::Pieces, list, 2);
     DropAllInner(list);
 }

@@ -1,9 +1,10 @@
 // Block reconciliation, nesting and verification. Coverage compares the
 // overlap of two blocks' rectangles with the first one's area; the frame
 // tests look at the ring of dots just outside a block's rectangle, skipping
-// sides on the area border and sides that another block touches. Blocks of
-// the white-on-black pass that lie inside a much larger ordinary text block
-// are the counters of its letters and are dropped; the black box behind
+// sides on the area border and sides that another block touches, and not
+// counting the ink of other text blocks on a side. Blocks of the
+// white-on-black pass that lie inside a much larger ordinary text block are
+// the counters of its letters and are dropped; the black box behind
 // white-on-black text (a band found as a figure or rule) gives way to it.
 #include "kanji/layout/block_verify.h"
 
@@ -23,6 +24,7 @@ constexpr int kClearPercent = 5;
 constexpr int kFrameTop = 1, kFrameBottom = 2, kFrameLeft = 4, kFrameRight = 8;
 constexpr int kFrameInside = 16, kFrameAcross = 32;
 constexpr int kManyLines = 4;
+constexpr int kMaxFrameBlocks = 4 * 2000;  // guard against a looped list
 
 long RectArea(const LayoutRect& r) { return static_cast<long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1); }
 
@@ -59,9 +61,34 @@ struct SideSums {
     long black = 0, length = 0;
 };
 
+bool InsideRect(const LayoutRect& r, int x, int y) { return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2; }
+
+// Black dots of one frame side (a row from `from` to `to` when `row`, else a
+// column) that lie in no other text block's rectangle. On a turned page the
+// lines of the paragraph beside a short one rise or fall across its frame;
+// their rectangle then reaches over a corner of that frame without the
+// contact code counting the side as met, and their own ink is no sign that
+// the short paragraph is part of a picture.
+long CountDotsOutsideText(const LayoutBlock* list, const LayoutRect* tested, const uint8_t* page, int stride,
+                          bool row, int at, int from, int to) {
+    long black = 0;
+    for (int i = from; i <= to; ++i) {
+        const int px = row ? i : at, py = row ? at : i;
+        if (!HasBlackDot(page, stride, px, py, px, py)) continue;
+        bool text = false;
+        int steps = 0;
+        for (const LayoutBlock* s = list; s && !text && steps < kMaxFrameBlocks; s = s->next, ++steps)
+            text = (s->kind == kBlockHorizontalText || s->kind == kBlockVerticalText) && s->rectCount > 0 &&
+                   s->rects && &s->rects[0] != tested && InsideRect(s->rects[0], px, py);
+        black += !text;
+    }
+    return black;
+}
+
 // The frame around r and the sides to test; black dots per side are read
 // inside the area only (the frame may reach one dot beyond it, which is
-// outside the page data and counts as white).
+// outside the page data and counts as white). A side too black is read
+// again without the dots of other text blocks.
 SideSums TestFrame(const LayoutBlock* list, const LayoutRect* r, const uint8_t* page, int stride, int x, int y, int w,
                    int h) {
     SideSums sums;
@@ -73,11 +100,15 @@ SideSums TestFrame(const LayoutBlock* list, const LayoutRect* r, const uint8_t* 
     f.y2 = static_cast<int16_t>(std::min(r->y2 + 1, y + h));
     int mask = 0;
     int steps = 0;
-    for (const LayoutBlock* s = list; s && steps < 4 * 2000; s = s->next, ++steps)
+    for (const LayoutBlock* s = list; s && steps < kMaxFrameBlocks; s = s->next, ++steps)
         if (s->rectCount > 0 && s->rects) mask |= FrameContactCode(&s->rects[0], &f);
     const int readX2 = std::min<int>(f.x2, x + w - 1);
-    auto side = [&](long black, int length) {
+    // `row` tells a row side from a column side; `at` is its row or column
+    // and `from`..`to` the dots read.
+    auto side = [&](long black, int length, bool row, int at, int from, int to) {
         if (length < 1) length = 1;
+        if (black * 100 / length > kClearPercent)
+            black = CountDotsOutsideText(list, r, page, stride, row, at, from, to);
         sums.tested = true;
         sums.black += black;
         sums.length += length;
@@ -85,14 +116,19 @@ SideSums TestFrame(const LayoutBlock* list, const LayoutRect* r, const uint8_t* 
     };
     const int rowLength = f.x2 - f.x1 + 1;
     const int readLength = readX2 - f.x1 + 1;
-    if (f.y1 != y && !(mask & kFrameTop)) side(CountRowDots(readLength, f.x1, stride, page, f.y1), rowLength);
-    if (f.y2 != y + h && !(mask & kFrameBottom)) side(CountRowDots(readLength, f.x1, stride, page, f.y2), rowLength);
+    if (f.y1 != y && !(mask & kFrameTop))
+        side(CountRowDots(readLength, f.x1, stride, page, f.y1), rowLength, true, f.y1, f.x1, readX2);
+    if (f.y2 != y + h && !(mask & kFrameBottom))
+        side(CountRowDots(readLength, f.x1, stride, page, f.y2), rowLength, true, f.y2, f.x1, readX2);
     const int columnLength = f.y2 - f.y1 - 1;
     // Rows Y1 + 1 .. Y2 - 1, kept inside the area.
     const int readRows = std::min<int>(f.y2 - 1, y + h - 1) - f.y1;
-    if (f.x1 != x && !(mask & kFrameLeft)) side(CountColumnDots(f.x1, readRows, stride, page, f.y1), columnLength);
+    if (f.x1 != x && !(mask & kFrameLeft))
+        side(CountColumnDots(f.x1, readRows, stride, page, f.y1), columnLength, false, f.x1, f.y1 + 1,
+             f.y1 + readRows);
     if (f.x2 != x + w && !(mask & kFrameRight))
-        side(CountColumnDots(f.x2, readRows, stride, page, f.y1), columnLength);
+        side(CountColumnDots(f.x2, readRows, stride, page, f.y1), columnLength, false, f.x2, f.y1 + 1,
+             f.y1 + readRows);
     return sums;
 }
 

@@ -1,9 +1,11 @@
 // Text blocks from line boxes. A seed line grows by the lines below it
 // (left of it, for vertical writing) that lie within a gap limit, overlap
 // it, are separated by blank paper and agree in size, where a line k times
-// the block's size counts as k lines. Remaining boxes become blocks of
-// their own; undecided and thin elongated blocks are classified by their
-// black-dot density as figure or sparse non-text.
+// the block's size counts as k lines; the block's rectangle then reaches
+// over the stops and commas (filed as noise) just past its lines' ends.
+// Remaining boxes become blocks of their own; undecided and thin elongated
+// blocks are classified by their black-dot density as figure or sparse
+// non-text.
 #include "kanji/layout/text_blocks.h"
 
 #include <algorithm>
@@ -33,11 +35,54 @@ constexpr int kManySpecks = 80;
 constexpr int kSpecksPerMille = 5;
 constexpr int kSparsePercent = 47;
 constexpr int kSmallLineReach = 3;
+constexpr int kMaxEndMarks = 3;  // marks in a row after a line's end ("。」" and a stray dot)
 
 LayoutRect RectOf(const LayoutBox* b) { return LayoutRect{b->x1, b->y1, b->x2, b->y2}; }
 
 bool RectInside(const LayoutBox* b, const LayoutRect& r) {
     return b->x1 >= r.x1 && b->y1 >= r.y1 && b->x2 <= r.x2 && b->y2 <= r.y2;
+}
+
+// Whether the ink of `seed` and of the next line `q` (below it, or left of it
+// for vertical writing) come within `lineGap` blank dots of each other in
+// one column (row) that both span. The boxes' gap is the nearest their
+// corners come; on a turned page a long line's box reaches far below its
+// ink at one end, so a line under that end has a small box gap though its
+// ink lies as far from the long line as on the straight page. Ink of other
+// lines inside either box can only make the answer yes, and so does a box
+// without ink over the span both share: the boxes' gap is then all there is
+// to go by.
+bool InkWithinLineGap(bool h, const uint8_t* page, int stride, const LayoutBox* seed, const LayoutBox* q, int gap,
+                      int lineGap) {
+    const int slack = lineGap - gap;  // dots the two inks may lie inside their boxes
+    if (slack < 0) return false;
+    const int from = h ? std::max(seed->x1, q->x1) : std::max(seed->y1, q->y1);
+    const int to = h ? std::min(seed->x2, q->x2) : std::min(seed->y2, q->y2);
+    if (from > to) return true;
+    const bool inked = h ? HasBlackDot(page, stride, from, seed->y1, to, seed->y2) &&
+                               HasBlackDot(page, stride, from, q->y1, to, q->y2)
+                         : HasBlackDot(page, stride, seed->x1, from, seed->x2, to) &&
+                               HasBlackDot(page, stride, q->x1, from, q->x2, to);
+    if (!inked) return true;
+    auto black = [&](int along, int across) {
+        return h ? HasBlackDot(page, stride, along, across, along, across) != 0
+                 : HasBlackDot(page, stride, across, along, across, along) != 0;
+    };
+    // The seed's edge facing q, and q's edge facing the seed, step inwards
+    // by `inward` per dot.
+    const int seedEdge = h ? seed->y2 : seed->x1, seedInward = h ? -1 : 1;
+    const int qEdge = h ? q->y1 : q->x2, qInward = h ? 1 : -1;
+    const int seedDepth = h ? BoxHeight(seed) : BoxWidth(seed);
+    const int qDepth = h ? BoxHeight(q) : BoxWidth(q);
+    for (int c = from; c <= to; ++c) {
+        int a = 0;
+        while (a <= slack && a < seedDepth && !black(c, seedEdge + seedInward * a)) ++a;
+        if (a > slack || a >= seedDepth) continue;
+        int b = 0;
+        while (a + b <= slack && b < qDepth && !black(c, qEdge + qInward * b)) ++b;
+        if (a + b <= slack && b < qDepth) return true;
+    }
+    return false;
 }
 
 LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* page, int stride, int lineGap,
@@ -59,8 +104,13 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
         // A line of another type size across a gap wider than the page's
         // line gap starts text of its own: a title over a heading, a heading
         // under a title that spans columns. Joining them would give the
-        // title the first heading of one column.
-        if (take && mx - mn > kSizeWobble && gap > lineGap) take = false;
+        // title the first heading of one column. The gap is taken between
+        // the two lines' ink where they face each other, so that a turned
+        // page's slanted title box does not seem to touch a heading below
+        // its low end.
+        if (take && mx - mn > kSizeWobble &&
+            (gap > lineGap || !InkWithinLineGap(h, page, stride, seed, q, gap, lineGap)))
+            take = false;
         if (take) {
             if (mx - mn <= kSameSize) {
                 info->charSize = static_cast<int16_t>((s + g) / 2);
@@ -94,6 +144,30 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
     return r;
 }
 
+// Widens a text block's rectangle r over the noise boxes just past the ends
+// of its lines: a stop or comma has fewer dots than the character size and
+// was filed as noise, so a line ending with one would leave it outside the
+// region that recognition reads. A box counts when it lies within r's
+// extent across the lines and starts at most half a character past r.
+void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, const LayoutBox* noise) {
+    if (!r) return;
+    const int reach = charSize / 2;
+    bool grown = true;
+    for (int pass = 0; grown && pass < kMaxEndMarks; ++pass) {
+        grown = false;
+        for (const LayoutBox* b = noise; b; b = b->next) {
+            const bool across = h ? b->y1 >= r->y1 && b->y2 <= r->y2 : b->x1 >= r->x1 && b->x2 <= r->x2;
+            const int gap = h ? b->x1 - r->x2 - 1 : b->y1 - r->y2 - 1;
+            if (!across || gap < 0 || gap > reach) continue;
+            if (h)
+                r->x2 = b->x2;
+            else
+                r->y2 = b->y2;
+            grown = true;
+        }
+    }
+}
+
 LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection* dir, const uint8_t* page,
                              int stride, LayoutLists* lists) {
     if (!lists || !dir) return nullptr;
@@ -114,6 +188,7 @@ LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection*
         TextBlockInfo* info = TakeTextBlockInfo();
         *info = TextBlockInfo{lineKind, b->thickness, -1, 1};
         LayoutRect* r = Grow(h, b, info, page, stride, dir->lineGap, lists);
+        TakeLineEndMarks(h, r, info->charSize, lists->noise);
         LayoutBlock* block = r ? CreateLayoutBlock(1, r, parent) : nullptr;
         if (!block) {
             // No block for the line: it stays a box and may still become a

@@ -101,6 +101,35 @@ TEST(Verify, BorderAndTouchingSidesAreNotTested) {
     EXPECT_EQ(IsFrameClearEachSide(alone, alone->rects, im2.data, im2.bytesPerRow, 0, 0, 100, 100), 0);
 }
 
+TEST(Verify, SlantedNeighbourLineOnTheFrame) {
+    // A two-line paragraph with a full line under it, as on a page turned
+    // anticlockwise: the lower line rises to the right and its end crosses
+    // the paragraph's right frame column. Its rectangle ends on that
+    // column, so the contact code counts it as meeting the bottom and the
+    // left side only. The ink of a text line does not drop the paragraph;
+    // the same ink in a figure still does.
+    ResolutionGuard guard;
+    imgResolution = 300;  // T20 = 15: the paragraph's sides are tested one by one
+    struct Case {
+        int16_t neighbourKind;
+        int16_t kept;  // the paragraph's kind afterwards
+    } cases[] = {{kBlockHorizontalText, kBlockHorizontalText}, {kBlockFigure, kBlockDropped}};
+    for (const Case& c : cases) {
+        WorkScope scope;
+        testkit::Bitmap page(200, 100);
+        page.FillRect(20, 20, 101, 21);  // the paragraph's ink
+        page.FillRect(10, 44, 100, 10);  // the lower line ...
+        page.FillRect(110, 34, 12, 10);  // ... risen at its right end, on column 121
+        LayoutBlock* paragraph = MakeBlock(20, 20, 120, 40, kBlockHorizontalText);
+        MakeInfo(paragraph, 10, 2);
+        LayoutBlock* neighbour = MakeBlock(10, 34, 121, 60, c.neighbourKind);
+        if (c.neighbourKind == kBlockHorizontalText) MakeInfo(neighbour, 10, 2);
+        LayoutBlock* list = Link({paragraph, neighbour});
+        VerifyTextBlocks(page.image().data, page.image().bytesPerRow, list, 0, 0, 200, 100);
+        EXPECT_EQ(paragraph->kind, c.kept) << c.neighbourKind;
+    }
+}
+
 TEST(ReverseBlocks, DuplicateRemovedUnlessAlone) {
     WorkScope scope;
     LayoutBlock* rev = MakeBlock(10, 10, 50, 30, 0x80);

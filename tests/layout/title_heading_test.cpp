@@ -4,10 +4,14 @@
 // a heading (1.15 times the body) and its text. The title must come back
 // as a text region of its own, and the right column's heading must stay in
 // a region of the right column, read after the left column, not be joined
-// to the title and read first.
+// to the title and read first. The same page turned by ImageMagick keeps
+// the heading out of the title's region: the title's slanted box reaches
+// down towards the heading at one end, but their ink stays an em apart.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
 #include "tests/kit/page_builder.h"
+#include "tests/kit/turned_pages.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 #include "tests/layout/layout_fixture.h"
@@ -140,4 +145,70 @@ TEST(TitleOverColumns, TitleAloneAndHeadingsInTheirColumns) {
             EXPECT_GE(regions[holder[c]]->rects[0].x, page.columnLeft[c] - kMargin / 4) << face.design << " " << c;
         ZOK2FreeRegionInf(tree);
     }
+}
+
+namespace {
+struct Point {
+    double x = 0, y = 0;
+};
+
+// The top of the page, down to the first lines of both columns: enough for
+// the title and the headings, and quicker to turn.
+constexpr int kTopHeight = 800;  // dots
+
+// Where ImageMagick's turn by `degrees` (clockwise, about the centre of
+// the page's top) takes the centre of b.
+Point TurnedCentre(const Box& b, double degrees) {
+    const double cx = kPageWidth / 2.0, cy = kTopHeight / 2.0;
+    const double dx = (b.x1 + b.x2) / 2.0 - cx, dy = (b.y1 + b.y2) / 2.0 - cy;
+    const double a = degrees * M_PI / 180.0;
+    return {cx + dx * std::cos(a) - dy * std::sin(a), cy + dx * std::sin(a) + dy * std::cos(a)};
+}
+
+// The first top-level text region, in reading order, holding p; -1 if none.
+int HolderOf(const std::vector<const _ZOK_REGN*>& regions, const Point& p) {
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const ZOK_RECT& r = regions[i]->rects[0];
+        if (regions[i]->type == kBlockHorizontalText && p.x >= r.x && p.y >= r.y && p.x < r.x + r.width &&
+            p.y < r.y + r.height)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+}  // namespace
+
+TEST(TitleOverColumns, TurnedPageKeepsTheRightHeadingOutOfTheTitle) {
+    layouttest::PageSettingsGuard guard;
+    const auto faces = zokglyphs::FontsOf({"ipa-gothic"});
+    if (faces.empty()) GTEST_SKIP() << "no Japanese font installed";
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    imgResolution = kDpi;
+    g_layoutMode = 0;
+    g_reverseMode = 0;
+    TitlePage page;
+    ASSERT_TRUE(MakePage(faces[0], &page));
+    const std::string dir = testkit::ScratchDir("turned-title-" + std::to_string(getpid()));
+    // Anticlockwise, the title's low end is its left one, and the right
+    // column's heading rises towards it.
+    constexpr double kTurn = -1.5;  // degrees
+    testkit::Bitmap top(kPageWidth, kTopHeight), turned;
+    for (int y = 0; y < kTopHeight; ++y)
+        for (int x = 0; x < kPageWidth; ++x)
+            if (page.page.Get(x, y)) top.Set(x, y);
+    ASSERT_TRUE(testkit::TurnWithMagick(top, kTurn, dir, &turned));
+    testkit::RunCommand("rm -rf '" + dir + "'");
+    ZOK_RECT rect{0, 0, kPageWidth, kTopHeight};
+    _ZOK_REGN* tree = nullptr;
+    ASSERT_EQ(ZOK2LayoutRecog(&turned.image(), &rect, &tree), 0);
+    std::vector<const _ZOK_REGN*> regions;
+    for (const _ZOK_REGN* r = tree; r; r = r->next) regions.push_back(r);
+    const int title = HolderOf(regions, TurnedCentre(page.title, kTurn));
+    const int left = HolderOf(regions, TurnedCentre(page.headings[0], kTurn));
+    const int right = HolderOf(regions, TurnedCentre(page.headings[1], kTurn));
+    ASSERT_GE(title, 0);
+    ASSERT_GE(left, 0);
+    ASSERT_GE(right, 0);
+    EXPECT_NE(right, title);
+    EXPECT_LT(left, right);
+    ZOK2FreeRegionInf(tree);
 }
