@@ -3,7 +3,8 @@
 // on). A three-line area stepped with ZOK2PartCharRecog hands out one line
 // per step and then the whole chain; each line's rectangle holds its glyphs;
 // a short paragraph reads back through ZOK2CharRecog, horizontal and
-// vertical, with its lines exact and few character errors.
+// vertical, with its lines exact and few character errors. Lines of
+// figures with thousands commas at 400 dpi read to their end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,6 +171,43 @@ TEST_F(PageRead, ParagraphReadsBackInBothDirections) {
         std::printf("%s paragraph: %d errors in %d characters (%.2f %%)\n", vertical ? "vertical" : "horizontal",
                     errors, total, rate * 100);
         EXPECT_LE(rate, vertical ? kMaxCharErrorsVertical : kMaxCharErrors);
+        ZOK2FreeCandInf(chain);
+    }
+}
+
+// A figure with a thousands comma at 400 dpi: the comma and the digit after
+// it once left a group waiting for merge alternatives that were never sent,
+// the piece finished around it, and the area ended with 516 in the blank
+// step. Each line reads to its end: status 0, one line, and records that
+// reach the last glyph.
+TEST_F(PageRead, FiguresWithACommaReadToTheLineEnd) {
+    constexpr int kDpi = 400;
+    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({"ipa-gothic"});
+    if (faces.empty()) GTEST_SKIP() << "no IPA Gothic face";
+    zokglyphs::Renderer gothic;
+    ASSERT_TRUE(gothic.Open(faces.front()));
+    struct Case {
+        const char* text;
+        double points;
+    };
+    const Case cases[] = {{"4,500", 9}, {"4,500", 10.5}, {"4,500", 12}, {"価格は4,500円、重さは1,250グラムです。", 10.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.points) + " pt");
+        zokglyphs::PageLayout layout;
+        layout.pointSize = c.points;
+        layout.dpi = kDpi;
+        zokglyphs::SetPage page = zokglyphs::SetText(gothic, c.text, layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        EXPECT_EQ(LineEnds(chain), 1);
+        EXPECT_EQ(Lines(chain).size(), 1u);
+        int reach = -1;
+        for (const _ZOK_CandInf* r = chain; r; r = r->next)
+            if (r->rect.width > 0 && !IsBlank(r->nominee[0].code))
+                reach = std::max(reach, r->rect.x + r->rect.width - 1);
+        EXPECT_GE(reach, page.glyphs.back().box.x2);
         ZOK2FreeCandInf(chain);
     }
 }
