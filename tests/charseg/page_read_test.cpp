@@ -4,12 +4,14 @@
 // per step and then the whole chain; each line's rectangle holds its glyphs;
 // a short paragraph reads back through ZOK2CharRecog, horizontal and
 // vertical, with its lines exact and few character errors. Lines of
-// figures with thousands commas at 400 dpi read to their end.
+// figures with thousands commas at 400 dpi read to their end. Small kana
+// read as themselves or their large kana, whole, in every trained design.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,8 @@ constexpr double kPointSize = 10.5;
 constexpr double kMaxCharErrors = 0.05;
 constexpr double kMaxCharErrorsVertical = 0.10;
 constexpr uint16_t kHalfBlank = 0xA000;
+// ァ ィ ェ ッ ョ: small katakana, each the code before its large form.
+constexpr uint16_t kSmallKana[] = {0x8340, 0x8342, 0x8346, 0x8362, 0x8387};
 
 const char* const kThreeLines = "吾輩は猫である。\n名前はまだ無い。\nどこで生れたか。";
 const char* const kParagraph =
@@ -209,6 +213,49 @@ TEST_F(PageRead, FiguresWithACommaReadToTheLineEnd) {
                 reach = std::max(reach, r->rect.x + r->rect.width - 1);
         EXPECT_GE(reach, page.glyphs.back().box.x2);
         ZOK2FreeCandInf(chain);
+    }
+}
+
+// Small kana have no category of their own: the classifier reads each as
+// its large kana, which must therefore be in the size bucket a small kana's
+// box falls in (lower than a full line, below its centre). Read whole with
+// the large category missing there, a small kana came out as a symbol of
+// that bucket (ョ as ∋, ッ as ｙ), or was cut into pieces (ェ as コ and ：).
+// Each line of small kana reads with one record per glyph, each the glyph
+// itself or its large form.
+TEST_F(PageRead, SmallKanaReadAsTheirKana) {
+    const char* const kText = "チェックしたバージョンのオプションとファイルをインタラクティブに";
+    struct Case {
+        const char* design;
+        double points;
+        bool vertical;
+    };
+    const Case cases[] = {{"ipa-mincho", 10, false}, {"noto-serif", 11, false}, {"noto-serif", 12, false},
+                          {"noto-sans", 11, false},  {"ipa-mincho", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.points) + (c.vertical ? " vertical" : ""));
+        const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({c.design});
+        if (faces.empty()) continue;
+        zokglyphs::Renderer renderer;
+        ASSERT_TRUE(renderer.Open(faces.front()));
+        zokglyphs::PageLayout layout;
+        layout.vertical = c.vertical;
+        layout.pointSize = c.points;
+        zokglyphs::SetPage page = zokglyphs::SetText(renderer, kText, layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, c.vertical ? 1 : 0, &chain), 0);
+        const auto lines = Lines(chain);
+        ZOK2FreeCandInf(chain);
+        const auto truth = Truth(page);
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines[0].size(), truth[0].size());
+        for (size_t i = 0; i < truth[0].size(); ++i) {
+            const uint16_t want = truth[0][i], got = lines[0][i];
+            if (std::find(std::begin(kSmallKana), std::end(kSmallKana), want) == std::end(kSmallKana)) continue;
+            EXPECT_TRUE(got == want || got == want + 1) << i << std::hex << ": " << want << " read " << got;
+        }
     }
 }
 
