@@ -6,6 +6,7 @@
 // vertical, with its lines exact and few character errors. Lines of
 // figures with thousands commas at 400 dpi read to their end. Small kana
 // read as themselves or their large kana, whole, in every trained design.
+// A character of two strokes whose second stroke is cut still reads whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -256,6 +257,32 @@ TEST_F(PageRead, SmallKanaReadAsTheirKana) {
             if (std::find(std::begin(kSmallKana), std::end(kSmallKana), want) == std::end(kSmallKana)) continue;
             EXPECT_TRUE(got == want || got == want + 1) << i << std::hex << ": " << want << " read " << got;
         }
+    }
+}
+
+// リ after 「 in IPA Gothic: the first reading of the group (「リ as one)
+// is poor, 「 alone good, then the left stroke of リ alone reads well (⊥),
+// so it asks for no merges; the right stroke is cut at a valley, and the
+// alternatives of the left stroke reached only into the first piece, so
+// リ as a whole was never read and came out as ⊥ and 丿.
+TEST_F(PageRead, TwoStrokeKanaBesideACutStrokeReadsWhole) {
+    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({"ipa-gothic"});
+    if (faces.empty()) GTEST_SKIP() << "no IPA Gothic face";
+    zokglyphs::Renderer gothic;
+    ASSERT_TRUE(gothic.Open(faces.front()));
+    for (const double points : {10.0, 10.5, 11.0, 12.0}) {
+        SCOPED_TRACE(std::to_string(points) + " pt");
+        zokglyphs::PageLayout layout;
+        layout.pointSize = points;
+        zokglyphs::SetPage page = zokglyphs::SetText(gothic, "終了した「リ", layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        const auto lines = Lines(chain);
+        ZOK2FreeCandInf(chain);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], Truth(page)[0]);
     }
 }
 
