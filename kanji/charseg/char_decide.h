@@ -97,7 +97,8 @@ void CsReopenNextGroup(_LNINF* region, int base, _ZOK_CandInf* q, _BSBOX** boxes
 void CsReopenPreviousGroup(_LNINF* region, int base, _BSBOX** boxes, int count, int old, int k, ZOK_RECT* rect,
                            int code, const ZOK_IMAGE* image);
 // Box k of the group starting at `first` was cut: the boxes first .. k-1
-// get alternatives reaching into the pieces, in front of their chains.
+// get alternatives reaching into the pieces, in front of their chains, and
+// over the whole cut box when none of their records ends there.
 void CsChainReachingAlternatives(_LNINF* region, int base, _BSBOX** boxes, int count, int old, int k, int first,
                                  ZOK_RECT* rect, int code, const ZOK_IMAGE* image);
 

@@ -32,6 +32,13 @@ void RecogniseChain(_LNINF* region, int group, _ZOK_CandInf* chain, const ZOK_IM
     for (_ZOK_CandInf* a = chain; a; a = a->alt) now(region, group, a, image);
 }
 
+// Whether a record of the chain ends at box `last` (local form).
+bool EndsAt(const _ZOK_CandInf* chain, int last) {
+    for (const _ZOK_CandInf* c = chain; c; c = c->alt)
+        if (LastBox(c) == last) return true;
+    return false;
+}
+
 // Puts a chain in front of box j's candidates.
 void PutInFront(int base, int j, _ZOK_CandInf* chain) {
     if (!chain) return;
@@ -86,10 +93,16 @@ void CsReopenPreviousGroup(_LNINF* region, int base, _BSBOX** boxes, int count, 
 
 void CsChainReachingAlternatives(_LNINF* region, int base, _BSBOX** boxes, int count, int old, int k, int first,
                                  ZOK_RECT* rect, int code, const ZOK_IMAGE* image) {
+    const int lastPiece = k + count - old;
     for (int j = k - 1; j >= first && j >= 0; --j) {
         if (!charBox[base + j]) break;
-        _ZOK_CandInf* alts =
-            CsReachingAlternatives(region, boxes, count, j, k, k + count - old - 1, rect, code, first, base);
+        // The alternatives end inside the cut box; they reach its last piece
+        // too when no record of box j ends there, for then box j was never
+        // read together with the whole box (its own first reading was good,
+        // so it asked for no merges): a character of two strokes whose
+        // second stroke was cut would otherwise stay in pieces.
+        const int limit = EndsAt(charBox[base + j], lastPiece) ? lastPiece - 1 : lastPiece;
+        _ZOK_CandInf* alts = CsReachingAlternatives(region, boxes, count, j, k, limit, rect, code, first, base);
         if (!alts) break;
         RecogniseChain(region, j, alts, image, code);
         PutInFront(base, j, alts);

@@ -3,12 +3,16 @@
 // on). A three-line area stepped with ZOK2PartCharRecog hands out one line
 // per step and then the whole chain; each line's rectangle holds its glyphs;
 // a short paragraph reads back through ZOK2CharRecog, horizontal and
-// vertical, with its lines exact and few character errors.
+// vertical, with its lines exact and few character errors. Lines of
+// figures with thousands commas at 400 dpi read to their end. Small kana
+// read as themselves or their large kana, whole, in every trained design.
+// A character of two strokes whose second stroke is cut still reads whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,8 @@ constexpr double kPointSize = 10.5;
 constexpr double kMaxCharErrors = 0.05;
 constexpr double kMaxCharErrorsVertical = 0.10;
 constexpr uint16_t kHalfBlank = 0xA000;
+// ァ ィ ェ ッ ョ: small katakana, each the code before its large form.
+constexpr uint16_t kSmallKana[] = {0x8340, 0x8342, 0x8346, 0x8362, 0x8387};
 
 const char* const kThreeLines = "吾輩は猫である。\n名前はまだ無い。\nどこで生れたか。";
 const char* const kParagraph =
@@ -171,6 +177,112 @@ TEST_F(PageRead, ParagraphReadsBackInBothDirections) {
                     errors, total, rate * 100);
         EXPECT_LE(rate, vertical ? kMaxCharErrorsVertical : kMaxCharErrors);
         ZOK2FreeCandInf(chain);
+    }
+}
+
+// A figure with a thousands comma at 400 dpi: the comma and the digit after
+// it once left a group waiting for merge alternatives that were never sent,
+// the piece finished around it, and the area ended with 516 in the blank
+// step. Each line reads to its end: status 0, one line, and records that
+// reach the last glyph.
+TEST_F(PageRead, FiguresWithACommaReadToTheLineEnd) {
+    constexpr int kDpi = 400;
+    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({"ipa-gothic"});
+    if (faces.empty()) GTEST_SKIP() << "no IPA Gothic face";
+    zokglyphs::Renderer gothic;
+    ASSERT_TRUE(gothic.Open(faces.front()));
+    struct Case {
+        const char* text;
+        double points;
+    };
+    const Case cases[] = {{"4,500", 9}, {"4,500", 10.5}, {"4,500", 12}, {"価格は4,500円、重さは1,250グラムです。", 10.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.points) + " pt");
+        zokglyphs::PageLayout layout;
+        layout.pointSize = c.points;
+        layout.dpi = kDpi;
+        zokglyphs::SetPage page = zokglyphs::SetText(gothic, c.text, layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        EXPECT_EQ(LineEnds(chain), 1);
+        EXPECT_EQ(Lines(chain).size(), 1u);
+        int reach = -1;
+        for (const _ZOK_CandInf* r = chain; r; r = r->next)
+            if (r->rect.width > 0 && !IsBlank(r->nominee[0].code))
+                reach = std::max(reach, r->rect.x + r->rect.width - 1);
+        EXPECT_GE(reach, page.glyphs.back().box.x2);
+        ZOK2FreeCandInf(chain);
+    }
+}
+
+// Small kana have no category of their own: the classifier reads each as
+// its large kana, which must therefore be in the size bucket a small kana's
+// box falls in (lower than a full line, below its centre). Read whole with
+// the large category missing there, a small kana came out as a symbol of
+// that bucket (ョ as ∋, ッ as ｙ), or was cut into pieces (ェ as コ and ：).
+// Each line of small kana reads with one record per glyph, each the glyph
+// itself or its large form.
+TEST_F(PageRead, SmallKanaReadAsTheirKana) {
+    const char* const kText = "チェックしたバージョンのオプションとファイルをインタラクティブに";
+    struct Case {
+        const char* design;
+        double points;
+        bool vertical;
+    };
+    const Case cases[] = {{"ipa-mincho", 10, false}, {"noto-serif", 11, false}, {"noto-serif", 12, false},
+                          {"noto-sans", 11, false},  {"ipa-mincho", 10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.design) + " " + std::to_string(c.points) + (c.vertical ? " vertical" : ""));
+        const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({c.design});
+        if (faces.empty()) continue;
+        zokglyphs::Renderer renderer;
+        ASSERT_TRUE(renderer.Open(faces.front()));
+        zokglyphs::PageLayout layout;
+        layout.vertical = c.vertical;
+        layout.pointSize = c.points;
+        zokglyphs::SetPage page = zokglyphs::SetText(renderer, kText, layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, c.vertical ? 1 : 0, &chain), 0);
+        const auto lines = Lines(chain);
+        ZOK2FreeCandInf(chain);
+        const auto truth = Truth(page);
+        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines[0].size(), truth[0].size());
+        for (size_t i = 0; i < truth[0].size(); ++i) {
+            const uint16_t want = truth[0][i], got = lines[0][i];
+            if (std::find(std::begin(kSmallKana), std::end(kSmallKana), want) == std::end(kSmallKana)) continue;
+            EXPECT_TRUE(got == want || got == want + 1) << i << std::hex << ": " << want << " read " << got;
+        }
+    }
+}
+
+// リ after 「 in IPA Gothic: the first reading of the group (「リ as one)
+// is poor, 「 alone good, then the left stroke of リ alone reads well (⊥),
+// so it asks for no merges; the right stroke is cut at a valley, and the
+// alternatives of the left stroke reached only into the first piece, so
+// リ as a whole was never read and came out as ⊥ and 丿.
+TEST_F(PageRead, TwoStrokeKanaBesideACutStrokeReadsWhole) {
+    const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({"ipa-gothic"});
+    if (faces.empty()) GTEST_SKIP() << "no IPA Gothic face";
+    zokglyphs::Renderer gothic;
+    ASSERT_TRUE(gothic.Open(faces.front()));
+    for (const double points : {10.0, 10.5, 11.0, 12.0}) {
+        SCOPED_TRACE(std::to_string(points) + " pt");
+        zokglyphs::PageLayout layout;
+        layout.pointSize = points;
+        zokglyphs::SetPage page = zokglyphs::SetText(gothic, "終了した「リ", layout);
+        ASSERT_TRUE(page.ok) << page.error;
+        ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+        _ZOK_CandInf* chain = nullptr;
+        ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+        const auto lines = Lines(chain);
+        ZOK2FreeCandInf(chain);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], Truth(page)[0]);
     }
 }
 

@@ -164,4 +164,21 @@ std::vector<CategorySource> BuildCategorySet(const std::string& level2File) {
     return out;
 }
 
+CategorySource SmallKanaSource(const CategorySource& large) {
+    // The large kana whose small form is the code point just before them.
+    static constexpr char32_t kWithSmallForm[] = {
+        U'あ', U'い', U'う', U'え', U'お', U'つ', U'や', U'ゆ', U'よ', U'わ',
+        U'ア', U'イ', U'ウ', U'エ', U'オ', U'ツ', U'ヤ', U'ユ', U'ヨ', U'ワ'};
+    CategorySource small;
+    if (large.kind != SourceKind::Glyph || large.text.size() != 1) return small;
+    for (const char32_t cp : kWithSmallForm) {
+        if (large.text[0] != cp) continue;
+        small.code = large.code;
+        small.kind = SourceKind::Glyph;
+        small.text = std::u32string(1, cp - 1);
+        return small;
+    }
+    return small;
+}
+
 }  // namespace dictgen

@@ -28,4 +28,11 @@ struct CategorySource {
 // the engine's rules expect (count or an anchor).
 std::vector<CategorySource> BuildCategorySet(const std::string& level2File);
 
+// The small form of a kana category (ぁ for あ, ッ for ツ, ...), drawn as one
+// glyph under the large form's code: the small kana have no category of
+// their own and are read as their large kana, so the large category must
+// be found in the size buckets that the small form reaches. Kind None when
+// the category has no small form.
+CategorySource SmallKanaSource(const CategorySource& large);
+
 }  // namespace dictgen

@@ -189,12 +189,16 @@ int Run(const Options& o) {
         // line size with the plain variants (the scanned draws stay out,
         // their specks may widen a box); the other faces only for a
         // category none of those draws.
+        // A large kana also takes the buckets of its small form, which is
+        // read under its code.
         SamplePlan lines = train;
         lines.sizes = kHorizontalLineSizes;
+        const CategorySource small = SmallKanaSource(categories[i]);
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
             if (!bucketFace[face]) continue;
-            r.RenderPlain(categories[i], face, lines,
-                          [&](const Features& f) { tableInputs.horizontalMask[i] |= HorizontalBucketMask(f); });
+            const auto addMask = [&](const Features& f) { tableInputs.horizontalMask[i] |= HorizontalBucketMask(f); };
+            r.RenderPlain(categories[i], face, lines, addMask);
+            if (small.kind != SourceKind::None) r.RenderPlain(small, face, lines, addMask);
         }
         if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;
     });
@@ -206,18 +210,27 @@ int Run(const Options& o) {
     ParallelFor(rankLimit, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
             if (!bucketFace[face]) continue;
-            for (int size : kVerticalLineSizes) {
-                zokglyphs::Glyph g;
-                if (!r.RenderVertical(categories[i], face, size, g)) continue;
+            // The small form of a kana adds its buckets too; the square
+            // distance stays the large form's.
+            const CategorySource small = SmallKanaSource(categories[i]);
+            const auto box = [](const zokglyphs::Glyph& g, int size) {
                 Features f{};
                 f.size = size;
                 f.left = g.left;
                 f.top = g.top;
                 f.width = g.width;
                 f.height = g.height;
+                return f;
+            };
+            for (int size : kVerticalLineSizes) {
+                zokglyphs::Glyph g;
+                if (!r.RenderVertical(categories[i], face, size, g)) continue;
+                const Features f = box(g, size);
                 tableInputs.verticalMask[i] |= VerticalBucketMask(f);
                 tableInputs.verticalSquareDistance[i] =
                     std::min(tableInputs.verticalSquareDistance[i], VerticalSquareDistance(f));
+                if (small.kind != SourceKind::None && r.RenderVertical(small, face, size, g))
+                    tableInputs.verticalMask[i] |= VerticalBucketMask(box(g, size));
             }
         }
     });

@@ -22,6 +22,10 @@
 // seconds per page, the process's peak resident memory, and the oracle's
 // error rate. Before reading, every character of the prose is checked to be
 // a category of the dictionaries (the generator's category set).
+//
+// With ZOK_PAGE_BENCH_ERRORS=<n> in the environment it also prints, per
+// direction, the n commonest error kinds of the classifier and of the oracle
+// (truth -> read, "-" for nothing), from one least-cost alignment per page.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -109,6 +113,51 @@ bool ProseInCategories(const std::vector<std::string>& prose, const std::string&
         }
     }
     return ok;
+}
+
+// The edits of one least-cost alignment of truth against read: pairs of
+// (truth code, read code), 0 standing for nothing (an insertion or a loss).
+std::vector<std::pair<uint16_t, uint16_t>> EditsOf(const std::vector<uint16_t>& truth,
+                                                   const std::vector<uint16_t>& read) {
+    const size_t n = truth.size(), m = read.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = 0; i <= n; ++i) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; ++j) d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= n; ++i)
+        for (size_t j = 1; j <= m; ++j)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (truth[i - 1] != read[j - 1])});
+    std::vector<std::pair<uint16_t, uint16_t>> edits;
+    for (size_t i = n, j = m; i > 0 || j > 0;) {
+        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (truth[i - 1] != read[j - 1])) {
+            if (truth[i - 1] != read[j - 1]) edits.emplace_back(truth[i - 1], read[j - 1]);
+            --i, --j;
+        } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
+            edits.emplace_back(truth[--i], 0);
+        } else {
+            edits.emplace_back(0, read[--j]);
+        }
+    }
+    return edits;
+}
+
+std::string Shown(uint16_t code) {
+    if (code == 0) return "-";
+    const char32_t cp = zokglyphs::SjisToUnicode(code);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", code);
+    return (cp ? zokglyphs::Utf8Of(cp) : std::string("?")) + "(" + hex + ")";
+}
+
+using EditTally = std::map<std::pair<uint16_t, uint16_t>, int>;
+
+void PrintCommonest(const char* what, const EditTally& tally, int count) {
+    std::vector<std::pair<int, std::pair<uint16_t, uint16_t>>> byCount;
+    for (const auto& [edit, n] : tally) byCount.emplace_back(n, edit);
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("  commonest errors, %s:\n", what);
+    for (int i = 0; i < count && i < static_cast<int>(byCount.size()); ++i)
+        std::printf("    %4d  %s -> %s\n", byCount[i].first, Shown(byCount[i].second.first).c_str(),
+                    Shown(byCount[i].second.second).c_str());
 }
 
 struct Reading {
@@ -212,6 +261,10 @@ int main(int argc, char** argv) {
     std::printf("%-4s %-11s %4s %5s %6s %9s %9s %11s %9s %4s %7s %7s %9s\n", "dir", "design", "pt", "pages", "chars",
                 "CER", "CERfold", "lines", "blanks", "half", "s/page", "peakMB", "oracle");
 
+    const char* errorsEnv = std::getenv("ZOK_PAGE_BENCH_ERRORS");
+    const int commonest = errorsEnv ? std::max(0, std::atoi(errorsEnv)) : 0;
+    std::map<int, EditTally> realEdits, oracleEdits;
+
     zokglyphs::Renderer renderer;
     std::map<int, Tally> byDirection;
     int next = 0;
@@ -251,6 +304,10 @@ int main(int argc, char** argv) {
                     kind.errors += zokglyphs::CodeEditDistance(truth, real.chars);
                     kind.foldedErrors += zokglyphs::CodeEditDistance(Folded(truth), Folded(real.chars));
                     kind.oracleErrors += zokglyphs::CodeEditDistance(truth, oracle.chars);
+                    if (commonest > 0) {
+                        for (const auto& e : EditsOf(truth, real.chars)) ++realEdits[vertical][e];
+                        for (const auto& e : EditsOf(truth, oracle.chars)) ++oracleEdits[vertical][e];
+                    }
                     kind.linesSet += static_cast<int>(page.lines.size());
                     kind.linesFound += real.lines;
                     kind.indents += kIndentEms;
@@ -272,6 +329,10 @@ int main(int argc, char** argv) {
         PrintRow(vertical ? "V" : "H", "all", "all", t);
         std::printf("  %s pages: CER %.2f %% against the target %.0f %%: %s\n", vertical ? "vertical" : "horizontal",
                     100.0 * t.Rate(t.errors), 100.0 * target, t.Rate(t.errors) <= target ? "met" : "missed");
+        if (commonest > 0) {
+            PrintCommonest("classifier", realEdits[vertical], commonest);
+            PrintCommonest("oracle", oracleEdits[vertical], commonest);
+        }
     }
     ZOK2TerminateJPostProc();
     ZOK2SetPostProcMode0(0);
