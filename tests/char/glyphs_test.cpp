@@ -166,4 +166,35 @@ TEST(Glyphs, OneDotOfErosionOrDilation) {
     EXPECT_GE(Ink(after), Ink(before) * 4 / 10);
 }
 
+// At the smallest sizes a thin voicing mark is the first thing erosion, a
+// high threshold or rough edges wipe out; the draw gives it back, so the
+// kana keeps its mark (the mark stands above the letter in these kana, so
+// the glyph keeps the clean glyph's top).
+TEST(Glyphs, DegradationKeepsTheVoicingMarks) {
+    zokglyphs::Renderer r;
+    ASSERT_TRUE(r.Open(zokglyphs::TrainingFonts()[0]));
+    zokglyphs::ScanDegradation eroded;
+    eroded.morph = zokglyphs::Morph::Erode;
+    zokglyphs::ScanDegradation thin;
+    thin.blurPasses = 2;
+    thin.threshold = 184;
+    zokglyphs::ScanDegradation rough;
+    rough.threshold = 156;
+    rough.roughness = 0.12;
+    rough.seed = 7;
+    const zokglyphs::ScanDegradation draws[] = {eroded, thin, rough};
+    for (char32_t cp : {U'パ', U'ペ', U'バ', U'ぺ'}) {
+        for (int size : {zokglyphs::kScanMinPixelSize, 24}) {
+            const zokglyphs::GlyphCoverage cov = r.Draw(cp, size, false);
+            const zokglyphs::Glyph clean = zokglyphs::Degrade(cov, zokglyphs::ScanDegradation{});
+            ASSERT_TRUE(clean.hasInk);
+            for (size_t k = 0; k < std::size(draws); ++k) {
+                const zokglyphs::Glyph g = zokglyphs::Degrade(cov, draws[k]);
+                ASSERT_TRUE(g.hasInk);
+                EXPECT_LE(g.top, clean.top + 1) << zokglyphs::Utf8Of(cp) << " size " << size << " draw " << k;
+            }
+        }
+    }
+}
+
 }  // namespace

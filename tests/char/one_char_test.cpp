@@ -392,4 +392,18 @@ TEST_F(OneChar, BucketSearchesReadRealGlyphs) {
     ZOKFreeKanjiRcg();
 }
 
+// The katakana ha is the one letter of the broad list: the staged search
+// leaves it out of square full-height boxes, but the full search, which
+// knows no bucket, must still read it, and its look-alikes stay apart.
+TEST_F(OneChar, FullSearchReadsTheKatakanaHaAndItsLookAlikes) {
+    ASSERT_EQ(ZOKInitKanjiRcg(), 0);
+    const uint16_t groups = ZOKCategoryGroup;
+    const std::pair<char32_t, uint16_t> cases[] = {{U'ハ', 0x836E}, {U'バ', 0x836F}, {U'パ', 0x8370}, {U'八', 0x94AA}};
+    for (const auto& [cp, code] : cases) {
+        EXPECT_EQ(ReadOnLine(cp, true, groups), code) << zokglyphs::Utf8Of(cp) << " full";
+        EXPECT_EQ(ReadOnLine(cp, false, groups), code) << zokglyphs::Utf8Of(cp) << " staged";
+    }
+    ZOKFreeKanjiRcg();
+}
+
 }  // namespace

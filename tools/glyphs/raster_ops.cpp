@@ -156,6 +156,42 @@ void AddSpecks(Binary& bits, int count, int margin, uint64_t seed) {
   }
 }
 
+void RestoreLostParts(Binary& bits, const Binary& plain, double maxPartShare, double minKeptShare) {
+  if (bits.width != plain.width || bits.height != plain.height) return;
+  const double total = static_cast<double>(InkCount(plain));
+  if (total <= 0.0) return;
+  // Each 8-connected part of the plain drawing, found by a flood from its
+  // first dot in row order; `seen` marks the dots already taken.
+  std::vector<uint8_t> seen(plain.v.size(), 0);
+  std::vector<int> part, stack;
+  for (int start = 0; start < static_cast<int>(plain.v.size()); ++start) {
+    if (!plain.v[start] || seen[start]) continue;
+    part.clear();
+    stack.assign(1, start);
+    seen[start] = 1;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      part.push_back(at);
+      const int x = at % plain.width, y = at / plain.width;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (!plain.At(x + dx, y + dy)) continue;
+          const int next = (y + dy) * plain.width + x + dx;
+          if (seen[next]) continue;
+          seen[next] = 1;
+          stack.push_back(next);
+        }
+      }
+    }
+    if (static_cast<double>(part.size()) > maxPartShare * total) continue;
+    size_t kept = 0;
+    for (int at : part) kept += bits.v[at] != 0;
+    if (static_cast<double>(kept) >= minKeptShare * static_cast<double>(part.size())) continue;
+    for (int at : part) bits.v[at] = 1;
+  }
+}
+
 size_t InkCount(const Binary& bits) {
   return static_cast<size_t>(std::count(bits.v.begin(), bits.v.end(), uint8_t{1}));
 }

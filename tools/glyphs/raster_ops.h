@@ -1,7 +1,7 @@
 // Square coverage and binary rasters with the operations the renderer
 // applies between drawing and cropping (quarter turn, small rotation, blur,
-// threshold, edge noise, one-dot erosion and dilation, specks, the crop to
-// the ink box). Internal to zokglyphs.
+// threshold, edge noise, one-dot erosion and dilation, specks, the parts
+// given back, the crop to the ink box). Internal to zokglyphs.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +39,11 @@ Binary Dilate(const Binary& in);
 // Flips `count` dots drawn inside the ink box grown by `margin` (salt on the
 // strokes, pepper beside them); nothing when there is no ink.
 void AddSpecks(Binary& bits, int count, int margin, uint64_t seed);
+// Gives back the small parts of a drawing that the degradation wiped out:
+// every 8-connected part of `plain` holding at most `maxPartShare` of its
+// ink, of which `bits` keeps fewer than `minKeptShare` of the dots, is
+// drawn into `bits` as it stands in `plain` (same raster size).
+void RestoreLostParts(Binary& bits, const Binary& plain, double maxPartShare, double minKeptShare);
 size_t InkCount(const Binary& bits);
 // The tight ink box of `bits` as a glyph, with its position relative to the
 // em square of `coverage` and the coverage's advance and vertical flags.

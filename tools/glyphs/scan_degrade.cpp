@@ -5,7 +5,13 @@
 // size would lose whole strokes, which no scanner does to a legible page.
 // For the same reason the threshold never exceeds kMaxThresholdShare of the
 // darkest coverage: a binariser follows the darkest ink of the page, and a
-// hairline at 20 dots never reaches full coverage.
+// hairline at 20 dots never reaches full coverage. Nor does a scanner wipe
+// out a voicing mark or a dot: a small part of the drawing (at most
+// kMaxMarkShare of the ink) of which the threshold, the erosion and the
+// rough edges leave less than kMinMarkKept is drawn back as the plain
+// threshold draws it. Without that, a semi-voiced kana at 24 dots often came
+// out as its plain kana, and training on such samples pulled the voiced
+// categories towards the plain ones.
 #include "tools/glyphs/scan_degrade.h"
 
 #include <algorithm>
@@ -22,6 +28,9 @@ constexpr double kMaxRoughness = 0.12;    // edge-dot flip probability
 constexpr double kSpeckShare = 0.4;       // of draws with specks
 constexpr double kMaxErodedShare = 0.6;   // of the ink an erosion may remove
 constexpr double kMaxThresholdShare = 0.75;  // of the largest coverage
+constexpr int kPlainThreshold = 128;         // coverage of the plain drawing's ink
+constexpr double kMaxMarkShare = 0.25;       // of the ink: a part this small is a mark
+constexpr double kMinMarkKept = 0.5;         // of a mark's plain dots a draw must keep
 
 }  // namespace
 
@@ -85,10 +94,14 @@ Glyph Degrade(const GlyphCoverage& whole, const ScanDegradation& d) {
   canvas.v = cov.v;
   const double rotation = std::clamp(d.rotationDeg, -kScanMaxRotationDeg, kScanMaxRotationDeg);
   if (rotation != 0.0) canvas = Rotate(canvas, rotation);
+  auto capped = [](const Coverage& c, int threshold) {
+    const float darkest = c.v.empty() ? 0.0f : *std::max_element(c.v.begin(), c.v.end());
+    const int cap = std::max(1, static_cast<int>(kMaxThresholdShare * darkest));
+    return std::clamp(threshold, 1, std::min(255, cap));
+  };
+  const Binary plain = Threshold(canvas, capped(canvas, kPlainThreshold));
   for (int i = 0; i < std::clamp(d.blurPasses, 0, kScanMaxBlurPasses); ++i) canvas = Blur(canvas);
-  const float darkest = canvas.v.empty() ? 0.0f : *std::max_element(canvas.v.begin(), canvas.v.end());
-  const int cap = std::max(1, static_cast<int>(kMaxThresholdShare * darkest));
-  Binary bits = Threshold(canvas, std::clamp(d.threshold, 1, std::min(255, cap)));
+  Binary bits = Threshold(canvas, capped(canvas, d.threshold));
   if (d.morph == Morph::Dilate) {
     bits = Dilate(bits);
   } else if (d.morph == Morph::Erode) {
@@ -97,6 +110,7 @@ Glyph Degrade(const GlyphCoverage& whole, const ScanDegradation& d) {
       bits = std::move(eroded);
   }
   if (d.roughness > 0.0) AddEdgeNoise(bits, d.roughness, d.seed);
+  RestoreLostParts(bits, plain, kMaxMarkShare, kMinMarkKept);
   AddSpecks(bits, std::clamp(d.specks, 0, kScanMaxSpecks), kScanSpeckMargin, d.seed);
   return CropToInk(bits, cov);
 }

@@ -4,7 +4,8 @@
 // passes then a threshold (optics and the binariser: a low level makes the
 // strokes bolder, a high one thinner), one dot of erosion or dilation (toner
 // and paper), edge roughness (flipped boundary dots), and salt-and-pepper
-// specks on and right next to the glyph. Every draw is a pure function of
+// specks on and right next to the glyph; a small mark the steps wiped out
+// is drawn back (scan_degrade.cpp). Every draw is a pure function of
 // its seed (own generator), so training sets are the same bytes on every
 // run and on any thread.
 //

@@ -109,8 +109,9 @@ int ClassifyFullMode(const uint8_t* mesh) {
     int kept = 0;
     int16_t diff[jocrdic::kMeshCells];
     for (int i = 0; i < walkEnd && CategoryTable[i] && CategoryTable[i][0] < kWalkEndCode; ++i) {
-        if (IsFullModeExcluded(i) || !CategoryEnable || !CategoryEnable[i] || !MeanTable[i]) continue;
+        if (!CategoryEnable || !CategoryEnable[i] || !MeanTable[i]) continue;
         const CategoryRecord& cat = *CategoryAt(i);
+        if (IsSkippedByFullSearch(i, cat.code)) continue;
         const int32_t d = MeshDistance(mesh, *MeanTable[i], diff);
         const int32_t e = AdjustDistanceByCode(cat.code, EigenDistanceRaw(cat, *MeanTable[i], d, diff), mesh,
                                                aspectPercent);

@@ -2,6 +2,13 @@
 // stand in the square full-height size bucket (the horizontal broad list).
 // The classifier skips them in full mode; the dictionary generator writes
 // the same list as horizontal bucket 14 of the built-in tables.
+//
+// The list also holds the katakana ha, the one letter on it: a square
+// full-height box is the kanji eight, never ha, so the staged search of
+// that bucket leaves it out. The full search knows no bucket, and there the
+// entry would make ha unreadable (every ha came out as pa or the kanji
+// eight), so the full search compares ha; the size revision of the line
+// still decides between ha and the kanji eight.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +23,14 @@ inline constexpr int kFullModeExcludedCount = static_cast<int>(std::size(kFullMo
 static_assert(kFullModeExcludedCount == 53);
 static_assert(std::is_sorted(std::begin(kFullModeExcluded), std::end(kFullModeExcluded)));
 
-// Whether the full search skips category `index`.
+// Whether category `index` is on the broad list.
 inline bool IsFullModeExcluded(int index) {
     return index >= 0 && std::binary_search(std::begin(kFullModeExcluded), std::end(kFullModeExcluded), index);
+}
+
+inline constexpr uint16_t kFullSearchComparedCode = 0x836E;  // katakana ha, on the list but compared
+
+// Whether the full search skips category `index`, whose code is `code`.
+inline bool IsSkippedByFullSearch(int index, uint16_t code) {
+    return code != kFullSearchComparedCode && IsFullModeExcluded(index);
 }
