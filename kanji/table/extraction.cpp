@@ -1,8 +1,11 @@
 // Segment extraction. Each strip column's row profile (each strip row's
 // column profile) is searched for narrow, high peaks: the line candidates,
 // classed by their height above the shoulders. Candidates crossed by many
-// small components are text, not line. Strong candidates are copied into
-// the neighbouring strips along the skew so that a line faint in one strip
+// small components are text, not line. The text test follows the line as it
+// drifts with the skew (one dot across per skew step along it, from the
+// strip's middle): the dots of a skewed dotted line then cross it, as they
+// do when the table is level, instead of lying beside its middle row.
+// Strong candidates are copied into the neighbouring strips along the skew so that a line faint in one strip
 // is still looked for there; then each strip takes the candidates that fall
 // inside it, at most 30 a direction, isolated weak copies left out.
 #include "kanji/table/extraction.h"
@@ -31,26 +34,46 @@ constexpr int kPeaksFull = kStripPeaksMax - 1;
 int16_t* PeaksOf(int16_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
 uint8_t* PeaksOf(uint8_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
 
-// Small components of one strip list crossing the line at `at` (y1 <= at <= y2 on the axis).
+// The skewed line through `at` (page position across the line at the along
+// position `centre`), followed to a component: the line drifts one dot
+// across per skew step along it, upwards to the right for a horizontal line
+// and rightwards downwards for a vertical one when the skew sign is +1.
+struct DriftingLine {
+    int at;
+    int centre;
+    bool horizontal;
+    int AtComponent(const _OUTBOX* b) const {
+        const int step = std::max<int>(1, g_tableParams.g_tableSkewStep);
+        const int along = horizontal ? (b->x1 + b->x2) / 2 : (b->y1 + b->y2) / 2;
+        const int drift = (along - centre) / step * g_tableSkewSign;
+        return horizontal ? at - drift : at + drift;
+    }
+};
+
+// Small components of one strip list crossing the line (lo <= line <= hi on the axis).
 template <typename Lo, typename Hi>
-int CountCrossing(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+int CountCrossing(const _OUTBOX* list, const DriftingLine& line, Lo lo, Hi hi) {
     int n = 0;
-    for (const _OUTBOX* b = list; b; b = b->next)
+    for (const _OUTBOX* b = list; b; b = b->next) {
+        const int at = line.AtComponent(b);
         if (lo(b) <= at && hi(b) >= at) ++n;
+    }
     return n;
 }
 
 template <typename Lo, typename Hi>
-int CountNear(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+int CountNear(const _OUTBOX* list, const DriftingLine& line, Lo lo, Hi hi) {
     int n = 0;
-    for (const _OUTBOX* b = list; b; b = b->next)
+    for (const _OUTBOX* b = list; b; b = b->next) {
+        const int at = line.AtComponent(b);
         if (lo(b) >= at - kNearRows && hi(b) <= at + kNearRows) ++n;
+    }
     return n;
 }
 
 template <typename Lo, typename Hi>
 void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes, int fixed,
-                     int stripsAlong, int origin, int pitch, bool horizontal, Lo lo, Hi hi) {
+                     int stripsAlong, int origin, int pitch, int alongCentre, bool horizontal, Lo lo, Hi hi) {
     if (!lists || !positions || !classes || pitch <= 0 || stripsAlong <= 0) return;
     auto listAt = [&](int along) -> const _OUTBOX* {
         return horizontal ? lists[along * kStripsMax + fixed] : lists[fixed * kStripsMax + along];
@@ -58,15 +81,17 @@ void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count,
     for (int i = 0; i < count; ++i) {
         if (classes[i] == kCandSteep) classes[i] = kCandStrong;
         else if (classes[i] != kCandWeak) continue;
-        const int at = origin + positions[i];
+        const DriftingLine line{origin + positions[i], alongCentre, horizontal};
         const int r = std::min(positions[i] / pitch, stripsAlong - 1);
-        int crossing = CountCrossing(listAt(r), at, lo, hi);
-        if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), at, lo, hi);
+        int crossing = CountCrossing(listAt(r), line, lo, hi);
+        if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), line, lo, hi);
         if (crossing < kCrossingMin) continue;
-        const int near = CountNear(listAt(r), at, lo, hi);
+        const int near = CountNear(listAt(r), line, lo, hi);
         classes[i] = (near - crossing < kNearSurplusMin) ? kCandTextCrossed : kCandDropped;
     }
 }
+
+int StripMiddle(int start, int length) { return start + length / 2; }
 
 // Walks one strip column (row) of candidates into its strips' lists.
 // Returns false when a strip collected more than it holds.
@@ -209,15 +234,15 @@ void TBF_FindLinePeaks(const LinePeakSearch* a) {
 }
 
 void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int column, int rows, int tableY, int stripHeight) {
-    MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, true,
+                              int column, int rows, int tableY, int stripHeight, int centreX) {
+    MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, centreX, true,
                     [](const _OUTBOX* b) { return static_cast<int>(b->y1); },
                     [](const _OUTBOX* b) { return static_cast<int>(b->y2); });
 }
 
 void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int row, int columns, int tableX, int stripWidth) {
-    MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, false,
+                              int row, int columns, int tableX, int stripWidth, int centreY) {
+    MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, centreY, false,
                     [](const _OUTBOX* b) { return static_cast<int>(b->x1); },
                     [](const _OUTBOX* b) { return static_cast<int>(b->x2); });
 }
@@ -290,7 +315,7 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
                          G, PeaksOf(work->hPeakClass, k), PeaksOf(work->hPeakWidth, k)};
         TBF_FindLinePeaks(&a);
         TBF_MarkTextCrossedHRuns(work->smallBoxes, PeaksOf(work->hPeaks, k), hCounts[k], PeaksOf(work->hPeakClass, k),
-                                 k, nr, table->y, I);
+                                 k, nr, table->y, I, StripMiddle(work->strips[k].x, work->strips[k].width));
     }
     for (int k = 0; k < nr; ++k) {
         LinePeakSearch a{work->colProfiles + static_cast<size_t>(k) * W, W, I * g_tableParams.vMinLevelPct / 100,
@@ -298,7 +323,8 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
                          I, PeaksOf(work->vPeakClass, k), PeaksOf(work->vPeakWidth, k)};
         TBF_FindLinePeaks(&a);
         TBF_MarkTextCrossedVRuns(work->smallBoxes, PeaksOf(work->vPeaks, k), vCounts[k], PeaksOf(work->vPeakClass, k),
-                                 k, nc, table->x, G);
+                                 k, nc, table->x, G,
+                                 StripMiddle(work->strips[k * kStripsMax].y, work->strips[k * kStripsMax].height));
     }
     const int sBefore = s;
     TBF_ClusterSegmentsByAngle(cx, cy, c, s, G, I, work->vPeaks, work->vPeakClass, vCounts, work->hPeaks,
