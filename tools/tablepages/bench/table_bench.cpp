@@ -5,7 +5,8 @@
 // skews of 0, +-0.3, +-0.6 and +-1 degree, from a fixed seed. Per family and
 // skew it prints the share of tables whose cell grid is exactly right, the
 // mean and largest error of the line spacings, and the median and largest
-// milliseconds per table; at the end the peak memory of the process.
+// milliseconds per table; then the peak memory of the process, and the
+// layout share (layout_share.h) over as many pages per case.
 //
 //   cmake --build <build> --target table_bench
 //   table_bench [tables per family and skew (default 12)] [scratch directory]
@@ -15,6 +16,8 @@
 // writing-direction figure (direction_figure.h) over as many tables per skew.
 //   table_bench direction [tables per skew (default 12)] [scratch directory]
 //     the direction figure alone (no dictionaries needed)
+//   table_bench layout [pages per case (default 12)] [scratch directory]
+//     the layout share alone
 //   table_bench dump PAGE.pbm
 //     recognises one page and lists its line tables, segments and stray lines
 // TABLE_BENCH_ONLY=<family number> runs one family (the tables drawn stay
@@ -38,6 +41,7 @@
 #include "platform/basis/memory.h"
 #include "tools/tablepages/bench/cell_bench.h"
 #include "tools/tablepages/bench/direction_figure.h"
+#include "tools/tablepages/bench/layout_share.h"
 #include "tools/tablepages/table_pages.h"
 
 namespace {
@@ -218,6 +222,7 @@ int main(int argc, char** argv) {
         ZOK_TABLECTL* t = nullptr;
         std::printf("status %d\n", ZOK2TableStructureRecog(&image, &rect, &t));
         if (!t) return 0;
+        std::printf("co %d si %d, table at (%d, %d) %d x %d\n", t->co, t->si, t->x0, t->y0, t->xl, t->yl);
         for (int dir = 0; dir < 2; ++dir) {
             const ZOK_LineTables* tables = dir == 0 ? t->hltables : t->vltables;
             const ZOK_LineTables* other = dir == 0 ? t->vltables : t->hltables;
@@ -256,6 +261,12 @@ int main(int argc, char** argv) {
         const int status = RunCellsMode(perFamily, dir);
         if (status != 0) return status;
         return tablebench::RunDirectionFigure(perFamily, dir) < 0 ? 2 : 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "layout") {
+        const int pages = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+        const std::string scratch = argc > 3 ? argv[3] : "/tmp/table_bench";
+        if (std::system(("mkdir -p '" + scratch + "'").c_str()) != 0) return 2;
+        return tablebench::RunLayoutShare(pages, scratch) ? 0 : 2;
     }
     const int perCase = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
@@ -328,5 +339,6 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("all tables exact: %.1f%% of %d; peak memory %ld KiB\n", 100.0 * allExact / allTables, allTables,
                 usage.ru_maxrss);
-    return 0;
+    if (only >= 0) return 0;
+    return tablebench::RunLayoutShare(perCase, dir) ? 0 : 2;
 }
