@@ -30,6 +30,7 @@ void ResetTableState() {
     suppressColourCallback = 0;
     g_tableAfterExtractionHook = nullptr;
     g_tableGapRepairHook = nullptr;
+    g_tableJoinFirstPass = 0;
     TBF_FreeWorkArea();
 }
 
