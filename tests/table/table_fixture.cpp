@@ -9,6 +9,7 @@
 #include "kanji/table/connection.h"
 #include "kanji/table/line_ops.h"
 #include "kanji/table/line_pool.h"
+#include "kanji/table/ruled_table.h"
 #include "kanji/table/table_error.h"
 #include "kanji/table/table_params.h"
 #include "kanji/table/table_recog.h"
@@ -31,6 +32,7 @@ void ResetTableState() {
     g_tableAfterExtractionHook = nullptr;
     g_tableGapRepairHook = nullptr;
     g_tableJoinFirstPass = 0;
+    g_ruledTableInspectHook = nullptr;
     TBF_FreeWorkArea();
 }
 
