@@ -27,9 +27,11 @@ int CellCount(const ZOK_TABLECTL* t) {
 }
 
 int16_t g_seenMinLine = -1, g_seenCoverage = -1;
+bool g_seenBridging = false;
 void RaiseInGapRepair() {
     g_seenMinLine = g_tableParams.minLinePct;
     g_seenCoverage = g_tableParams.coveragePct;
+    g_seenBridging = g_tableBridgingGaps;
     TBF_ErrorExit(kTableErrCapacity);
 }
 
@@ -45,6 +47,8 @@ TEST_F(TableStateTest, AcceptanceIsRestoredWhenGapRepairLeavesWithAnError) {
     EXPECT_EQ(g_seenCoverage, 70);
     EXPECT_EQ(g_tableParams.minLinePct, kTableParamDefaults.minLinePct);
     EXPECT_EQ(g_tableParams.coveragePct, kTableParamDefaults.coveragePct);
+    EXPECT_TRUE(g_seenBridging);
+    EXPECT_FALSE(g_tableBridgingGaps);
 }
 
 // A vertical rule that stops in the middle of a box: its loose bottom lies
