@@ -22,6 +22,10 @@ constexpr int kWideFromWidth = 19;
 constexpr int kStrongHeightPct = 39;
 constexpr int kSteepHeightPct = 20;
 constexpr int kSteepLimit = 5;
+// A thin line drifting across a skewed strip (three skew steps wide) shows
+// a peak of about a third of the strip, with one partial row on each flank:
+// such a peak is steep whatever its level.
+constexpr int kDriftFlankSamples = 2;
 constexpr int kWeakPct = 30;
 constexpr int kStrongPct = 90;
 constexpr int kShoulderDistance = 20;
@@ -95,6 +99,17 @@ int StripMiddle(int start, int length) { return start + length / 2; }
 
 // Walks one strip column (row) of candidates into its strips' lists.
 // Returns false when a strip collected more than it holds.
+// The steepness counts the flank samples per 100 of level between the two
+// levels, so below the limit of 5 a peak of level e may keep fewer than
+// e / 40 such samples: the one partial row on each flank that a 1-dot line
+// leaves at one degree (e about 60) would be too many. At most that many
+// samples make a peak steep too.
+bool IsSteep(int steepness, const int levels[2]) {
+    if (steepness < kSteepLimit) return true;
+    if (steepness >= kTableSteepnessOpen || levels[1] <= levels[0]) return false;
+    return steepness <= kDriftFlankSamples * 100 / (levels[1] - levels[0]);
+}
+
 bool FillStripLists(const int16_t* pos, uint8_t* cls, const uint8_t* wid, int n, const int* counts,
                     const int16_t* peakBase, const uint8_t* classBase, int fixed, int stripsAcross, int stripsAlong,
                     const int* edges, bool strict, int shift, int16_t* listPos, uint8_t* listWidth,
@@ -197,7 +212,7 @@ void TBF_FindLinePeaks(const LinePeakSearch* a) {
         else {
             cls = kCandWeak;
             const int levels[2] = {3 * e / 10, 8 * e / 10};
-            if (height > kSteepHeightPct && TBF_PeakSteepness(o, p, a->length, levels, 2) < kSteepLimit)
+            if (height > kSteepHeightPct && IsSteep(TBF_PeakSteepness(o, p, a->length, levels, 2), levels))
                 cls = kCandSteep;
         }
         if (n > 0 && a->positions[n - 1] + a->widths[n - 1] / 2 >= o) {
