@@ -23,16 +23,19 @@ constexpr int kPruneLengthPct = 10;   // a lone fragment shorter than this share
 constexpr int kGapRepairDivisor = 3;  // minLinePct during gap repair is a third
 constexpr int kGapRepairCoveragePct = 70;
 
-// Lowers the probe acceptance for gap repair and restores it on every way out.
+// Lowers the probe acceptance for gap repair (and bounds a bridge piece's
+// breaks by its coverage alone) and restores both on every way out.
 class RelaxedAcceptance {
 public:
     RelaxedAcceptance() : minLine_(g_tableParams.minLinePct), coverage_(g_tableParams.coveragePct) {
         g_tableParams.minLinePct = static_cast<int16_t>(minLine_ / kGapRepairDivisor);
         g_tableParams.coveragePct = kGapRepairCoveragePct;
+        g_tableBridgingGaps = true;
     }
     ~RelaxedAcceptance() {
         g_tableParams.minLinePct = minLine_;
         g_tableParams.coveragePct = coverage_;
+        g_tableBridgingGaps = false;
     }
     RelaxedAcceptance(const RelaxedAcceptance&) = delete;
     RelaxedAcceptance& operator=(const RelaxedAcceptance&) = delete;

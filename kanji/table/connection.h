@@ -65,6 +65,9 @@ int TBF_DropSharedCrossHSegment(_ZOK_lineTable* hTable, const _ZOK_lineTable* ne
 // Test seam: when set, called at the start of gap repair (under the relaxed
 // acceptance), so that a test can raise the error exit there.
 extern void (*g_tableGapRepairHook)();
+// Test seam: the number joining gives its first pass (0). A test starts
+// at a later pass to reach the rule of those passes on a small table.
+extern int g_tableJoinFirstPass;
 void TBF_RepairGaps(ZOK_TABLECTL* table, const ZOK_IMAGE* page, int c, int s);
 void TBF_RepairHLineGaps(ZOK_TABLECTL* table, _ZOK_lineTable* hTable, const ZOK_IMAGE* page, int count, int c, int s);
 void TBF_RepairVLineGaps(ZOK_TABLECTL* table, _ZOK_lineTable* vTable, const ZOK_IMAGE* page, int count, int c, int s);

@@ -1,8 +1,11 @@
 // Segment extraction. Each strip column's row profile (each strip row's
 // column profile) is searched for narrow, high peaks: the line candidates,
 // classed by their height above the shoulders. Candidates crossed by many
-// small components are text, not line. Strong candidates are copied into
-// the neighbouring strips along the skew so that a line faint in one strip
+// small components are text, not line. The text test follows the line as it
+// drifts with the skew (one dot across per skew step along it, from the
+// strip's middle): the dots of a skewed dotted line then cross it, as they
+// do when the table is level, instead of lying beside its middle row.
+// Strong candidates are copied into the neighbouring strips along the skew so that a line faint in one strip
 // is still looked for there; then each strip takes the candidates that fall
 // inside it, at most 30 a direction, isolated weak copies left out.
 #include "kanji/table/extraction.h"
@@ -19,6 +22,10 @@ constexpr int kWideFromWidth = 19;
 constexpr int kStrongHeightPct = 39;
 constexpr int kSteepHeightPct = 20;
 constexpr int kSteepLimit = 5;
+// A thin line drifting across a skewed strip (three skew steps wide) shows
+// a peak of about a third of the strip, with one partial row on each flank:
+// such a peak is steep whatever its level.
+constexpr int kDriftFlankSamples = 2;
 constexpr int kWeakPct = 30;
 constexpr int kStrongPct = 90;
 constexpr int kShoulderDistance = 20;
@@ -31,26 +38,46 @@ constexpr int kPeaksFull = kStripPeaksMax - 1;
 int16_t* PeaksOf(int16_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
 uint8_t* PeaksOf(uint8_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
 
-// Small components of one strip list crossing the line at `at` (y1 <= at <= y2 on the axis).
+// The skewed line through `at` (page position across the line at the along
+// position `centre`), followed to a component: the line drifts one dot
+// across per skew step along it, upwards to the right for a horizontal line
+// and rightwards downwards for a vertical one when the skew sign is +1.
+struct DriftingLine {
+    int at;
+    int centre;
+    bool horizontal;
+    int AtComponent(const _OUTBOX* b) const {
+        const int step = std::max<int>(1, g_tableParams.g_tableSkewStep);
+        const int along = horizontal ? (b->x1 + b->x2) / 2 : (b->y1 + b->y2) / 2;
+        const int drift = (along - centre) / step * g_tableSkewSign;
+        return horizontal ? at - drift : at + drift;
+    }
+};
+
+// Small components of one strip list crossing the line (lo <= line <= hi on the axis).
 template <typename Lo, typename Hi>
-int CountCrossing(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+int CountCrossing(const _OUTBOX* list, const DriftingLine& line, Lo lo, Hi hi) {
     int n = 0;
-    for (const _OUTBOX* b = list; b; b = b->next)
+    for (const _OUTBOX* b = list; b; b = b->next) {
+        const int at = line.AtComponent(b);
         if (lo(b) <= at && hi(b) >= at) ++n;
+    }
     return n;
 }
 
 template <typename Lo, typename Hi>
-int CountNear(const _OUTBOX* list, int at, Lo lo, Hi hi) {
+int CountNear(const _OUTBOX* list, const DriftingLine& line, Lo lo, Hi hi) {
     int n = 0;
-    for (const _OUTBOX* b = list; b; b = b->next)
+    for (const _OUTBOX* b = list; b; b = b->next) {
+        const int at = line.AtComponent(b);
         if (lo(b) >= at - kNearRows && hi(b) <= at + kNearRows) ++n;
+    }
     return n;
 }
 
 template <typename Lo, typename Hi>
 void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes, int fixed,
-                     int stripsAlong, int origin, int pitch, bool horizontal, Lo lo, Hi hi) {
+                     int stripsAlong, int origin, int pitch, int alongCentre, bool horizontal, Lo lo, Hi hi) {
     if (!lists || !positions || !classes || pitch <= 0 || stripsAlong <= 0) return;
     auto listAt = [&](int along) -> const _OUTBOX* {
         return horizontal ? lists[along * kStripsMax + fixed] : lists[fixed * kStripsMax + along];
@@ -58,18 +85,31 @@ void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count,
     for (int i = 0; i < count; ++i) {
         if (classes[i] == kCandSteep) classes[i] = kCandStrong;
         else if (classes[i] != kCandWeak) continue;
-        const int at = origin + positions[i];
+        const DriftingLine line{origin + positions[i], alongCentre, horizontal};
         const int r = std::min(positions[i] / pitch, stripsAlong - 1);
-        int crossing = CountCrossing(listAt(r), at, lo, hi);
-        if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), at, lo, hi);
+        int crossing = CountCrossing(listAt(r), line, lo, hi);
+        if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), line, lo, hi);
         if (crossing < kCrossingMin) continue;
-        const int near = CountNear(listAt(r), at, lo, hi);
+        const int near = CountNear(listAt(r), line, lo, hi);
         classes[i] = (near - crossing < kNearSurplusMin) ? kCandTextCrossed : kCandDropped;
     }
 }
 
+int StripMiddle(int start, int length) { return start + length / 2; }
+
 // Walks one strip column (row) of candidates into its strips' lists.
 // Returns false when a strip collected more than it holds.
+// The steepness counts the flank samples per 100 of level between the two
+// levels, so below the limit of 5 a peak of level e may keep fewer than
+// e / 40 such samples: the one partial row on each flank that a 1-dot line
+// leaves at one degree (e about 60) would be too many. At most that many
+// samples make a peak steep too.
+bool IsSteep(int steepness, const int levels[2]) {
+    if (steepness < kSteepLimit) return true;
+    if (steepness >= kTableSteepnessOpen || levels[1] <= levels[0]) return false;
+    return steepness <= kDriftFlankSamples * 100 / (levels[1] - levels[0]);
+}
+
 bool FillStripLists(const int16_t* pos, uint8_t* cls, const uint8_t* wid, int n, const int* counts,
                     const int16_t* peakBase, const uint8_t* classBase, int fixed, int stripsAcross, int stripsAlong,
                     const int* edges, bool strict, int shift, int16_t* listPos, uint8_t* listWidth,
@@ -172,7 +212,7 @@ void TBF_FindLinePeaks(const LinePeakSearch* a) {
         else {
             cls = kCandWeak;
             const int levels[2] = {3 * e / 10, 8 * e / 10};
-            if (height > kSteepHeightPct && TBF_PeakSteepness(o, p, a->length, levels, 2) < kSteepLimit)
+            if (height > kSteepHeightPct && IsSteep(TBF_PeakSteepness(o, p, a->length, levels, 2), levels))
                 cls = kCandSteep;
         }
         if (n > 0 && a->positions[n - 1] + a->widths[n - 1] / 2 >= o) {
@@ -209,15 +249,15 @@ void TBF_FindLinePeaks(const LinePeakSearch* a) {
 }
 
 void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int column, int rows, int tableY, int stripHeight) {
-    MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, true,
+                              int column, int rows, int tableY, int stripHeight, int centreX) {
+    MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, centreX, true,
                     [](const _OUTBOX* b) { return static_cast<int>(b->y1); },
                     [](const _OUTBOX* b) { return static_cast<int>(b->y2); });
 }
 
 void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int row, int columns, int tableX, int stripWidth) {
-    MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, false,
+                              int row, int columns, int tableX, int stripWidth, int centreY) {
+    MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, centreY, false,
                     [](const _OUTBOX* b) { return static_cast<int>(b->x1); },
                     [](const _OUTBOX* b) { return static_cast<int>(b->x2); });
 }
@@ -290,7 +330,7 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
                          G, PeaksOf(work->hPeakClass, k), PeaksOf(work->hPeakWidth, k)};
         TBF_FindLinePeaks(&a);
         TBF_MarkTextCrossedHRuns(work->smallBoxes, PeaksOf(work->hPeaks, k), hCounts[k], PeaksOf(work->hPeakClass, k),
-                                 k, nr, table->y, I);
+                                 k, nr, table->y, I, StripMiddle(work->strips[k].x, work->strips[k].width));
     }
     for (int k = 0; k < nr; ++k) {
         LinePeakSearch a{work->colProfiles + static_cast<size_t>(k) * W, W, I * g_tableParams.vMinLevelPct / 100,
@@ -298,7 +338,8 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
                          I, PeaksOf(work->vPeakClass, k), PeaksOf(work->vPeakWidth, k)};
         TBF_FindLinePeaks(&a);
         TBF_MarkTextCrossedVRuns(work->smallBoxes, PeaksOf(work->vPeaks, k), vCounts[k], PeaksOf(work->vPeakClass, k),
-                                 k, nc, table->x, G);
+                                 k, nc, table->x, G,
+                                 StripMiddle(work->strips[k * kStripsMax].y, work->strips[k * kStripsMax].height));
     }
     const int sBefore = s;
     TBF_ClusterSegmentsByAngle(cx, cy, c, s, G, I, work->vPeaks, work->vPeakClass, vCounts, work->hPeaks,

@@ -33,10 +33,13 @@ struct LinePeakSearch {
 };
 
 void TBF_FindLinePeaks(const LinePeakSearch* search);
+// The text test of one strip column's (row's) candidates; centreX (centreY)
+// is the page position of the middle of the strip column (row) along the
+// lines, from which the test follows each line along the skew.
 void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int column, int rows, int tableY, int stripHeight);
+                              int column, int rows, int tableY, int stripHeight, int centreX);
 void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int row, int columns, int tableX, int stripWidth);
+                              int row, int columns, int tableX, int stripWidth, int centreY);
 // Arrays hold kStripPeaksMax entries a strip; counts one a strip.
 void TBF_LinkStripSegments(int16_t* positions, uint8_t* classes, uint8_t* widths, int* counts, int strip,
                            int stripCount, int shift);

@@ -484,10 +484,12 @@ int TBF_CleanCrossings(ZOK_TABLECTL* table, int xmid, int ymid, int c, int s, co
     return settled;
 }
 
+int g_tableJoinFirstPass = 0;
+
 void TBF_JoinSegmentEnds(ZOK_TABLECTL* table, int s, const ZOK_IMAGE* page, const ZOK_RECT* rect, int xmid, int ymid,
                          int c) {
     if (!table || !table->hltables || !table->vltables || !rect) return;
-    for (int pass = 0;; ++pass) {
+    for (int pass = std::max(0, g_tableJoinFirstPass);; ++pass) {
         PruneAndMerge(table);
         for (int dir = 0; dir < 2; ++dir) {
             ZOK_LineTables* tables = dir == 0 ? table->vltables : table->hltables;

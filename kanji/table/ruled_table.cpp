@@ -225,6 +225,8 @@ int TBF_TestVLineCoverage(const ZOK_TABLECTL* table) {
                                                                                                                 : 0;
 }
 
+void (*g_ruledTableInspectHook)(const ZOK_TABLECTL* table) = nullptr;
+
 int TBF_TestRuledRegion(const ZOK_IMAGE* image, const TBF_Region* region) {
     if (image == nullptr || region == nullptr) return 0;
     ZOK_TABLECTL* table = nullptr;
@@ -234,6 +236,7 @@ int TBF_TestRuledRegion(const ZOK_IMAGE* image, const TBF_Region* region) {
     int status = TBF_RecogRegionTable(&table, region, &rect, image);
     --suppressColourCallback;
     int answer = 0;
+    if (table != nullptr && g_ruledTableInspectHook != nullptr) g_ruledTableInspectHook(table);
     if (status == 0 && table != nullptr) {
         answer = TBF_TestFullLengthLines(table, &rect) && TBF_TestFrame(table) == 1 && TBF_TestLineSpacing(table) &&
                  (TBF_TestHLineCoverage(table) || TBF_TestVLineCoverage(table));

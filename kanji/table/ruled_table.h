@@ -29,3 +29,7 @@ int TBF_TestVLineCoverage(const ZOK_TABLECTL* table);
 // Steps 2 to 4 of the test: 1 when the region holds a ruled table. The
 // colour pass is suppressed for its recognition, and its table is freed.
 int TBF_TestRuledRegion(const ZOK_IMAGE* image, const TBF_Region* region);
+
+// Test seam: when set, called with every table the ruled-table test
+// recognised, before the table is freed (a test checks the records there).
+extern void (*g_ruledTableInspectHook)(const ZOK_TABLECTL* table);

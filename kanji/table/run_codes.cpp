@@ -3,6 +3,8 @@
 // stretches between them (gaps, with how they end); few breaks and enough
 // coverage make a confirmed line, many breaks a broken (dotted or dashed)
 // one. A stretch that is not one line can still hold long pieces of line.
+// During gap repair a confirmed line's breaks are bounded by its coverage
+// alone (g_tableBridgingGaps).
 #include <algorithm>
 
 #include "kanji/table/probes.h"
@@ -160,7 +162,8 @@ int TBF_JudgeRunCodes(const int16_t* codes, int count, int* style) {
             runTotal += shortGaps;
         }
         if (style) *style = 5;
-        return (runTotal * 100 / count >= g_tableParams.coveragePct && longestGap <= maxGap) ? 1 : 0;
+        const bool gapTolerated = longestGap <= maxGap || g_tableBridgingGaps;
+        return (runTotal * 100 / count >= g_tableParams.coveragePct && gapTolerated) ? 1 : 0;
     }
     if (longestGap > kLongestGapMax || longestGap > count * kLongestGapSharePct / 100) return 0;
     judged = (longestRun > longRun && shortGaps < runTotal) ? 1 : 2;

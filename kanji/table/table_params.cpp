@@ -9,10 +9,12 @@
 TableParams g_tableParams = kTableParamDefaults;
 int16_t g_tableSkewSign = 1;
 int g_tableRectChangeFlag = 1;
+bool g_tableBridgingGaps = false;
 
 void TBF_ResetTableParams() {
     g_tableParams = kTableParamDefaults;
     g_tableSkewSign = 1;
+    g_tableBridgingGaps = false;
 }
 
 void ZOK2SetTableRectChangeFlag(int flag) {

@@ -35,8 +35,14 @@ constexpr TableParams kTableParamDefaults = {50, 50, 45, 9, 15, 15, 10, 185, 57,
 extern TableParams g_tableParams;
 extern int16_t g_tableSkewSign;       // +1 or -1: sign of the current skew
 extern int g_tableRectChangeFlag;     // non-zero: the entry shrinks the rectangle to the ink
+// Set while gap repair runs. A bridge piece lies on a line already found,
+// between two crossing lines already found, so a break inside it is bounded
+// by the piece's coverage alone, not by maxGapRows: a line broken by the
+// scan for 16-40 dots between two crossings is bridged, while paper or text
+// where a line truly stops (a merged cell) still lacks the coverage.
+extern bool g_tableBridgingGaps;
 
-// Parameters back to their defaults and the skew sign to +1.
+// Parameters back to their defaults, the skew sign to +1, no gap repair.
 void TBF_ResetTableParams();
 
 ZOK_API void ZOK2SetTableRectChangeFlag(int flag);

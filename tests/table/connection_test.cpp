@@ -27,9 +27,11 @@ int CellCount(const ZOK_TABLECTL* t) {
 }
 
 int16_t g_seenMinLine = -1, g_seenCoverage = -1;
+bool g_seenBridging = false;
 void RaiseInGapRepair() {
     g_seenMinLine = g_tableParams.minLinePct;
     g_seenCoverage = g_tableParams.coveragePct;
+    g_seenBridging = g_tableBridgingGaps;
     TBF_ErrorExit(kTableErrCapacity);
 }
 
@@ -45,6 +47,8 @@ TEST_F(TableStateTest, AcceptanceIsRestoredWhenGapRepairLeavesWithAnError) {
     EXPECT_EQ(g_seenCoverage, 70);
     EXPECT_EQ(g_tableParams.minLinePct, kTableParamDefaults.minLinePct);
     EXPECT_EQ(g_tableParams.coveragePct, kTableParamDefaults.coveragePct);
+    EXPECT_TRUE(g_seenBridging);
+    EXPECT_FALSE(g_tableBridgingGaps);
 }
 
 // A vertical rule that stops in the middle of a box: its loose bottom lies
@@ -227,6 +231,52 @@ TEST_F(HandBuiltTest, FloatingTopIsTiedAndTheCrossingLineSplit) {
     EXPECT_EQ(h0->line[0]->norm_table2, v1);
     EXPECT_EQ(h0->line[1]->norm_table1, v1);
     EXPECT_EQ(CellCount(t_), 2);
+}
+
+// The first ten passes of joining extend a floating end to its crossing
+// line; from the eleventh on, a segment whose end still floats is removed.
+TEST_F(HandBuiltTest, FromTheEleventhPassAFloatingSegmentIsRemoved) {
+    struct Case {
+        int firstPass;
+        int verticalTables;  // the middle one goes with its last segment
+        int topCrossings;
+    };
+    for (const Case c : {Case{0, 3, 2}, Case{9, 3, 2}, Case{10, 2, 1}}) {
+        SCOPED_TRACE(c.firstPass);
+        ZOK2FreeTableInf(t_);
+        t_ = NewEmptyTable();
+        ASSERT_NE(t_, nullptr);
+        t_->xl = 300;
+        t_->yl = 200;
+        t_->co = 10000;
+        ZOKTBG_hyoctl_store = t_;
+        testkit::Bitmap page(300, 200);
+        page.FillRect(0, 0, 300, 3);
+        page.FillRect(0, 197, 300, 3);
+        page.FillRect(0, 0, 3, 200);
+        page.FillRect(297, 0, 3, 200);
+        page.FillRect(149, 5, 3, 195);
+        _ZOK_lineTable* h0 = H(1);
+        _ZOK_lineTable* h1 = H(198);
+        _ZOK_lineTable* v0 = V(1);
+        _ZOK_lineTable* v1 = V(150);
+        _ZOK_lineTable* v2 = V(298);
+        TBF_InsertHSegment(h0, 1, 1, 298, 1, v0, v2, 3, kSegStyleSolid);
+        TBF_InsertHSegment(h1, 1, 198, 298, 198, v0, v2, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v0, 1, 1, 1, 198, h0, h1, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v2, 298, 1, 298, 198, h0, h1, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v1, 150, 6, 150, 198, nullptr, h1, 3, kSegStyleSolid);
+        const ZOK_RECT rect{0, 0, 300, 200};
+        g_tableJoinFirstPass = c.firstPass;
+        TBF_JoinSegmentEnds(t_, 0, &page.image(), &rect, 150, 100, 10000);
+        EXPECT_EQ(ValidateTable(t_), "");
+        ASSERT_EQ(t_->vltables->count, c.verticalTables);
+        if (c.verticalTables == 3) {
+            ASSERT_EQ(v1->maxIndex, 1);
+            EXPECT_EQ(v1->line[0]->norm_table1, h0);
+        }
+        EXPECT_EQ(h0->maxIndex, c.topCrossings);
+    }
 }
 
 // A horizontal line stops at a corner while the vertical line further right

@@ -61,7 +61,47 @@ TEST_F(ExtractionTest, CandidatesCrossedByTextAreMarked) {
         lists[0] = boxes.empty() ? nullptr : boxes.data();
         int16_t pos[1] = {40};  // table y 10: the line at page row 50
         uint8_t cls[1] = {kCandWeak};
-        TBF_MarkTextCrossedHRuns(lists, pos, 1, cls, 0, 1, 10, 185);
+        TBF_MarkTextCrossedHRuns(lists, pos, 1, cls, 0, 1, 10, 185, 92);
+        EXPECT_EQ(cls[0], c.cls);
+    }
+}
+
+// The text test follows a skewed line: the 2 x 2 dots of a dotted line that
+// drifts one row per 40 dots (skew step 40) cross it, as the dots of a
+// level dotted line cross a level one; read as if level, most of them lie
+// beside its middle row and the line was dropped as text. Small components
+// beside a skewed line still make it text.
+TEST_F(ExtractionTest, TextTestFollowsTheSkewedLine) {
+    struct Case {
+        const char* name;
+        int step, sign;   // skew step and sign in force
+        int driftStep;    // dots along per row of drift of the drawn dots; 0: level
+        int beside;       // small components 8 rows above the line
+        int cls;
+    };
+    const Case cases[] = {
+        {"level dots on a level line", 10000, 1, 0, 0, kCandTextCrossed},
+        {"drifting dots on a line of the same skew", 40, -1, 40, 0, kCandTextCrossed},
+        {"drifting dots on a rising line", 40, 1, -40, 0, kCandTextCrossed},
+        {"drifting dots with components beside", 40, -1, 40, 12, kCandDropped},
+    };
+    constexpr int kLineRow = 50, kCentreX = 92;  // the candidate's page row at the strip's middle
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_tableParams.g_tableSkewStep = static_cast<int16_t>(c.step);
+        g_tableSkewSign = static_cast<int16_t>(c.sign);
+        std::vector<_OUTBOX> boxes;
+        for (int x = 12; x < 172; x += 4) {
+            const int drift = c.driftStep == 0 ? 0 : (x - kCentreX) / c.driftStep;
+            boxes.push_back(Box(x, kLineRow + drift, x + 1, kLineRow + drift + 1));
+        }
+        for (int i = 0; i < c.beside; ++i) boxes.push_back(Box(20 + 12 * i, kLineRow - 9, 23 + 12 * i, kLineRow - 7));
+        for (size_t i = 0; i + 1 < boxes.size(); ++i) boxes[i].next = &boxes[i + 1];
+        _OUTBOX* lists[kStripCount] = {};
+        lists[0] = boxes.data();
+        int16_t pos[1] = {kLineRow - 10};  // table y 10
+        uint8_t cls[1] = {kCandWeak};
+        TBF_MarkTextCrossedHRuns(lists, pos, 1, cls, 0, 1, 10, 185, kCentreX);
         EXPECT_EQ(cls[0], c.cls);
     }
 }

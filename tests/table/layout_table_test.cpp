@@ -1,7 +1,8 @@
 // Layout analysis reports a ruled table between paragraphs as one table
 // region covering it, at 300 and 200 dpi, level and turned by half a
 // degree; a framed paragraph, text with two long underlines and two
-// columns with a separator rule give no table region.
+// columns with a separator rule give no table region. Every table the
+// ruled-table test recognises on the way passes the records validator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
+#include "kanji/table/ruled_table.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
 #include "tests/layout/layout_fixture.h"
@@ -23,6 +25,16 @@
 namespace {
 
 constexpr int kCoverTolerance = 8;  // dots between the region and the table's ink
+
+// Every table layout's ruled-table test recognises is checked by the
+// validator before the test frees it.
+int g_inspected = 0;
+std::string g_invalid;
+void ValidateInspected(const ZOK_TABLECTL* table) {
+    ++g_inspected;
+    const std::string fault = tabletest::ValidateTable(table);
+    if (!fault.empty()) g_invalid += fault + "\n";
+}
 
 class LayoutTableTest : public tabletest::TableStateTest {
 protected:
@@ -53,7 +65,12 @@ protected:
         ZOK_RECT rect{0, 0, static_cast<int16_t>(page.width()), static_cast<int16_t>(page.height())};
         _ZOK_REGN* tree = nullptr;
         std::vector<ZOK_RECT> found;
+        g_inspected = 0;
+        g_invalid.clear();
+        g_ruledTableInspectHook = ValidateInspected;
         EXPECT_EQ(ZOK2LayoutRecog(&page.image(), &rect, &tree), 0);
+        g_ruledTableInspectHook = nullptr;
+        EXPECT_EQ(g_invalid, "");
         Collect(tree, &found);
         ZOK2FreeRegionInf(tree);
         return found;
@@ -134,6 +151,7 @@ TEST_F(LayoutTableTest, RuledTableBetweenParagraphsIsATableRegion) {
         const int tw = static_cast<int>(1500 * unit) + 2 * margin, th = tableBottom - design.top + 2 * margin;
         ASSERT_TRUE(testkit::TrimOfCrop(dir + "/level.pbm", tx, ty, tw, th, &ink));
         const std::vector<ZOK_RECT> tables = TableRegions(page, k.dpi);
+        EXPECT_GE(g_inspected, 1);
         ASSERT_EQ(tables.size(), 1u);
         const ZOK_RECT& b = tables[0];
         EXPECT_NEAR(b.x, tx + ink.left, kCoverTolerance);

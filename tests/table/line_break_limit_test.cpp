@@ -1,8 +1,8 @@
-// A break inside a ruled line is bridged only up to maxGapRows (15) probe
-// rows, in extraction and in gap repair alike: a 14-dot break in an inner
-// vertical segment between two crossings is repaired, a 16-dot one drops
-// that segment, and the two cells beside it become one. This is what keeps
-// tables with long breaks in their lines from coming out exact.
+// A break inside a ruled line between two crossings. Extraction tolerates
+// up to maxGapRows (15) probe rows; gap repair bridges a longer break as
+// long as the line still covers 70 % of the stretch, so a 16-40 dot break
+// in a 100-dot segment no longer drops it and merges the cells beside it.
+// A break that leaves less than 70 % of the stretch is not bridged.
 #include <gtest/gtest.h>
 
 #include "kanji/table/line_pool.h"
@@ -21,13 +21,13 @@ int CellCount(const ZOK_TABLECTL* t) {
     return n;
 }
 
-TEST_F(LineBreakTest, BreaksLongerThanTheToleratedGapAreNotBridged) {
+TEST_F(LineBreakTest, BreaksAreBridgedWhileTheLineCoversTheStretch) {
     struct Case {
         int breakDots;
         int segments;  // of the broken vertical line
         int cells;
     };
-    const Case cases[] = {{14, 3, 9}, {16, 2, 8}};
+    const Case cases[] = {{14, 3, 9}, {16, 3, 9}, {25, 3, 9}, {36, 2, 8}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.breakDots);
         zoktables::TableDesign design;

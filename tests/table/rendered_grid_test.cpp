@@ -120,6 +120,12 @@ TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
     const Case cases[] = {
         {"3-dot", 3, false, 0.0}, {"1-dot", 1, false, 0.0}, {"dotted inner", 3, true, 0.0},
         {"3-dot +1", 3, false, 1.0}, {"3-dot -1", 3, false, -1.0},
+        // A 1-dot line drifting across a strip shows a peak of a third of it.
+        {"1-dot +1", 1, false, 1.0}, {"1-dot -1", 1, false, -1.0},
+        // The table lies farther inside the rectangle than the border
+        // probes reach: the skew comes from the ink's box.
+        {"3-dot +3", 3, false, 3.0}, {"3-dot -3", 3, false, -3.0},
+        {"dotted inner +1", 3, true, 1.0}, {"dotted inner -1", 3, true, -1.0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

@@ -9,6 +9,7 @@
 #include "kanji/table/connection.h"
 #include "kanji/table/line_ops.h"
 #include "kanji/table/line_pool.h"
+#include "kanji/table/ruled_table.h"
 #include "kanji/table/table_error.h"
 #include "kanji/table/table_params.h"
 #include "kanji/table/table_recog.h"
@@ -30,6 +31,8 @@ void ResetTableState() {
     suppressColourCallback = 0;
     g_tableAfterExtractionHook = nullptr;
     g_tableGapRepairHook = nullptr;
+    g_tableJoinFirstPass = 0;
+    g_ruledTableInspectHook = nullptr;
     TBF_FreeWorkArea();
 }
 

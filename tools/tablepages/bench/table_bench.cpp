@@ -5,7 +5,8 @@
 // skews of 0, +-0.3, +-0.6 and +-1 degree, from a fixed seed. Per family and
 // skew it prints the share of tables whose cell grid is exactly right, the
 // mean and largest error of the line spacings, and the median and largest
-// milliseconds per table; at the end the peak memory of the process.
+// milliseconds per table; then the peak memory of the process, and the
+// layout share (layout_share.h) over as many pages per case.
 //
 //   cmake --build <build> --target table_bench
 //   table_bench [tables per family and skew (default 12)] [scratch directory]
@@ -15,6 +16,13 @@
 // writing-direction figure (direction_figure.h) over as many tables per skew.
 //   table_bench direction [tables per skew (default 12)] [scratch directory]
 //     the direction figure alone (no dictionaries needed)
+//   table_bench layout [pages per case (default 12)] [scratch directory]
+//     the layout share alone
+//   table_bench dump PAGE.pbm
+//     recognises one page and lists its line tables, segments and stray lines
+// TABLE_BENCH_ONLY=<family number> runs one family (the tables drawn stay
+// the same); TABLE_BENCH_KEEP=<directory> keeps the pages of the tables
+// that are not exact there and names them on stderr.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -33,6 +41,7 @@
 #include "platform/basis/memory.h"
 #include "tools/tablepages/bench/cell_bench.h"
 #include "tools/tablepages/bench/direction_figure.h"
+#include "tools/tablepages/bench/layout_share.h"
 #include "tools/tablepages/table_pages.h"
 
 namespace {
@@ -165,8 +174,15 @@ struct Outcome {
 
 Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double degrees) {
     Outcome o;
-    std::vector<int> ys, xs;
-    for (const auto& r : made.rules) (r.horizontal ? ys : xs).push_back(r.position);
+    // A rule that merged ranges hide along its whole length is not drawn:
+    // the truth counts the drawn rules, and a cell's row and column are
+    // renumbered over them.
+    std::vector<int> ys, xs, rowAt, columnAt;
+    for (const auto& r : made.rules) {
+        std::vector<int>& at = r.horizontal ? rowAt : columnAt;
+        at.push_back(static_cast<int>((r.horizontal ? ys : xs).size()));
+        if (!r.pieces.empty()) (r.horizontal ? ys : xs).push_back(r.position);
+    }
     const double scale = std::cos(degrees * kPi / 180.0);
     bool countsRight = t->hltables->count == static_cast<int>(ys.size()) && t->vltables->count == static_cast<int>(xs.size());
     if (countsRight) {
@@ -179,7 +195,10 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
         }
     }
     std::set<std::tuple<int, int, int, int>> want, got;
-    for (const auto& c : made.cells) want.insert({c.row, c.column, c.rowSpan, c.columnSpan});
+    for (const auto& c : made.cells) {
+        const int r = rowAt[c.row], col = columnAt[c.column];
+        want.insert({r, col, rowAt[c.row + c.rowSpan] - r, columnAt[c.column + c.columnSpan] - col});
+    }
     for (int i = 0; countsRight && i < t->hltables->count; ++i) {
         const _ZOK_lineTable* h = t->hltables->table[i];
         for (int k = 0; k < h->maxIndex; ++k) {
@@ -196,6 +215,39 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "dump") {
+        ZOK_IMAGE image{};
+        if (!ReadPbm(argv[2], &image)) return 2;
+        ZOK_RECT rect{10, 10, static_cast<int16_t>(image.width - 20), static_cast<int16_t>(image.height - 20)};
+        ZOK_TABLECTL* t = nullptr;
+        std::printf("status %d\n", ZOK2TableStructureRecog(&image, &rect, &t));
+        if (!t) return 0;
+        std::printf("co %d si %d, table at (%d, %d) %d x %d\n", t->co, t->si, t->x0, t->y0, t->xl, t->yl);
+        for (int dir = 0; dir < 2; ++dir) {
+            const ZOK_LineTables* tables = dir == 0 ? t->hltables : t->vltables;
+            const ZOK_LineTables* other = dir == 0 ? t->vltables : t->hltables;
+            for (int i = 0; i < tables->count; ++i) {
+                const _ZOK_lineTable* lt = tables->table[i];
+                std::printf("%c%d at %d:", dir == 0 ? 'h' : 'v', i, lt->y);
+                for (int k = 0; k < lt->maxIndex; ++k) {
+                    const ZOK_line* s = lt->line[k];
+                    int a = -1, b = -1;
+                    for (int j = 0; j < other->count; ++j) {
+                        if (other->table[j] == s->norm_table1) a = j;
+                        if (other->table[j] == s->norm_table2) b = j;
+                    }
+                    std::printf(" [%d..%d (%d,%d)-(%d,%d) st%d w%d]", a, b, s->x1, s->y1, s->x2, s->y2, s->style, s->width);
+                }
+                std::printf("\n");
+            }
+        }
+        for (int i = 0; i < t->alonelinenum; ++i) {
+            const ZOK_AloneLine& a = t->aloneline[i];
+            std::printf("stray (%d,%d)-(%d,%d)\n", a.x1, a.y1, a.x2, a.y2);
+        }
+        ZOK2FreeTableInf(t);
+        return 0;
+    }
     if (argc > 1 && std::string(argv[1]) == "direction") {
         const int tables = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
         const std::string scratch = argc > 3 ? argv[3] : "/tmp/table_bench";
@@ -210,10 +262,19 @@ int main(int argc, char** argv) {
         if (status != 0) return status;
         return tablebench::RunDirectionFigure(perFamily, dir) < 0 ? 2 : 0;
     }
+    if (argc > 1 && std::string(argv[1]) == "layout") {
+        const int pages = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+        const std::string scratch = argc > 3 ? argv[3] : "/tmp/table_bench";
+        if (std::system(("mkdir -p '" + scratch + "'").c_str()) != 0) return 2;
+        return tablebench::RunLayoutShare(pages, scratch) ? 0 : 2;
+    }
     const int perCase = argc > 1 ? std::max(1, std::atoi(argv[1])) : 12;
     const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
     Random rng{20261216};
+    const char* onlyEnv = std::getenv("TABLE_BENCH_ONLY");
+    const int only = onlyEnv ? std::atoi(onlyEnv) : -1;
+    const char* keep = std::getenv("TABLE_BENCH_KEEP");
     int allTables = 0, allExact = 0;
     std::printf("%-26s %6s %7s %9s %9s %8s %8s\n", "family", "skew", "exact", "mean err", "max err", "med ms",
                 "max ms");
@@ -224,6 +285,7 @@ int main(int argc, char** argv) {
             std::vector<double> errors, times;
             for (int n = 0; n < perCase; ++n) {
                 const zoktables::TableDesign design = MakeSpec(static_cast<Family>(f), &rng);
+                if (only >= 0 && only != f) continue;
                 const zoktables::TablePage made = zoktables::MakeTablePage(design);
                 const std::string level = dir + "/level.pbm", turned = dir + "/turned.pbm";
                 if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return 2;
@@ -246,11 +308,19 @@ int main(int argc, char** argv) {
                 if (status == 0 && table != nullptr) {
                     Outcome o = Judge(made, table, skew);
                     exact += o.exact;
+                    if (!o.exact && keep) {
+                        char name[512];
+                        std::snprintf(name, sizeof name, "%s/f%d_s%+.1f_n%d.pbm", keep, f, skew, n);
+                        std::system(("cp '" + turned + "' '" + name + "'").c_str());
+                        std::fprintf(stderr, "%s: %zux%zu got h%d v%d\n", name, design.rowHeights.size(),
+                                     design.columnWidths.size(), table->hltables->count, table->vltables->count);
+                    }
                     errors.insert(errors.end(), o.spacingErrors.begin(), o.spacingErrors.end());
                 }
                 ZOK2FreeTableInf(table);
                 ZOK2MemFree(image.data);
             }
+            if (times.empty()) continue;
             std::sort(times.begin(), times.end());
             double mean = 0, worst = 0;
             for (double e : errors) mean += e, worst = std::max(worst, e);
@@ -260,6 +330,7 @@ int main(int argc, char** argv) {
             familyTables += perCase;
             familyExact += exact;
         }
+        if (familyTables == 0) continue;
         std::printf("%-26s        %6.0f%%\n", kFamilyNames[f], 100.0 * familyExact / familyTables);
         allTables += familyTables;
         allExact += familyExact;
@@ -268,5 +339,6 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_SELF, &usage);
     std::printf("all tables exact: %.1f%% of %d; peak memory %ld KiB\n", 100.0 * allExact / allTables, allTables,
                 usage.ru_maxrss);
-    return 0;
+    if (only >= 0) return 0;
+    return tablebench::RunLayoutShare(perCase, dir) ? 0 : 2;
 }
