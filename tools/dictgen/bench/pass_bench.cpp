@@ -6,7 +6,10 @@
 // post-processing on). Pages are set by the page setter at 300 dpi in the
 // first face of each trained design:
 //   a) prose pages, horizontal and vertical, clean and scan-degraded
-//      (ImageMagick: a slight blur, a threshold, impulse noise);
+//      (ImageMagick: a slight blur, a threshold, impulse noise): A4 pages
+//      at 300 dpi (2480 x 3508 dots) filled with the page bench's prose
+//      (data/page_prose_ja.txt, paragraphs in turn, one-em indent) within
+//      20 mm margins, lines or columns as long as the text area allows;
 //   b) horizontal lines of Latin words and numbers, set upright, slanted by
 //      ImageMagick's shear (0.2: the top to the right), and set in DejaVu
 //      Serif Italic (a face the dictionaries never saw);
@@ -14,20 +17,28 @@
 //      setter (shear 0.2), clean and scan-degraded;
 //   c) vertical columns of Japanese with half-width Latin words and numbers,
 //      which the setter turns a quarter (sideways), and columns with
-//      two-digit numbers set side by side in one cell.
+//      two-digit numbers set side by side in one cell; also an A4 page of
+//      the prose columns with such a cell after every comma ("c A4 cells"),
+//      which shows what the digit pass costs on a full page.
 // Each page is read as one area by ZOK2CharRecog under several settings:
 // every pass on; each re-reading pass replaced in the call table by a no-op
 // in turn; the basis switches of the chain re-check and the italic pass off;
-// and all of these passes off. Figures: the character error rate of the
+// the faint-print test of segmentation off (a speck ratio no page reaches:
+// the impulse noise of the degraded pages makes it judge them faint, which
+// thickens their strokes and keeps single-dot boxes); and all of these
+// passes off. Figures: the character error rate of the
 // first candidates (edit distance over the truth's characters, blanks and
 // line ends left out, Latin letters and digits width-folded), over each
 // kind and over its target characters alone (the Latin text of b and c),
 // and the seconds per page (after one untimed read of every page, the
-// fastest of three reads).
+// fastest of five reads, in processor seconds). A second table gives the seconds per page of
+// every kind under every setting and, per kind, the share the passes add
+// over the setting with none of them.
+#include <time.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -36,6 +47,7 @@
 #include <vector>
 
 #include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/outbox_buckets.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_setup_api.h"
@@ -51,7 +63,12 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr int kLineEms = 30;
-constexpr int kTimedReads = 3;  // reads per page and setting; the fastest is timed
+constexpr int kTimedReads = 5;  // reads per page and setting; the fastest is timed
+constexpr int kNeverFaint = 1000000;  // a speck ratio (per mille) no page reaches
+constexpr int kA4Width = 2480;   // dots at 300 dpi (210 mm)
+constexpr int kA4Height = 3508;  // dots at 300 dpi (297 mm)
+constexpr int kA4Margin = 236;   // dots (20 mm)
+constexpr int kIndentEms = 1;
 constexpr double kShearDegrees = 11.31;  // atan(0.2)
 constexpr uint16_t kHalfBlank = 0xA000;
 constexpr uint16_t kAsciiBlank = 0x20;
@@ -71,6 +88,9 @@ const std::vector<std::string> kSidewaysLatin = {"OCR", "TOKYO", "2026", "48", "
 // Vertical prose with two-digit numbers in one cell each, joined by と.
 const std::vector<std::string> kCellNumbers = {"12", "48", "2026", "31"};
 const char* kTo = "\xE3\x81\xA8";
+const char* kComma = "\xE3\x80\x81";  // 、
+// Two-digit numbers set in one cell each after the commas of the A4 page.
+const std::vector<std::string> kCellPairs = {"12", "48", "31", "75", "26", "90"};
 // A line of Japanese with Latin words set slanted (shear 0.2) within it.
 const char* kProseShort = "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF";  // 名前は
 const std::vector<std::string> kSlantedWords = {"HELLO ", "WORLD ", "TIME ", "MINUTE "};
@@ -130,18 +150,95 @@ bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool verti
     return MakeSpansPage(renderer, {zokglyphs::TextSpan{text}}, vertical, pt, options, target, page);
 }
 
+std::vector<std::string> ReadProse(const std::string& path) {
+    std::vector<std::string> paragraphs;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') paragraphs.push_back(line);
+    return paragraphs;
+}
+
+// The layout of a full A4 page: lines (columns) as long as the text area
+// between the margins, one-em indent of each paragraph's first line.
+zokglyphs::PageLayout A4Layout(bool vertical, int pt) {
+    zokglyphs::PageLayout layout;
+    layout.vertical = vertical;
+    layout.pointSize = pt;
+    layout.dpi = kDpi;
+    layout.margin = kA4Margin;
+    const int em = zokglyphs::EmDots(layout);
+    const int along = (vertical ? kA4Height : kA4Width) - 2 * kA4Margin;
+    layout.lineLength = along / em * em;
+    layout.firstIndent = kIndentEms * em;
+    return layout;
+}
+
+// Sets paragraphs (each made into spans by `spansOf`) in turn, as many as
+// fit on an A4 page, and pads the page to A4 size with ImageMagick (the
+// text stays at the top, right in columns), through the degradation given.
+bool MakeA4Page(zokglyphs::Renderer& renderer, const std::vector<std::string>& prose,
+                const std::function<std::vector<zokglyphs::TextSpan>(const std::string&)>& spansOf, bool vertical,
+                int pt, const std::string& options, bool target, Page* page) {
+    if (prose.empty()) return false;
+    const zokglyphs::PageLayout layout = A4Layout(vertical, pt);
+    std::vector<zokglyphs::TextSpan> spans, tried;
+    zokglyphs::SetPage fitted;
+    for (size_t k = 0;; ++k) {
+        tried = spans;
+        if (k > 0) tried.push_back({"\n"});
+        for (auto& span : spansOf(prose[k % prose.size()])) tried.push_back(span);
+        zokglyphs::SetPage set = zokglyphs::SetSpans(renderer, tried, layout);
+        if (!set.ok || set.Width() > kA4Width || set.Height() > kA4Height) break;
+        fitted = std::move(set);
+        spans = tried;
+    }
+    if (!fitted.ok) return false;
+    const std::string gravity = vertical ? "NorthEast" : "NorthWest";
+    const std::string extent = "-gravity " + gravity + " -extent " + std::to_string(kA4Width) + "x" +
+                               std::to_string(kA4Height) + " +gravity ";
+    if (!Convert(fitted, extent + options, &page->bitmap)) return false;
+    for (const auto& g : fitted.glyphs)
+        if (!g.box.Empty() && !IsBlank(g.code)) page->truth.push_back(FoldWidth(g.code));
+    page->vertical = vertical;
+    page->hasTarget = target;
+    return true;
+}
+
+std::vector<zokglyphs::TextSpan> PlainSpans(const std::string& paragraph) { return {zokglyphs::TextSpan{paragraph}}; }
+
+// The paragraph with a two-digit number set in one cell after every comma.
+std::vector<zokglyphs::TextSpan> CellSpans(const std::string& paragraph) {
+    std::vector<zokglyphs::TextSpan> spans;
+    size_t at = 0, next = 0;
+    for (size_t found; (found = paragraph.find(kComma, at)) != std::string::npos; at = found + 3) {
+        spans.push_back({paragraph.substr(at, found + 3 - at)});
+        spans.push_back({kCellPairs[next++ % kCellPairs.size()], zokglyphs::SpanForm::kCellPairs});
+    }
+    spans.push_back({paragraph.substr(at)});
+    return spans;
+}
+
+// The process's processor time: the engine runs on one thread, and other
+// processes on a shared machine then cost the figure far less than they
+// cost the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Reads the page kTimedReads times (the readings are the same); the
-// fastest read's seconds are added, so that a page's time does not carry
-// the first read's start-up or another process's load.
+// fastest read's processor seconds are added, so that a page's time does
+// not carry the first read's start-up or another process's load.
 std::vector<uint16_t> Read(Page& page, double* seconds) {
     ZOK_RECT rect{0, 0, int16_t(page.bitmap.width()), int16_t(page.bitmap.height())};
     std::vector<uint16_t> out;
     double fastest = 0;
     for (int i = 0; i < kTimedReads; ++i) {
         _ZOK_CandInf* chain = nullptr;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = CpuSeconds();
         ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double took = CpuSeconds() - start;
         fastest = i == 0 ? took : std::min(fastest, took);
         out.clear();
         for (const _ZOK_CandInf* c = chain; c; c = c->next)
@@ -182,6 +279,11 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) points.push_back(std::atoi(argv[i]));
     if (points.empty()) points = kDefaultPoints;
 
+    const std::vector<std::string> prose = ReadProse(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/page_prose_ja.txt");
+    if (prose.empty()) {
+        std::fprintf(stderr, "no prose in %s/data/page_prose_ja.txt\n", ZOK_BENCH_SOURCE_DIR);
+        return 1;
+    }
     setenv("ZOK_DICT_DIR", argv[1], 1);
     _ZOK_MODE mode{};
     mode.value[1] = 1;
@@ -202,11 +304,14 @@ int main(int argc, char** argv) {
         for (int pt : points) {
             for (bool vertical : {false, true}) {
                 Page clean, rough;
-                if (MakePage(renderer, kProseH, vertical, pt, "", false, &clean))
+                if (MakeA4Page(renderer, prose, PlainSpans, vertical, pt, "", false, &clean))
                     kinds[vertical ? "a V clean" : "a H clean"].push_back(std::move(clean));
-                if (MakePage(renderer, kProseH, vertical, pt, degrade, false, &rough))
+                if (MakeA4Page(renderer, prose, PlainSpans, vertical, pt, degrade, false, &rough))
                     kinds[vertical ? "a V degraded" : "a H degraded"].push_back(std::move(rough));
             }
+            Page cellPage;
+            if (MakeA4Page(renderer, prose, CellSpans, true, pt, "", true, &cellPage))
+                kinds["c A4 cells"].push_back(std::move(cellPage));
             for (const std::string& line : kLatinLines) {
                 Page upright, slanted;
                 if (MakePage(renderer, line, false, pt, "", true, &upright)) kinds["b upright"].push_back(std::move(upright));
@@ -256,6 +361,7 @@ int main(int argc, char** argv) {
         {"no sideways", [] { csCalls.recogSidewaysRuns = NoHead; }},
         {"no re-check", [] { csCalls.recheckWithChainDic = NoDic; }},
         {"re-check switch 1", [] { g_pConst->chainRecheck = 1; }},
+        {"no faint test", [] { ZOKSetKasureThresh(faintSpeckSize, kNeverFaint, faintMinBoxes); }},
         {"none of these", [] {
              csCalls.clearLangChangedFlags = NoChain;
              csCalls.unifySameShapeKanji = NoImage;
@@ -275,11 +381,21 @@ int main(int argc, char** argv) {
         }
     std::printf("pass_bench: parameter word 0x%08X, basis switches: chain re-check %d, italic pass %d\n",
                 unsigned(recogParameters), chainDefault, italicDefault);
+    std::printf("%-18s", "pages, chars");
+    for (const auto& [name, pages] : kinds) {
+        long chars = 0;
+        for (const Page& p : pages) chars += long(p.truth.size());
+        std::printf(" %7zu,%7ld", pages.size(), chars);
+    }
+    std::printf("\n");
     std::printf("%-18s", "setting");
     for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
     std::printf("   (CER %% / target CER %%; s/page on a)\n");
+    std::map<std::string, std::vector<double>> secondsPerPage;  // by kind, one per setting
+    const int speckSize = faintSpeckSize, speckRatio = faintSpeckRatio, minBoxes = faintMinBoxes;
     for (const Setting& s : settings) {
         CsResetCallTable();
+        ZOKSetKasureThresh(speckSize, speckRatio, minBoxes);
         g_pConst->chainRecheck = chainDefault;
         g_pConst->italicPass = italicDefault;
         s.apply();
@@ -302,15 +418,32 @@ int main(int argc, char** argv) {
                 ++t.pages;
             }
             if (name[0] == 'a') aSeconds += t.seconds, aPages += t.pages;
+            secondsPerPage[name].push_back(t.pages ? t.seconds / t.pages : 0.0);
             const double cer = t.truth ? 100.0 * t.errors / t.truth : 0;
             if (t.targetTruth)
                 std::printf(" %7.2f/%7.2f", cer, 100.0 * t.targetErrors / t.targetTruth);
             else
                 std::printf(" %15.2f", cer);
         }
-        std::printf("   %.3f s\n", aPages ? aSeconds / aPages : 0.0);
+        std::printf("   %.4f s\n", aPages ? aSeconds / aPages : 0.0);
         std::fflush(stdout);
     }
+    // Seconds per page; the last row is what all passes on add over none of
+    // them (the first setting against the last).
+    std::printf("\n%-18s", "s/page");
+    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
+    std::printf("\n");
+    for (size_t k = 0; k < settings.size(); ++k) {
+        std::printf("%-18s", settings[k].name);
+        for (const auto& [name, seconds] : secondsPerPage) std::printf(" %15.4f", seconds[k]);
+        std::printf("\n");
+    }
+    std::printf("%-18s", "passes add");
+    for (const auto& [name, seconds] : secondsPerPage) {
+        const double none = seconds.back();
+        std::printf(" %14.1f%%", none > 0 ? 100.0 * (seconds.front() - none) / none : 0.0);
+    }
+    std::printf("\n");
     CsResetCallTable();
     ZOK2TerminateJPostProc();
     ZOK2SetPostProcMode0(0);
