@@ -2,6 +2,9 @@
 //
 //   pass_bench <dictionary-dir> [designs] [points...]
 //
+// PASS_BENCH_KINDS=<text> in the environment keeps only the kinds whose
+// name holds the text (for example "A4" or "a V").
+//
 // The engine is set up as page_bench sets it up (default parameter word,
 // post-processing on). Pages are set by the page setter at 300 dpi in the
 // first face of each trained design:
@@ -30,10 +33,11 @@
 // first candidates (edit distance over the truth's characters, blanks and
 // line ends left out, Latin letters and digits width-folded), over each
 // kind and over its target characters alone (the Latin text of b and c),
-// and the seconds per page (after one untimed read of every page, the
-// fastest of five reads, in processor seconds). A second table gives the seconds per page of
-// every kind under every setting and, per kind, the share the passes add
-// over the setting with none of them.
+// and the processor seconds per page: after one untimed read of every
+// page, five rounds each read every page under every setting in turn, and
+// a page keeps its fastest read under each setting. The second table gives
+// these seconds per kind and setting and, per kind, the share that all the
+// passes add over the setting with none of them.
 #include <time.h>
 #include <unistd.h>
 
@@ -63,7 +67,7 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr int kLineEms = 30;
-constexpr int kTimedReads = 5;  // reads per page and setting; the fastest is timed
+constexpr int kTimedReads = 5;  // timing rounds; each page keeps its fastest read per setting
 constexpr int kNeverFaint = 1000000;  // a speck ratio (per mille) no page reaches
 constexpr int kA4Width = 2480;   // dots at 300 dpi (210 mm)
 constexpr int kA4Height = 3508;  // dots at 300 dpi (297 mm)
@@ -227,25 +231,18 @@ double CpuSeconds() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Reads the page kTimedReads times (the readings are the same); the
-// fastest read's processor seconds are added, so that a page's time does
-// not carry the first read's start-up or another process's load.
+// Reads the page once: the first candidates (blanks left out, width-folded)
+// and the processor seconds of the read.
 std::vector<uint16_t> Read(Page& page, double* seconds) {
     ZOK_RECT rect{0, 0, int16_t(page.bitmap.width()), int16_t(page.bitmap.height())};
+    _ZOK_CandInf* chain = nullptr;
+    const double start = CpuSeconds();
+    ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
+    *seconds = CpuSeconds() - start;
     std::vector<uint16_t> out;
-    double fastest = 0;
-    for (int i = 0; i < kTimedReads; ++i) {
-        _ZOK_CandInf* chain = nullptr;
-        const double start = CpuSeconds();
-        ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
-        const double took = CpuSeconds() - start;
-        fastest = i == 0 ? took : std::min(fastest, took);
-        out.clear();
-        for (const _ZOK_CandInf* c = chain; c; c = c->next)
-            if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
-        ZOK2FreeCandInf(chain);
-    }
-    *seconds += fastest;
+    for (const _ZOK_CandInf* c = chain; c; c = c->next)
+        if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
+    ZOK2FreeCandInf(chain);
     return out;
 }
 
@@ -262,8 +259,6 @@ void NoLatin(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 
 struct Tally {
     long truth = 0, errors = 0, targetTruth = 0, targetErrors = 0;
-    double seconds = 0;
-    int pages = 0;
 };
 
 }  // namespace
@@ -351,6 +346,9 @@ int main(int argc, char** argv) {
                 if (MakePage(italic, line, false, pt, "", true, &p)) kinds["b serif italic"].push_back(std::move(p));
             }
 
+    if (const char* only = std::getenv("PASS_BENCH_KINDS"))
+        for (auto it = kinds.begin(); it != kinds.end();)
+            it = it->first.find(only) == std::string::npos ? kinds.erase(it) : std::next(it);
     const uint8_t chainDefault = g_pConst->chainRecheck, italicDefault = g_pConst->italicPass;
     const std::vector<Setting> settings = {
         {"all on", [] {}},
@@ -388,20 +386,21 @@ int main(int argc, char** argv) {
         std::printf(" %7zu,%7ld", pages.size(), chars);
     }
     std::printf("\n");
-    std::printf("%-18s", "setting");
-    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
-    std::printf("   (CER %% / target CER %%; s/page on a)\n");
-    std::map<std::string, std::vector<double>> secondsPerPage;  // by kind, one per setting
     const int speckSize = faintSpeckSize, speckRatio = faintSpeckRatio, minBoxes = faintMinBoxes;
-    for (const Setting& s : settings) {
+    auto apply = [&](const Setting& s) {
         CsResetCallTable();
         ZOKSetKasureThresh(speckSize, speckRatio, minBoxes);
         g_pConst->chainRecheck = chainDefault;
         g_pConst->italicPass = italicDefault;
         s.apply();
+    };
+    // The error rates: one read of every page under every setting.
+    std::printf("%-18s", "setting");
+    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
+    std::printf("   (CER %% / target CER %%)\n");
+    for (const Setting& s : settings) {
+        apply(s);
         std::printf("%-18s", s.name);
-        double aSeconds = 0;
-        int aPages = 0;
         for (auto& [name, pages] : kinds) {
             Tally t;
             for (Page& p : pages) {
@@ -414,34 +413,52 @@ int main(int argc, char** argv) {
                     t.targetTruth += long(truthLatin.size());
                     t.targetErrors += zokglyphs::CodeEditDistance(truthLatin, Only(read, true));
                 }
-                t.seconds += sec;
-                ++t.pages;
             }
-            if (name[0] == 'a') aSeconds += t.seconds, aPages += t.pages;
-            secondsPerPage[name].push_back(t.pages ? t.seconds / t.pages : 0.0);
             const double cer = t.truth ? 100.0 * t.errors / t.truth : 0;
             if (t.targetTruth)
                 std::printf(" %7.2f/%7.2f", cer, 100.0 * t.targetErrors / t.targetTruth);
             else
                 std::printf(" %15.2f", cer);
         }
-        std::printf("   %.4f s\n", aPages ? aSeconds / aPages : 0.0);
+        std::printf("\n");
         std::fflush(stdout);
     }
+    // The seconds: kTimedReads rounds, each reading every page once under
+    // every setting in turn, so that a spell of load on the machine falls
+    // on all settings alike; each page and setting keeps its fastest read.
+    std::map<std::string, std::vector<std::vector<double>>> fastest;  // by kind: [setting][page]
+    for (auto& [name, pages] : kinds)
+        fastest[name].assign(settings.size(), std::vector<double>(pages.size(), 0.0));
+    for (int round = 0; round < kTimedReads; ++round)
+        for (size_t k = 0; k < settings.size(); ++k) {
+            apply(settings[k]);
+            for (auto& [name, pages] : kinds)
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    double sec = 0;
+                    Read(pages[i], &sec);
+                    double& best = fastest[name][k][i];
+                    best = round == 0 ? sec : std::min(best, sec);
+                }
+        }
     // Seconds per page; the last row is what all passes on add over none of
     // them (the first setting against the last).
     std::printf("\n%-18s", "s/page");
     for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
     std::printf("\n");
+    auto perPage = [](const std::vector<double>& pages) {
+        double sum = 0;
+        for (double sec : pages) sum += sec;
+        return pages.empty() ? 0.0 : sum / double(pages.size());
+    };
     for (size_t k = 0; k < settings.size(); ++k) {
         std::printf("%-18s", settings[k].name);
-        for (const auto& [name, seconds] : secondsPerPage) std::printf(" %15.4f", seconds[k]);
+        for (const auto& [name, bySetting] : fastest) std::printf(" %15.4f", perPage(bySetting[k]));
         std::printf("\n");
     }
     std::printf("%-18s", "passes add");
-    for (const auto& [name, seconds] : secondsPerPage) {
-        const double none = seconds.back();
-        std::printf(" %14.1f%%", none > 0 ? 100.0 * (seconds.front() - none) / none : 0.0);
+    for (const auto& [name, bySetting] : fastest) {
+        const double all = perPage(bySetting.front()), none = perPage(bySetting.back());
+        std::printf(" %14.1f%%", none > 0 ? 100.0 * (all - none) / none : 0.0);
     }
     std::printf("\n");
     CsResetCallTable();
