@@ -28,8 +28,8 @@
 // in turn; the basis switches of the chain re-check and the italic pass off;
 // the faint-print test of segmentation off (a speck ratio no page reaches:
 // the impulse noise of the degraded pages makes it judge them faint, which
-// thickens their strokes and keeps single-dot boxes); and all of these
-// passes off. Figures: the character error rate of the
+// thickens their strokes and keeps single-dot boxes), alone and with the
+// chain re-check's switch on; and all of these passes off. Figures: the character error rate of the
 // first candidates (edit distance over the truth's characters, blanks and
 // line ends left out, Latin letters and digits width-folded), over each
 // kind and over its target characters alone (the Latin text of b and c),
@@ -360,6 +360,10 @@ int main(int argc, char** argv) {
         {"no re-check", [] { csCalls.recheckWithChainDic = NoDic; }},
         {"re-check switch 1", [] { g_pConst->chainRecheck = 1; }},
         {"no faint test", [] { ZOKSetKasureThresh(faintSpeckSize, kNeverFaint, faintMinBoxes); }},
+        {"re-check 1, no faint", [] {
+             g_pConst->chainRecheck = 1;
+             ZOKSetKasureThresh(faintSpeckSize, kNeverFaint, faintMinBoxes);
+         }},
         {"none of these", [] {
              csCalls.clearLangChangedFlags = NoChain;
              csCalls.unifySameShapeKanji = NoImage;
@@ -379,7 +383,7 @@ int main(int argc, char** argv) {
         }
     std::printf("pass_bench: parameter word 0x%08X, basis switches: chain re-check %d, italic pass %d\n",
                 unsigned(recogParameters), chainDefault, italicDefault);
-    std::printf("%-18s", "pages, chars");
+    std::printf("%-20s", "pages, chars");
     for (const auto& [name, pages] : kinds) {
         long chars = 0;
         for (const Page& p : pages) chars += long(p.truth.size());
@@ -395,12 +399,12 @@ int main(int argc, char** argv) {
         s.apply();
     };
     // The error rates: one read of every page under every setting.
-    std::printf("%-18s", "setting");
+    std::printf("%-20s", "setting");
     for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
     std::printf("   (CER %% / target CER %%)\n");
     for (const Setting& s : settings) {
         apply(s);
-        std::printf("%-18s", s.name);
+        std::printf("%-20s", s.name);
         for (auto& [name, pages] : kinds) {
             Tally t;
             for (Page& p : pages) {
@@ -442,7 +446,7 @@ int main(int argc, char** argv) {
         }
     // Seconds per page; the last row is what all passes on add over none of
     // them (the first setting against the last).
-    std::printf("\n%-18s", "s/page");
+    std::printf("\n%-20s", "s/page");
     for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
     std::printf("\n");
     auto perPage = [](const std::vector<double>& pages) {
@@ -451,11 +455,11 @@ int main(int argc, char** argv) {
         return pages.empty() ? 0.0 : sum / double(pages.size());
     };
     for (size_t k = 0; k < settings.size(); ++k) {
-        std::printf("%-18s", settings[k].name);
+        std::printf("%-20s", settings[k].name);
         for (const auto& [name, bySetting] : fastest) std::printf(" %15.4f", perPage(bySetting[k]));
         std::printf("\n");
     }
-    std::printf("%-18s", "passes add");
+    std::printf("%-20s", "passes add");
     for (const auto& [name, bySetting] : fastest) {
         const double all = perPage(bySetting.front()), none = perPage(bySetting.back());
         std::printf(" %14.1f%%", none > 0 ? 100.0 * (all - none) / none : 0.0);
