@@ -104,6 +104,31 @@ TEST_F(Buckets, FaintAreaThresholds) {
     ZOK2CsLabelFree();
 }
 
+// The test reduces in bands of four rows from the image's top: an area
+// sees every dot of the bands it touches (a speck one row above it in the
+// same band counts), nothing of the other bands, and the last band of an
+// image whose height is no multiple of four.
+TEST_F(Buckets, FaintAreaSeesTheBandsItTouches) {
+    Bitmap page(200, 43);
+    for (int i = 0; i < 8; ++i) page.FillRect(i * 16, 8, 8, 8);  // rows 8-15: letters
+    page.Set(150, 17);                                           // band of rows 16-19
+    page.Set(150, 42);                                           // last band, rows 40-42
+    const struct Case {
+        int y, height, want;
+    } cases[] = {
+        {0, 16, 0},   // the letters alone
+        {0, 18, 1},   // reaches the speck's row
+        {18, 20, 1},  // starts below the speck, in its band
+        {20, 20, 0},  // bands 20-39: nothing there
+        {40, 3, 1},   // the short last band
+        {38, 10, 1},  // runs past the last row
+        {0, 43, 1},   // the whole image
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFaintArea(&page.image(), 0, c.y, 200, c.height), c.want) << c.y << " " << c.height;
+    ZOK2CsLabelFree();
+}
+
 TEST_F(Buckets, InitSizesTheBuckets) {
     CsInitOutBoxBuckets(1000, 50);
     EXPECT_EQ(outBoxHistCount, 10);

@@ -2,11 +2,17 @@
 //
 //   pass_bench <dictionary-dir> [designs] [points...]
 //
+// PASS_BENCH_KINDS=<text> in the environment keeps only the kinds whose
+// name holds the text (for example "A4" or "a V").
+//
 // The engine is set up as page_bench sets it up (default parameter word,
 // post-processing on). Pages are set by the page setter at 300 dpi in the
 // first face of each trained design:
 //   a) prose pages, horizontal and vertical, clean and scan-degraded
-//      (ImageMagick: a slight blur, a threshold, impulse noise);
+//      (ImageMagick: a slight blur, a threshold, impulse noise): A4 pages
+//      at 300 dpi (2480 x 3508 dots) filled with the page bench's prose
+//      (data/page_prose_ja.txt, paragraphs in turn, one-em indent) within
+//      20 mm margins, lines or columns as long as the text area allows;
 //   b) horizontal lines of Latin words and numbers, set upright, slanted by
 //      ImageMagick's shear (0.2: the top to the right), and set in DejaVu
 //      Serif Italic (a face the dictionaries never saw);
@@ -14,20 +20,29 @@
 //      setter (shear 0.2), clean and scan-degraded;
 //   c) vertical columns of Japanese with half-width Latin words and numbers,
 //      which the setter turns a quarter (sideways), and columns with
-//      two-digit numbers set side by side in one cell.
+//      two-digit numbers set side by side in one cell; also an A4 page of
+//      the prose columns with such a cell after every comma ("c A4 cells"),
+//      which shows what the digit pass costs on a full page.
 // Each page is read as one area by ZOK2CharRecog under several settings:
 // every pass on; each re-reading pass replaced in the call table by a no-op
 // in turn; the basis switches of the chain re-check and the italic pass off;
-// and all of these passes off. Figures: the character error rate of the
+// the faint-print test of segmentation off (a speck ratio no page reaches:
+// the impulse noise of the degraded pages makes it judge them faint, which
+// thickens their strokes and keeps single-dot boxes), alone and with the
+// chain re-check's switch on; and all of these passes off. Figures: the character error rate of the
 // first candidates (edit distance over the truth's characters, blanks and
 // line ends left out, Latin letters and digits width-folded), over each
 // kind and over its target characters alone (the Latin text of b and c),
-// and the seconds per page (after one untimed read of every page, the
-// fastest of three reads).
+// and the processor seconds per page: after one untimed read of every
+// page, five rounds each read every page under every setting in turn, and
+// a page keeps its fastest read under each setting. The second table gives
+// these seconds per kind and setting and, per kind, the share that all the
+// passes add over the setting with none of them.
+#include <time.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -36,6 +51,7 @@
 #include <vector>
 
 #include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/outbox_buckets.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/common/engine_setup_api.h"
@@ -51,7 +67,12 @@ namespace {
 
 constexpr int kDpi = 300;
 constexpr int kLineEms = 30;
-constexpr int kTimedReads = 3;  // reads per page and setting; the fastest is timed
+constexpr int kTimedReads = 5;  // timing rounds; each page keeps its fastest read per setting
+constexpr int kNeverFaint = 1000000;  // a speck ratio (per mille) no page reaches
+constexpr int kA4Width = 2480;   // dots at 300 dpi (210 mm)
+constexpr int kA4Height = 3508;  // dots at 300 dpi (297 mm)
+constexpr int kA4Margin = 236;   // dots (20 mm)
+constexpr int kIndentEms = 1;
 constexpr double kShearDegrees = 11.31;  // atan(0.2)
 constexpr uint16_t kHalfBlank = 0xA000;
 constexpr uint16_t kAsciiBlank = 0x20;
@@ -71,6 +92,9 @@ const std::vector<std::string> kSidewaysLatin = {"OCR", "TOKYO", "2026", "48", "
 // Vertical prose with two-digit numbers in one cell each, joined by と.
 const std::vector<std::string> kCellNumbers = {"12", "48", "2026", "31"};
 const char* kTo = "\xE3\x81\xA8";
+const char* kComma = "\xE3\x80\x81";  // 、
+// Two-digit numbers set in one cell each after the commas of the A4 page.
+const std::vector<std::string> kCellPairs = {"12", "48", "31", "75", "26", "90"};
 // A line of Japanese with Latin words set slanted (shear 0.2) within it.
 const char* kProseShort = "\xE5\x90\x8D\xE5\x89\x8D\xE3\x81\xAF";  // 名前は
 const std::vector<std::string> kSlantedWords = {"HELLO ", "WORLD ", "TIME ", "MINUTE "};
@@ -130,25 +154,95 @@ bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool verti
     return MakeSpansPage(renderer, {zokglyphs::TextSpan{text}}, vertical, pt, options, target, page);
 }
 
-// Reads the page kTimedReads times (the readings are the same); the
-// fastest read's seconds are added, so that a page's time does not carry
-// the first read's start-up or another process's load.
+std::vector<std::string> ReadProse(const std::string& path) {
+    std::vector<std::string> paragraphs;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#') paragraphs.push_back(line);
+    return paragraphs;
+}
+
+// The layout of a full A4 page: lines (columns) as long as the text area
+// between the margins, one-em indent of each paragraph's first line.
+zokglyphs::PageLayout A4Layout(bool vertical, int pt) {
+    zokglyphs::PageLayout layout;
+    layout.vertical = vertical;
+    layout.pointSize = pt;
+    layout.dpi = kDpi;
+    layout.margin = kA4Margin;
+    const int em = zokglyphs::EmDots(layout);
+    const int along = (vertical ? kA4Height : kA4Width) - 2 * kA4Margin;
+    layout.lineLength = along / em * em;
+    layout.firstIndent = kIndentEms * em;
+    return layout;
+}
+
+// Sets paragraphs (each made into spans by `spansOf`) in turn, as many as
+// fit on an A4 page, and pads the page to A4 size with ImageMagick (the
+// text stays at the top, right in columns), through the degradation given.
+bool MakeA4Page(zokglyphs::Renderer& renderer, const std::vector<std::string>& prose,
+                const std::function<std::vector<zokglyphs::TextSpan>(const std::string&)>& spansOf, bool vertical,
+                int pt, const std::string& options, bool target, Page* page) {
+    if (prose.empty()) return false;
+    const zokglyphs::PageLayout layout = A4Layout(vertical, pt);
+    std::vector<zokglyphs::TextSpan> spans, tried;
+    zokglyphs::SetPage fitted;
+    for (size_t k = 0;; ++k) {
+        tried = spans;
+        if (k > 0) tried.push_back({"\n"});
+        for (auto& span : spansOf(prose[k % prose.size()])) tried.push_back(span);
+        zokglyphs::SetPage set = zokglyphs::SetSpans(renderer, tried, layout);
+        if (!set.ok || set.Width() > kA4Width || set.Height() > kA4Height) break;
+        fitted = std::move(set);
+        spans = tried;
+    }
+    if (!fitted.ok) return false;
+    const std::string gravity = vertical ? "NorthEast" : "NorthWest";
+    const std::string extent = "-gravity " + gravity + " -extent " + std::to_string(kA4Width) + "x" +
+                               std::to_string(kA4Height) + " +gravity ";
+    if (!Convert(fitted, extent + options, &page->bitmap)) return false;
+    for (const auto& g : fitted.glyphs)
+        if (!g.box.Empty() && !IsBlank(g.code)) page->truth.push_back(FoldWidth(g.code));
+    page->vertical = vertical;
+    page->hasTarget = target;
+    return true;
+}
+
+std::vector<zokglyphs::TextSpan> PlainSpans(const std::string& paragraph) { return {zokglyphs::TextSpan{paragraph}}; }
+
+// The paragraph with a two-digit number set in one cell after every comma.
+std::vector<zokglyphs::TextSpan> CellSpans(const std::string& paragraph) {
+    std::vector<zokglyphs::TextSpan> spans;
+    size_t at = 0, next = 0;
+    for (size_t found; (found = paragraph.find(kComma, at)) != std::string::npos; at = found + 3) {
+        spans.push_back({paragraph.substr(at, found + 3 - at)});
+        spans.push_back({kCellPairs[next++ % kCellPairs.size()], zokglyphs::SpanForm::kCellPairs});
+    }
+    spans.push_back({paragraph.substr(at)});
+    return spans;
+}
+
+// The process's processor time: the engine runs on one thread, and other
+// processes on a shared machine then cost the figure far less than they
+// cost the wall clock.
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Reads the page once: the first candidates (blanks left out, width-folded)
+// and the processor seconds of the read.
 std::vector<uint16_t> Read(Page& page, double* seconds) {
     ZOK_RECT rect{0, 0, int16_t(page.bitmap.width()), int16_t(page.bitmap.height())};
+    _ZOK_CandInf* chain = nullptr;
+    const double start = CpuSeconds();
+    ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
+    *seconds = CpuSeconds() - start;
     std::vector<uint16_t> out;
-    double fastest = 0;
-    for (int i = 0; i < kTimedReads; ++i) {
-        _ZOK_CandInf* chain = nullptr;
-        const auto start = std::chrono::steady_clock::now();
-        ZOK2CharRecog(&page.bitmap.image(), 0, &rect, page.vertical ? 1 : 0, &chain);
-        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        fastest = i == 0 ? took : std::min(fastest, took);
-        out.clear();
-        for (const _ZOK_CandInf* c = chain; c; c = c->next)
-            if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
-        ZOK2FreeCandInf(chain);
-    }
-    *seconds += fastest;
+    for (const _ZOK_CandInf* c = chain; c; c = c->next)
+        if (!IsBlank(c->nominee[0].code)) out.push_back(FoldWidth(c->nominee[0].code));
+    ZOK2FreeCandInf(chain);
     return out;
 }
 
@@ -165,8 +259,6 @@ void NoLatin(const ZOK_IMAGE*, _ZOK_CandInf**) {}
 
 struct Tally {
     long truth = 0, errors = 0, targetTruth = 0, targetErrors = 0;
-    double seconds = 0;
-    int pages = 0;
 };
 
 }  // namespace
@@ -182,6 +274,11 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) points.push_back(std::atoi(argv[i]));
     if (points.empty()) points = kDefaultPoints;
 
+    const std::vector<std::string> prose = ReadProse(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/page_prose_ja.txt");
+    if (prose.empty()) {
+        std::fprintf(stderr, "no prose in %s/data/page_prose_ja.txt\n", ZOK_BENCH_SOURCE_DIR);
+        return 1;
+    }
     setenv("ZOK_DICT_DIR", argv[1], 1);
     _ZOK_MODE mode{};
     mode.value[1] = 1;
@@ -202,11 +299,14 @@ int main(int argc, char** argv) {
         for (int pt : points) {
             for (bool vertical : {false, true}) {
                 Page clean, rough;
-                if (MakePage(renderer, kProseH, vertical, pt, "", false, &clean))
+                if (MakeA4Page(renderer, prose, PlainSpans, vertical, pt, "", false, &clean))
                     kinds[vertical ? "a V clean" : "a H clean"].push_back(std::move(clean));
-                if (MakePage(renderer, kProseH, vertical, pt, degrade, false, &rough))
+                if (MakeA4Page(renderer, prose, PlainSpans, vertical, pt, degrade, false, &rough))
                     kinds[vertical ? "a V degraded" : "a H degraded"].push_back(std::move(rough));
             }
+            Page cellPage;
+            if (MakeA4Page(renderer, prose, CellSpans, true, pt, "", true, &cellPage))
+                kinds["c A4 cells"].push_back(std::move(cellPage));
             for (const std::string& line : kLatinLines) {
                 Page upright, slanted;
                 if (MakePage(renderer, line, false, pt, "", true, &upright)) kinds["b upright"].push_back(std::move(upright));
@@ -246,6 +346,9 @@ int main(int argc, char** argv) {
                 if (MakePage(italic, line, false, pt, "", true, &p)) kinds["b serif italic"].push_back(std::move(p));
             }
 
+    if (const char* only = std::getenv("PASS_BENCH_KINDS"))
+        for (auto it = kinds.begin(); it != kinds.end();)
+            it = it->first.find(only) == std::string::npos ? kinds.erase(it) : std::next(it);
     const uint8_t chainDefault = g_pConst->chainRecheck, italicDefault = g_pConst->italicPass;
     const std::vector<Setting> settings = {
         {"all on", [] {}},
@@ -256,6 +359,11 @@ int main(int argc, char** argv) {
         {"no sideways", [] { csCalls.recogSidewaysRuns = NoHead; }},
         {"no re-check", [] { csCalls.recheckWithChainDic = NoDic; }},
         {"re-check switch 1", [] { g_pConst->chainRecheck = 1; }},
+        {"no faint test", [] { ZOKSetKasureThresh(faintSpeckSize, kNeverFaint, faintMinBoxes); }},
+        {"re-check 1, no faint", [] {
+             g_pConst->chainRecheck = 1;
+             ZOKSetKasureThresh(faintSpeckSize, kNeverFaint, faintMinBoxes);
+         }},
         {"none of these", [] {
              csCalls.clearLangChangedFlags = NoChain;
              csCalls.unifySameShapeKanji = NoImage;
@@ -275,17 +383,28 @@ int main(int argc, char** argv) {
         }
     std::printf("pass_bench: parameter word 0x%08X, basis switches: chain re-check %d, italic pass %d\n",
                 unsigned(recogParameters), chainDefault, italicDefault);
-    std::printf("%-18s", "setting");
-    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
-    std::printf("   (CER %% / target CER %%; s/page on a)\n");
-    for (const Setting& s : settings) {
+    std::printf("%-20s", "pages, chars");
+    for (const auto& [name, pages] : kinds) {
+        long chars = 0;
+        for (const Page& p : pages) chars += long(p.truth.size());
+        std::printf(" %7zu,%7ld", pages.size(), chars);
+    }
+    std::printf("\n");
+    const int speckSize = faintSpeckSize, speckRatio = faintSpeckRatio, minBoxes = faintMinBoxes;
+    auto apply = [&](const Setting& s) {
         CsResetCallTable();
+        ZOKSetKasureThresh(speckSize, speckRatio, minBoxes);
         g_pConst->chainRecheck = chainDefault;
         g_pConst->italicPass = italicDefault;
         s.apply();
-        std::printf("%-18s", s.name);
-        double aSeconds = 0;
-        int aPages = 0;
+    };
+    // The error rates: one read of every page under every setting.
+    std::printf("%-20s", "setting");
+    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
+    std::printf("   (CER %% / target CER %%)\n");
+    for (const Setting& s : settings) {
+        apply(s);
+        std::printf("%-20s", s.name);
         for (auto& [name, pages] : kinds) {
             Tally t;
             for (Page& p : pages) {
@@ -298,19 +417,54 @@ int main(int argc, char** argv) {
                     t.targetTruth += long(truthLatin.size());
                     t.targetErrors += zokglyphs::CodeEditDistance(truthLatin, Only(read, true));
                 }
-                t.seconds += sec;
-                ++t.pages;
             }
-            if (name[0] == 'a') aSeconds += t.seconds, aPages += t.pages;
             const double cer = t.truth ? 100.0 * t.errors / t.truth : 0;
             if (t.targetTruth)
                 std::printf(" %7.2f/%7.2f", cer, 100.0 * t.targetErrors / t.targetTruth);
             else
                 std::printf(" %15.2f", cer);
         }
-        std::printf("   %.3f s\n", aPages ? aSeconds / aPages : 0.0);
+        std::printf("\n");
         std::fflush(stdout);
     }
+    // The seconds: kTimedReads rounds, each reading every page once under
+    // every setting in turn, so that a spell of load on the machine falls
+    // on all settings alike; each page and setting keeps its fastest read.
+    std::map<std::string, std::vector<std::vector<double>>> fastest;  // by kind: [setting][page]
+    for (auto& [name, pages] : kinds)
+        fastest[name].assign(settings.size(), std::vector<double>(pages.size(), 0.0));
+    for (int round = 0; round < kTimedReads; ++round)
+        for (size_t k = 0; k < settings.size(); ++k) {
+            apply(settings[k]);
+            for (auto& [name, pages] : kinds)
+                for (size_t i = 0; i < pages.size(); ++i) {
+                    double sec = 0;
+                    Read(pages[i], &sec);
+                    double& best = fastest[name][k][i];
+                    best = round == 0 ? sec : std::min(best, sec);
+                }
+        }
+    // Seconds per page; the last row is what all passes on add over none of
+    // them (the first setting against the last).
+    std::printf("\n%-20s", "s/page");
+    for (const auto& [name, pages] : kinds) std::printf(" %15s", name.c_str());
+    std::printf("\n");
+    auto perPage = [](const std::vector<double>& pages) {
+        double sum = 0;
+        for (double sec : pages) sum += sec;
+        return pages.empty() ? 0.0 : sum / double(pages.size());
+    };
+    for (size_t k = 0; k < settings.size(); ++k) {
+        std::printf("%-20s", settings[k].name);
+        for (const auto& [name, bySetting] : fastest) std::printf(" %15.4f", perPage(bySetting[k]));
+        std::printf("\n");
+    }
+    std::printf("%-20s", "passes add");
+    for (const auto& [name, bySetting] : fastest) {
+        const double all = perPage(bySetting.front()), none = perPage(bySetting.back());
+        std::printf(" %14.1f%%", none > 0 ? 100.0 * (all - none) / none : 0.0);
+    }
+    std::printf("\n");
     CsResetCallTable();
     ZOK2TerminateJPostProc();
     ZOK2SetPostProcMode0(0);
