@@ -23,6 +23,12 @@
 // - as a reference, the error rate of the turned page turned back by
 //   ImageMagick itself (CERim): what two turns of a 1-bit page cost
 //   whoever turns it back;
+// - the error rate of the turned page turned back by the engine by exactly
+//   the negated turn (CERex): beside CER it shows what the estimate's
+//   residual angle costs on its own. A residual of a few hundredths of a
+//   degree moves the text at a column's edges by up to half a dot across,
+//   so thin horizontal strokes turned back fall between two rows and come
+//   out notched;
 // - the seconds of estimation and rotation beside the seconds of reading.
 // Targets: an angle error within 0.1 degree from 0.7 to 5 degrees; an error
 // rate within 1 point of the never-turned page's; estimation and rotation
@@ -179,8 +185,8 @@ int main(int argc, char** argv) {
     ZOK2InitJPostProc();
     const std::string dir = testkit::ScratchDir("skew_bench");
 
-    std::printf("%-12s %-4s %6s %8s %8s %7s %9s %7s %7s %7s %7s %7s %7s\n", "design", "kind", "turn", "found", "error",
-                "agree", "IMdeskew", "CER", "CER0", "CERim", "est_s", "read_s", "share");
+    std::printf("%-12s %-4s %6s %8s %8s %7s %9s %7s %7s %7s %7s %7s %7s %7s\n", "design", "kind", "turn", "found", "error",
+                "agree", "IMdeskew", "CER", "CER0", "CERim", "CERex", "est_s", "read_s", "share");
     int angleMisses = 0, cerMisses = 0, timeMisses = 0, pages = 0;
     for (const std::string& design : designs) {
         const auto faces = zokglyphs::FontsOf({design});
@@ -216,13 +222,19 @@ int main(int argc, char** argv) {
                 if (testkit::TurnWithMagick(straight, turn, dir, &turned) &&
                     testkit::TurnWithMagick(turned, -turn, dir, &back))
                     cerBack = Cer(ReadPage(back, &backSeconds), truth);
+                Bitmap exact;
+                double cerExact = NAN, exactSeconds = 0;
+                if (testkit::TurnWithMagick(straight, turn, dir, &exact) &&
+                    ZOK2TurnImageAutoManual(&exact.image(), -turn, 0) == 0)
+                    cerExact = Cer(ReadPage(exact, &exactSeconds), truth);
                 ++pages;
                 const bool measured = std::fabs(turn) >= kMinMeasuredTurn;
                 angleMisses += measured && std::fabs(error) > kAngleTarget;
                 cerMisses += cer > cer0 + kCerTarget;
                 timeMisses += share > kTimeShareTarget;
-                std::printf("%-12s %-4c %6.2f %8.3f %8.3f %7.4f %9.3f %7.4f %7.4f %7.4f %7.2f %7.2f %7.2f%s\n",
-                            design.c_str(), k, turn, found, error, agree, deskew, cer, cer0, cerBack, estimateSeconds,
+                std::printf("%-12s %-4c %6.2f %8.3f %8.3f %7.4f %9.3f %7.4f %7.4f %7.4f %7.4f %7.2f %7.2f %7.2f%s\n",
+                            design.c_str(), k, turn, found, error, agree, deskew, cer, cer0, cerBack, cerExact,
+                            estimateSeconds,
                             readSeconds, share, status != 0 ? "  (status non-zero)" : "");
                 std::fflush(stdout);
             }
