@@ -170,6 +170,39 @@ TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
     }
 }
 
+// Thin dotted inner lines (2 dots thick, 1 on 1 off or 2 on 2 off) turned
+// by a degree: the peak centre of such a line falls between
+// the rows its dots drift through, and its dots lie on the crossing dotted
+// lines too. They are still lines, not text crossing the candidate.
+TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    struct Case {
+        int on;  // dots on and off along the dotted lines
+        double degrees;
+    };
+    const Case cases[] = {{1, 1.0}, {2, -1.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.on << " on " << k.on << " off, " << k.degrees << " degrees");
+        zoktables::TableDesign design = FourByThree(2);
+        for (size_t i = 1; i + 1 < design.hRules.size(); ++i) design.hRules[i].kind = zoktables::RuleKind::kBroken;
+        for (size_t i = 1; i + 1 < design.vRules.size(); ++i) design.vRules[i].kind = zoktables::RuleKind::kBroken;
+        for (auto& r : design.hRules) r.on = r.off = k.on;
+        for (auto& r : design.vRules) r.on = r.off = k.on;
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, k.degrees, &page));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        std::vector<int> ys, xs;
+        for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
+        const double scale = std::cos(k.degrees * kPi / 180.0);
+        ExpectSpacings(r.table->hltables, ys, scale);
+        ExpectSpacings(r.table->vltables, xs, scale);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+    }
+}
+
 // A 4 x 3 grid drawn by ImageMagick's own line drawing, with a dashed
 // inner line and Japanese text in an IPA face.
 TEST_F(RenderedGridTest, ImageMagickDrawnTable) {
