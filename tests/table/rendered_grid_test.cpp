@@ -98,9 +98,11 @@ bool RecogniseBitmap(const testkit::Bitmap& page, Recognised* out) {
     return true;
 }
 
-// The page maker's page, turned by ImageMagick when the angle is non-zero.
-bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out) {
-    const std::string dir = testkit::ScratchDir("table_grid");
+// The page maker's page, turned by ImageMagick when the angle is non-zero,
+// written in a scratch folder of the test's own (ctest runs tests side by side).
+bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out,
+              const char* scratch = "table_grid") {
+    const std::string dir = testkit::ScratchDir(scratch);
     if (!zoktables::WritePbm(dir + "/level.pbm", made.width, made.height, made.page)) return false;
     if (degrees == 0.0) return testkit::ReadPbm(dir + "/level.pbm", out);
     testkit::Degradation turn;
@@ -191,7 +193,7 @@ TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
         const zoktables::TablePage made = zoktables::MakeTablePage(design);
         ASSERT_EQ(made.error, "");
         testkit::Bitmap page;
-        ASSERT_TRUE(MakePage(made, k.degrees, &page));
+        ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_thin_dotted"));
         Recognised r;
         ASSERT_TRUE(RecogniseBitmap(page, &r));
         std::vector<int> ys, xs;
