@@ -4,7 +4,13 @@
 // small components are text, not line. The text test follows the line as it
 // drifts with the skew (one dot across per skew step along it, from the
 // strip's middle): the dots of a skewed dotted line then cross it, as they
-// do when the table is level, instead of lying beside its middle row.
+// do when the table is level, instead of lying beside its middle row. The
+// components beside the line that are dots of a line themselves are not
+// text: those of the candidate's own line a dot or two off its middle row
+// (the peak centre of a skewed dotted line falls between the rows its dots
+// drift through), and those lined up on a candidate of the other direction
+// (a crossing dotted line). Without this, every dotted line turned by more
+// than about half a degree was dropped as text.
 // Strong candidates are copied into the neighbouring strips along the skew so that a line faint in one strip
 // is still looked for there; then each strip takes the candidates that fall
 // inside it, at most 30 a direction, isolated weak copies left out.
@@ -33,6 +39,8 @@ constexpr int kCrossingMin = 4;         // small components crossing a candidate
 constexpr int kNearRows = 20;           // dots around a candidate for its neighbours
 constexpr int kNearSurplusMin = 10;
 constexpr int kEdgeRows = 7;            // a candidate this close to a strip's top also looks above
+constexpr int kDotSlack = 2;            // dots: a crossing line's dot may be this much thicker or off it
+constexpr int kDotRunMin = 5;           // dots on one crossing candidate near a candidate: a dotted line
 constexpr int kPeaksFull = kStripPeaksMax - 1;
 
 int16_t* PeaksOf(int16_t* base, int strip) { return base + static_cast<size_t>(strip) * kStripPeaksMax; }
@@ -75,9 +83,59 @@ int CountNear(const _OUTBOX* list, const DriftingLine& line, Lo lo, Hi hi) {
     return n;
 }
 
+// Whether a small component is a dot of the line `line` (width w): no
+// thicker than the line and lying on it where the line has drifted to.
+bool IsDotOf(const _OUTBOX* b, const DriftingLine& line, int w) {
+    const int lo = line.horizontal ? b->y1 : b->x1;
+    const int hi = line.horizontal ? b->y2 : b->x2;
+    const int at = line.AtComponent(b);
+    const int slack = std::max(1, w) / 2 + kDotSlack;
+    return hi - lo + 1 <= std::max(1, w) + kDotSlack && lo <= at + slack && hi >= at - slack;
+}
+
+// The components near a candidate that miss its middle row but are dots
+// of a line: of the candidate itself a dot or two off the row its peak
+// centre gives (a skewed dotted line drifts by whole dots, its centre by
+// less), or of a crossing candidate of the other direction (strip `strip`)
+// on which at least kDotRunMin of them line up (a crossing dotted line).
+template <typename Lo, typename Hi>
+int CountLineDotsBeside(const _OUTBOX* list, const DriftingLine& line, int width, Lo lo, Hi hi,
+                        const TextTestLines* lines, int strip) {
+    if (!list || !lines) return 0;
+    auto isNearOnly = [&](const _OUTBOX* b) {
+        const int at = line.AtComponent(b);
+        const bool crosses = lo(b) <= at && hi(b) >= at;
+        return !crosses && lo(b) >= at - kNearRows && hi(b) <= at + kNearRows;
+    };
+    const bool withCrossing = lines->crossPositions && lines->crossWidths && lines->crossCounts && lines->crossMiddles;
+    const int n = withCrossing ? std::clamp(lines->crossCounts[strip], 0, static_cast<int>(kStripPeaksMax)) : 0;
+    const int16_t* pos = withCrossing ? lines->crossPositions + static_cast<size_t>(strip) * kStripPeaksMax : nullptr;
+    const uint8_t* wid = withCrossing ? lines->crossWidths + static_cast<size_t>(strip) * kStripPeaksMax : nullptr;
+    auto crossLine = [&](int j) {
+        return DriftingLine{lines->crossOrigin + pos[j], lines->crossMiddles[strip], !line.horizontal};
+    };
+    bool runs[kStripPeaksMax];
+    for (int j = 0; j < n; ++j) {
+        const DriftingLine other = crossLine(j);
+        int dots = 0;
+        for (const _OUTBOX* b = list; b; b = b->next)
+            if (isNearOnly(b) && IsDotOf(b, other, wid[j])) ++dots;
+        runs[j] = dots >= kDotRunMin;
+    }
+    int count = 0;
+    for (const _OUTBOX* b = list; b; b = b->next) {
+        if (!isNearOnly(b)) continue;
+        bool dot = IsDotOf(b, line, width);
+        for (int j = 0; j < n && !dot; ++j) dot = runs[j] && IsDotOf(b, crossLine(j), wid[j]);
+        if (dot) ++count;
+    }
+    return count;
+}
+
 template <typename Lo, typename Hi>
 void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes, int fixed,
-                     int stripsAlong, int origin, int pitch, int alongCentre, bool horizontal, Lo lo, Hi hi) {
+                     int stripsAlong, int origin, int pitch, int alongCentre, bool horizontal, Lo lo, Hi hi,
+                     const TextTestLines* lines) {
     if (!lists || !positions || !classes || pitch <= 0 || stripsAlong <= 0) return;
     auto listAt = [&](int along) -> const _OUTBOX* {
         return horizontal ? lists[along * kStripsMax + fixed] : lists[fixed * kStripsMax + along];
@@ -90,7 +148,9 @@ void MarkTextCrossed(_OUTBOX* const* lists, const int16_t* positions, int count,
         int crossing = CountCrossing(listAt(r), line, lo, hi);
         if (positions[i] % pitch <= kEdgeRows && r > 0) crossing += CountCrossing(listAt(r - 1), line, lo, hi);
         if (crossing < kCrossingMin) continue;
-        const int near = CountNear(listAt(r), line, lo, hi);
+        const int width = lines && lines->widths ? lines->widths[i] : 1;
+        const int near =
+            CountNear(listAt(r), line, lo, hi) - CountLineDotsBeside(listAt(r), line, width, lo, hi, lines, r);
         classes[i] = (near - crossing < kNearSurplusMin) ? kCandTextCrossed : kCandDropped;
     }
 }
@@ -249,17 +309,19 @@ void TBF_FindLinePeaks(const LinePeakSearch* a) {
 }
 
 void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int column, int rows, int tableY, int stripHeight, int centreX) {
+                              int column, int rows, int tableY, int stripHeight, int centreX,
+                              const TextTestLines* lines) {
     MarkTextCrossed(lists, positions, count, classes, column, rows, tableY, stripHeight, centreX, true,
                     [](const _OUTBOX* b) { return static_cast<int>(b->y1); },
-                    [](const _OUTBOX* b) { return static_cast<int>(b->y2); });
+                    [](const _OUTBOX* b) { return static_cast<int>(b->y2); }, lines);
 }
 
 void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int row, int columns, int tableX, int stripWidth, int centreY) {
+                              int row, int columns, int tableX, int stripWidth, int centreY,
+                              const TextTestLines* lines) {
     MarkTextCrossed(lists, positions, count, classes, row, columns, tableX, stripWidth, centreY, false,
                     [](const _OUTBOX* b) { return static_cast<int>(b->x1); },
-                    [](const _OUTBOX* b) { return static_cast<int>(b->x2); });
+                    [](const _OUTBOX* b) { return static_cast<int>(b->x2); }, lines);
 }
 
 void TBF_LinkStripSegments(int16_t* positions, uint8_t* classes, uint8_t* widths, int* counts, int strip,
@@ -324,22 +386,36 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
     const int G = grid.stripWidth, I = grid.stripHeight, nc = grid.columns, nr = grid.rows;
     TBF_BucketSmallBoxes(work->smallBoxes, table->x, table->y, G, I, nc, nr, list);
     int hCounts[kStripsMax] = {}, vCounts[kStripsMax] = {};
+    // Both directions' peaks first: each direction's text test sees the
+    // other's candidates, on which the dots of a crossing dotted line lie.
     for (int k = 0; k < nc; ++k) {
         LinePeakSearch a{work->rowProfiles + static_cast<size_t>(k) * H, H, G * g_tableParams.hMinLevelPct / 100,
                          PeaksOf(work->hPeaks, k), &hCounts[k], kShoulderDistance, g_tableParams.hWidthLevelPct,
                          G, PeaksOf(work->hPeakClass, k), PeaksOf(work->hPeakWidth, k)};
         TBF_FindLinePeaks(&a);
-        TBF_MarkTextCrossedHRuns(work->smallBoxes, PeaksOf(work->hPeaks, k), hCounts[k], PeaksOf(work->hPeakClass, k),
-                                 k, nr, table->y, I, StripMiddle(work->strips[k].x, work->strips[k].width));
     }
     for (int k = 0; k < nr; ++k) {
         LinePeakSearch a{work->colProfiles + static_cast<size_t>(k) * W, W, I * g_tableParams.vMinLevelPct / 100,
                          PeaksOf(work->vPeaks, k), &vCounts[k], kShoulderDistance, g_tableParams.vWidthLevelPct,
                          I, PeaksOf(work->vPeakClass, k), PeaksOf(work->vPeakWidth, k)};
         TBF_FindLinePeaks(&a);
+    }
+    int columnMiddles[kStripsMax] = {}, rowMiddles[kStripsMax] = {};
+    for (int k = 0; k < nc && k < kStripsMax; ++k)
+        columnMiddles[k] = StripMiddle(work->strips[k].x, work->strips[k].width);
+    for (int k = 0; k < nr && k < kStripsMax; ++k)
+        rowMiddles[k] = StripMiddle(work->strips[k * kStripsMax].y, work->strips[k * kStripsMax].height);
+    for (int k = 0; k < nc; ++k) {
+        const TextTestLines lines{PeaksOf(work->hPeakWidth, k), work->vPeaks, work->vPeakWidth, vCounts, table->x,
+                                  rowMiddles};
+        TBF_MarkTextCrossedHRuns(work->smallBoxes, PeaksOf(work->hPeaks, k), hCounts[k], PeaksOf(work->hPeakClass, k),
+                                 k, nr, table->y, I, columnMiddles[k], &lines);
+    }
+    for (int k = 0; k < nr; ++k) {
+        const TextTestLines lines{PeaksOf(work->vPeakWidth, k), work->hPeaks, work->hPeakWidth, hCounts, table->y,
+                                  columnMiddles};
         TBF_MarkTextCrossedVRuns(work->smallBoxes, PeaksOf(work->vPeaks, k), vCounts[k], PeaksOf(work->vPeakClass, k),
-                                 k, nc, table->x, G,
-                                 StripMiddle(work->strips[k * kStripsMax].y, work->strips[k * kStripsMax].height));
+                                 k, nc, table->x, G, rowMiddles[k], &lines);
     }
     const int sBefore = s;
     TBF_ClusterSegmentsByAngle(cx, cy, c, s, G, I, work->vPeaks, work->vPeakClass, vCounts, work->hPeaks,

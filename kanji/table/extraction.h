@@ -33,13 +33,30 @@ struct LinePeakSearch {
 };
 
 void TBF_FindLinePeaks(const LinePeakSearch* search);
+// What the text test knows of the lines besides the components: the
+// widths of the candidates tested, and the candidates of the other
+// direction as their peak search left them (strip k of them is strip row k
+// for vertical ones, strip column k for horizontal ones). The dots of a
+// dotted line lie on one of them, and are not text beside the candidate.
+struct TextTestLines {
+    const uint8_t* widths;          // one a candidate tested, dots
+    const int16_t* crossPositions;  // kStripPeaksMax a strip, relative to the table; may be null
+    const uint8_t* crossWidths;     // kStripPeaksMax a strip, dots
+    const int* crossCounts;         // one a strip
+    int crossOrigin;                // page x (y) of the table's edge across those lines
+    const int* crossMiddles;        // page y (x) of each strip's middle along those lines
+};
 // The text test of one strip column's (row's) candidates; centreX (centreY)
 // is the page position of the middle of the strip column (row) along the
-// lines, from which the test follows each line along the skew.
+// lines, from which the test follows each line along the skew. With
+// `lines`, the dots of the candidate's own line and of crossing dotted
+// lines are not counted as components beside it.
 void TBF_MarkTextCrossedHRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int column, int rows, int tableY, int stripHeight, int centreX);
+                              int column, int rows, int tableY, int stripHeight, int centreX,
+                              const TextTestLines* lines = nullptr);
 void TBF_MarkTextCrossedVRuns(_OUTBOX* const* lists, const int16_t* positions, int count, uint8_t* classes,
-                              int row, int columns, int tableX, int stripWidth, int centreY);
+                              int row, int columns, int tableX, int stripWidth, int centreY,
+                              const TextTestLines* lines = nullptr);
 // Arrays hold kStripPeaksMax entries a strip; counts one a strip.
 void TBF_LinkStripSegments(int16_t* positions, uint8_t* classes, uint8_t* widths, int* counts, int strip,
                            int stripCount, int shift);

@@ -106,6 +106,60 @@ TEST_F(ExtractionTest, TextTestFollowsTheSkewedLine) {
     }
 }
 
+// Components beside a candidate that are dots of a line are not text: dots
+// of the candidate's own line a row off its middle row, and a run of dots
+// on a crossing candidate of the other direction. Without the lines known,
+// or with components that are no dots of a line, the candidate is dropped.
+TEST_F(ExtractionTest, DotsOfLinesAreNotTextBesideTheCandidate) {
+    enum Beside { kOwnDotsOffRow, kCrossingDottedLine, kTextBeside, kWideColumn };
+    struct Case {
+        const char* name;
+        Beside beside;
+        bool linesKnown;
+        int cls;
+    };
+    const Case cases[] = {
+        {"own dots a row off, lines unknown", kOwnDotsOffRow, false, kCandDropped},
+        {"own dots a row off", kOwnDotsOffRow, true, kCandTextCrossed},
+        {"crossing dotted line, lines unknown", kCrossingDottedLine, false, kCandDropped},
+        {"crossing dotted line", kCrossingDottedLine, true, kCandTextCrossed},
+        {"text beside", kTextBeside, true, kCandDropped},
+        {"wide components on the crossing candidate", kWideColumn, true, kCandDropped},
+    };
+    constexpr int kLineRow = 50, kCrossX = 100;  // page row of the candidate, page x of the crossing one
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_tableParams.g_tableSkewStep = 10000;
+        g_tableSkewSign = 1;
+        std::vector<_OUTBOX> boxes;
+        for (int x = 12; x < 172; x += 24) boxes.push_back(Box(x, kLineRow, x + 1, kLineRow + 1));  // on the row
+        if (c.beside == kOwnDotsOffRow)
+            for (int x = 14; x < 172; x += 8) boxes.push_back(Box(x, kLineRow + 1, x + 1, kLineRow + 2));
+        if (c.beside == kCrossingDottedLine)
+            for (int y = kLineRow - 20; y + 1 <= kLineRow + 20; y += 3)
+                boxes.push_back(Box(kCrossX, y, kCrossX + 1, y + 1));
+        if (c.beside == kTextBeside)
+            for (int i = 0; i < 12; ++i) boxes.push_back(Box(20 + 12 * i, kLineRow - 9, 22 + 12 * i, kLineRow - 7));
+        if (c.beside == kWideColumn)
+            for (int y = kLineRow - 20; y + 2 <= kLineRow + 20; y += 3)
+                boxes.push_back(Box(kCrossX - 3, y, kCrossX + 3, y + 2));
+        for (size_t i = 0; i + 1 < boxes.size(); ++i) boxes[i].next = &boxes[i + 1];
+        _OUTBOX* lists[kStripCount] = {};
+        lists[0] = boxes.data();
+        std::vector<int16_t> crossPositions(kStripPeaksMax, 0);
+        std::vector<uint8_t> crossWidths(kStripPeaksMax, 0);
+        crossPositions[0] = kCrossX;  // table x 0
+        crossWidths[0] = 2;
+        int crossCounts[1] = {1}, crossMiddles[1] = {100};
+        const uint8_t widths[1] = {2};
+        const TextTestLines lines{widths, crossPositions.data(), crossWidths.data(), crossCounts, 0, crossMiddles};
+        int16_t pos[1] = {kLineRow - 10};  // table y 10
+        uint8_t cls[1] = {kCandWeak};
+        TBF_MarkTextCrossedHRuns(lists, pos, 1, cls, 0, 1, 10, 185, 92, c.linesKnown ? &lines : nullptr);
+        EXPECT_EQ(cls[0], c.cls);
+    }
+}
+
 // 31 candidates in one strip switch the whole strip column to the strict
 // rule: weak candidates then go, though a neighbour supports them.
 TEST_F(ExtractionTest, ThirtyOneCandidatesSwitchTheColumnToTheStrictRule) {

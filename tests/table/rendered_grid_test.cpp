@@ -98,9 +98,11 @@ bool RecogniseBitmap(const testkit::Bitmap& page, Recognised* out) {
     return true;
 }
 
-// The page maker's page, turned by ImageMagick when the angle is non-zero.
-bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out) {
-    const std::string dir = testkit::ScratchDir("table_grid");
+// The page maker's page, turned by ImageMagick when the angle is non-zero,
+// written in a scratch folder of the test's own (ctest runs tests side by side).
+bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out,
+              const char* scratch = "table_grid") {
+    const std::string dir = testkit::ScratchDir(scratch);
     if (!zoktables::WritePbm(dir + "/level.pbm", made.width, made.height, made.page)) return false;
     if (degrees == 0.0) return testkit::ReadPbm(dir + "/level.pbm", out);
     testkit::Degradation turn;
@@ -167,6 +169,39 @@ TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
                 for (int q = 0; q < 8; ++q) EXPECT_NEAR(c->corner[q], want[q], 2.0) << "corner value " << q;
             }
         }
+    }
+}
+
+// Thin dotted inner lines (2 dots thick, 1 on 1 off or 2 on 2 off) turned
+// by a degree: the peak centre of such a line falls between
+// the rows its dots drift through, and its dots lie on the crossing dotted
+// lines too. They are still lines, not text crossing the candidate.
+TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    struct Case {
+        int on;  // dots on and off along the dotted lines
+        double degrees;
+    };
+    const Case cases[] = {{1, 1.0}, {2, -1.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.on << " on " << k.on << " off, " << k.degrees << " degrees");
+        zoktables::TableDesign design = FourByThree(2);
+        for (size_t i = 1; i + 1 < design.hRules.size(); ++i) design.hRules[i].kind = zoktables::RuleKind::kBroken;
+        for (size_t i = 1; i + 1 < design.vRules.size(); ++i) design.vRules[i].kind = zoktables::RuleKind::kBroken;
+        for (auto& r : design.hRules) r.on = r.off = k.on;
+        for (auto& r : design.vRules) r.on = r.off = k.on;
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_thin_dotted"));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        std::vector<int> ys, xs;
+        for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
+        const double scale = std::cos(k.degrees * kPi / 180.0);
+        ExpectSpacings(r.table->hltables, ys, scale);
+        ExpectSpacings(r.table->vltables, xs, scale);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
     }
 }
 
