@@ -90,6 +90,28 @@ protected:
     _ZOK_lineTable* H(int pos) { return TBF_InsertLineTable(t_->hltables, static_cast<int16_t>(pos)); }
     _ZOK_lineTable* V(int pos) { return TBF_InsertLineTable(t_->vltables, static_cast<int16_t>(pos)); }
 
+    // A 300 x 200 frame of 3-dot lines with a middle vertical line whose top
+    // floats 5 dots below the top line, drawn and entered as segments.
+    void FloatingTopFrame(testkit::Bitmap& page, _ZOK_lineTable** top, _ZOK_lineTable** middle) {
+        page.FillRect(0, 0, 300, 3);
+        page.FillRect(0, 197, 300, 3);
+        page.FillRect(0, 0, 3, 200);
+        page.FillRect(297, 0, 3, 200);
+        page.FillRect(149, 5, 3, 195);
+        _ZOK_lineTable* h0 = H(1);
+        _ZOK_lineTable* h1 = H(198);
+        _ZOK_lineTable* v0 = V(1);
+        _ZOK_lineTable* v1 = V(150);
+        _ZOK_lineTable* v2 = V(298);
+        TBF_InsertHSegment(h0, 1, 1, 298, 1, v0, v2, 3, kSegStyleSolid);
+        TBF_InsertHSegment(h1, 1, 198, 298, 198, v0, v2, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v0, 1, 1, 1, 198, h0, h1, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v2, 298, 1, 298, 198, h0, h1, 3, kSegStyleSolid);
+        TBF_InsertVSegment(v1, 150, 6, 150, 198, nullptr, h1, 3, kSegStyleSolid);
+        *top = h0;
+        *middle = v1;
+    }
+
     TableOperationFrame frame_;
     ZOK_TABLECTL* t_ = nullptr;
 };
@@ -206,21 +228,9 @@ TEST_F(HandBuiltTest, DanglingEndDuplicatedByTheNeighbouringLineIsDropped) {
 // becomes its start table and the top segment is split there.
 TEST_F(HandBuiltTest, FloatingTopIsTiedAndTheCrossingLineSplit) {
     testkit::Bitmap page(300, 200);
-    page.FillRect(0, 0, 300, 3);
-    page.FillRect(0, 197, 300, 3);
-    page.FillRect(0, 0, 3, 200);
-    page.FillRect(297, 0, 3, 200);
-    page.FillRect(149, 5, 3, 195);
-    _ZOK_lineTable* h0 = H(1);
-    _ZOK_lineTable* h1 = H(198);
-    _ZOK_lineTable* v0 = V(1);
-    _ZOK_lineTable* v1 = V(150);
-    _ZOK_lineTable* v2 = V(298);
-    TBF_InsertHSegment(h0, 1, 1, 298, 1, v0, v2, 3, kSegStyleSolid);
-    TBF_InsertHSegment(h1, 1, 198, 298, 198, v0, v2, 3, kSegStyleSolid);
-    TBF_InsertVSegment(v0, 1, 1, 1, 198, h0, h1, 3, kSegStyleSolid);
-    TBF_InsertVSegment(v2, 298, 1, 298, 198, h0, h1, 3, kSegStyleSolid);
-    TBF_InsertVSegment(v1, 150, 6, 150, 198, nullptr, h1, 3, kSegStyleSolid);
+    _ZOK_lineTable* h0 = nullptr;
+    _ZOK_lineTable* v1 = nullptr;
+    FloatingTopFrame(page, &h0, &v1);
     const ZOK_RECT rect{0, 0, 300, 200};
     float skew = 0.0f;
     TBF_ConnectLines(t_, &page.image(), &rect, &skew);
@@ -251,21 +261,9 @@ TEST_F(HandBuiltTest, FromTheEleventhPassAFloatingSegmentIsRemoved) {
         t_->co = 10000;
         ZOKTBG_hyoctl_store = t_;
         testkit::Bitmap page(300, 200);
-        page.FillRect(0, 0, 300, 3);
-        page.FillRect(0, 197, 300, 3);
-        page.FillRect(0, 0, 3, 200);
-        page.FillRect(297, 0, 3, 200);
-        page.FillRect(149, 5, 3, 195);
-        _ZOK_lineTable* h0 = H(1);
-        _ZOK_lineTable* h1 = H(198);
-        _ZOK_lineTable* v0 = V(1);
-        _ZOK_lineTable* v1 = V(150);
-        _ZOK_lineTable* v2 = V(298);
-        TBF_InsertHSegment(h0, 1, 1, 298, 1, v0, v2, 3, kSegStyleSolid);
-        TBF_InsertHSegment(h1, 1, 198, 298, 198, v0, v2, 3, kSegStyleSolid);
-        TBF_InsertVSegment(v0, 1, 1, 1, 198, h0, h1, 3, kSegStyleSolid);
-        TBF_InsertVSegment(v2, 298, 1, 298, 198, h0, h1, 3, kSegStyleSolid);
-        TBF_InsertVSegment(v1, 150, 6, 150, 198, nullptr, h1, 3, kSegStyleSolid);
+        _ZOK_lineTable* h0 = nullptr;
+        _ZOK_lineTable* v1 = nullptr;
+        FloatingTopFrame(page, &h0, &v1);
         const ZOK_RECT rect{0, 0, 300, 200};
         g_tableJoinFirstPass = c.firstPass;
         TBF_JoinSegmentEnds(t_, 0, &page.image(), &rect, 150, 100, 10000);
