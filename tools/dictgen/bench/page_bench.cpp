@@ -32,7 +32,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -49,6 +48,7 @@
 #include "tools/dictgen/category_set.h"
 #include "tools/glyphs/page_setter.h"
 #include "tools/glyphs/code_distance.h"
+#include "tools/dictgen/bench/prose_text.h"
 
 namespace {
 
@@ -80,14 +80,6 @@ uint16_t LargeKana(uint16_t c) {
 std::vector<uint16_t> Folded(std::vector<uint16_t> codes) {
     for (uint16_t& c : codes) c = LargeKana(c);
     return codes;
-}
-
-std::vector<std::string> ReadProse(const std::string& path) {
-    std::vector<std::string> paragraphs;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') paragraphs.push_back(line);
-    return paragraphs;
 }
 
 // Every character of the prose is a category of the dictionaries (a small
@@ -236,7 +228,7 @@ int main(int argc, char** argv) {
     if (points.empty()) points = kDefaultPoints;
 
     const std::string source = ZOK_BENCH_SOURCE_DIR;
-    const std::vector<std::string> prose = ReadProse(source + "/data/page_prose_ja.txt");
+    const std::vector<std::string> prose = zokbench::ReadProse(source + "/data/page_prose_ja.txt");
     if (prose.empty()) {
         std::fprintf(stderr, "no prose in %s/data/page_prose_ja.txt\n", source.c_str());
         return 1;

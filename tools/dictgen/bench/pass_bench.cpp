@@ -41,7 +41,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +61,7 @@
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/page_setter.h"
 #include "tools/glyphs/code_distance.h"
+#include "tools/dictgen/bench/prose_text.h"
 
 namespace {
 
@@ -152,14 +152,6 @@ bool MakeSpansPage(zokglyphs::Renderer& renderer, const std::vector<zokglyphs::T
 bool MakePage(zokglyphs::Renderer& renderer, const std::string& text, bool vertical, int pt,
               const std::string& options, bool target, Page* page) {
     return MakeSpansPage(renderer, {zokglyphs::TextSpan{text}}, vertical, pt, options, target, page);
-}
-
-std::vector<std::string> ReadProse(const std::string& path) {
-    std::vector<std::string> paragraphs;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty() && line[0] != '#') paragraphs.push_back(line);
-    return paragraphs;
 }
 
 // The layout of a full A4 page: lines (columns) as long as the text area
@@ -274,7 +266,7 @@ int main(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) points.push_back(std::atoi(argv[i]));
     if (points.empty()) points = kDefaultPoints;
 
-    const std::vector<std::string> prose = ReadProse(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/page_prose_ja.txt");
+    const std::vector<std::string> prose = zokbench::ReadProse(std::string(ZOK_BENCH_SOURCE_DIR) + "/data/page_prose_ja.txt");
     if (prose.empty()) {
         std::fprintf(stderr, "no prose in %s/data/page_prose_ja.txt\n", ZOK_BENCH_SOURCE_DIR);
         return 1;
