@@ -181,11 +181,12 @@ std::string ReadFileText(const std::string& path) {
 
 std::string ScratchDir(const std::string& name) {
     // Under the test's working directory (its build folder), so that builds
-    // running side by side never share files.
+    // running side by side never share files, and suffixed with the process
+    // id: ctest runs cases side by side, and two cases may pass one name.
     const char* base = std::getenv("ZOK_TEST_SCRATCH");
     char cwd[4096];
     std::string root = base && *base ? base : (getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
-    std::string dir = root + "/scratch-" + name;
+    std::string dir = root + "/scratch-" + name + "." + std::to_string(getpid());
     RunCommand("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
     return dir;
 }

@@ -52,7 +52,8 @@ long CountDifferences(const Bitmap& a, const Bitmap& b);
 
 // The whole file as text ("" when it cannot be read).
 std::string ReadFileText(const std::string& path);
-// A fresh directory under the build tree for one test's files.
+// A fresh directory under the build tree for one test's files, named
+// after the test and its process.
 std::string ScratchDir(const std::string& name);
 // Runs a shell command; returns its exit status (-1 when it could not run).
 int RunCommand(const std::string& command);
