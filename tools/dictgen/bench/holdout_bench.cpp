@@ -24,6 +24,12 @@
 // selected (the voiced or plain kana, the bar or the dash, ...): the code a
 // page's size revision starts from, where an isolated reading reports the
 // first candidate.
+//
+// Under each class's row, a second row counts top-1 with the characters
+// that look the same in isolation counted equal (context_pairs.h: へ/ヘ,
+// ロ/口, カ/力, a small kana and its large form, ...): what is left between
+// the two rows is what only the line's size and context can decide. A last
+// block lists the five commonest confusions outside those sets.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +49,7 @@
 #include "kanji/common/settings.h"
 #include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/bench/char_classes.h"
+#include "tools/dictgen/bench/context_pairs.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
 #include "tools/glyphs/glyphs.h"
@@ -67,6 +74,7 @@ const char* const kReadingNames[kReadings] = {"full clean",      "full degraded"
 struct Tally {
     int total = 0;
     int correct = 0;
+    int sameShape = 0;  // misses read as a character of the same shape in isolation
     std::map<std::pair<uint16_t, uint16_t>, int> confusions;  // (true code, read code) -> count
 };
 
@@ -157,6 +165,7 @@ void Count(Tally& t, uint16_t truth, uint16_t read) {
         ++t.correct;
         return;
     }
+    if (bench::SameShapeInIsolation(truth, read)) ++t.sameShape;
     ++t.confusions[{truth, read}];
 }
 
@@ -173,17 +182,29 @@ void PrintTable(const std::vector<std::vector<Tally>>& tallies) {
             else std::printf(" %13.2f %%", 100.0 * t.correct / t.total);
         }
         std::printf("\n");
+        std::printf("%-16s %7s", "  pairs equal", "");
+        for (int r = 0; r < kReadings; ++r) {
+            const Tally& t = row[r];
+            if (t.total == 0) std::printf(" %15s", "-");
+            else std::printf(" %13.2f %%", 100.0 * (t.correct + t.sameShape) / t.total);
+        }
+        std::printf("\n");
     }
+    std::printf("(pairs equal: top-1 with context-only pairs counted equal)\n");
 }
 
-void PrintConfusions(const std::vector<std::vector<Tally>>& tallies) {
+// The five commonest confusions of each class and reading; with
+// `otherShapesOnly`, those between characters that differ in isolation.
+void PrintConfusions(const std::vector<std::vector<Tally>>& tallies, bool otherShapesOnly) {
     for (int c = 0; c < bench::kCharClasses; ++c) {
-        std::printf("%s, commonest confusions (true>read count):\n",
-                    bench::CharClassName(static_cast<bench::CharClass>(c)));
+        std::printf("%s, commonest confusions%s (true>read count):\n",
+                    bench::CharClassName(static_cast<bench::CharClass>(c)),
+                    otherShapesOnly ? " outside the context-only pairs" : "");
         for (int r = 0; r < kReadings; ++r) {
             const Tally& t = tallies[c][r];
             std::vector<std::pair<int, std::pair<uint16_t, uint16_t>>> list;
-            for (const auto& [pair, n] : t.confusions) list.push_back({n, pair});
+            for (const auto& [pair, n] : t.confusions)
+                if (!otherShapesOnly || !bench::SameShapeInIsolation(pair.first, pair.second)) list.push_back({n, pair});
             std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             std::printf("  %-16s", kReadingNames[r]);
             for (size_t k = 0; k < list.size() && k < static_cast<size_t>(kTopConfusions); ++k)
@@ -265,7 +286,8 @@ int main(int argc, char** argv) {
     for (int s : sizes) std::printf(" %d", s);
     std::printf(", clean and %d scanned-looking draws each\n", kDegradedDraws);
     PrintTable(tallies);
-    PrintConfusions(tallies);
+    PrintConfusions(tallies, false);
+    PrintConfusions(tallies, true);
     bench::CloseEngine();
     return 0;
 }
