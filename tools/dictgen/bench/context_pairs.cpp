@@ -1,12 +1,14 @@
 // Same-shape sets, written as UTF-8 strings of characters that look alike
 // in isolation. Each set is encoded to Shift-JIS once (UnicodeToSjis) and
-// every member is mapped to the set's first code; two codes are the same
+// every member is mapped to one code of its set; two codes are the same
 // shape when they map to the same code. A small kana joins the set of its
 // large form, so ヵ, カ and 力 are one set.
 #include "tools/dictgen/bench/context_pairs.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/dictgen/bench/char_classes.h"
 #include "tools/glyphs/page_setter.h"
@@ -21,16 +23,26 @@ const char* const kSameShapeSets[] = {
     "ァア", "ィイ", "ゥウ", "ェエ", "ォオ", "ッツ", "ャヤ", "ュユ", "ョヨ", "ヮワ", "ヶケ",
 };
 
-// Shift-JIS code -> the first code of its same-shape set.
+// Shift-JIS code -> one code of its same-shape set. Sets that share a
+// character (エ with 工 and with ェ) are merged.
 std::unordered_map<uint16_t, uint16_t> BuildSetMap() {
     std::unordered_map<uint16_t, uint16_t> map;
     for (const char* set : kSameShapeSets) {
         std::u32string chars;
-        if (!zokglyphs::DecodeUtf8(set, &chars) || chars.empty()) continue;
-        const uint16_t first = zokglyphs::UnicodeToSjis(chars[0]);
-        if (first == 0) continue;
+        if (!zokglyphs::DecodeUtf8(set, &chars)) continue;
+        std::vector<uint16_t> codes;
         for (char32_t c : chars)
-            if (const uint16_t code = zokglyphs::UnicodeToSjis(c); code != 0) map[code] = first;
+            if (const uint16_t code = zokglyphs::UnicodeToSjis(c); code != 0) codes.push_back(code);
+        if (codes.empty()) continue;
+        uint16_t into = codes[0];
+        for (uint16_t code : codes)
+            if (const auto it = map.find(code); it != map.end()) into = it->second;
+        std::vector<uint16_t> merged;  // the representatives joined into `into`
+        for (uint16_t code : codes)
+            if (const auto it = map.find(code); it != map.end()) merged.push_back(it->second);
+        for (auto& [code, rep] : map)
+            if (std::find(merged.begin(), merged.end(), rep) != merged.end()) rep = into;
+        for (uint16_t code : codes) map[code] = into;
     }
     return map;
 }
