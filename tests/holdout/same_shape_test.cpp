@@ -37,7 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"half_width_letter", 'A', 0x8260, true},         // A Ａ
                       ShapeCase{"voiced_ka", 0x834A, 0x834B, false},             // カ ガ
                       ShapeCase{"ba_pa", 0x82CE, 0x82CF, false},                 // ば ぱ
-                      ShapeCase{"kuchi_white_square", 0x8CFB, 0x81A0, false},    // 口 □
+                      ShapeCase{"kuchi_white_square", 0x8CFB, 0x81A0, true},     // 口 □
+                      ShapeCase{"white_black_square", 0x81A0, 0x81A1, false},    // □ ■
                       ShapeCase{"separate_sets", 0x8347, 0x97CD, false}),        // エ 力
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 

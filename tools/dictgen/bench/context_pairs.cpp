@@ -16,8 +16,10 @@
 namespace bench {
 namespace {
 
+// A box is scaled to the feature's square, so the white square □ is ロ and
+// 口 at another size, and a bar (ー, 一) fills its box like ■.
 const char* const kSameShapeSets[] = {
-    "へヘ", "ぺペ", "べベ", "ロ口", "ニ二", "エ工", "カ力ヵ", "タ夕", "ト卜", "ム厶", "ハ八", "ー一",
+    "へヘ", "ぺペ", "べベ", "ロ口□", "ニ二", "エ工", "カ力ヵ", "タ夕", "ト卜", "ム厶", "ハ八", "ー一■",
     // small forms and their large forms
     "ぁあ", "ぃい", "ぅう", "ぇえ", "ぉお", "っつ", "ゃや", "ゅゆ", "ょよ", "ゎわ",
     "ァア", "ィイ", "ゥウ", "ェエ", "ォオ", "ッツ", "ャヤ", "ュユ", "ョヨ", "ヮワ", "ヶケ",
