@@ -24,6 +24,15 @@
 // selected (the voiced or plain kana, the bar or the dash, ...): the code a
 // page's size revision starts from, where an isolated reading reports the
 // first candidate.
+//
+// Under each class's row, a second row counts top-1 with the characters
+// that look the same in isolation counted equal (context_pairs.h: へ/ヘ,
+// ロ/口, カ/力, a small kana and its large form, ...): what is left between
+// the two rows is what only the line's size and context can decide. A last
+// block lists the five commonest confusions outside those sets, and the
+// misses outside them by how far the true category's distance lies above
+// the first one: within the voicing tests' slack (the look-alike checks may
+// still choose it), within 100, farther, or not among the ten candidates.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +48,12 @@
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/lookalike/look_alike_gate.h"
+#include "kanji/char/lookalike/shape_measures.h"
 #include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
 #include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/bench/char_classes.h"
+#include "tools/dictgen/bench/context_pairs.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
 #include "tools/glyphs/glyphs.h"
@@ -67,6 +78,8 @@ const char* const kReadingNames[kReadings] = {"full clean",      "full degraded"
 struct Tally {
     int total = 0;
     int correct = 0;
+    int sameShape = 0;  // misses read as a character of the same shape in isolation
+    int otherByGap[4] = {};  // the other misses by their GapBand
     std::map<std::pair<uint16_t, uint16_t>, int> confusions;  // (true code, read code) -> count
 };
 
@@ -93,13 +106,28 @@ void MakeBoxImage(const zokglyphs::Glyph& g, BoxImage& out) {
                      static_cast<int16_t>(kMargin + g.height - 1)};
 }
 
+// Distance bands of the true category above the first candidate.
+enum GapBand { kGapWithinSlack, kGapWithin100, kGapFarther, kGapNotListed, kGapBands };
+const char* const kGapBandNames[kGapBands] = {"within the voicing slack", "within 100", "farther", "not listed"};
+constexpr int kNearGap = 100;
+
 struct BoxReading {
     uint16_t first, selected;
+    int gap;  // a GapBand
 };
+
+GapBand BandOf(const _ZOK_CandInf& rec, uint16_t truth) {
+    for (int k = 0; k < kCandidateCount && rec.nominee[k].code != 0; ++k) {
+        if (!bench::SameCharacter(rec.nominee[k].code, truth)) continue;
+        const int gap = rec.nominee[k].score - rec.nominee[0].score;
+        return gap <= shape::kVoicingDistanceSlack ? kGapWithinSlack : gap <= kNearGap ? kGapWithin100 : kGapFarther;
+    }
+    return kGapNotListed;
+}
 
 // The first and the selected code of the box read with the full search or
 // the bucket search.
-BoxReading Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups) {
+BoxReading Read(const BoxImage& b, int emSize, int top, bool full, uint16_t groups, uint16_t truth) {
     ZOKCategoryGroup = full ? static_cast<uint16_t>(groups | kCategoryGroupAll)
                             : static_cast<uint16_t>(groups & ~kCategoryGroupAll);
     ZOKTateYokoFlag = 0;
@@ -110,7 +138,7 @@ BoxReading Read(const BoxImage& b, int emSize, int top, bool full, uint16_t grou
     _OTBOX* pbox = &box;
     int confidence = 0, second = 0;
     ZOKRecogKanji(&rec, &b.image, &pbox, emSize, h, CentreOffsetInEm(emSize, top), &confidence, &second);
-    return {rec.nominee[0].code, rec.nominee[SelectedIndex(&rec)].code};
+    return {rec.nominee[0].code, rec.nominee[SelectedIndex(&rec)].code, BandOf(rec, truth)};
 }
 
 // The anti-aliased drawing of a category, as the generator draws it: the
@@ -151,12 +179,14 @@ std::string Glyph(uint16_t code) {
     return zokglyphs::Utf8Of(u);
 }
 
-void Count(Tally& t, uint16_t truth, uint16_t read) {
+void Count(Tally& t, uint16_t truth, uint16_t read, int gap) {
     ++t.total;
     if (bench::SameCharacter(truth, read)) {
         ++t.correct;
         return;
     }
+    if (bench::SameShapeInIsolation(truth, read)) ++t.sameShape;
+    else ++t.otherByGap[gap];
     ++t.confusions[{truth, read}];
 }
 
@@ -173,22 +203,48 @@ void PrintTable(const std::vector<std::vector<Tally>>& tallies) {
             else std::printf(" %13.2f %%", 100.0 * t.correct / t.total);
         }
         std::printf("\n");
+        std::printf("%-16s %7s", "  pairs equal", "");
+        for (int r = 0; r < kReadings; ++r) {
+            const Tally& t = row[r];
+            if (t.total == 0) std::printf(" %15s", "-");
+            else std::printf(" %13.2f %%", 100.0 * (t.correct + t.sameShape) / t.total);
+        }
+        std::printf("\n");
     }
+    std::printf("(pairs equal: top-1 with context-only pairs counted equal)\n");
 }
 
-void PrintConfusions(const std::vector<std::vector<Tally>>& tallies) {
+// The five commonest confusions of each class and reading; with
+// `otherShapesOnly`, those between characters that differ in isolation.
+void PrintConfusions(const std::vector<std::vector<Tally>>& tallies, bool otherShapesOnly) {
     for (int c = 0; c < bench::kCharClasses; ++c) {
-        std::printf("%s, commonest confusions (true>read count):\n",
-                    bench::CharClassName(static_cast<bench::CharClass>(c)));
+        std::printf("%s, commonest confusions%s (true>read count):\n",
+                    bench::CharClassName(static_cast<bench::CharClass>(c)),
+                    otherShapesOnly ? " outside the context-only pairs" : "");
         for (int r = 0; r < kReadings; ++r) {
             const Tally& t = tallies[c][r];
             std::vector<std::pair<int, std::pair<uint16_t, uint16_t>>> list;
-            for (const auto& [pair, n] : t.confusions) list.push_back({n, pair});
+            for (const auto& [pair, n] : t.confusions)
+                if (!otherShapesOnly || !bench::SameShapeInIsolation(pair.first, pair.second)) list.push_back({n, pair});
             std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             std::printf("  %-16s", kReadingNames[r]);
             for (size_t k = 0; k < list.size() && k < static_cast<size_t>(kTopConfusions); ++k)
                 std::printf(" %s>%s %d", Glyph(list[k].second.first).c_str(), Glyph(list[k].second.second).c_str(),
                             list[k].first);
+            std::printf("\n");
+        }
+    }
+}
+
+// The misses outside the same-shape sets of each class and reading, by how
+// far the true category lies above the first candidate.
+void PrintGaps(const std::vector<std::vector<Tally>>& tallies) {
+    for (int c = 0; c < bench::kCharClasses; ++c) {
+        std::printf("%s, misses outside the context-only pairs by the true category's distance above the first:\n",
+                    bench::CharClassName(static_cast<bench::CharClass>(c)));
+        for (int r = 0; r < kReadings; ++r) {
+            std::printf("  %-16s", kReadingNames[r]);
+            for (int g = 0; g < kGapBands; ++g) std::printf(" %s %d", kGapBandNames[g], tallies[c][r].otherByGap[g]);
             std::printf("\n");
         }
     }
@@ -253,10 +309,11 @@ int main(int argc, char** argv) {
                     if (g.width + 2 * kMargin > kLargestSide || g.height + 2 * kMargin > kLargestSide) continue;
                     MakeBoxImage(g, b);
                     const int at = v == 0 ? 0 : 1;
-                    const BoxReading full = Read(b, size, g.top, true, groups);
-                    Count(row[kFullClean + at], truth, full.first);
-                    Count(row[kSelectedClean + at], truth, full.selected);
-                    Count(row[kStagedClean + at], truth, Read(b, size, g.top, false, groups).first);
+                    const BoxReading full = Read(b, size, g.top, true, groups, truth);
+                    const BoxReading staged = Read(b, size, g.top, false, groups, truth);
+                    Count(row[kFullClean + at], truth, full.first, full.gap);
+                    Count(row[kSelectedClean + at], truth, full.selected, full.gap);
+                    Count(row[kStagedClean + at], truth, staged.first, staged.gap);
                 }
             }
         }
@@ -265,7 +322,9 @@ int main(int argc, char** argv) {
     for (int s : sizes) std::printf(" %d", s);
     std::printf(", clean and %d scanned-looking draws each\n", kDegradedDraws);
     PrintTable(tallies);
-    PrintConfusions(tallies);
+    PrintConfusions(tallies, false);
+    PrintConfusions(tallies, true);
+    PrintGaps(tallies);
     bench::CloseEngine();
     return 0;
 }

@@ -1,0 +1,15 @@
+// The characters the holdout bench counts as one when it asks how many of
+// a class's misses an isolated reading cannot decide: pairs drawn the same
+// in a box of their own, told apart only by their size on the line or by
+// the words around them (へ and ヘ, ロ and 口, カ and 力, a small kana and its
+// large form, ...).
+#pragma once
+#include <cstdint>
+
+namespace bench {
+
+// True when the two Shift-JIS codes are one character up to its width, or
+// members of one set of same-shape characters.
+bool SameShapeInIsolation(uint16_t a, uint16_t b);
+
+}  // namespace bench
