@@ -54,6 +54,20 @@ int JoinedLength(const CsSpanRecord** s, bool join, bool descending) {
     return descending ? first->end - last->start + 1 : last->end - first->start + 1;
 }
 
+// Unlinks from the bucket lists every span that ends on `edge`, the area's
+// last position across (bottom or right), where span ends are read. The
+// area's rectangle cuts a component that goes on outside it, such as a
+// neighbouring line leaning into the area, at that position: the end is the
+// rectangle's there, not the line's, and a chain of such ends would pull
+// the skew toward the rectangle's own, zero. The spans stay in the pool.
+void DropEdgeEnds(CsSpanRecord** heads, int count, int edge) {
+    for (int b = 0; b < count; ++b)
+        for (CsSpanRecord** link = &heads[b]; *link;) {
+            if ((*link)->end == edge) *link = (*link)->next;
+            else link = &(*link)->next;
+        }
+}
+
 }  // namespace
 
 int CsEstimateLineSize(CsSpanRecord* const* heads, int count, int code) {
@@ -130,6 +144,7 @@ int CsEstimateRegionSkew(_LNINF* region, const ZOK_RECT* rect, int code) {
         if (!heads.Ok()) return kNoDominantSize;
         CsTwin(csBucketSpansByCode, code)(heads.data(), count, outBoxHist, length, origin);
         size = CsEstimateLineSize(heads.data(), count, code);
+        DropEdgeEnds(heads.data(), count, origin + length - 1);
         slope = CsTwin(csSkewByCode, code)(heads.data(), count, dot);
     }
     FreeSpanPool();

@@ -181,6 +181,31 @@ TEST_F(RegionSkew, FewerThanFiveMatchesGiveNoSkewAndAPlainSum) {
     EXPECT_NEAR(region()->slope, 400, 1);
 }
 
+TEST_F(RegionSkew, EndsCutByTheAreasFarEdgeAreNoLineEnds) {
+    // Two lines 30 dots thick falling 4 dots per bucket of 100 dots; the
+    // second runs out of the 200-dot area, whose far edge (bottom, or right
+    // for vertical text) cuts it from the sixth bucket on. Its cut ends all
+    // lie on the edge: they tell nothing of the skew, 400.
+    constexpr int kBuckets = 10, kDot = 100, kThickness = 200, kThick = 30, kDrop = 4;
+    const int tops[] = {20, 150};
+    for (int code : {kDirHorizontal, kDirVertical}) {
+        SCOPED_TRACE(code);
+        CsFreeRegion(0);
+        regionInf[0] = NewLNINF();
+        std::fill(outBoxHist, outBoxHist + kBuckets * kThickness, 0);
+        outBoxHistCount = kBuckets;
+        outBoxHistDot = kDot;
+        for (int b = 0; b < kBuckets; ++b)
+            for (int top : tops)
+                for (int y = top + b * kDrop; y < top + b * kDrop + kThick && y < kThickness; ++y)
+                    outBoxHist[b * kThickness + y] = 1;
+        const ZOK_RECT rect = code == kDirHorizontal ? ZOK_RECT{0, 0, kBuckets * kDot, kThickness}
+                                                     : ZOK_RECT{0, 0, kThickness, kBuckets * kDot};
+        CsEstimateRegionSkew(region(), &rect, code);
+        EXPECT_EQ(region()->slope, kDrop * kSlopeUnit / kDot);
+    }
+}
+
 TEST_F(RegionSkew, WideAreasSumInSixtyFourBits) {
     // 50 buckets of 200 dots with span ends near row 9000, two rows lower per
     // bucket: the sum of x * end exceeds 2^31.
