@@ -32,7 +32,10 @@
 // - the seconds of estimation and rotation beside the seconds of reading.
 //   On a shared machine one timing is noisy: SKEW_BENCH_TIMINGS=n repeats
 //   the straightening (on copies of the turned page) and the reading n
-//   times and keeps the fastest of each (default 1).
+//   times and keeps the fastest of each (default 1), and
+//   SKEW_BENCH_CLOCK=cpu times both by the process's processor seconds
+//   rather than the wall clock (the engine runs in one thread, and the
+//   ImageMagick runs lie outside the timed calls).
 // Targets: an angle error within 0.1 degree from 0.7 to 5 degrees; an error
 // rate within 1 point of the never-turned page's; estimation and rotation
 // at most half the reading time. The last lines count the misses.
@@ -41,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -67,9 +71,26 @@ constexpr double kMinMeasuredTurn = 0.7;  // degrees: below this the page stays 
 constexpr uint16_t kLineEnd = 10, kFullBlank = 0x8140, kHalfBlank = 0xA000, kAsciiBlank = 0x20;
 const std::vector<double> kDefaultAngles = {0, 0.3, -0.3, 0.7, -0.7, 1.5, -1.5, 2, -2, 3, -3, 4, -4, 5, -5};
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// The clock of the timings: wall seconds, or processor seconds of this
+// process when SKEW_BENCH_CLOCK=cpu.
+bool CpuClock() {
+    static const bool cpu = [] {
+        const char* value = std::getenv("SKEW_BENCH_CLOCK");
+        return value && std::string(value) == "cpu";
+    }();
+    return cpu;
 }
+
+double Now() {
+    if (CpuClock()) {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Seconds(double since) { return Now() - since; }
 
 // Timing runs per page from SKEW_BENCH_TIMINGS (at least 1).
 int TimingRuns() {
@@ -82,7 +103,7 @@ int TimingRuns() {
 // ends left out.
 std::vector<uint16_t> ReadPage(const Bitmap& page, double* seconds) {
     std::vector<uint16_t> codes;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Now();
     ZOK_RECT whole{0, 0, static_cast<int16_t>(page.width()), static_cast<int16_t>(page.height())};
     _ZOK_REGN* regions = nullptr;
     if (ZOK2LayoutRecog(&page.image(), &whole, &regions) == 0) {
@@ -219,12 +240,12 @@ int main(int argc, char** argv) {
                 Bitmap page;
                 if (!testkit::TurnWithMagick(straight, turn, dir, &page)) continue;
                 const Bitmap turnedPage = testkit::CopyOf(page);
-                auto start = std::chrono::steady_clock::now();
+                double start = Now();
                 const int status = ZOK2TurnImageAutoManual(&page.image(), 0.0, 1);
                 double estimateSeconds = Seconds(start);
                 for (int run = 1; run < timings; ++run) {
                     Bitmap again = testkit::CopyOf(turnedPage);
-                    start = std::chrono::steady_clock::now();
+                    start = Now();
                     ZOK2TurnImageAutoManual(&again.image(), 0.0, 1);
                     estimateSeconds = std::min(estimateSeconds, Seconds(start));
                 }
