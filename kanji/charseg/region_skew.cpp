@@ -59,7 +59,9 @@ int JoinedLength(const CsSpanRecord** s, bool join, bool descending) {
 // area's rectangle cuts a component that goes on outside it, such as a
 // neighbouring line leaning into the area, at that position: the end is the
 // rectangle's there, not the line's, and a chain of such ends would pull
-// the skew toward the rectangle's own, zero. The spans stay in the pool.
+// the skew toward the rectangle's own, zero. An end of the area's own
+// outermost line that just reaches the edge goes too; that line's other
+// ends still chain. The spans stay in the pool.
 void DropEdgeEnds(CsSpanRecord** heads, int count, int edge) {
     for (int b = 0; b < count; ++b)
         for (CsSpanRecord** link = &heads[b]; *link;) {

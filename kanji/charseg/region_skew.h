@@ -7,8 +7,9 @@
 // neighbouring buckets give the drift and chains of ends give the skew (a
 // tangent in 1/10000, positive when a line descends to the right or drifts
 // right downward). Ends on the area's far edge are left out of the skew:
-// there the rectangle may cut a neighbouring line that leans into it. The buckets are then added, each shifted by the skew,
-// into the straightened projection reviseHist, which is cut at its zeros
+// there the rectangle may cut a neighbouring line that leans into it. The
+// buckets are then added, each shifted by the skew, into the straightened
+// projection reviseHist, which is cut at its zeros
 // and deep valleys into spans; spans that together come nearer the line
 // size than alone are joined into lines.
 //

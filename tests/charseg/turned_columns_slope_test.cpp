@@ -1,9 +1,10 @@
-// The slope that area recognition reads from a few vertical columns of a
-// turned page. The page is set in a training face and turned by ImageMagick;
-// the area is the box of the chosen columns alone, turned the same way, as
-// layout boxes them on a turned page. Tilted columns are wider than their
-// pitch allows, so the box takes in the ends of the neighbouring columns,
-// cut at its sides; the slope must still be the columns' own.
+// The slope that a region reads from a few vertical columns of a turned
+// page. The page is set in a training face and turned by ImageMagick;
+// the area is the upright box of the chosen columns' turned dots, as layout
+// boxes them on a turned page. A column 3,000 dots long turned 2 degrees
+// drifts more than the gap between columns, so the box takes in the ends
+// of the neighbouring columns, cut at its sides; the slope must still be
+// the columns' own.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,8 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/skew/skew_instruments.h"
-#include "tests/charseg/engine_suite.h"
+#include "kanji/charseg/regions.h"
+#include "kanji/charseg/seg_calls.h"
+#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/work_memory.h"
+#include "kanji/common/record_pools.h"
+#include "kanji/imagelib/label.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"
 
@@ -22,14 +27,14 @@ namespace {
 
 using testkit::Bitmap;
 
-constexpr int kPageWidth = 460;    // dots: six columns of 10.5 pt text at 300 dpi
+constexpr int kPageWidth = 460;    // dots: five columns of 10.5 pt text at 300 dpi
 constexpr int kPageHeight = 3300;  // dots: columns of 70 characters, as long as on A4
 constexpr int kPageMargin = 40;
 constexpr int kColumnSlackDots = 8;  // a turned dot this near a column is the column's
 constexpr double kSlopeUnit = 10000.0;  // slopes are tangents in 1/10000
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kToleranceUnits = 17;  // 0.1 degree as a tangent in 1/10000
-constexpr int16_t kVerticalText = 1;
+constexpr int kVerticalText = 1;  // the direction argument of a region
 
 // Runs of inked dot columns of the page, right first: the text columns.
 std::vector<std::pair<int, int>> ColumnsOf(const Bitmap& page) {
@@ -74,17 +79,28 @@ ZOK_RECT TurnedColumnsBox(const Bitmap& turned, const std::vector<std::pair<int,
                     static_cast<int16_t>(y1 - y0 + 1)};
 }
 
-class VerticalAreaSlope : public EngineSuite {
+class TurnedColumnsSlope : public ::testing::Test {
 protected:
     void SetUp() override {
-        EngineSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
         if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
         if (zokglyphs::TrainingFonts().empty()) GTEST_SKIP() << "no training font";
+        CsResetCallTable();
+        CsLabelInit(1);
+        ASSERT_EQ(CsInitWorkMemory(), 0);
+    }
+    void TearDown() override {
+        Release();
+        CsFreeWorkMemory();
+        CsResetCallTable();
+    }
+    static void Release() {
+        if (regionInf) CsFreeRegion(0);
+        ZOK2CsLabelFree();
+        FreeBSBOXPool();
     }
 };
 
-TEST_F(VerticalAreaSlope, NeighboursCutByTheAreaLeaveTheColumnsSlope) {
+TEST_F(TurnedColumnsSlope, NeighboursCutByTheAreaLeaveTheColumnsSlope) {
     const std::string dir = testkit::ScratchDir("vertical_area_slope_" + std::to_string(getpid()));
     testkit::TextPageLayout pageLayout;
     pageLayout.kind = testkit::TextPageKind::kVertical;
@@ -113,13 +129,9 @@ TEST_F(VerticalAreaSlope, NeighboursCutByTheAreaLeaveTheColumnsSlope) {
                          std::to_string(a.first + a.count - 1));
             ZOK_RECT area = TurnedColumnsBox(page, columns, a.first, a.count, c.degrees);
             ASSERT_GT(area.width, 0);
-            _ZOK_REGN region{};
-            region.rectCount = 1;
-            region.rects = &area;
-            region.bound = &area;
-            region.type = kVerticalText;
-            int16_t slope = 0;
-            ASSERT_EQ(TextSlopeByAreaRecog(&page.image(), &region, &slope), 0);
+            ASSERT_EQ(CsCreateRegion(&area, kVerticalText, 0, &page.image()), 1);
+            const int slope = regionInf[0]->slope;
+            Release();
             // A clockwise turn moves the columns left going down: a negative drift.
             const double want = -std::tan(c.degrees * kPi / 180.0) * kSlopeUnit;
             EXPECT_NEAR(slope, want, kToleranceUnits);
