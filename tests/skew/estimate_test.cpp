@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
+#include "kanji/charseg/seg_limits.h"
 #include "kanji/imagelib/label.h"
 #include "kanji/imagelib/rotate_image.h"
 #include "kanji/skew/skew_instruments.h"
@@ -386,6 +387,40 @@ TEST_F(Straighten, MemoryFailureLeavesThePage) {
         EXPECT_EQ(LabelPoolBlocks(), 0) << "allocation " << n;
     }
     EXPECT_GT(failures, 0);
+}
+
+// A page that overflows layout's component pool on the straightened copy.
+// Layout's first pass (white-on-black search, on by default) inverts the
+// copy, and only that pass's labelling reports a full pool; the status of
+// the second pass is not looked at. So the page is a black field with a
+// white pinhole in every other 4 x 4 block each way: inverted and reduced
+// 4:1, every pinhole is one black dot with a blank dot on every side, and
+// the labelling opens a new component for each. (Isolated black specks
+// overflow only the second pass and give "no region".) The search measures
+// nothing on such a page and leaves the copy level; layout fails with 257,
+// and the call gives 2 with the page untouched, nothing left allocated, the
+// label pool empty and the last angle as it was.
+TEST_F(Straighten, ComponentPoolOverflowOnTheCopy) {
+    constexpr int kComponentPool = 88000;  // components layout's work area holds
+    constexpr int kReduction = 4, kCell = 2 * kReduction, kMargin = 10 * kReduction;  // dots
+    ASSERT_GE(imgResolution, 300);  // reduced 4:1
+    const int across = static_cast<int>(std::ceil(std::sqrt(kComponentPool + 1.0)));
+    const int field = (across + 1) * kCell, side = 2 * kMargin + field;
+    Bitmap page(side, side);
+    page.FillRect(kMargin, kMargin, field, field);
+    for (int row = 0; row < across; ++row)
+        for (int column = 0; column < across; ++column)
+            page.Set(kMargin + kReduction + column * kCell, kMargin + kReduction + row * kCell, false);
+    Bitmap before = testkit::CopyOf(page);
+    lastSkewAngle = 1.5;
+    const long live = ZOKBasisLiveBlocks();
+    EXPECT_EQ(ZOK2TurnImageAutoManual(&page.image(), 0.0, 1), 2);
+    EXPECT_EQ(ZOKBasisLiveBlocks(), live);
+    EXPECT_EQ(g_skewCallCounts.layouts, 1);
+    EXPECT_EQ(g_script.textCalls, 0);
+    EXPECT_EQ(testkit::CountDifferences(page, before), 0);
+    EXPECT_EQ(ZOK2GetLastAngle(), 1.5);
+    EXPECT_EQ(LabelPoolBlocks(), 0);
 }
 
 }  // namespace

@@ -30,6 +30,12 @@
 //   so thin horizontal strokes turned back fall between two rows and come
 //   out notched;
 // - the seconds of estimation and rotation beside the seconds of reading.
+//   On a shared machine one timing is noisy: SKEW_BENCH_TIMINGS=n repeats
+//   the straightening (on copies of the turned page) and the reading n
+//   times and keeps the fastest of each (default 1), and
+//   SKEW_BENCH_CLOCK=cpu times both by the process's processor seconds
+//   rather than the wall clock (the engine runs in one thread, and the
+//   ImageMagick runs lie outside the timed calls).
 // Targets: an angle error within 0.1 degree from 0.7 to 5 degrees; an error
 // rate within 1 point of the never-turned page's; estimation and rotation
 // at most half the reading time. The last lines count the misses.
@@ -38,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -64,15 +71,39 @@ constexpr double kMinMeasuredTurn = 0.7;  // degrees: below this the page stays 
 constexpr uint16_t kLineEnd = 10, kFullBlank = 0x8140, kHalfBlank = 0xA000, kAsciiBlank = 0x20;
 const std::vector<double> kDefaultAngles = {0, 0.3, -0.3, 0.7, -0.7, 1.5, -1.5, 2, -2, 3, -3, 4, -4, 5, -5};
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// The clock of the timings: wall seconds, or processor seconds of this
+// process when SKEW_BENCH_CLOCK=cpu.
+bool CpuClock() {
+    static const bool cpu = [] {
+        const char* value = std::getenv("SKEW_BENCH_CLOCK");
+        return value && std::string(value) == "cpu";
+    }();
+    return cpu;
+}
+
+double Now() {
+    if (CpuClock()) {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Seconds(double since) { return Now() - since; }
+
+// Timing runs per page from SKEW_BENCH_TIMINGS (at least 1).
+int TimingRuns() {
+    const char* value = std::getenv("SKEW_BENCH_TIMINGS");
+    const int runs = value ? std::atoi(value) : 1;
+    return runs < 1 ? 1 : runs;
 }
 
 // The page read as a host reads it: first candidates, blanks and line
 // ends left out.
 std::vector<uint16_t> ReadPage(const Bitmap& page, double* seconds) {
     std::vector<uint16_t> codes;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Now();
     ZOK_RECT whole{0, 0, static_cast<int16_t>(page.width()), static_cast<int16_t>(page.height())};
     _ZOK_REGN* regions = nullptr;
     if (ZOK2LayoutRecog(&page.image(), &whole, &regions) == 0) {
@@ -184,6 +215,7 @@ int main(int argc, char** argv) {
     ZOK2SetPostProcMode0(1);
     ZOK2InitJPostProc();
     const std::string dir = testkit::ScratchDir("skew_bench");
+    const int timings = TimingRuns();
 
     std::printf("%-12s %-4s %6s %8s %8s %7s %9s %7s %7s %7s %7s %7s %7s %7s\n", "design", "kind", "turn", "found", "error",
                 "agree", "IMdeskew", "CER", "CER0", "CERim", "CERex", "est_s", "read_s", "share");
@@ -207,15 +239,27 @@ int main(int argc, char** argv) {
             for (double turn : angles) {
                 Bitmap page;
                 if (!testkit::TurnWithMagick(straight, turn, dir, &page)) continue;
-                const auto start = std::chrono::steady_clock::now();
+                const Bitmap turnedPage = testkit::CopyOf(page);
+                double start = Now();
                 const int status = ZOK2TurnImageAutoManual(&page.image(), 0.0, 1);
-                const double estimateSeconds = Seconds(start);
+                double estimateSeconds = Seconds(start);
+                for (int run = 1; run < timings; ++run) {
+                    Bitmap again = testkit::CopyOf(turnedPage);
+                    start = Now();
+                    ZOK2TurnImageAutoManual(&again.image(), 0.0, 1);
+                    estimateSeconds = std::min(estimateSeconds, Seconds(start));
+                }
                 const double found = ZOK2GetLastAngle();
                 const double error = found + turn;
                 const double agree = std::min(Agreement(page, straight), Agreement(straight, page));
                 const double deskew = MagickDeskew(page, dir);
                 double readSeconds = 0;
                 const double cer = Cer(ReadPage(page, &readSeconds), truth);
+                for (int run = 1; run < timings; ++run) {
+                    double again = 0;
+                    ReadPage(page, &again);
+                    readSeconds = std::min(readSeconds, again);
+                }
                 const double share = readSeconds > 0 ? estimateSeconds / readSeconds : 0;
                 Bitmap turned, back;
                 double cerBack = NAN, backSeconds = 0;
