@@ -166,7 +166,7 @@ LayoutLists* LabelComponents(uint8_t* page, int stride, int x, int y, int width,
             LayoutBox* box = nullptr;
             for (int k = first; k < below->count && below->runs[k].start <= r->end + 1; ++k) {
                 LayoutRun* b = &below->runs[k];
-                b->continued = kRunContinued;
+                b->continued = kLayoutRunContinued;
                 if (!box) {
                     box = b->box;
                 } else if (b->box != box) {

@@ -67,7 +67,7 @@ struct LayoutRun {
     LayoutRun* next;  // next open run of the same box
     int16_t continued;
 };
-constexpr int16_t kRunContinued = static_cast<int16_t>(0x8000);
+constexpr int16_t kLayoutRunContinued = static_cast<int16_t>(0x8000);
 
 // Header of one row of runs.
 struct LayoutRunRow {

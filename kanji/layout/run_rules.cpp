@@ -114,7 +114,7 @@ bool LinkRuleRun(Finder& f, LayoutRunRow* prev, LayoutRun* r, int line) {
         } else if (pb != box) {
             MergeInto(f, box, pb);
         }
-        p->continued = kRunContinued;
+        p->continued = kLayoutRunContinued;
         if (p->end <= r->end) {
             ++k;
             if (k < prev->count && prev->runs[k].start <= r->end + 1) continue;

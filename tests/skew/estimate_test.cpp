@@ -14,6 +14,7 @@
 #include "kanji/charseg/seg_limits.h"
 #include "kanji/imagelib/label.h"
 #include "kanji/imagelib/rotate_image.h"
+#include "kanji/layout/layout_work.h"
 #include "kanji/skew/skew_instruments.h"
 #include "kanji/skew/skew_measure.h"
 #include "kanji/skew/straighten.h"
@@ -401,10 +402,9 @@ TEST_F(Straighten, MemoryFailureLeavesThePage) {
 // and the call gives 2 with the page untouched, nothing left allocated, the
 // label pool empty and the last angle as it was.
 TEST_F(Straighten, ComponentPoolOverflowOnTheCopy) {
-    constexpr int kComponentPool = 88000;  // components layout's work area holds
     constexpr int kReduction = 4, kCell = 2 * kReduction, kMargin = 10 * kReduction;  // dots
     ASSERT_GE(imgResolution, 300);  // reduced 4:1
-    const int across = static_cast<int>(std::ceil(std::sqrt(kComponentPool + 1.0)));
+    const int across = static_cast<int>(std::ceil(std::sqrt(kMaxLayoutBoxes + 1.0)));
     const int field = (across + 1) * kCell, side = 2 * kMargin + field;
     Bitmap page(side, side);
     page.FillRect(kMargin, kMargin, field, field);
