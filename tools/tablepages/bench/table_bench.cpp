@@ -22,7 +22,8 @@
 //     recognises one page and lists its line tables, segments and stray lines
 // TABLE_BENCH_ONLY=<family number> runs one family (the tables drawn stay
 // the same); TABLE_BENCH_KEEP=<directory> keeps the pages of the tables
-// that are not exact there and names them on stderr.
+// that are not exact there and names them on stderr, with the cells missed
+// and every side of a broken rule: its length, breaks and share left inked.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -170,7 +172,49 @@ struct Outcome {
     bool exact = false;
     std::vector<double> spacingErrors;
     double ms = 0;
+    std::string missing, extra;  // cells (row, column, row span, column span) not found / found but not drawn
 };
+
+std::string CellList(const std::set<std::tuple<int, int, int, int>>& cells) {
+    std::string out;
+    for (const auto& [r, c, rs, cs] : cells)
+        out += " (" + std::to_string(r) + "," + std::to_string(c) + " " + std::to_string(rs) + "x" + std::to_string(cs) + ")";
+    return out;
+}
+
+// For a missed table: every drawn side of a broken rule (between two
+// crossing rules) with its breaks, the side's length and the share of it
+// left inked; sides hidden by merged ranges are marked as such.
+void DescribeBreaks(const zoktables::TableDesign& design, const zoktables::TablePage& made) {
+    for (const auto& rule : made.rules) {
+        const std::vector<zoktables::RuleStyle>& styles = rule.horizontal ? design.hRules : design.vRules;
+        const std::vector<zoktables::RuleStyle>& across = rule.horizontal ? design.vRules : design.hRules;
+        if (rule.index >= static_cast<int>(styles.size()) || styles[rule.index].gaps.empty()) continue;
+        std::vector<int> crossings;
+        for (const auto& r : made.rules)
+            if (r.horizontal != rule.horizontal) crossings.push_back(r.position);
+        const int start = crossings.front() - across.front().thickness / 2;
+        for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+            const int a = crossings[k], b = crossings[k + 1], mid = (a + b) / 2;
+            std::vector<char> gone(static_cast<size_t>(b - a), 0);
+            std::string breaks;
+            for (const auto& [at, len] : styles[rule.index].gaps) {
+                const int from = start + at, to = start + at + len;
+                if (to <= a || from >= b) continue;
+                breaks += " " + std::to_string(len) + "@" + std::to_string(from - a);
+                for (int x = std::max(from, a); x < std::min(to, b); ++x) gone[static_cast<size_t>(x - a)] = 1;
+            }
+            if (breaks.empty()) continue;
+            bool drawn = false;
+            for (const auto& [p, q] : rule.pieces) drawn = drawn || (p <= mid && mid <= q);
+            int left = 0;
+            for (char g : gone) left += g == 0;
+            std::fprintf(stderr, "  %c%d side %zu: %d dots%s, breaks (len@offset)%s, %d%% inked\n",
+                         rule.horizontal ? 'h' : 'v', rule.index, k, b - a, drawn ? "" : " (merged, not drawn)",
+                         breaks.c_str(), left * 100 / (b - a));
+        }
+    }
+}
 
 Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double degrees) {
     Outcome o;
@@ -209,6 +253,13 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
         }
     }
     o.exact = countsRight && got == want;
+    if (!o.exact && countsRight) {
+        std::set<std::tuple<int, int, int, int>> missing, extra;
+        std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::inserter(missing, missing.end()));
+        std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::inserter(extra, extra.end()));
+        o.missing = CellList(missing);
+        o.extra = CellList(extra);
+    }
     return o;
 }
 
@@ -314,6 +365,10 @@ int main(int argc, char** argv) {
                         std::system(("cp '" + turned + "' '" + name + "'").c_str());
                         std::fprintf(stderr, "%s: %zux%zu got h%d v%d\n", name, design.rowHeights.size(),
                                      design.columnWidths.size(), table->hltables->count, table->vltables->count);
+                        if (!o.missing.empty() || !o.extra.empty())
+                            std::fprintf(stderr, "  cells missing%s; found, not drawn%s\n", o.missing.c_str(),
+                                         o.extra.c_str());
+                        DescribeBreaks(design, made);
                     }
                     errors.insert(errors.end(), o.spacingErrors.begin(), o.spacingErrors.end());
                 }
