@@ -255,6 +255,40 @@ TEST_F(RenderedGridTest, BrokenSidesReachingTheirCrossingsAreRules) {
     }
 }
 
+// A table about 300 dots high turned by a degree has one strip row, five
+// or six skew steps high: a thin rule drifts across several columns of it,
+// and one drawn in only part of the table (here broken in one row and
+// hidden by a merged range in another) gives a weak peak. With no strip row
+// beside it, that candidate is not isolated and stays for the probes.
+TEST_F(RenderedGridTest, AWeakRuleInTheOnlyStripRowIsKept) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    for (double degrees : {1.0, -1.0}) {
+        SCOPED_TRACE(degrees);
+        zoktables::TableDesign design;
+        design.pageWidth = 1300;
+        design.pageHeight = 600;
+        design.left = 200;
+        design.top = 150;
+        design.rowHeights = {90, 100, 120};
+        design.columnWidths = {260, 300, 280};
+        zoktables::RuleStyle rule;
+        design.hRules.assign(4, rule);
+        design.vRules.assign(4, rule);
+        design.vRules[2].gaps = {{121, 40}};  // in the middle row
+        design.merges = {{2, 1, 1, 2}};        // the bottom row's right two cells
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, degrees, &page, "table_one_strip_row"));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        // The weak rule's line table sits where most of its ink drifts (up
+        // to 4 dots off at -1 degree), so the rule count and the cells are checked.
+        EXPECT_EQ(r.table->vltables->count, 4);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+    }
+}
+
 // A 4 x 3 grid drawn by ImageMagick's own line drawing, with a dashed
 // inner line and Japanese text in an IPA face.
 TEST_F(RenderedGridTest, ImageMagickDrawnTable) {
