@@ -13,7 +13,12 @@
 // than about half a degree was dropped as text.
 // Strong candidates are copied into the neighbouring strips along the skew so that a line faint in one strip
 // is still looked for there; then each strip takes the candidates that fall
-// inside it, at most 30 a direction, isolated weak copies left out.
+// inside it, at most 30 a direction, isolated weak copies left out. A weak
+// candidate is isolated only when there is a neighbouring strip along its
+// line to find no support in: a table that has a single strip row (or
+// column) keeps its weak candidates for the probes. Such a table turned by
+// a degree has strips up to six skew steps across, over which a thin line
+// drawn in only part of the table drifts into a weak peak.
 #include "kanji/table/extraction.h"
 
 #include <algorithm>
@@ -362,6 +367,7 @@ void TBF_LinkStripSegments(int16_t* positions, uint8_t* classes, uint8_t* widths
 int TBF_IsolatedSegment(const int16_t* positions, const uint8_t* classes, const int* counts, int strip, int index,
                         int stripCount, int shift) {
     if (!positions || !classes || !counts || strip < 0 || strip >= stripCount) return 1;
+    if (stripCount < 2) return 0;  // no neighbouring strip to find it isolated in
     const int tol = g_tableParams.posTolerance;
     const int p = positions[static_cast<size_t>(strip) * kStripPeaksMax + index];
     auto supports = [&](int other, int expected) {

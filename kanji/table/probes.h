@@ -45,6 +45,13 @@ int TBF_MarkOffMeanRuns(int count, int16_t* codes, const int16_t* centres);
 void TBF_MarkShortGaps(int16_t* codes, int count, int limit);
 // 1 when the codes make one line (style into *style), else 0.
 int TBF_JudgeRunCodes(const int16_t* codes, int count, int* style);
+// 1 when the codes of a probe laid between two crossing lines show a ruled
+// line broken only inside that side: from each crossing the line's ink runs
+// on without a white row, for at least posTolerance rows, and between those
+// ends there are only clean breaks (white rows, fewer than four stretches,
+// none longer than a broken line's longest gap). A side left open (a
+// merged cell) or crossed by text never starts with ink at both crossings.
+int TBF_SideReachesCrossings(const int16_t* codes, int count);
 // Long pieces of line among the codes; returns their number (at most 10).
 int TBF_FindRunPieces(const int16_t* codes, int count, int* starts, int* ends);
 // 2 when the codes hold more than 3 separate white runs, else 1.

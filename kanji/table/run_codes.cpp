@@ -4,7 +4,9 @@
 // coverage make a confirmed line, many breaks a broken (dotted or dashed)
 // one. A stretch that is not one line can still hold long pieces of line.
 // During gap repair a confirmed line's breaks are bounded by its coverage
-// alone (g_tableBridgingGaps).
+// alone (g_tableBridgingGaps). A side between two crossings whose line
+// leaves both crossings and breaks only cleanly in between is a line
+// whatever its coverage (TBF_SideReachesCrossings).
 #include <algorithm>
 
 #include "kanji/table/probes.h"
@@ -171,6 +173,51 @@ int TBF_JudgeRunCodes(const int16_t* codes, int count, int* style) {
     if (runTotal * 3 / breaks < longestRun && shortGaps < runTotal) judged = 1;
     if (style) *style = judged;
     return ((runTotal + shortGaps) * 100 / count > kBrokenCoveragePct) ? 1 : 0;
+}
+
+namespace {
+
+// Walks from a crossing end of the probe (index `from`, step +1 or -1) up to
+// the first white row at `stop` (exclusive): the line's ink must start
+// within `reach` rows of the crossing and hold at least `reach` centred rows.
+bool EndLeavesCrossing(const int16_t* codes, int from, int stop, int step, int reach) {
+    int k = from, before = 0;
+    while (k != stop && codes[k] != kRunCentred) {
+        ++before;
+        k += step;
+    }
+    if (k == stop || before > reach) return false;
+    int centred = 0;
+    for (; k != stop; k += step) centred += codes[k] == kRunCentred;
+    return centred >= reach;
+}
+
+}  // namespace
+
+int TBF_SideReachesCrossings(const int16_t* codes, int count) {
+    if (!codes || count <= 0) return 0;
+    const int reach = g_tableParams.posTolerance;
+    int firstWhite = -1, lastWhite = -1;
+    for (int i = 0; i < count; ++i)
+        if (codes[i] == kRunWhite) {
+            if (firstWhite < 0) firstWhite = i;
+            lastWhite = i;
+        }
+    if (firstWhite <= 0 || lastWhite >= count - 1) return 0;  // no break, or no ink at a crossing
+    if (!EndLeavesCrossing(codes, 0, firstWhite, 1, reach)) return 0;
+    if (!EndLeavesCrossing(codes, count - 1, lastWhite, -1, reach)) return 0;
+    int breaks = 0, gap = 0;
+    for (int i = firstWhite; i <= lastWhite; ++i) {
+        if (codes[i] == kRunWhite) {
+            if (gap == 0) ++breaks;
+            if (++gap > kLongestGapMax) return 0;
+        } else if (codes[i] == kRunCentred) {
+            gap = 0;
+        } else {
+            return 0;  // ink that is not the line's inside the side
+        }
+    }
+    return breaks < kFewBreaks ? 1 : 0;
 }
 
 int TBF_FindRunPieces(const int16_t* codes, int count, int* starts, int* ends) {

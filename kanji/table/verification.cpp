@@ -5,6 +5,9 @@
 // segment between the band's crossing lines; a refused one inserts its long
 // pieces. The candidate check tests a proposed line between two points the
 // same way, but records the pieces of a refused line as stray lines instead.
+// A probe laid between two crossing lines whose line leaves both crossings
+// and breaks only cleanly inside is taken as one broken line (style 5),
+// whatever share of the side its breaks leave.
 // Everything is written once for both directions: "along" is the line's
 // direction, "across" the other.
 #include "kanji/table/verification.h"
@@ -38,6 +41,16 @@ int Scan(ZOK_RECT* box, const ZOK_IMAGE* page, bool vertical, int16_t* codes) {
     return vertical ? TBF_ScanVLineBox(box, page, codes) : TBF_ScanHLineBox(box, page, codes);
 }
 
+// The written judgement of a probe's codes; a probe laid between two
+// crossing lines is also a line (of style 5) when its line leaves both
+// crossings and breaks only cleanly in between.
+bool JudgeSide(const int16_t* codes, int n, const _ZOK_lineTable* first, const _ZOK_lineTable* second, int* style) {
+    if (TBF_JudgeRunCodes(codes, n, style)) return true;
+    if (!first || !second || !TBF_SideReachesCrossings(codes, n)) return false;
+    *style = kSegStyleConfirmed;
+    return true;
+}
+
 // Inserts a segment given along/across coordinates.
 void Insert(bool vertical, _ZOK_lineTable* t, int across1, int along1, int across2, int along2,
             _ZOK_lineTable* startTable, _ZOK_lineTable* endTable, int width, int style) {
@@ -68,7 +81,7 @@ int VerifyLine(ZOK_RECT* box, const ZOK_IMAGE* page, bool vertical, int a1, int 
     if (n <= 0) return 0;
     if (width > kThickLine) TBF_MarkShortGaps(codes, n, width / 2);
     int style = 0;
-    if (TBF_JudgeRunCodes(codes, n, &style)) {
+    if (JudgeSide(codes, n, first, second, &style)) {
         int top = a1, bottom = a2;
         if (!first) {
             int k = 0;
@@ -192,7 +205,7 @@ int CheckCandidate(ZOK_RECT* box, const ZOK_IMAGE* page, bool vertical, int a1, 
     const int n = Scan(&narrow, page, vertical, codes);
     if (n <= 0) return 0;
     int style = 0;
-    if (TBF_JudgeRunCodes(codes, n, &style)) {
+    if (JudgeSide(codes, n, first, second, &style)) {
         dropCovered();
         Insert(vertical, lineTable, startAcross, a1, endAcross, a2, first, second, width, style);
         return 1;

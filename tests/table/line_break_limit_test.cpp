@@ -2,7 +2,9 @@
 // up to maxGapRows (15) probe rows; gap repair bridges a longer break as
 // long as the line still covers 70 % of the stretch, so a 16-40 dot break
 // in a 100-dot segment no longer drops it and merges the cells beside it.
-// A break that leaves less than 70 % of the stretch is not bridged.
+// A line that leaves both crossings is a line whatever its breaks leave;
+// a break that starts at a crossing and leaves less than 70 % of the
+// stretch is not bridged.
 #include <gtest/gtest.h>
 
 #include "kanji/table/line_pool.h"
@@ -23,13 +25,14 @@ int CellCount(const ZOK_TABLECTL* t) {
 
 TEST_F(LineBreakTest, BreaksAreBridgedWhileTheLineCoversTheStretch) {
     struct Case {
+        int at;  // dots from the rule's start; the middle row runs from 101 to 201
         int breakDots;
         int segments;  // of the broken vertical line
         int cells;
     };
-    const Case cases[] = {{14, 3, 9}, {16, 3, 9}, {25, 3, 9}, {36, 2, 8}};
+    const Case cases[] = {{130, 14, 3, 9}, {130, 16, 3, 9}, {130, 25, 3, 9}, {130, 36, 3, 9}, {102, 36, 2, 8}};
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.breakDots);
+        SCOPED_TRACE(testing::Message() << k.breakDots << " at " << k.at);
         zoktables::TableDesign design;
         design.pageWidth = 1000;
         design.pageHeight = 600;
@@ -39,7 +42,7 @@ TEST_F(LineBreakTest, BreaksAreBridgedWhileTheLineCoversTheStretch) {
         zoktables::RuleStyle rule;
         design.hRules.assign(4, rule);
         design.vRules.assign(4, rule);
-        design.vRules[2].gaps = {{130, k.breakDots}};  // inside the middle row
+        design.vRules[2].gaps = {{k.at, k.breakDots}};  // inside the middle row
         const zoktables::TablePage made = zoktables::MakeTablePage(design);
         testkit::Bitmap page(made.width, made.height);
         for (int y = 0; y < made.height; ++y)

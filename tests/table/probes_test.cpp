@@ -48,6 +48,37 @@ TEST_F(TableStateTest, JudgedCodeSequences) {
     }
 }
 
+// A probe laid from one crossing line to the next (codes of real bench
+// pages among them): a line leaving both crossings with clean breaks
+// between is a line at any coverage; an open side or text is not.
+TEST_F(TableStateTest, SidesBetweenCrossings) {
+    struct Case {
+        const char* name;
+        std::vector<int16_t> codes;
+        int reaches;
+    };
+    const Case cases[] = {
+        {"96-dot side with a 25-dot break", Codes({{6, 1}, {1, 41}, {0, 25}, {1, 28}, {6, 1}}), 1},
+        {"overlapping breaks leave 53 %", Codes({{6, 1}, {1, 19}, {0, 50}, {1, 39}, {3, 1}}), 1},
+        {"two breaks", Codes({{6, 1}, {1, 34}, {0, 23}, {1, 2}, {0, 31}, {1, 27}, {6, 1}}), 1},
+        {"probe reaching past the crossing", Codes({{1, 22}, {0, 41}, {1, 27}, {6, 2}, {1, 1}}), 1},
+        {"break of 100", Codes({{6, 1}, {1, 40}, {0, 100}, {1, 40}, {6, 1}}), 1},
+        {"break of 101", Codes({{6, 1}, {1, 40}, {0, 101}, {1, 40}, {6, 1}}), 0},
+        {"four breaks", Codes({{6, 1}, {1, 20}, {0, 5}, {1, 5}, {0, 5}, {1, 5}, {0, 5}, {1, 5}, {0, 5}, {1, 20}}), 0},
+        {"open side with a text stroke", Codes({{6, 1}, {0, 37}, {2, 3}, {1, 34}, {0, 35}, {6, 1}}), 0},
+        {"line stopping short of the lower crossing", Codes({{1, 32}, {0, 37}, {6, 2}}), 0},
+        {"open at the far end", Codes({{6, 1}, {1, 37}, {0, 22}}), 0},
+        {"stub of 3 at a crossing", Codes({{1, 3}, {0, 27}, {1, 93}, {6, 1}}), 0},
+        {"ink 10 rows from the crossing", Codes({{6, 10}, {1, 30}, {0, 20}, {1, 30}}), 0},
+        {"text inside the break", Codes({{6, 1}, {1, 30}, {0, 10}, {5, 4}, {6, 3}, {0, 10}, {1, 30}, {6, 1}}), 0},
+        {"unbroken: the written judgement decides", Codes({{6, 1}, {1, 80}, {6, 1}}), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TBF_SideReachesCrossings(c.codes.data(), static_cast<int>(c.codes.size())), c.reaches);
+    }
+}
+
 TEST_F(TableStateTest, PiecesOfALineWithALongGap) {
     const std::vector<int16_t> codes = Codes({{1, 140}, {0, 120}, {1, 140}});
     int starts[kTableMaxRunPieces], ends[kTableMaxRunPieces];

@@ -205,6 +205,90 @@ TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
     }
 }
 
+// Inner rules broken inside short cell sides, with their ink reaching both
+// crossings of the side: every such side is still a rule, however little of
+// it the breaks leave, while a side hidden by a merged range stays open.
+// Before, a side left under 70 % was merged away, and a rule broken in
+// every side of a two-row table was lost whole.
+TEST_F(RenderedGridTest, BrokenSidesReachingTheirCrossingsAreRules) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        std::vector<std::pair<int, std::vector<std::pair<int, int>>>> brokenV;  // rule, (offset, length) breaks
+        double degrees;
+    };
+    // Offsets count from the rule's start, one dot above the top rule.
+    const Case cases[] = {
+        {"two rows, both sides of a rule broken (73 %, 75 % left)", {96, 78}, {{1, {{42, 25}, {125, 19}}}}, 0.0},
+        {"overlapping breaks leave 47 %, a break 60 %, +1", {90, 100, 120, 110},
+         {{1, {{22, 30}, {40, 30}}}, {2, {{121, 40}}}}, 1.0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        zoktables::TableDesign design;
+        design.pageWidth = 1300;
+        design.pageHeight = 700;
+        design.left = 200;
+        design.top = 150;
+        design.rowHeights = k.rows;
+        design.columnWidths = {260, 300, 280};
+        zoktables::RuleStyle rule;
+        design.hRules.assign(k.rows.size() + 1, rule);
+        design.vRules.assign(4, rule);
+        for (const auto& [index, breaks] : k.brokenV) design.vRules[index].gaps = breaks;
+        design.hRules[1].gaps = {{120, 40}};
+        design.merges = {{static_cast<int>(k.rows.size()) - 1, 1, 1, 2}};  // the bottom row's right two cells
+        design.texts = {{0, 0, "氏名"}, {0, 1, "住所"}, {0, 2, "電話"}, {1, 0, "山田太郎"}, {1, 1, "12345"}};
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_broken_sides"));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        std::vector<int> ys, xs;
+        for (const auto& drawn : made.rules) (drawn.horizontal ? ys : xs).push_back(drawn.position);
+        const double scale = std::cos(k.degrees * kPi / 180.0);
+        ExpectSpacings(r.table->hltables, ys, scale);
+        ExpectSpacings(r.table->vltables, xs, scale);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+    }
+}
+
+// A table about 300 dots high turned by a degree has one strip row, five
+// or six skew steps high: a thin rule drifts across several columns of it,
+// and one drawn in only part of the table (here broken in one row and
+// hidden by a merged range in another) gives a weak peak. With no strip row
+// beside it, that candidate is not isolated and stays for the probes.
+TEST_F(RenderedGridTest, AWeakRuleInTheOnlyStripRowIsKept) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
+    for (double degrees : {1.0, -1.0}) {
+        SCOPED_TRACE(degrees);
+        zoktables::TableDesign design;
+        design.pageWidth = 1300;
+        design.pageHeight = 600;
+        design.left = 200;
+        design.top = 150;
+        design.rowHeights = {90, 100, 120};
+        design.columnWidths = {260, 300, 280};
+        zoktables::RuleStyle rule;
+        design.hRules.assign(4, rule);
+        design.vRules.assign(4, rule);
+        design.vRules[2].gaps = {{121, 40}};  // in the middle row
+        design.merges = {{2, 1, 1, 2}};        // the bottom row's right two cells
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        ASSERT_EQ(made.error, "");
+        testkit::Bitmap page;
+        ASSERT_TRUE(MakePage(made, degrees, &page, "table_one_strip_row"));
+        Recognised r;
+        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        // The weak rule's line table sits where most of its ink drifts (up
+        // to 4 dots off at -1 degree), so the rule count and the cells are checked.
+        EXPECT_EQ(r.table->vltables->count, 4);
+        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+    }
+}
+
 // A 4 x 3 grid drawn by ImageMagick's own line drawing, with a dashed
 // inner line and Japanese text in an IPA face.
 TEST_F(RenderedGridTest, ImageMagickDrawnTable) {

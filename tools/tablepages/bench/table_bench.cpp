@@ -18,11 +18,14 @@
 //     the direction figure alone (no dictionaries needed)
 //   table_bench layout [pages per case (default 12)] [scratch directory]
 //     the layout share alone
+//   table_bench a4 [runs (default 50)] [scratch directory]
+//     one 8 x 6 table of A4 width, level and at 1 degree: median and largest ms
 //   table_bench dump PAGE.pbm
 //     recognises one page and lists its line tables, segments and stray lines
 // TABLE_BENCH_ONLY=<family number> runs one family (the tables drawn stay
 // the same); TABLE_BENCH_KEEP=<directory> keeps the pages of the tables
-// that are not exact there and names them on stderr.
+// that are not exact there and names them on stderr, with the cells missed
+// and every side of a broken rule: its length, breaks and share left inked.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -31,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -170,7 +174,54 @@ struct Outcome {
     bool exact = false;
     std::vector<double> spacingErrors;
     double ms = 0;
+    std::string missing, extra;  // cells (row, column, row span, column span) not found / found but not drawn
 };
+
+std::string CellList(const std::set<std::tuple<int, int, int, int>>& cells) {
+    std::string out;
+    for (const auto& [r, c, rs, cs] : cells) {
+        char one[64];
+        std::snprintf(one, sizeof one, " (%d,%d %dx%d)", r, c, rs, cs);
+        out += one;
+    }
+    return out;
+}
+
+// For a missed table: every drawn side of a broken rule (between two
+// crossing rules) with its breaks, the side's length and the share of it
+// left inked; sides hidden by merged ranges are marked as such.
+void DescribeBreaks(const zoktables::TableDesign& design, const zoktables::TablePage& made) {
+    for (const auto& rule : made.rules) {
+        const std::vector<zoktables::RuleStyle>& styles = rule.horizontal ? design.hRules : design.vRules;
+        const std::vector<zoktables::RuleStyle>& across = rule.horizontal ? design.vRules : design.hRules;
+        if (rule.index >= static_cast<int>(styles.size()) || styles[rule.index].gaps.empty()) continue;
+        std::vector<int> crossings;
+        for (const auto& r : made.rules)
+            if (r.horizontal != rule.horizontal) crossings.push_back(r.position);
+        const int start = crossings.front() - across.front().thickness / 2;
+        for (size_t k = 0; k + 1 < crossings.size(); ++k) {
+            const int a = crossings[k], b = crossings[k + 1], mid = (a + b) / 2;
+            std::vector<char> gone(static_cast<size_t>(b - a), 0);
+            std::string breaks;
+            for (const auto& [at, len] : styles[rule.index].gaps) {
+                const int from = start + at, to = start + at + len;
+                if (to <= a || from >= b) continue;
+                char one[32];
+                std::snprintf(one, sizeof one, " %d@%d", len, from - a);
+                breaks += one;
+                for (int x = std::max(from, a); x < std::min(to, b); ++x) gone[static_cast<size_t>(x - a)] = 1;
+            }
+            if (breaks.empty()) continue;
+            bool drawn = false;
+            for (const auto& [p, q] : rule.pieces) drawn = drawn || (p <= mid && mid <= q);
+            int left = 0;
+            for (char g : gone) left += g == 0;
+            std::fprintf(stderr, "  %c%d side %zu: %d dots%s, breaks (len@offset)%s, %d%% inked\n",
+                         rule.horizontal ? 'h' : 'v', rule.index, k, b - a, drawn ? "" : " (merged, not drawn)",
+                         breaks.c_str(), left * 100 / (b - a));
+        }
+    }
+}
 
 Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double degrees) {
     Outcome o;
@@ -209,6 +260,13 @@ Outcome Judge(const zoktables::TablePage& made, const ZOK_TABLECTL* t, double de
         }
     }
     o.exact = countsRight && got == want;
+    if (!o.exact && countsRight) {
+        std::set<std::tuple<int, int, int, int>> missing, extra;
+        std::set_difference(want.begin(), want.end(), got.begin(), got.end(), std::inserter(missing, missing.end()));
+        std::set_difference(got.begin(), got.end(), want.begin(), want.end(), std::inserter(extra, extra.end()));
+        o.missing = CellList(missing);
+        o.extra = CellList(extra);
+    }
     return o;
 }
 
@@ -246,6 +304,47 @@ int main(int argc, char** argv) {
             std::printf("stray (%d,%d)-(%d,%d)\n", a.x1, a.y1, a.x2, a.y2);
         }
         ZOK2FreeTableInf(t);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "a4") {
+        // One 8 x 6 table of A4 width (2,400 x 960 dots at 300 dpi, a word
+        // in every cell), level and turned a degree, recognised `runs` times.
+        const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 50;
+        const std::string dir = argc > 3 ? argv[3] : "/tmp/table_bench";
+        if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
+        zoktables::TableDesign design;
+        design.rowHeights.assign(8, 120);
+        design.columnWidths.assign(6, 400);
+        design.left = design.top = kPageMargin;
+        design.pageWidth = 2400 + 2 * kPageMargin;
+        design.pageHeight = 960 + 2 * kPageMargin;
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 6; ++c) design.texts.push_back({r, c, kWords[(r * 6 + c) % 14]});
+        const zoktables::TablePage made = zoktables::MakeTablePage(design);
+        for (double skew : {0.0, 1.0}) {
+            const std::string level = dir + "/a4_level.pbm", turned = dir + "/a4_turned.pbm";
+            if (!zoktables::WritePbm(level, made.width, made.height, made.page)) return 2;
+            char cmd[1024];
+            std::snprintf(cmd, sizeof cmd, "convert '%s' -background white -rotate %.2f -threshold 50%% '%s' 2>/dev/null",
+                          level.c_str(), skew, turned.c_str());
+            ZOK_IMAGE image{};
+            if (std::system(cmd) != 0 || !ReadPbm(turned, &image)) return 2;
+            ZOK_RECT rect{10, 10, static_cast<int16_t>(image.width - 20), static_cast<int16_t>(image.height - 20)};
+            std::vector<double> times;
+            int exact = 0;
+            for (int n = 0; n < runs; ++n) {
+                ZOK_TABLECTL* table = nullptr;
+                const auto start = std::chrono::steady_clock::now();
+                const int status = ZOK2TableStructureRecog(&image, &rect, &table);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                if (status == 0 && table) exact += Judge(made, table, skew).exact;
+                ZOK2FreeTableInf(table);
+            }
+            ZOK2MemFree(image.data);
+            std::sort(times.begin(), times.end());
+            std::printf("8 x 6 table, 2400 x 960 dots, %+.1f degrees: %d of %d exact, median %.1f ms, largest %.1f ms\n",
+                        skew, exact, runs, times[times.size() / 2], times.back());
+        }
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "direction") {
@@ -314,6 +413,10 @@ int main(int argc, char** argv) {
                         std::system(("cp '" + turned + "' '" + name + "'").c_str());
                         std::fprintf(stderr, "%s: %zux%zu got h%d v%d\n", name, design.rowHeights.size(),
                                      design.columnWidths.size(), table->hltables->count, table->vltables->count);
+                        if (!o.missing.empty() || !o.extra.empty())
+                            std::fprintf(stderr, "  cells missing%s; found, not drawn%s\n", o.missing.c_str(),
+                                         o.extra.c_str());
+                        DescribeBreaks(design, made);
                     }
                     errors.insert(errors.end(), o.spacingErrors.begin(), o.spacingErrors.end());
                 }
