@@ -98,6 +98,17 @@ bool RecogniseBitmap(const testkit::Bitmap& page, Recognised* out) {
     return true;
 }
 
+// The line tables' spacings and the cells against the page maker's drawn
+// rules and cells, for a page turned by `degrees`.
+void ExpectDrawnGrid(const zoktables::TablePage& made, const Recognised& r, double degrees) {
+    std::vector<int> ys, xs;
+    for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
+    const double scale = std::cos(degrees * kPi / 180.0);
+    ExpectSpacings(r.table->hltables, ys, scale);
+    ExpectSpacings(r.table->vltables, xs, scale);
+    EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+}
+
 // The page maker's page, turned by ImageMagick when the angle is non-zero,
 // written in a scratch folder of the test's own (ctest runs tests side by side).
 bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out,
@@ -196,12 +207,7 @@ TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
         ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_thin_dotted"));
         Recognised r;
         ASSERT_TRUE(RecogniseBitmap(page, &r));
-        std::vector<int> ys, xs;
-        for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
-        const double scale = std::cos(k.degrees * kPi / 180.0);
-        ExpectSpacings(r.table->hltables, ys, scale);
-        ExpectSpacings(r.table->vltables, xs, scale);
-        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+        ExpectDrawnGrid(made, r, k.degrees);
     }
 }
 
@@ -246,12 +252,7 @@ TEST_F(RenderedGridTest, BrokenSidesReachingTheirCrossingsAreRules) {
         ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_broken_sides"));
         Recognised r;
         ASSERT_TRUE(RecogniseBitmap(page, &r));
-        std::vector<int> ys, xs;
-        for (const auto& drawn : made.rules) (drawn.horizontal ? ys : xs).push_back(drawn.position);
-        const double scale = std::cos(k.degrees * kPi / 180.0);
-        ExpectSpacings(r.table->hltables, ys, scale);
-        ExpectSpacings(r.table->vltables, xs, scale);
-        EXPECT_EQ(CellsOf(r.table), TruthCells(made));
+        ExpectDrawnGrid(made, r, k.degrees);
     }
 }
 
