@@ -22,7 +22,7 @@
 //     one 8 x 6 table of A4 width, level and at 1 degree: median and largest ms
 //   table_bench dump PAGE.pbm
 //     recognises one page and lists its line tables, segments and stray lines
-// TABLE_BENCH_ONLY=<family number> runs one family (the tables drawn stay
+// TABLE_BENCH_ONLY=<family number or name> runs one family (the tables drawn stay
 // the same); TABLE_BENCH_KEEP=<directory> keeps the pages of the tables
 // that are not exact there and names them on stderr, with the cells missed
 // and every side of a broken rule: its length, breaks and share left inked.
@@ -71,6 +71,18 @@ const double kSkews[] = {0.0, 0.3, -0.3, 0.6, -0.6, 1.0, -1.0};
 
 const char* const kWords[] = {"氏名", "住所", "電話", "東京都", "日本語", "会議室", "予定表", "備考欄",
                               "申込書", "山田太郎", "大阪", "合計金額", "確認", "提出日"};
+
+// The family TABLE_BENCH_ONLY asks for, by number or by name; -1 for all,
+// kFamilies when the value names none.
+int OnlyFamily(const char* value) {
+    if (!value || !*value) return -1;
+    char* end = nullptr;
+    const long number = std::strtol(value, &end, 10);
+    if (*end == '\0') return number >= 0 && number < kFamilies ? static_cast<int>(number) : kFamilies;
+    for (int f = 0; f < kFamilies; ++f)
+        if (std::string(value) == kFamilyNames[f]) return f;
+    return kFamilies;
+}
 
 zoktables::RuleStyle Style(Family f, bool outer, Random* rng, int length, const std::vector<int>& crossings) {
     zoktables::RuleStyle s;
@@ -371,8 +383,12 @@ int main(int argc, char** argv) {
     const std::string dir = argc > 2 ? argv[2] : "/tmp/table_bench";
     if (std::system(("mkdir -p '" + dir + "'").c_str()) != 0) return 2;
     Random rng{20261216};
-    const char* onlyEnv = std::getenv("TABLE_BENCH_ONLY");
-    const int only = onlyEnv ? std::atoi(onlyEnv) : -1;
+    const int only = OnlyFamily(std::getenv("TABLE_BENCH_ONLY"));
+    if (only == kFamilies) {
+        std::fprintf(stderr, "table_bench: TABLE_BENCH_ONLY names no family (0-%d or a family's name)\n",
+                     kFamilies - 1);
+        return 2;
+    }
     const char* keep = std::getenv("TABLE_BENCH_KEEP");
     int allTables = 0, allExact = 0;
     std::printf("%-26s %6s %7s %9s %9s %8s %8s\n", "family", "skew", "exact", "mean err", "max err", "med ms",
