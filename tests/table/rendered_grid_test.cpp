@@ -83,6 +83,23 @@ zoktables::TableDesign FourByThree(int thickness) {
     return design;
 }
 
+// A table of three columns and the given rows in solid 2-dot rules, its
+// bottom row's right two cells merged, on a page 1300 dots wide.
+zoktables::TableDesign ThreeColumns(const std::vector<int>& rows, int pageHeight) {
+    zoktables::TableDesign design;
+    design.pageWidth = 1300;
+    design.pageHeight = pageHeight;
+    design.left = 200;
+    design.top = 150;
+    design.rowHeights = rows;
+    design.columnWidths = {260, 300, 280};
+    zoktables::RuleStyle rule;
+    design.hRules.assign(rows.size() + 1, rule);
+    design.vRules.assign(design.columnWidths.size() + 1, rule);
+    design.merges = {{static_cast<int>(rows.size()) - 1, 1, 1, 2}};
+    return design;
+}
+
 struct Recognised {
     ZOK_TABLECTL* table = nullptr;
     ZOK_RECT rect{};
@@ -232,19 +249,9 @@ TEST_F(RenderedGridTest, BrokenSidesReachingTheirCrossingsAreRules) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        zoktables::TableDesign design;
-        design.pageWidth = 1300;
-        design.pageHeight = 700;
-        design.left = 200;
-        design.top = 150;
-        design.rowHeights = k.rows;
-        design.columnWidths = {260, 300, 280};
-        zoktables::RuleStyle rule;
-        design.hRules.assign(k.rows.size() + 1, rule);
-        design.vRules.assign(4, rule);
+        zoktables::TableDesign design = ThreeColumns(k.rows, 700);
         for (const auto& [index, breaks] : k.brokenV) design.vRules[index].gaps = breaks;
         design.hRules[1].gaps = {{120, 40}};
-        design.merges = {{static_cast<int>(k.rows.size()) - 1, 1, 1, 2}};  // the bottom row's right two cells
         design.texts = {{0, 0, "氏名"}, {0, 1, "住所"}, {0, 2, "電話"}, {1, 0, "山田太郎"}, {1, 1, "12345"}};
         const zoktables::TablePage made = zoktables::MakeTablePage(design);
         ASSERT_EQ(made.error, "");
@@ -265,18 +272,8 @@ TEST_F(RenderedGridTest, AWeakRuleInTheOnlyStripRowIsKept) {
     if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick missing";
     for (double degrees : {1.0, -1.0}) {
         SCOPED_TRACE(degrees);
-        zoktables::TableDesign design;
-        design.pageWidth = 1300;
-        design.pageHeight = 600;
-        design.left = 200;
-        design.top = 150;
-        design.rowHeights = {90, 100, 120};
-        design.columnWidths = {260, 300, 280};
-        zoktables::RuleStyle rule;
-        design.hRules.assign(4, rule);
-        design.vRules.assign(4, rule);
+        zoktables::TableDesign design = ThreeColumns({90, 100, 120}, 600);
         design.vRules[2].gaps = {{121, 40}};  // in the middle row
-        design.merges = {{2, 1, 1, 2}};        // the bottom row's right two cells
         const zoktables::TablePage made = zoktables::MakeTablePage(design);
         ASSERT_EQ(made.error, "");
         testkit::Bitmap page;
