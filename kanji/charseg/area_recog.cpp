@@ -1,4 +1,5 @@
-// ZOK2PartCharRecog, ZOK2CharRecog and ZOK2PartCharRecog_abort.
+// ZOK2PartCharRecog, ZOK2CharRecog and ZOK2PartCharRecog_abort, and the
+// slope of an area's lines without reading it (CsAreaLineSlope).
 //
 // A step checks its arguments and the cursor before it touches anything,
 // then arms its recovery frame (a CsRecoveryGuard) with guards beside it for
@@ -18,6 +19,7 @@
 #include "kanji/charseg/area_state.h"
 #include "kanji/charseg/area_steps.h"
 #include "kanji/charseg/cand_chain.h"
+#include "kanji/charseg/handover.h"
 #include "kanji/charseg/regions.h"
 #include "kanji/charseg/seg_calls.h"
 #include "kanji/charseg/work_memory.h"
@@ -209,7 +211,49 @@ int PartCharRecog(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction, int* cu
     return result;
 }
 
+// The slope of the area's lines as its first step measures it. The first
+// step fixes the slope when it sets the region up, before any character is
+// recognised, so the set-up alone gives the same value; the area is ended
+// on every way out, and nothing is handed out.
+int AreaLineSlope(const ZOK_IMAGE* image, const ZOK_RECT* rect, int direction, int16_t* slope) {
+    if (!image || !rect || !slope) return kAreaBadCursor;
+    if (!CsIsDirectionCode(CsDirectionCode(direction))) return kAreaBadCursor;
+
+    CsAreaRecordGuard areaRecord;
+    StepStateKeeper state;
+    CsRecoveryGuard frame(kRecoveryArea);
+    if (!frame.Armed()) return kAreaCapacity;
+
+    ZOK_RECT area = *rect;
+    CsRememberArea(area, direction, image);
+    ZOK_LOG(kSource, "\n");
+    csAbortMode = 0;
+    int result = 0;
+    try {
+        if (!ClipToImage(&area, image)) {
+            result = kAreaNothing;
+        } else {
+            // A new area over an unfinished one: the old one goes first.
+            if (csMem512K) CsEndArea();
+            const int rc = CsPrepareArea(image, &area, direction);
+            if (rc != 0) CsFatalError(rc);
+            *slope = ZOKGetLineSlopeData();
+        }
+    } catch (const CsFatalException& e) {
+        result = e.code;
+    } catch (...) {
+        result = kAreaMemory;
+    }
+    CsAbortArea(nullptr);
+    ZOK_LOG(kSource, "\n");
+    return result;
+}
+
 }  // namespace
+
+int CsAreaLineSlope(const ZOK_IMAGE* image, const ZOK_RECT* rect, int direction, int16_t* slope) {
+    return GuardedExport(kAreaMemory, [&] { return AreaLineSlope(image, rect, direction, slope); });
+}
 
 ZOK_API int ZOK2PartCharRecog(const ZOK_IMAGE* image, int /*areaKind*/, ZOK_RECT* rect, int direction, int* cursor,
                               _ZOK_CandInf** chain) {

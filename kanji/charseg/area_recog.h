@@ -29,3 +29,11 @@ ZOK_API int ZOK2CharRecog(const ZOK_IMAGE* image, int areaKind, ZOK_RECT* rect, 
                           _ZOK_CandInf** chain);
 // Ends the area under way; *chain gets the lines handed out so far.
 ZOK_API void ZOK2PartCharRecog_abort(_ZOK_CandInf** chain);
+
+// The skew of the area's lines (a tangent in 1/10000, as ZOKGetLineSlopeData
+// gives it after the first step) without reading the area: the area is set
+// up as the first step sets it up, its slope taken and the area ended,
+// also an area that was under way. The arguments are those of the first
+// step; the result is its set-up's code (0, 1, 2, 514 or 518), and *slope
+// is written only with 0.
+int CsAreaLineSlope(const ZOK_IMAGE* image, const ZOK_RECT* rect, int direction, int16_t* slope);

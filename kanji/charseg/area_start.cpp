@@ -25,14 +25,18 @@ int CsSetupArea(const ZOK_IMAGE* image, int index, ZOK_RECT* rect, int direction
     return 0;
 }
 
-int CsStartArea(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction) {
+int CsPrepareArea(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction) {
     if (!image || !rect) return kAreaBadCursor;
     csEmittedCursor = -1;
     if (rect->width < kAreaMinSide && rect->height < kAreaMinSide) return kAreaNothing;
     if (CsInitWorkMemory() != 0) return kAreaMemory;
     ZOKCs_linePtrCnt = -1;
     CharSegNo = 0;
-    const int rc = CsSetupArea(image, 0, rect, direction);
+    return CsSetupArea(image, 0, rect, direction);
+}
+
+int CsStartArea(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction) {
+    const int rc = CsPrepareArea(image, rect, direction);
     if (rc != 0) return rc;
     return ZOKInitKanjiRcg() == kRecogBuffersFailed ? kAreaMemory : 0;
 }

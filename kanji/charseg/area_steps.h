@@ -18,6 +18,9 @@ constexpr int kAreaMinSide = 14;  // an area with both sides below this has noth
 // First step: work memory, region 0 with its lines, recognition buffers.
 // 0, 1, 514 or 518.
 int CsStartArea(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction);
+// The first step without the recognition buffers: work memory and region 0
+// with its lines and their slope. 0, 1, 514 or 518.
+int CsPrepareArea(const ZOK_IMAGE* image, ZOK_RECT* rect, int direction);
 // Region `index` of the area: 518 when it cannot be made, 514 without a line.
 int CsSetupArea(const ZOK_IMAGE* image, int index, ZOK_RECT* rect, int direction);
 // Hands out the boxes from `from` up to *cursor as one line chain, which

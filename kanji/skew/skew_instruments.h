@@ -1,5 +1,6 @@
 // The two instruments through which the skew measurement reads a region:
-// the slope of its text lines (the first step of area recognition) and the
+// the slope of its text lines (as the first step of area recognition
+// measures it) and the
 // skew of a ruled table in it (table structure recognition). They sit
 // behind one table of entries so that tests can script what the
 // instruments report; the engine's own entries are the defaults.
@@ -11,9 +12,10 @@
 
 struct SkewInstruments {
     // Sets up the area of the region's first rectangle in the region's
-    // direction (kind 0 or 1) and reads the skew of its lines as a tangent
-    // in 1/10000 into *slope. 0 when the area was recognised; any other
-    // value skips the region. The area is ended and its chain freed.
+    // direction (kind 0 or 1) as area recognition's first step does and
+    // reads the skew of its lines as a tangent in 1/10000 into *slope. 0
+    // when the area was set up; any other value skips the region. The area
+    // is ended again.
     int (*textSlope)(const ZOK_IMAGE* image, const _ZOK_REGN* region, int16_t* slope);
     // Recognises a ruled table in the region's first rectangle and reads
     // its skew (cosine and sine times 10000). 0 when a table was found; any
@@ -27,5 +29,5 @@ extern SkewInstruments g_skewInstruments;
 SkewInstruments EngineSkewInstruments();
 
 // The engine's entries themselves, for tests that wrap them.
-int TextSlopeByAreaRecog(const ZOK_IMAGE* image, const _ZOK_REGN* region, int16_t* slope);
+int TextSlopeByAreaSetup(const ZOK_IMAGE* image, const _ZOK_REGN* region, int16_t* slope);
 int TableSkewByTableRecog(const ZOK_IMAGE* image, const _ZOK_REGN* region, int32_t* co, int32_t* si);
