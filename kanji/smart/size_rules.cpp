@@ -8,6 +8,7 @@
 
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/common/category_services.h"
+#include "kanji/common/code_page.h"
 #include "kanji/smart/size_revision.h"
 #include "kanji/smart/size_rules_internal.h"
 
@@ -24,6 +25,19 @@ constexpr int kCloseSecondMargin = 50;
 bool IsDigitOrLatin(uint16_t c) { return IsDigit(c) || IsLatin(c); }
 bool IsKanjiOrHira(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c); }
 bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
+
+// In vertical writing 。 and a semi-voiced mark standing alone are the same
+// small ring in the same corner of their cells, and the classifier ranks
+// the two within a few tens of each other, so a slightly resampled page
+// (a straightened scan) flips many of its full stops to ゜. A mark that
+// stands alone after a character that cannot take it marks nothing, so it
+// is read as 。 when 。 is among its candidates. After a kana of the h
+// row the mark may have been cut from its kana, and it stays.
+bool IsVerticalFullStop(const RuleContext& x) {
+    if (x.horizontal || x.c->FindCode(kKuten) < 0) return false;
+    static const auto* japanese = dynamic_cast<const CJapanese*>(GetCodePageObject(kCodePageJapanese));
+    return japanese && japanese->SemiVoicedClass(x.P) == 0;
+}
 
 void PunctRule(const RuleContext& x) {
     switch (x.S) {
@@ -271,7 +285,8 @@ void ApplySizeRule(const RuleContext& x) {
             return BarRule(x);
         case kHandakuten: case kDegree:
             if (x.S == kNakaguro) return x.Put(kNakaguro);
-            return x.Put(IsDigitOrLatin(x.P) ? kDegree : kHandakuten);
+            if (IsDigitOrLatin(x.P)) return x.Put(kDegree);
+            return x.Put(IsVerticalFullStop(x) ? kKuten : kHandakuten);
         case kAcute: case kPrime:
             return x.Put(IsDigit(x.P) ? kPrime : kAcute);
         case kShime: case kSlash: case kKataNo:

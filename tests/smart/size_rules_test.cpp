@@ -172,6 +172,14 @@ TEST(SizeRules, BracketsAndMarks) {
         {"x high in the line is chi", {B("ａ"), B("ｘ"), B("ｂ")}, 1, "χ"},
         {"degree after digit", {B("３"), B("゜"), B("Ｃ")}, 1, "°"},
         {"handakuten after kana", {B("か"), B("°"), B("あ")}, 1, "゜"},
+        // In vertical writing a lone ゜ with 。 among its candidates is a
+        // full stop, unless an h-row kana before it could take the mark.
+        {"vertical lone mark is a full stop", {B("る"), Box{{"゜", "°", "。"}}, B("吾")}, 1, "。", false},
+        {"vertical mark after kanji", {B("字"), Box{{"°", "。"}}, B("吾")}, 1, "。", false},
+        {"vertical mark after an h-row kana", {B("ハ"), Box{{"゜", "。"}}, B("い")}, 1, "゜", false},
+        {"vertical mark without a full stop", {B("る"), Box{{"゜", "°"}}, B("吾")}, 1, "゜", false},
+        {"vertical degree after digit", {B("３"), Box{{"゜", "。"}}, B("Ｃ")}, 1, "°", false},
+        {"horizontal lone mark stays", {B("る"), Box{{"゜", "。"}}, B("吾")}, 1, "゜"},
         {"prime after digit", {B("３"), B("´")}, 1, "′"},
         {"shaped slash before katakana", {B("ア"), Shaped("／"), B("イ")}, 1, "ノ"},
         {"unshaped no stays", {B("１"), B("ノ"), B("２")}, 1, "ノ"},

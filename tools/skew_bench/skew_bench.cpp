@@ -36,6 +36,11 @@
 //   SKEW_BENCH_CLOCK=cpu times both by the process's processor seconds
 //   rather than the wall clock (the engine runs in one thread, and the
 //   ImageMagick runs lie outside the timed calls).
+// - SKEW_BENCH_TEXT=dir writes what was read of each page, one UTF-8 file
+//   per page (design-kind-turn-{never,straightened,exact}.txt) beside the
+//   truth (design-kind-truth.txt), for comparing the misreads, and each
+//   straightened page and the never-turned page as PBM files beside their
+//   texts.
 // Targets: an angle error within 0.1 degree from 0.7 to 5 degrees; an error
 // rate within 1 point of the never-turned page's; estimation and rotation
 // at most half the reading time. The last lines count the misses.
@@ -173,6 +178,23 @@ double MagickDeskew(const Bitmap& page, const std::string& dir) {
     return angle;
 }
 
+// The codes as UTF-8 into dir/name.txt, when SKEW_BENCH_TEXT names a dir.
+void WriteText(const std::string& name, const std::vector<uint16_t>& codes) {
+    const char* dir = std::getenv("SKEW_BENCH_TEXT");
+    if (!dir || !*dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name + ".txt").c_str(), "w");
+    if (!f) return;
+    for (uint16_t code : codes) std::fputs(zokglyphs::Utf8Of(zokglyphs::SjisToUnicode(code)).c_str(), f);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+std::string PageName(const std::string& design, char kind, double turn, const char* what) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s-%c-%+.2f-%s", design.c_str(), kind, turn, what);
+    return text;
+}
+
 std::vector<std::string> Split(const std::string& list) {
     std::vector<std::string> out;
     for (size_t at = 0; at <= list.size();) {
@@ -235,7 +257,12 @@ int main(int argc, char** argv) {
             Bitmap straight = testkit::TextPage(faces.front(), pageLayout, &truth);
             if (straight.width() == 0) continue;
             double readSeconds0 = 0;
-            const double cer0 = Cer(ReadPage(straight, &readSeconds0), truth);
+            const std::vector<uint16_t> read0 = ReadPage(straight, &readSeconds0);
+            const double cer0 = Cer(read0, truth);
+            WriteText(design + "-" + k + "-truth", truth);
+            WriteText(design + "-" + k + "-never", read0);
+            if (const char* textDir = std::getenv("SKEW_BENCH_TEXT"); textDir && *textDir)
+                testkit::WritePbm(std::string(textDir) + "/" + design + "-" + k + "-never.pbm", straight);
             for (double turn : angles) {
                 Bitmap page;
                 if (!testkit::TurnWithMagick(straight, turn, dir, &page)) continue;
@@ -254,7 +281,12 @@ int main(int argc, char** argv) {
                 const double agree = std::min(Agreement(page, straight), Agreement(straight, page));
                 const double deskew = MagickDeskew(page, dir);
                 double readSeconds = 0;
-                const double cer = Cer(ReadPage(page, &readSeconds), truth);
+                const std::vector<uint16_t> read = ReadPage(page, &readSeconds);
+                const double cer = Cer(read, truth);
+                WriteText(PageName(design, k, turn, "straightened"), read);
+                if (const char* textDir = std::getenv("SKEW_BENCH_TEXT"); textDir && *textDir)
+                    testkit::WritePbm(std::string(textDir) + "/" + PageName(design, k, turn, "straightened") + ".pbm",
+                                      page);
                 for (int run = 1; run < timings; ++run) {
                     double again = 0;
                     ReadPage(page, &again);
@@ -270,7 +302,11 @@ int main(int argc, char** argv) {
                 double cerExact = NAN, exactSeconds = 0;
                 if (testkit::TurnWithMagick(straight, turn, dir, &exact) &&
                     ZOK2TurnImageAutoManual(&exact.image(), -turn, 0) == 0)
-                    cerExact = Cer(ReadPage(exact, &exactSeconds), truth);
+                {
+                    const std::vector<uint16_t> readExact = ReadPage(exact, &exactSeconds);
+                    cerExact = Cer(readExact, truth);
+                    WriteText(PageName(design, k, turn, "exact"), readExact);
+                }
                 ++pages;
                 const bool measured = std::fabs(turn) >= kMinMeasuredTurn;
                 angleMisses += measured && std::fabs(error) > kAngleTarget;
