@@ -15,7 +15,7 @@ constexpr int kSkewCandidates = 44;
 
 // What the measurement found besides its result.
 struct SkewMeasureReport {
-    bool handled = false;  // a text region was recognised or a table found
+    bool handled = false;  // a text region was set up or a table found
     int values = 0;        // regions that gave a non-zero slope or skew
 };
 

@@ -4,10 +4,11 @@
 // search, which straightens a copy by the best whole even degree, lay the
 // copy out, and measure the rest of the skew region by region; the answer
 // is the coarse angle plus that rest. When the copy's regions were
-// recognised but none showed a slope, the coarse angle straightened the
-// page exactly (tangents are kept in 1/10000 and truncate to 0), so the
-// answer is the coarse angle itself; only a copy on which nothing at all
-// was recognised leaves the page as it is.
+// measured (a text area set up, a table recognised) but none showed a
+// slope, the coarse angle straightened the page exactly (tangents are kept
+// in 1/10000 and truncate to 0), so the answer is the coarse angle itself;
+// only a copy on which nothing at all was measured leaves the page as it
+// is.
 //
 // Straightening rotates a copy of the page back into the page, so that a
 // memory failure leaves the page as it was.
