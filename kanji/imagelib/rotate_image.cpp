@@ -20,7 +20,8 @@
 // computed from its row's start by one product (no running sums), so the
 // error stays far below a dot on the widest image. A run of eight
 // destination dots whose source neighbourhood holds no ink is left white
-// without sampling.
+// without sampling, and a run whose neighbourhood lies inside the source
+// is sampled without the tests for dots off its edges.
 #include "kanji/imagelib/rotate_image.h"
 
 #include <algorithm>
@@ -36,7 +37,7 @@ constexpr double kMaxComponent = 2.0;              // a sine or cosine beyond th
 // The interpolation weights: the top 8 fraction bits of a position.
 constexpr int kWeightBits = 8;
 constexpr int kWeightShift = kFractionBits - kWeightBits;
-constexpr int64_t kWeightOne = int64_t{1} << kWeightBits;
+constexpr int kWeightOne = 1 << kWeightBits;
 constexpr int64_t kWeightMask = kWeightOne - 1;
 
 bool Usable(const ZOK_IMAGE* image) {
@@ -62,18 +63,49 @@ int DotPair(const ZOK_IMAGE& source, int64_t x, int64_t y) {
     return (dot(x) << 1) | dot(x + 1);
 }
 
+// The interpolation's decision from the four dots around the position
+// (bits 1 and 0 of `upper` and `lower`: the left and right dots of rows y
+// and y + 1) and its fraction bits: black when they are at least half
+// black. No dot black gives 0 and all four give the whole weight, so the
+// one sum serves every case without branches.
+inline bool Interpolate(int upper, int lower, int64_t px, int64_t py) {
+    const int fx = static_cast<int>((px >> kWeightShift) & kWeightMask);
+    const int fy = static_cast<int>((py >> kWeightShift) & kWeightMask);
+    const int gx = kWeightOne - fx, gy = kWeightOne - fy;
+    const int top = (upper >> 1) * gx + (upper & 1) * fx;
+    const int bottom = (lower >> 1) * gx + (lower & 1) * fx;
+    return 2 * (top * gy + bottom * fy) >= kWeightOne * kWeightOne;
+}
+
 // The source at fixed-point position (px, py), interpolated between its
 // four surrounding dots, black when at least half black.
 bool Sample(const ZOK_IMAGE& source, int64_t px, int64_t py) {
     const int64_t x = px >> kFractionBits, y = py >> kFractionBits;
-    const int upper = DotPair(source, x, y), lower = DotPair(source, x, y + 1);
-    if ((upper | lower) == 0) return false;
-    if ((upper & lower) == 3) return true;
-    const int64_t fx = (px >> kWeightShift) & kWeightMask, fy = (py >> kWeightShift) & kWeightMask;
-    const int64_t gx = kWeightOne - fx, gy = kWeightOne - fy;
-    const int64_t top = ((upper >> 1) ? gx : 0) + ((upper & 1) ? fx : 0);
-    const int64_t bottom = ((lower >> 1) ? gx : 0) + ((lower & 1) ? fx : 0);
-    return 2 * (top * gy + bottom * fy) >= kWeightOne * kWeightOne;
+    return Interpolate(DotPair(source, x, y), DotPair(source, x, y + 1), px, py);
+}
+
+// Dots x and x + 1 of a row as bits 1 and 0, for 0 <= x and x + 1 below the
+// width: the two bytes under them read as one 16-bit window.
+inline int InnerPair(const uint8_t* row, int64_t x, int stride) {
+    const int64_t i = x >> 3;
+    const unsigned high = row[i];
+    const unsigned low = i + 1 < stride ? row[i + 1] : 0;
+    return static_cast<int>((((high << 8) | low) >> (14 - (x & 7))) & 3);
+}
+
+// One destination byte of samples whose neighbourhoods lie inside the
+// source (no dot of theirs is off the page): the rows and dots are read
+// without the edge tests.
+uint8_t InnerByte(const ZOK_IMAGE& source, int64_t px, int64_t py, int64_t kc, int64_t ks, int first, int count) {
+    uint8_t byte = 0;
+    const int stride = source.bytesPerRow;
+    for (int k = 0; k < count; ++k, px += kc, py -= ks) {
+        const int64_t x = px >> kFractionBits, y = py >> kFractionBits;
+        const uint8_t* row = source.data + static_cast<size_t>(y) * stride;
+        if (Interpolate(InnerPair(row, x, stride), InnerPair(row + stride, x, stride), px, py))
+            byte = static_cast<uint8_t>(byte | (0x80 >> ((first + k) & 7)));
+    }
+    return byte;
 }
 
 // Whether any source dot could reach the samples between fixed-point
@@ -100,6 +132,14 @@ bool InkNear(const ZOK_IMAGE& source, int64_t ax, int64_t ay, int64_t bx, int64_
     return false;
 }
 
+// Whether every sample between positions a and b (the ends of a straight
+// run) has its four dots on the source: both ends' dots, and so all between.
+bool Inside(const ZOK_IMAGE& source, int64_t ax, int64_t ay, int64_t bx, int64_t by) {
+    const int64_t x1 = std::min(ax, bx) >> kFractionBits, x2 = std::max(ax, bx) >> kFractionBits;
+    const int64_t y1 = std::min(ay, by) >> kFractionBits, y2 = std::max(ay, by) >> kFractionBits;
+    return x1 >= 0 && y1 >= 0 && x2 + 1 < source.width && y2 + 1 < source.height;
+}
+
 }  // namespace
 
 int RotateImage(const ZOK_IMAGE* source, ZOK_IMAGE* destination, double sine, double cosine) {
@@ -122,7 +162,13 @@ int RotateImage(const ZOK_IMAGE* source, ZOK_IMAGE* destination, double sine, do
         uint8_t* out = destination->data + static_cast<size_t>(Y) * stride;
         for (int X0 = 0; X0 < w; X0 += 8) {
             const int last = X0 + 7 < w ? X0 + 7 : w - 1;
-            if (!InkNear(*source, rowX + X0 * kc, rowY - X0 * ks, rowX + last * kc, rowY - last * ks)) continue;
+            const int64_t ax = rowX + X0 * kc, ay = rowY - X0 * ks;
+            const int64_t bx = rowX + last * kc, by = rowY - last * ks;
+            if (!InkNear(*source, ax, ay, bx, by)) continue;
+            if (Inside(*source, ax, ay, bx, by)) {
+                out[X0 >> 3] = InnerByte(*source, ax, ay, kc, ks, X0, last - X0 + 1);
+                continue;
+            }
             uint8_t byte = 0;
             for (int X = X0; X <= last; ++X)
                 if (Sample(*source, rowX + X * kc, rowY - X * ks)) byte = static_cast<uint8_t>(byte | (0x80 >> (X & 7)));
