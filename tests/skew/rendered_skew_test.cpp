@@ -14,7 +14,7 @@
 #include "kanji/skew/skew_instruments.h"
 #include "kanji/skew/skew_measure.h"
 #include "kanji/skew/straighten.h"
-#include "tests/charseg/engine_suite.h"
+#include "tests/skew/skew_engine_suite.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"
 
@@ -30,24 +30,6 @@ struct PageCase {
     double degrees;
 };
 
-class SkewEngineTest : public EngineSuite {
-protected:
-    void SetUp() override {
-        EngineSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-        if (zokglyphs::TrainingFonts().empty()) GTEST_SKIP() << "no training font";
-        g_skewInstruments = EngineSkewInstruments();
-        lastSkewAngle = 0.0;
-    }
-    static std::string Dir() {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return testkit::ScratchDir("rendered_skew_" + name);
-    }
-};
-
 class RenderedSkew : public SkewEngineTest, public ::testing::WithParamInterface<PageCase> {};
 
 TEST_P(RenderedSkew, ComesBackStraight) {
@@ -57,7 +39,7 @@ TEST_P(RenderedSkew, ComesBackStraight) {
     Bitmap straight = testkit::TextPage(zokglyphs::TrainingFonts().front(), pageLayout);
     ASSERT_GT(straight.width(), 0);
     Bitmap page;
-    ASSERT_TRUE(testkit::TurnWithMagick(straight, c.degrees, Dir(), &page));
+    ASSERT_TRUE(testkit::TurnWithMagick(straight, c.degrees, Dir("rendered_skew_"), &page));
     Bitmap turned = testkit::CopyOf(page);
     ASSERT_EQ(ZOK2TurnImageAutoManual(&page.image(), 0.0, 1), 0);
     if (std::fabs(c.degrees) < 0.4) {
@@ -83,7 +65,7 @@ TEST_F(UntextedPages, BlankAndFigurePagesStayAsTheyAre) {
     EXPECT_EQ(testkit::CountDifferences(blank, Bitmap(testkit::kA4WidthDots, testkit::kA4HeightDots)), 0);
     EXPECT_EQ(ZOK2GetLastAngle(), 0.0);
 
-    Bitmap figure = testkit::FigurePage(testkit::kA4WidthDots / 2, testkit::kA4HeightDots / 2, Dir());
+    Bitmap figure = testkit::FigurePage(testkit::kA4WidthDots / 2, testkit::kA4HeightDots / 2, Dir("rendered_skew_"));
     ASSERT_GT(figure.width(), 0);
     Bitmap before = testkit::CopyOf(figure);
     EXPECT_EQ(ZOK2TurnImageAutoManual(&figure.image(), 0.0, 1), 0);

@@ -16,10 +16,8 @@
 #include "kanji/common/cand_inf_api.h"
 #include "kanji/imagelib/label.h"
 #include "kanji/skew/skew_instruments.h"
-#include "tests/charseg/engine_suite.h"
 #include "tests/kit/allocation_failure.h"
-#include "tests/kit/page_builder.h"
-#include "tests/kit/turned_pages.h"
+#include "tests/skew/skew_engine_suite.h"
 
 namespace {
 
@@ -39,15 +37,8 @@ struct SlopeCase {
     int direction;
 };
 
-class TextSlope : public EngineSuite {
+class TextSlope : public SkewEngineTest {
 protected:
-    void SetUp() override {
-        EngineSuite::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick is not installed";
-        if (zokglyphs::TrainingFonts().empty()) GTEST_SKIP() << "no training font";
-    }
-
     static bool TurnedParagraph(testkit::TextPageKind kind, double degrees, Bitmap* out) {
         testkit::TextPageLayout pageLayout;
         pageLayout.kind = kind;
@@ -56,10 +47,7 @@ protected:
         pageLayout.margin = 120;
         Bitmap page = testkit::TextPage(zokglyphs::TrainingFonts().front(), pageLayout);
         if (page.width() == 0) return false;
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        return testkit::TurnWithMagick(page, degrees, testkit::ScratchDir("text_slope_" + name), out);
+        return testkit::TurnWithMagick(page, degrees, Dir("text_slope_"), out);
     }
 
     // The slope as area recognition's first step leaves it, the area then
