@@ -7,6 +7,7 @@
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/lookalike/shape_measures.h"
+#include "kanji/imagelib/label.h"
 #include "tests/lookalike/box_fixture.h"
 
 namespace {
@@ -173,6 +174,25 @@ TEST_F(ShapeMeasures, HoleTestFindsOneEnclosedPocket) {
     EXPECT_EQ(SubBoxHoleClass(1, 0, 5, 4, &b.record), 9);  // its first row lies above the page
     ArtBox open = MakeArtBox({".......", ".#####.", ".#....", ".#....", ".#####.", "......."}, 10, 8);
     EXPECT_EQ(SubBoxHoleClass(1, 1, 6, 4, &open.record), 99);
+}
+
+// The hole test labels its scratch copies into the shared label pool. A
+// box read on its own leaves the pool as empty as it found it; inside an
+// area, whose own boxes live in the pool, the pool is left to the area.
+TEST_F(ShapeMeasures, HoleTestLeavesTheLabelPoolToItsOwner) {
+    ZOK2CsLabelFree();
+    ArtBox b = MakeArtBox({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}, 10, 8);
+    EXPECT_EQ(SubBoxHoleClass(1, 1, 5, 4, &b.record), 9);
+    EXPECT_EQ(LabelPoolBlocks(), 0);
+
+    testkit::Bitmap area = testkit::FromAscii({"##..##", "##..##"});
+    _OUTBOX* boxes = nullptr;
+    ASSERT_EQ(Ocr2GetRect(area.image().data, static_cast<int16_t>(area.image().bytesPerRow / 2), 0, 0, 6, 2, &boxes), 1);
+    ASSERT_NE(boxes, nullptr);
+    EXPECT_EQ(SubBoxHoleClass(1, 1, 5, 4, &b.record), 9);
+    EXPECT_EQ(LabelPoolBlocks(), 1);
+    EXPECT_EQ(boxes->x1, 0);  // the area's boxes are still there
+    ZOK2CsLabelFree();
 }
 
 TEST_F(ShapeMeasures, VoicingMarkEarlyOuts) {
