@@ -128,8 +128,7 @@ void ExpectDrawnGrid(const zoktables::TablePage& made, const Recognised& r, doub
 
 // The page maker's page, turned by ImageMagick when the angle is non-zero,
 // written in a scratch folder of the test's own (ctest runs tests side by side).
-bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out,
-              const char* scratch = "table_grid") {
+bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap* out, const char* scratch) {
     const std::string dir = testkit::ScratchDir(scratch);
     if (!zoktables::WritePbm(dir + "/level.pbm", made.width, made.height, made.page)) return false;
     if (degrees == 0.0) return testkit::ReadPbm(dir + "/level.pbm", out);
@@ -137,6 +136,28 @@ bool MakePage(const zoktables::TablePage& made, double degrees, testkit::Bitmap*
     turn.rotateDeg = degrees;
     return testkit::DegradePbm(dir + "/level.pbm", dir + "/turned.pbm", turn) &&
            testkit::ReadPbm(dir + "/turned.pbm", out);
+}
+
+// Draws the design with the page maker, turns it by `degrees` and
+// recognises it. False, with the failing step reported, when one fails.
+bool ReadDrawnTable(const zoktables::TableDesign& design, double degrees, const char* scratch,
+                    zoktables::TablePage* made, Recognised* r) {
+    *made = zoktables::MakeTablePage(design);
+    EXPECT_EQ(made->error, "");
+    if (!made->error.empty()) return false;
+    testkit::Bitmap page;
+    const bool turned = MakePage(*made, degrees, &page, scratch);
+    EXPECT_TRUE(turned) << "the page could not be made";
+    return turned && RecogniseBitmap(page, r);
+}
+
+// Makes the inner rules of both directions dotted, `on` dots on and as many
+// off along every rule.
+void DotInnerRules(zoktables::TableDesign* design, int on) {
+    for (size_t i = 1; i + 1 < design->hRules.size(); ++i) design->hRules[i].kind = zoktables::RuleKind::kBroken;
+    for (size_t i = 1; i + 1 < design->vRules.size(); ++i) design->vRules[i].kind = zoktables::RuleKind::kBroken;
+    for (auto& r : design->hRules) r.on = r.off = on;
+    for (auto& r : design->vRules) r.on = r.off = on;
 }
 
 TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
@@ -160,18 +181,10 @@ TEST_F(RenderedGridTest, PageMakerTablesLevelAndTurned) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         zoktables::TableDesign design = FourByThree(k.thickness);
-        if (k.dottedInner) {
-            for (size_t i = 1; i + 1 < design.hRules.size(); ++i) design.hRules[i].kind = zoktables::RuleKind::kBroken;
-            for (size_t i = 1; i + 1 < design.vRules.size(); ++i) design.vRules[i].kind = zoktables::RuleKind::kBroken;
-            for (auto& r : design.hRules) r.on = 2, r.off = 2;
-            for (auto& r : design.vRules) r.on = 2, r.off = 2;
-        }
-        const zoktables::TablePage made = zoktables::MakeTablePage(design);
-        ASSERT_EQ(made.error, "");
-        testkit::Bitmap page;
-        ASSERT_TRUE(MakePage(made, k.degrees, &page));
+        if (k.dottedInner) DotInnerRules(&design, 2);
+        zoktables::TablePage made;
         Recognised r;
-        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        ASSERT_TRUE(ReadDrawnTable(design, k.degrees, "table_grid", &made, &r));
         std::vector<int> ys, xs;
         for (const auto& rule : made.rules) (rule.horizontal ? ys : xs).push_back(rule.position);
         const double scale = std::cos(k.degrees * kPi / 180.0);
@@ -214,16 +227,10 @@ TEST_F(RenderedGridTest, TurnedThinDottedInnerLinesAreKept) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.on << " on " << k.on << " off, " << k.degrees << " degrees");
         zoktables::TableDesign design = FourByThree(2);
-        for (size_t i = 1; i + 1 < design.hRules.size(); ++i) design.hRules[i].kind = zoktables::RuleKind::kBroken;
-        for (size_t i = 1; i + 1 < design.vRules.size(); ++i) design.vRules[i].kind = zoktables::RuleKind::kBroken;
-        for (auto& r : design.hRules) r.on = r.off = k.on;
-        for (auto& r : design.vRules) r.on = r.off = k.on;
-        const zoktables::TablePage made = zoktables::MakeTablePage(design);
-        ASSERT_EQ(made.error, "");
-        testkit::Bitmap page;
-        ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_thin_dotted"));
+        DotInnerRules(&design, k.on);
+        zoktables::TablePage made;
         Recognised r;
-        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        ASSERT_TRUE(ReadDrawnTable(design, k.degrees, "table_thin_dotted", &made, &r));
         ExpectDrawnGrid(made, r, k.degrees);
     }
 }
@@ -253,12 +260,9 @@ TEST_F(RenderedGridTest, BrokenSidesReachingTheirCrossingsAreRules) {
         for (const auto& [index, breaks] : k.brokenV) design.vRules[index].gaps = breaks;
         design.hRules[1].gaps = {{120, 40}};
         design.texts = {{0, 0, "氏名"}, {0, 1, "住所"}, {0, 2, "電話"}, {1, 0, "山田太郎"}, {1, 1, "12345"}};
-        const zoktables::TablePage made = zoktables::MakeTablePage(design);
-        ASSERT_EQ(made.error, "");
-        testkit::Bitmap page;
-        ASSERT_TRUE(MakePage(made, k.degrees, &page, "table_broken_sides"));
+        zoktables::TablePage made;
         Recognised r;
-        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        ASSERT_TRUE(ReadDrawnTable(design, k.degrees, "table_broken_sides", &made, &r));
         ExpectDrawnGrid(made, r, k.degrees);
     }
 }
@@ -274,12 +278,9 @@ TEST_F(RenderedGridTest, AWeakRuleInTheOnlyStripRowIsKept) {
         SCOPED_TRACE(degrees);
         zoktables::TableDesign design = ThreeColumns({90, 100, 120}, 600);
         design.vRules[2].gaps = {{121, 40}};  // in the middle row
-        const zoktables::TablePage made = zoktables::MakeTablePage(design);
-        ASSERT_EQ(made.error, "");
-        testkit::Bitmap page;
-        ASSERT_TRUE(MakePage(made, degrees, &page, "table_one_strip_row"));
+        zoktables::TablePage made;
         Recognised r;
-        ASSERT_TRUE(RecogniseBitmap(page, &r));
+        ASSERT_TRUE(ReadDrawnTable(design, degrees, "table_one_strip_row", &made, &r));
         // The weak rule's line table sits where most of its ink drifts (up
         // to 4 dots off at -1 degree), so the rule count and the cells are checked.
         EXPECT_EQ(r.table->vltables->count, 4);
