@@ -178,15 +178,18 @@ double MagickDeskew(const Bitmap& page, const std::string& dir) {
     return angle;
 }
 
-// The codes as UTF-8 into dir/name.txt, when SKEW_BENCH_TEXT names a dir.
-void WriteText(const std::string& name, const std::vector<uint16_t>& codes) {
+// What was read of a page as UTF-8 into <dir>/<name>.txt and, when given,
+// the page itself into <dir>/<name>.pbm, where SKEW_BENCH_TEXT names dir.
+void WriteReading(const std::string& name, const std::vector<uint16_t>& codes, const Bitmap* page = nullptr) {
     const char* dir = std::getenv("SKEW_BENCH_TEXT");
     if (!dir || !*dir) return;
-    FILE* f = std::fopen((std::string(dir) + "/" + name + ".txt").c_str(), "w");
-    if (!f) return;
-    for (uint16_t code : codes) std::fputs(zokglyphs::Utf8Of(zokglyphs::SjisToUnicode(code)).c_str(), f);
-    std::fputc('\n', f);
-    std::fclose(f);
+    const std::string base = std::string(dir) + "/" + name;
+    if (FILE* f = std::fopen((base + ".txt").c_str(), "w")) {
+        for (uint16_t code : codes) std::fputs(zokglyphs::Utf8Of(zokglyphs::SjisToUnicode(code)).c_str(), f);
+        std::fputc('\n', f);
+        std::fclose(f);
+    }
+    if (page) testkit::WritePbm(base + ".pbm", *page);
 }
 
 std::string PageName(const std::string& design, char kind, double turn, const char* what) {
@@ -259,10 +262,8 @@ int main(int argc, char** argv) {
             double readSeconds0 = 0;
             const std::vector<uint16_t> read0 = ReadPage(straight, &readSeconds0);
             const double cer0 = Cer(read0, truth);
-            WriteText(design + "-" + k + "-truth", truth);
-            WriteText(design + "-" + k + "-never", read0);
-            if (const char* textDir = std::getenv("SKEW_BENCH_TEXT"); textDir && *textDir)
-                testkit::WritePbm(std::string(textDir) + "/" + design + "-" + k + "-never.pbm", straight);
+            WriteReading(design + "-" + k + "-truth", truth);
+            WriteReading(design + "-" + k + "-never", read0, &straight);
             for (double turn : angles) {
                 Bitmap page;
                 if (!testkit::TurnWithMagick(straight, turn, dir, &page)) continue;
@@ -283,10 +284,7 @@ int main(int argc, char** argv) {
                 double readSeconds = 0;
                 const std::vector<uint16_t> read = ReadPage(page, &readSeconds);
                 const double cer = Cer(read, truth);
-                WriteText(PageName(design, k, turn, "straightened"), read);
-                if (const char* textDir = std::getenv("SKEW_BENCH_TEXT"); textDir && *textDir)
-                    testkit::WritePbm(std::string(textDir) + "/" + PageName(design, k, turn, "straightened") + ".pbm",
-                                      page);
+                WriteReading(PageName(design, k, turn, "straightened"), read, &page);
                 for (int run = 1; run < timings; ++run) {
                     double again = 0;
                     ReadPage(page, &again);
@@ -301,11 +299,10 @@ int main(int argc, char** argv) {
                 Bitmap exact;
                 double cerExact = NAN, exactSeconds = 0;
                 if (testkit::TurnWithMagick(straight, turn, dir, &exact) &&
-                    ZOK2TurnImageAutoManual(&exact.image(), -turn, 0) == 0)
-                {
+                    ZOK2TurnImageAutoManual(&exact.image(), -turn, 0) == 0) {
                     const std::vector<uint16_t> readExact = ReadPage(exact, &exactSeconds);
                     cerExact = Cer(readExact, truth);
-                    WriteText(PageName(design, k, turn, "exact"), readExact);
+                    WriteReading(PageName(design, k, turn, "exact"), readExact);
                 }
                 ++pages;
                 const bool measured = std::fabs(turn) >= kMinMeasuredTurn;
