@@ -42,3 +42,22 @@ ZOK_API void OcrFreeOutBox(_OUTBOX* box);
 // Test view of the pool: blocks allocated and records used in the newest.
 int LabelPoolBlocks();
 int LabelPoolUsedInBlock();
+
+// A scratch labelling's hold on the pool. Inside an area the area's own
+// boxes live in the pool too, and the area frees it at its end; a box read
+// on its own, or a pass after the area has ended, has no area to do that.
+// So a pool that was empty when the scope began is emptied when it ends,
+// and repeated readings do not grow it; a pool holding boxes is left to
+// its owner.
+class LabelPoolScope {
+public:
+    LabelPoolScope() : owner_(LabelPoolBlocks() == 0) {}
+    ~LabelPoolScope() {
+        if (owner_) ZOK2CsLabelFree();
+    }
+    LabelPoolScope(const LabelPoolScope&) = delete;
+    LabelPoolScope& operator=(const LabelPoolScope&) = delete;
+
+private:
+    bool owner_;
+};

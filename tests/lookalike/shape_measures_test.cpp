@@ -3,6 +3,8 @@
 // and the classes built on them.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
@@ -176,23 +178,39 @@ TEST_F(ShapeMeasures, HoleTestFindsOneEnclosedPocket) {
     EXPECT_EQ(SubBoxHoleClass(1, 1, 6, 4, &open.record), 99);
 }
 
-// The hole test labels its scratch copies into the shared label pool. A
-// box read on its own leaves the pool as empty as it found it; inside an
-// area, whose own boxes live in the pool, the pool is left to the area.
-TEST_F(ShapeMeasures, HoleTestLeavesTheLabelPoolToItsOwner) {
-    ZOK2CsLabelFree();
-    ArtBox b = MakeArtBox({".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}, 10, 8);
-    EXPECT_EQ(SubBoxHoleClass(1, 1, 5, 4, &b.record), 9);
-    EXPECT_EQ(LabelPoolBlocks(), 0);
+// The hole test and the two-part heights label their scratch boxes into
+// the shared label pool. A box read on its own (or by a pass after the area
+// has ended) leaves the pool as empty as it found it; inside an area, whose
+// own boxes live in the pool, the pool is left to the area.
+TEST_F(ShapeMeasures, ScratchLabellingsLeaveTheLabelPoolToItsOwner) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> art;
+        std::function<int(ArtBox&)> measure;
+        int expected;
+    };
+    const Case cases[] = {
+        {"hole test", {".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."},
+         [](ArtBox& b) { return SubBoxHoleClass(1, 1, 5, 4, &b.record); }, 9},
+        {"two-part heights", {"......", ".##...", ".##...", ".##...", ".##...", ".##...", ".##...", "......", ".##...", "......"},
+         [](ArtBox&) { return TwoPartHeights(); }, 7},
+    };
+    for (const Case& c : cases) {
+        ZOK2CsLabelFree();
+        ArtBox b = MakeArtBox(c.art, 10, 10);
+        EXPECT_EQ(c.measure(b), c.expected) << c.name;
+        EXPECT_EQ(LabelPoolBlocks(), 0) << c.name;
 
-    testkit::Bitmap area = testkit::FromAscii({"##..##", "##..##"});
-    _OUTBOX* boxes = nullptr;
-    ASSERT_EQ(Ocr2GetRect(area.image().data, static_cast<int16_t>(area.image().bytesPerRow / 2), 0, 0, 6, 2, &boxes), 1);
-    ASSERT_NE(boxes, nullptr);
-    EXPECT_EQ(SubBoxHoleClass(1, 1, 5, 4, &b.record), 9);
-    EXPECT_EQ(LabelPoolBlocks(), 1);
-    EXPECT_EQ(boxes->x1, 0);  // the area's boxes are still there
-    ZOK2CsLabelFree();
+        testkit::Bitmap area = testkit::FromAscii({"##..##", "##..##"});
+        _OUTBOX* boxes = nullptr;
+        ASSERT_EQ(Ocr2GetRect(area.image().data, static_cast<int16_t>(area.image().bytesPerRow / 2), 0, 0, 6, 2, &boxes),
+                  1);
+        ASSERT_NE(boxes, nullptr);
+        EXPECT_EQ(c.measure(b), c.expected) << c.name;
+        EXPECT_EQ(LabelPoolBlocks(), 1) << c.name;
+        EXPECT_EQ(boxes->x1, 0) << c.name;  // the area's boxes are still there
+        ZOK2CsLabelFree();
+    }
 }
 
 TEST_F(ShapeMeasures, VoicingMarkEarlyOuts) {

@@ -275,6 +275,7 @@ int BracketShapeClass() {
 int TwoPartHeights() {
     const ZOK_IMAGE* img = RecogBox.image;
     if (!img || !img->data) return 0;
+    LabelPoolScope pool;  // the parts are scratch boxes of the shared pool
     _OUTBOX* list = nullptr;
     const int words = img->bytesPerRow / 2;
     if (!Ocr2GetRect(img->data, static_cast<int16_t>(words), static_cast<int16_t>(RecogBox.left + X0()),

@@ -81,24 +81,6 @@ int CompareMarkCategories(const Rect& r) {
     return d9 >= d10 - margin ? kVoiceSemi : kVoiceVoiced;
 }
 
-// The scratch areas are labelled into the shared label pool. Inside an
-// area the area's own boxes live there too, and the area frees the pool at
-// its end; a box read on its own (one-character recognition) has no area
-// to do that, so a pool that was empty on entry is emptied on the way out
-// and repeated readings do not grow it.
-class LabelPoolScope {
-public:
-    LabelPoolScope() : owner_(LabelPoolBlocks() == 0) {}
-    ~LabelPoolScope() {
-        if (owner_) ZOK2CsLabelFree();
-    }
-    LabelPoolScope(const LabelPoolScope&) = delete;
-    LabelPoolScope& operator=(const LabelPoolScope&) = delete;
-
-private:
-    bool owner_;
-};
-
 }  // namespace
 
 int SubBoxHoleClass(int x, int y, int w, int h, const _ZOK_CandInf* record) {
