@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <set>
 
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/scan_degrade.h"
+#include "tools/glyphs/shape_warp.h"
 
 namespace {
 
@@ -194,6 +196,53 @@ TEST(Glyphs, DegradationKeepsTheVoicingMarks) {
                 EXPECT_LE(g.top, clean.top + 1) << zokglyphs::Utf8Of(cp) << " size " << size << " draw " << k;
             }
         }
+    }
+}
+
+// A warp moves the drawing by at most its amplitude, is the same for the
+// same seed, and nothing for the neutral warp. The generator warps the
+// drawing cut to its ink with the scanner's margin, so a warped stroke must
+// never reach that canvas's border, where it would be cut off unseen.
+TEST(Glyphs, ShapeWarpsAreSeededAndStayInsideTheirAmplitude) {
+    constexpr int kEm = zokglyphs::kScanMaxPixelSize;
+    const double amplitude = zokglyphs::kWarpMaxShareOfEm * kEm;
+    double largest = 0.0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const zokglyphs::ShapeWarp w = zokglyphs::DrawShapeWarp(seed, kEm);
+        for (size_t i = 0; i < w.dx.size(); ++i) {
+            ASSERT_LE(std::abs(w.dx[i]), amplitude);
+            ASSERT_LE(std::abs(w.dy[i]), amplitude);
+            largest = std::max({largest, std::abs(w.dx[i]), std::abs(w.dy[i])});
+        }
+    }
+    EXPECT_GT(largest, 0.9 * amplitude);
+
+    zokglyphs::Renderer r;
+    ASSERT_TRUE(r.Open(zokglyphs::TrainingFonts()[0]));
+    const zokglyphs::GlyphCoverage cov = zokglyphs::TrimToInk(r.Draw(U'愛', kEm, false), zokglyphs::kScanTrimMargin);
+    const zokglyphs::RenderOptions plainThreshold;
+    const zokglyphs::Glyph plain = zokglyphs::Renderer::Finish(cov, plainThreshold);
+    const zokglyphs::Glyph neutral = zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, zokglyphs::ShapeWarp{}), plainThreshold);
+    EXPECT_EQ(neutral.dots, plain.dots);
+    const int reach = static_cast<int>(std::ceil(amplitude)) + 1;  // dots, with the resampling's spread
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        const zokglyphs::ShapeWarp w = zokglyphs::DrawShapeWarp(seed, kEm);
+        const zokglyphs::GlyphCoverage warped = zokglyphs::Warp(cov, w);
+        for (int x = 0; x < warped.width; ++x) {
+            ASSERT_EQ(warped.v[x], 0.0f) << seed;
+            ASSERT_EQ(warped.v[static_cast<size_t>(warped.height - 1) * warped.width + x], 0.0f) << seed;
+        }
+        for (int y = 0; y < warped.height; ++y) {
+            ASSERT_EQ(warped.v[static_cast<size_t>(y) * warped.width], 0.0f) << seed;
+            ASSERT_EQ(warped.v[static_cast<size_t>(y) * warped.width + warped.width - 1], 0.0f) << seed;
+        }
+        const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(warped, plainThreshold);
+        EXPECT_EQ(g.dots, zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, w), plainThreshold).dots) << seed;
+        EXPECT_NE(g.dots, plain.dots) << seed;
+        EXPECT_LE(std::abs(g.left - plain.left), reach) << seed;
+        EXPECT_LE(std::abs(g.top - plain.top), reach) << seed;
+        EXPECT_LE(std::abs(g.left + g.width - plain.left - plain.width), reach) << seed;
+        EXPECT_LE(std::abs(g.top + g.height - plain.top - plain.height), reach) << seed;
     }
 }
 

@@ -6,12 +6,13 @@
 //              [--threads N] [--report FILE]
 //
 // Every category is drawn from the training faces at several sizes, stroke
-// weights and mild degradations; its statistics become the dictionary
-// records (model.cpp). --exclude-design leaves designs out of training (for
-// accuracy measurements on held-out designs); --validate-design renders the
-// report's (and --fit's) samples from those designs instead of the training
-// ones. --fit chooses alpha and beta so that the median distance of the true
-// category on the validation samples is 620 and its 90th percentile 840;
+// weights, mild and scanned-looking degradations and design-like warps; its
+// statistics become the dictionary records (model.cpp). --exclude-design
+// leaves designs out of training (for accuracy measurements on held-out
+// designs); --validate-design renders the report's (and --fit's) samples
+// from those designs instead of the training ones. --fit chooses alpha and
+// beta so that the median distance of the true category on the validation
+// samples is 620 and its 90th percentile 840;
 // otherwise the calibrated defaults below are used, which were fitted that
 // way on held-out designs. The output is the same bytes on every run.
 #include <algorithm>
@@ -38,15 +39,16 @@ namespace {
 using namespace dictgen;
 
 // Calibrated on a held-out design with --fit: with the eight design
-// families and the scanned-looking draws, the IPA Mincho design held out
-// (IPA/IPAex Mincho and IPAmj Mincho, which carries the same glyph
-// designs) gave alpha 4.23 / beta 323; holding out IPA/IPAex Mincho alone
+// families, the scanned-looking and the warped draws, the IPA Mincho design
+// held out (IPA/IPAex Mincho and IPAmj Mincho, which carries the same glyph
+// designs) gave alpha 5.11 / beta 317 (4.23 / 323 before the warped draws,
+// which raise δ from 295 to 351); holding out IPA/IPAex Mincho alone
 // leaves its IPAmj twin in training and gives 5.21 / 331. The four original
 // packages alone gave 3.37 / 317 (Noto Serif held out 3.27 / 341): the
 // wider training spread raises δ (232 to 297-308) and narrows the
 // discriminant's spread, so the same median of 620 needs a larger alpha.
-constexpr double kDefaultAlpha = 4.23;
-constexpr double kDefaultBeta = 323.0;
+constexpr double kDefaultAlpha = 5.11;
+constexpr double kDefaultBeta = 317.0;
 constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;

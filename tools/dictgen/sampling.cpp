@@ -8,6 +8,7 @@
 
 #include "kanji/char/features/feature_core.h"
 #include "tools/glyphs/scan_degrade.h"
+#include "tools/glyphs/shape_warp.h"
 
 namespace dictgen {
 
@@ -41,6 +42,7 @@ SamplePlan TrainingPlan() {
         {100, 0, 0.08, 0.0}, {128, 0, 0.0, 1.0},  {150, 0, 0.0, -1.0}, {110, 1, 0.05, 0.5},
     };
     p.scannedPerSize = 4;
+    p.warpedPerSize = 4;
     return p;
 }
 
@@ -80,7 +82,7 @@ bool SampleRenderer::TakesSize(int face, int sizeIndex, uint64_t seed) const {
 }
 
 double SampleRenderer::SampleWeight(const SamplePlan& plan, int face, uint64_t seed) const {
-    const int variants = static_cast<int>(plan.variants.size()) + plan.scannedPerSize;
+    const int variants = static_cast<int>(plan.variants.size()) + plan.scannedPerSize + plan.warpedPerSize;
     int cells = 0;
     for (size_t si = 0; si < plan.sizes.size(); ++si) cells += TakesSize(face, static_cast<int>(si), seed) ? variants : 0;
     return cells > 0 ? familyWeight_[face] / cells : 0.0;
@@ -192,7 +194,8 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
                            const std::function<void(const Features&)>& sink) {
     int count = 0;
     const int plain = static_cast<int>(plan.variants.size());
-    const int variants = plain + plan.scannedPerSize;
+    const int unwarped = plain + plan.scannedPerSize;
+    const int variants = unwarped + plan.warpedPerSize;
     for (size_t f = 0; f < renderers_.size(); ++f) {
         const int face = static_cast<int>(f);
         const double weight = SampleWeight(plan, face, seed);
@@ -211,7 +214,15 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
                 } else {
                     const uint64_t drawSeed = (seed * 0x9E3779B97F4A7C15ull) ^ familySeed_[f] ^
                                               (static_cast<uint64_t>(size) << 40) ^ static_cast<uint64_t>(v);
-                    g = zokglyphs::Degrade(cov, zokglyphs::DrawScanDegradation(drawSeed));
+                    if (v < unwarped) {
+                        g = zokglyphs::Degrade(cov, zokglyphs::DrawScanDegradation(drawSeed));
+                    } else {
+                        // Warped draws alternate between the plain threshold
+                        // and a scanned-looking one.
+                        const zokglyphs::GlyphCoverage warped = zokglyphs::Warp(cov, zokglyphs::DrawShapeWarp(drawSeed, size));
+                        g = (v - unwarped) % 2 == 0 ? zokglyphs::Renderer::Finish(warped, zokglyphs::RenderOptions{})
+                                                    : zokglyphs::Degrade(warped, zokglyphs::DrawScanDegradation(drawSeed));
+                    }
                 }
                 if (!g.hasInk) continue;
                 Features feat;

@@ -1,7 +1,8 @@
 // Training and validation samples of one category: its glyphs drawn from a
 // set of faces at several pixel sizes, binarised at several thresholds with
 // mild degradations (blur, edge noise, ±1° rotation, fixed seeds) and with
-// scanned-looking ones (tools/glyphs/scan_degrade.h), each cropped to its
+// scanned-looking ones (tools/glyphs/scan_degrade.h) and with design-like
+// warps (tools/glyphs/shape_warp.h), each cropped to its
 // tight ink box and described by the engine's own mesh and peripheral
 // feature code.
 //
@@ -35,6 +36,7 @@ struct SamplePlan {
     std::vector<int> sizes;
     std::vector<Variant> variants;  // applied to every size
     int scannedPerSize = 0;         // scanned-looking draws per size, after the variants
+    int warpedPerSize = 0;          // design-like warped draws per size, after those
 };
 
 SamplePlan TrainingPlan();
@@ -46,7 +48,7 @@ struct Features {
     int faceIndex;  // index into the renderer's face list
     int size;
     double weight = 1.0;   // share of the category's means
-    bool scanned = false;  // a scanned-looking draw (specks may widen its box)
+    bool scanned = false;  // a scanned-looking or warped draw: its box is not the design's
     // The ink box in em-square coordinates of its line (the em square of
     // a horizontal line is the line band), for the size buckets.
     int left = 0, top = 0, width = 0, height = 0;
