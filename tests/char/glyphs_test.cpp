@@ -222,7 +222,8 @@ TEST(Glyphs, ShapeWarpsAreSeededAndStayInsideTheirAmplitude) {
     const zokglyphs::GlyphCoverage cov = zokglyphs::TrimToInk(r.Draw(U'愛', kEm, false), zokglyphs::kScanTrimMargin);
     const zokglyphs::RenderOptions plainThreshold;
     const zokglyphs::Glyph plain = zokglyphs::Renderer::Finish(cov, plainThreshold);
-    const zokglyphs::Glyph neutral = zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, zokglyphs::ShapeWarp{}), plainThreshold);
+    const zokglyphs::Glyph neutral =
+        zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, zokglyphs::ShapeWarp{}), plainThreshold);
     EXPECT_EQ(neutral.dots, plain.dots);
     const int reach = static_cast<int>(std::ceil(amplitude)) + 1;  // dots, with the resampling's spread
     for (uint64_t seed = 1; seed <= 20; ++seed) {
@@ -237,7 +238,8 @@ TEST(Glyphs, ShapeWarpsAreSeededAndStayInsideTheirAmplitude) {
             ASSERT_EQ(warped.v[static_cast<size_t>(y) * warped.width + warped.width - 1], 0.0f) << seed;
         }
         const zokglyphs::Glyph g = zokglyphs::Renderer::Finish(warped, plainThreshold);
-        EXPECT_EQ(g.dots, zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, w), plainThreshold).dots) << seed;
+        const zokglyphs::ShapeWarp again = zokglyphs::DrawShapeWarp(seed, kEm);
+        EXPECT_EQ(g.dots, zokglyphs::Renderer::Finish(zokglyphs::Warp(cov, again), plainThreshold).dots) << seed;
         EXPECT_NE(g.dots, plain.dots) << seed;
         EXPECT_LE(std::abs(g.left - plain.left), reach) << seed;
         EXPECT_LE(std::abs(g.top - plain.top), reach) << seed;

@@ -192,7 +192,8 @@ TEST_F(ShapeMeasures, ScratchLabellingsLeaveTheLabelPoolToItsOwner) {
     const Case cases[] = {
         {"hole test", {".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."},
          [](ArtBox& b) { return SubBoxHoleClass(1, 1, 5, 4, &b.record); }, 9},
-        {"two-part heights", {"......", ".##...", ".##...", ".##...", ".##...", ".##...", ".##...", "......", ".##...", "......"},
+        {"two-part heights",
+         {"......", ".##...", ".##...", ".##...", ".##...", ".##...", ".##...", "......", ".##...", "......"},
          [](ArtBox&) { return TwoPartHeights(); }, 7},
     };
     for (const Case& c : cases) {
@@ -203,8 +204,8 @@ TEST_F(ShapeMeasures, ScratchLabellingsLeaveTheLabelPoolToItsOwner) {
 
         testkit::Bitmap area = testkit::FromAscii({"##..##", "##..##"});
         _OUTBOX* boxes = nullptr;
-        ASSERT_EQ(Ocr2GetRect(area.image().data, static_cast<int16_t>(area.image().bytesPerRow / 2), 0, 0, 6, 2, &boxes),
-                  1);
+        const int16_t words = static_cast<int16_t>(area.image().bytesPerRow / 2);
+        ASSERT_EQ(Ocr2GetRect(area.image().data, words, 0, 0, 6, 2, &boxes), 1);
         ASSERT_NE(boxes, nullptr);
         EXPECT_EQ(c.measure(b), c.expected) << c.name;
         EXPECT_EQ(LabelPoolBlocks(), 1) << c.name;

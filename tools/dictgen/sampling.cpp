@@ -219,9 +219,11 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
                     } else {
                         // Warped draws alternate between the plain threshold
                         // and a scanned-looking one.
-                        const zokglyphs::GlyphCoverage warped = zokglyphs::Warp(cov, zokglyphs::DrawShapeWarp(drawSeed, size));
-                        g = (v - unwarped) % 2 == 0 ? zokglyphs::Renderer::Finish(warped, zokglyphs::RenderOptions{})
-                                                    : zokglyphs::Degrade(warped, zokglyphs::DrawScanDegradation(drawSeed));
+                        const zokglyphs::GlyphCoverage warped =
+                            zokglyphs::Warp(cov, zokglyphs::DrawShapeWarp(drawSeed, size));
+                        g = (v - unwarped) % 2 == 0
+                                ? zokglyphs::Renderer::Finish(warped, zokglyphs::RenderOptions{})
+                                : zokglyphs::Degrade(warped, zokglyphs::DrawScanDegradation(drawSeed));
                     }
                 }
                 if (!g.hasInk) continue;

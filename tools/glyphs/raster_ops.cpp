@@ -104,24 +104,6 @@ void AddEdgeNoise(Binary& bits, double probability, uint64_t seed) {
 
 namespace {
 
-struct Box {
-  int x0, y0, x1, y1;  // inclusive; x1 < 0 when there is no ink
-};
-
-Box InkBox(const Binary& bits) {
-  Box b{bits.width, bits.height, -1, -1};
-  for (int y = 0; y < bits.height; ++y) {
-    for (int x = 0; x < bits.width; ++x) {
-      if (!bits.At(x, y)) continue;
-      b.x0 = std::min(b.x0, x);
-      b.x1 = std::max(b.x1, x);
-      b.y0 = std::min(b.y0, y);
-      b.y1 = std::max(b.y1, y);
-    }
-  }
-  return b;
-}
-
 // A dot keeps its value unless a 4-neighbour holds `other`.
 Binary Spread(const Binary& in, uint8_t other) {
   Binary out = in;
@@ -144,7 +126,7 @@ Binary Dilate(const Binary& in) { return Spread(in, 1); }
 
 void AddSpecks(Binary& bits, int count, int margin, uint64_t seed) {
   if (count <= 0) return;
-  const Box b = InkBox(bits);
+  const InkBounds b = InkBox(bits);
   if (b.x1 < 0) return;
   const int x0 = std::max(0, b.x0 - margin), x1 = std::min(bits.width - 1, b.x1 + margin);
   const int y0 = std::max(0, b.y0 - margin), y1 = std::min(bits.height - 1, b.y1 + margin);
@@ -192,6 +174,35 @@ void RestoreLostParts(Binary& bits, const Binary& plain, double maxPartShare, do
   }
 }
 
+namespace {
+
+// The box of the dots of a width x height canvas for which `ink(x, y)` holds.
+template <typename IsInk>
+InkBounds BoxOf(int width, int height, IsInk ink) {
+  InkBounds b{width, height, -1, -1};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!ink(x, y)) continue;
+      b.x0 = std::min(b.x0, x);
+      b.x1 = std::max(b.x1, x);
+      b.y0 = std::min(b.y0, y);
+      b.y1 = std::max(b.y1, y);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+InkBounds InkBox(const Binary& bits) {
+  return BoxOf(bits.width, bits.height, [&](int x, int y) { return bits.At(x, y) != 0; });
+}
+
+InkBounds InkBox(const GlyphCoverage& cov) {
+  return BoxOf(cov.width, cov.height,
+               [&](int x, int y) { return cov.v[static_cast<size_t>(y) * cov.width + x] > 0.0f; });
+}
+
 size_t InkCount(const Binary& bits) {
   return static_cast<size_t>(std::count(bits.v.begin(), bits.v.end(), uint8_t{1}));
 }
@@ -201,7 +212,7 @@ Glyph CropToInk(const Binary& bits, const GlyphCoverage& cov) {
   out.advance = cov.advance;
   out.verticalAlternate = cov.verticalAlternate;
   out.turned = cov.turned;
-  const Box b = InkBox(bits);
+  const InkBounds b = InkBox(bits);
   if (b.x1 < 0) return out;
   out.hasInk = true;
   out.width = b.x1 - b.x0 + 1;

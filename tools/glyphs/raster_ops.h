@@ -45,6 +45,13 @@ void AddSpecks(Binary& bits, int count, int margin, uint64_t seed);
 // drawn into `bits` as it stands in `plain` (same raster size).
 void RestoreLostParts(Binary& bits, const Binary& plain, double maxPartShare, double minKeptShare);
 size_t InkCount(const Binary& bits);
+// The box of the ink: the dots set in `bits`, or the dots of any coverage
+// in `coverage`'s canvas. Inclusive; x1 < 0 when there is no ink.
+struct InkBounds {
+  int x0, y0, x1, y1;
+};
+InkBounds InkBox(const Binary& bits);
+InkBounds InkBox(const GlyphCoverage& coverage);
 // The tight ink box of `bits` as a glyph, with its position relative to the
 // em square of `coverage` and the coverage's advance and vertical flags.
 Glyph CropToInk(const Binary& bits, const GlyphCoverage& coverage);

@@ -57,22 +57,12 @@ int DrawScanSize(uint64_t seed) {
 
 GlyphCoverage TrimToInk(const GlyphCoverage& cov, int margin) {
   if (!cov.ok || margin < 0) return cov;
-  int x0 = cov.width, y0 = cov.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < cov.height; ++y) {
-    const float* row = cov.v.data() + static_cast<size_t>(y) * cov.width;
-    for (int x = 0; x < cov.width; ++x) {
-      if (row[x] <= 0.0f) continue;
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
-    }
-  }
-  if (x1 < 0) return cov;
+  const InkBounds b = InkBox(cov);
+  if (b.x1 < 0) return cov;
   GlyphCoverage out = cov;
-  const int left = x0 - margin, top = y0 - margin;
-  out.width = x1 - x0 + 1 + 2 * margin;
-  out.height = y1 - y0 + 1 + 2 * margin;
+  const int left = b.x0 - margin, top = b.y0 - margin;
+  out.width = b.x1 - b.x0 + 1 + 2 * margin;
+  out.height = b.y1 - b.y0 + 1 + 2 * margin;
   out.v.assign(static_cast<size_t>(out.width) * out.height, 0.0f);
   for (int y = 0; y < out.height; ++y) {
     const int sy = y + top;

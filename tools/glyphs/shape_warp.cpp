@@ -40,26 +40,19 @@ ShapeWarp DrawShapeWarp(uint64_t seed, int emDots) {
 
 GlyphCoverage Warp(const GlyphCoverage& cov, const ShapeWarp& w) {
   if (!cov.ok || cov.width <= 0 || cov.height <= 0) return cov;
-  int x0 = cov.width, y0 = cov.height, x1 = -1, y1 = -1;
-  for (int y = 0; y < cov.height; ++y) {
-    for (int x = 0; x < cov.width; ++x) {
-      if (cov.v[static_cast<size_t>(y) * cov.width + x] <= 0.0f) continue;
-      x0 = std::min(x0, x);
-      x1 = std::max(x1, x);
-      y0 = std::min(y0, y);
-      y1 = std::max(y1, y);
-    }
-  }
-  if (x1 < 0) return cov;
-  const double sx = (kWarpGrid - 1) / std::max(1.0, static_cast<double>(x1 - x0));
-  const double sy = (kWarpGrid - 1) / std::max(1.0, static_cast<double>(y1 - y0));
+  const InkBounds b = InkBox(cov);
+  if (b.x1 < 0) return cov;
+  const double sx = (kWarpGrid - 1) / std::max(1.0, static_cast<double>(b.x1 - b.x0));
+  const double sy = (kWarpGrid - 1) / std::max(1.0, static_cast<double>(b.y1 - b.y0));
   // Inverse mapping, separable: the source column of each column and the
   // source row of each row.
   std::vector<double> fromX(static_cast<size_t>(cov.width)), fromY(static_cast<size_t>(cov.height));
-  for (int x = 0; x < cov.width; ++x) fromX[x] = x - FieldAt(w.dx, (x - x0) * sx);
-  for (int y = 0; y < cov.height; ++y) fromY[y] = y - FieldAt(w.dy, (y - y0) * sy);
-  Coverage in(cov.width, cov.height);
-  in.v = cov.v;
+  for (int x = 0; x < cov.width; ++x) fromX[x] = x - FieldAt(w.dx, (x - b.x0) * sx);
+  for (int y = 0; y < cov.height; ++y) fromY[y] = y - FieldAt(w.dy, (y - b.y0) * sy);
+  // The source coverage, zero outside the canvas.
+  const auto in = [&](int x, int y) -> double {
+    return x >= 0 && y >= 0 && x < cov.width && y < cov.height ? cov.v[static_cast<size_t>(y) * cov.width + x] : 0.0;
+  };
   GlyphCoverage out = cov;
   for (int y = 0; y < cov.height; ++y) {
     const int iy = static_cast<int>(std::floor(fromY[y]));
@@ -67,8 +60,8 @@ GlyphCoverage Warp(const GlyphCoverage& cov, const ShapeWarp& w) {
     for (int x = 0; x < cov.width; ++x) {
       const int ix = static_cast<int>(std::floor(fromX[x]));
       const double fx = fromX[x] - ix;
-      const double v = (1 - fx) * (1 - fy) * in.At(ix, iy) + fx * (1 - fy) * in.At(ix + 1, iy) +
-                       (1 - fx) * fy * in.At(ix, iy + 1) + fx * fy * in.At(ix + 1, iy + 1);
+      const double v = (1 - fx) * (1 - fy) * in(ix, iy) + fx * (1 - fy) * in(ix + 1, iy) +
+                       (1 - fx) * fy * in(ix, iy + 1) + fx * fy * in(ix + 1, iy + 1);
       out.v[static_cast<size_t>(y) * cov.width + x] = static_cast<float>(v);
     }
   }
