@@ -3,6 +3,7 @@
 //
 //   zokdictgen --out DIR [--level2 FILE] [--exclude-design D[,D]]
 //              [--validate-design D[,D]] [--alpha A --beta B | --fit]
+//              [--refine-epochs N] [--refine-step S] [--refine-margin M]
 //              [--threads N] [--report FILE]
 //
 // Every category is drawn from the training faces at several sizes, stroke
@@ -31,6 +32,7 @@
 #include "tools/dictgen/dict_writer.h"
 #include "tools/dictgen/evaluation.h"
 #include "tools/dictgen/model.h"
+#include "tools/dictgen/refine.h"
 #include "tools/dictgen/sampling.h"
 #include "tools/dictgen/tables.h"
 
@@ -68,6 +70,13 @@ const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
 const std::vector<std::string> kBucketPackages = {"fonts-ipafont-gothic", "fonts-ipafont-mincho",
                                                   "fonts-ipaexfont-gothic", "fonts-ipaexfont-mincho", "fonts-noto-cjk"};
 
+// The refinement of the means the shipped dictionaries are made with.
+RefineOptions DefaultRefinement() {
+    RefineOptions r;
+    r.epochs = 0;
+    return r;
+}
+
 struct Options {
     std::string out;
     std::string level2;
@@ -79,6 +88,7 @@ struct Options {
     bool fit = false;
     int threads = 4;
     std::string report;
+    RefineOptions refine = DefaultRefinement();
 };
 
 std::vector<std::string> SplitList(const std::string& s) {
@@ -108,6 +118,11 @@ Options Parse(int argc, char** argv) {
         else if (a == "--delta-scale") o.deltaScale = std::stod(value());
         else if (a == "--threads") o.threads = std::max(1, std::stoi(value()));
         else if (a == "--report") o.report = value();
+        else if (a == "--refine-epochs") o.refine.epochs = std::max(0, std::stoi(value()));
+        else if (a == "--refine-step") o.refine.step = std::stod(value());
+        else if (a == "--refine-margin") o.refine.margin = std::stod(value());
+        else if (a == "--refine-rivals") o.refine.rivals = std::max(1, std::stoi(value()));
+        else if (a == "--refine-shift") o.refine.maxShift = std::stod(value());
         else throw std::runtime_error("unknown option " + a);
     }
     if (o.out.empty()) throw std::runtime_error("--out is required");
@@ -163,6 +178,7 @@ int Run(const Options& o) {
     std::fprintf(stderr, "zokdictgen: %d categories, %zu training faces\n", n, trainFaces.size());
 
     std::vector<CategoryStats> stats(n);
+    std::vector<CategorySamples> kept(o.refine.epochs > 0 ? n : 0);
     TableInputs tableInputs;
     tableInputs.horizontalMask.assign(n, 0);
     tableInputs.verticalMask.assign(n, 0);
@@ -179,6 +195,7 @@ int Run(const Options& o) {
         uint16_t otherFaces = 0;  // the mask of the other faces, for a category only they draw
         r.Render(categories[i], train, static_cast<uint64_t>(i) + 1, [&](const Features& f) {
             acc.Add(f);
+            if (!kept.empty()) kept[i].Add(f);
             if (!f.scanned && !bucketFace[f.faceIndex]) otherFaces |= HorizontalBucketMask(f);
             if (seen++ % kPeriKeepStride == 0) {
                 PeriSample p;
@@ -208,6 +225,16 @@ int Run(const Options& o) {
     std::vector<uint16_t> codes(n);
     for (int i = 0; i < n; ++i) codes[i] = categories[i].code;
     const int rankLimit = n - jocrdic::kVerticalForms;
+    if (!kept.empty()) {
+        const RefineSummary r =
+            RefineMeans(stats, kept, codes, rankLimit, Summarise(stats, o.deltaScale), o.refine, o.threads);
+        std::vector<CategorySamples>().swap(kept);
+        std::fprintf(stderr,
+                     "zokdictgen: refined means, %d epochs: loss %.4f -> %.4f, training errors %.4f -> %.4f, "
+                     "mean shift %.2f\n",
+                     o.refine.epochs, r.lossBefore, r.lossAfter, r.errorsBefore, r.errorsAfter, r.meanShift);
+        clock.Done("mean refinement");
+    }
     // The same categories set in vertical lines, for the vertical buckets.
     ParallelFor(rankLimit, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {

@@ -1,0 +1,202 @@
+// Discriminative refinement of the category means (see refine.h).
+#include "tools/dictgen/refine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <thread>
+
+namespace dictgen {
+namespace {
+
+constexpr int kPrescreen = 64;          // nearest means examined for the rival list
+constexpr double kNegligibleLoss = 1e-7;  // gradient weight below which a sample is skipped
+
+// One category's discriminant in floating point, about a movable mean.
+struct Quadratic {
+    std::array<double, kMesh> mean{};
+    std::array<std::array<double, kMesh>, kEigen> u{};
+    std::array<double, kEigen> shrink{};  // 1 - δ/λ'_n
+    double logTerm = 0.0;                 // Σ ln λ'_n + 39 ln δ - base
+};
+
+Quadratic QuadraticOf(const CategoryStats& s, const ModelSummary& m) {
+    Quadratic q;
+    q.mean = s.meshMean;
+    q.u = s.u;
+    double t = (kMesh - kEigen) * std::log(m.delta);
+    for (int n = 0; n < kEigen; ++n) {
+        const double lp = std::max(s.lambda[n], m.delta);
+        q.shrink[n] = 1.0 - m.delta / lp;
+        t += std::log(lp);
+    }
+    q.logTerm = t - m.constantBase;
+    return q;
+}
+
+// g(x); with `metric`, also d - Σ shrink_n (u_n·d) u_n, the direction in
+// which the mean lowers g fastest (up to 2/δ).
+double Evaluate(const Quadratic& q, const uint8_t* x, double invDelta, double* metric = nullptr) {
+    double d[kMesh];
+    double D = 0.0;
+    for (int k = 0; k < kMesh; ++k) {
+        d[k] = x[k] - q.mean[k];
+        D += d[k] * d[k];
+    }
+    double p[kEigen];
+    double S = 0.0;
+    for (int n = 0; n < kEigen; ++n) {
+        double dot = 0.0;
+        for (int k = 0; k < kMesh; ++k) dot += q.u[n][k] * d[k];
+        p[n] = dot;
+        S += q.shrink[n] * dot * dot;
+    }
+    if (metric) {
+        for (int k = 0; k < kMesh; ++k) metric[k] = d[k];
+        for (int n = 0; n < kEigen; ++n) {
+            const double a = q.shrink[n] * p[n];
+            for (int k = 0; k < kMesh; ++k) metric[k] -= a * q.u[n][k];
+        }
+    }
+    return (D - S) * invDelta + q.logTerm;
+}
+
+template <typename Fn>
+void ParallelFor(int n, int threads, Fn fn) {
+    std::atomic<int> next{0};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < std::max(1, threads); ++t)
+        pool.emplace_back([&] {
+            for (int i = next++; i < n; i = next++) fn(i);
+        });
+    for (auto& th : pool) th.join();
+}
+
+double Sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
+
+}  // namespace
+
+RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<CategorySamples>& samples,
+                          const std::vector<uint16_t>& codes, int limit, const ModelSummary& model,
+                          const RefineOptions& o, int threads) {
+    RefineSummary summary;
+    if (o.epochs <= 0 || limit <= 0 || o.rivals <= 0) return summary;
+    limit = std::min({limit, static_cast<int>(stats.size()), static_cast<int>(samples.size()),
+                      static_cast<int>(codes.size())});
+    const double invDelta = 1.0 / model.delta;
+    std::vector<int> active;  // categories with samples, in order
+    for (int c = 0; c < limit; ++c)
+        if (stats[c].samples > 0 && samples[c].Count() > 0) active.push_back(c);
+    std::vector<Quadratic> q(limit);
+    for (int c : active) q[c] = QuadraticOf(stats[c], model);
+    const std::vector<Quadratic> start = q;
+
+    // Rivals: the nearest means, ranked by their discriminant at c's mean.
+    std::vector<std::vector<int>> rivals(limit);
+    ParallelFor(static_cast<int>(active.size()), threads, [&](int i) {
+        const int c = active[i];
+        std::vector<std::pair<double, int>> near;
+        for (int r : active) {
+            if (codes[r] == codes[c]) continue;
+            double e = 0.0;
+            for (int k = 0; k < kMesh; ++k) e += (q[r].mean[k] - q[c].mean[k]) * (q[r].mean[k] - q[c].mean[k]);
+            near.emplace_back(e, r);
+        }
+        const size_t pre = std::min<size_t>(kPrescreen, near.size());
+        std::partial_sort(near.begin(), near.begin() + pre, near.end());
+        near.resize(pre);
+        uint8_t centre[kMesh];
+        for (int k = 0; k < kMesh; ++k) centre[k] = static_cast<uint8_t>(std::clamp(std::lround(q[c].mean[k]), 0L, 255L));
+        for (auto& [score, r] : near) score = Evaluate(q[r], centre, invDelta);
+        std::sort(near.begin(), near.end());
+        for (size_t k = 0; k < near.size() && static_cast<int>(k) < o.rivals; ++k) rivals[c].push_back(near[k].second);
+    });
+    // Who names r as a rival, in category order: the pushes on r are summed
+    // in that order.
+    std::vector<std::vector<std::pair<int, int>>> pushedBy(limit);
+    for (int c : active)
+        for (size_t k = 0; k < rivals[c].size(); ++k) pushedBy[rivals[c][k]].emplace_back(c, static_cast<int>(k));
+
+    std::vector<double> totalWeight(limit, 0.0);
+    for (int c : active)
+        for (float w : samples[c].weight) totalWeight[c] += w;
+
+    std::vector<std::array<double, kMesh>> pull(limit);
+    std::vector<std::vector<std::array<double, kMesh>>> push(limit);
+    std::vector<double> loss(limit), errors(limit);
+    // One pass over every sample; with `update` the gradients are kept.
+    auto pass = [&](bool update) {
+        ParallelFor(static_cast<int>(active.size()), threads, [&](int i) {
+            const int c = active[i];
+            pull[c].fill(0.0);
+            push[c].assign(rivals[c].size(), std::array<double, kMesh>{});
+            loss[c] = 0.0;
+            errors[c] = 0.0;
+            const CategorySamples& s = samples[c];
+            double metric[kMesh];
+            for (size_t j = 0; j < s.Count(); ++j) {
+                const uint8_t* x = &s.mesh[j * kMesh];
+                const double w = s.weight[j];
+                const double own = Evaluate(q[c], x, invDelta);
+                int best = -1;
+                double bestG = 0.0;
+                for (size_t k = 0; k < rivals[c].size(); ++k) {
+                    const double g = Evaluate(q[rivals[c][k]], x, invDelta);
+                    if (best < 0 || g < bestG) {
+                        best = static_cast<int>(k);
+                        bestG = g;
+                    }
+                }
+                if (best < 0) continue;
+                const double m = own - bestG;
+                const double l = Sigmoid(o.slope * (m + o.margin));
+                loss[c] += w * l;
+                if (m > 0) errors[c] += w;
+                const double grad = w * o.slope * l * (1.0 - l);
+                if (!update || grad < kNegligibleLoss * w) continue;
+                Evaluate(q[c], x, invDelta, metric);
+                for (int k = 0; k < kMesh; ++k) pull[c][k] += grad * metric[k];
+                Evaluate(q[rivals[c][best]], x, invDelta, metric);
+                for (int k = 0; k < kMesh; ++k) push[c][best][k] += grad * metric[k];
+            }
+        });
+        double l = 0.0, e = 0.0, w = 0.0;
+        for (int c : active) {
+            l += loss[c];
+            e += errors[c];
+            w += totalWeight[c];
+        }
+        return std::pair<double, double>{l / w, e / w};
+    };
+
+    for (int epoch = 0; epoch < o.epochs; ++epoch) {
+        const auto [l, e] = pass(true);
+        if (epoch == 0) {
+            summary.lossBefore = l;
+            summary.errorsBefore = e;
+        }
+        for (int r : active) {
+            std::array<double, kMesh> g = pull[r];
+            for (const auto& [c, k] : pushedBy[r])
+                for (int i = 0; i < kMesh; ++i) g[i] -= push[c][k][i];
+            for (int i = 0; i < kMesh; ++i) {
+                const double moved = q[r].mean[i] + o.step * g[i] / totalWeight[r];
+                q[r].mean[i] = std::clamp(moved, std::max(0.0, start[r].mean[i] - o.maxShift),
+                                          std::min(255.0, start[r].mean[i] + o.maxShift));
+            }
+        }
+    }
+    const auto [l, e] = pass(false);
+    summary.lossAfter = l;
+    summary.errorsAfter = e;
+    double shift = 0.0;
+    for (int c : active) {
+        for (int k = 0; k < kMesh; ++k) shift += std::fabs(q[c].mean[k] - start[c].mean[k]);
+        stats[c].meshMean = q[c].mean;
+    }
+    summary.meanShift = shift / (static_cast<double>(active.size()) * kMesh);
+    return summary;
+}
+
+}  // namespace dictgen
