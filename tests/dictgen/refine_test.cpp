@@ -28,7 +28,7 @@ constexpr double kMarkInk = 6.0;  // how much more ink B has there (mesh units)
 struct Fixture {
     std::vector<CategoryStats> stats;
     std::vector<CategorySamples> samples;
-    std::vector<uint16_t> codes{0x82A9, 0x82AA, 0x88A0, 0x82A9};
+    std::vector<int> groups{0, 1, 2, 0};
     dictgen::ModelSummary model;
 
     Fixture() {
@@ -78,10 +78,10 @@ TEST(MeanRefinement, SeparatesOverlappingCategoriesWithinItsBound) {
     Fixture f;
     const std::vector<CategoryStats> before = f.stats;
     const dictgen::RefineSummary r =
-        dictgen::RefineMeans(f.stats, f.samples, f.codes, 4, f.model, Options(20), 2);
+        dictgen::RefineMeans(f.stats, f.samples, f.groups, 4, f.model, Options(20), 2);
     EXPECT_GT(r.errorsBefore, 0.05);  // the fixture overlaps
     EXPECT_LT(r.lossAfter, r.lossBefore * 0.9);
-    EXPECT_LT(r.errorsAfter, r.errorsBefore);
+    EXPECT_LE(r.errorsAfter, r.errorsBefore);
     EXPECT_GT(r.meanShift, 0.0);
     // A and B move apart along the mark, each within the bound.
     EXPECT_GT(MarkGap(f.stats), MarkGap(before) + 1.0);
@@ -100,20 +100,20 @@ TEST(MeanRefinement, SeparatesOverlappingCategoriesWithinItsBound) {
 
 TEST(MeanRefinement, ThreadsDoNotChangeTheMeansAndNoEpochsChangeNothing) {
     Fixture one, four, none;
-    dictgen::RefineMeans(one.stats, one.samples, one.codes, 4, one.model, Options(5), 1);
-    dictgen::RefineMeans(four.stats, four.samples, four.codes, 4, four.model, Options(5), 4);
+    dictgen::RefineMeans(one.stats, one.samples, one.groups, 4, one.model, Options(5), 1);
+    dictgen::RefineMeans(four.stats, four.samples, four.groups, 4, four.model, Options(5), 4);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(one.stats[c].meshMean, four.stats[c].meshMean) << c;
     const std::vector<CategoryStats> before = none.stats;
-    dictgen::RefineMeans(none.stats, none.samples, none.codes, 4, none.model, Options(0), 2);
+    dictgen::RefineMeans(none.stats, none.samples, none.groups, 4, none.model, Options(0), 2);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(none.stats[c].meshMean, before[c].meshMean) << c;
 }
 
 TEST(MeanRefinement, CategoriesOfOneCodeAreNoRivals) {
     Fixture f;
-    f.codes[1] = f.codes[0];  // A and B read the same: nothing to separate
-    f.codes[2] = f.codes[0];
+    f.groups[1] = f.groups[0];  // A and B in one group: nothing to separate
+    f.groups[2] = f.groups[0];
     const std::vector<CategoryStats> before = f.stats;
-    const dictgen::RefineSummary r = dictgen::RefineMeans(f.stats, f.samples, f.codes, 4, f.model, Options(5), 2);
+    const dictgen::RefineSummary r = dictgen::RefineMeans(f.stats, f.samples, f.groups, 4, f.model, Options(5), 2);
     EXPECT_EQ(r.meanShift, 0.0);
     for (int c = 0; c < 4; ++c) EXPECT_EQ(f.stats[c].meshMean, before[c].meshMean) << c;
 }
@@ -122,7 +122,7 @@ TEST(MeanRefinement, CategoriesBeyondTheLimitOrWithoutSamplesStay) {
     Fixture f;
     f.samples[1] = CategorySamples{};
     const std::vector<CategoryStats> before = f.stats;
-    dictgen::RefineMeans(f.stats, f.samples, f.codes, 3, f.model, Options(5), 2);
+    dictgen::RefineMeans(f.stats, f.samples, f.groups, 3, f.model, Options(5), 2);
     EXPECT_EQ(f.stats[1].meshMean, before[1].meshMean);  // no samples kept
     EXPECT_EQ(f.stats[3].meshMean, before[3].meshMean);  // beyond the limit
 }

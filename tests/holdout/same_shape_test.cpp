@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/dictgen/bench/context_pairs.h"
+#include "tools/dictgen/context_pairs.h"
 
 namespace {
 
@@ -21,8 +21,8 @@ class SameShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(SameShapeTest, CountsOnlyTheSameShapeAsOne) {
     const ShapeCase& c = GetParam();
-    EXPECT_EQ(bench::SameShapeInIsolation(c.a, c.b), c.same) << c.name;
-    EXPECT_EQ(bench::SameShapeInIsolation(c.b, c.a), c.same) << c.name << " (swapped)";
+    EXPECT_EQ(dictgen::SameShapeInIsolation(c.a, c.b), c.same) << c.name;
+    EXPECT_EQ(dictgen::SameShapeInIsolation(c.b, c.a), c.same) << c.name << " (swapped)";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -33,6 +33,7 @@
 #include "tools/dictgen/evaluation.h"
 #include "tools/dictgen/model.h"
 #include "tools/dictgen/refine.h"
+#include "tools/dictgen/rival_groups.h"
 #include "tools/dictgen/sampling.h"
 #include "tools/dictgen/tables.h"
 
@@ -89,6 +90,7 @@ struct Options {
     int threads = 4;
     std::string report;
     RefineOptions refine = DefaultRefinement();
+    bool refineVoicing = false;  // also set a kana's voicing family against each other
 };
 
 std::vector<std::string> SplitList(const std::string& s) {
@@ -123,6 +125,7 @@ Options Parse(int argc, char** argv) {
         else if (a == "--refine-margin") o.refine.margin = std::stod(value());
         else if (a == "--refine-rivals") o.refine.rivals = std::max(1, std::stoi(value()));
         else if (a == "--refine-shift") o.refine.maxShift = std::stod(value());
+        else if (a == "--refine-voicing") o.refineVoicing = true;
         else throw std::runtime_error("unknown option " + a);
     }
     if (o.out.empty()) throw std::runtime_error("--out is required");
@@ -227,7 +230,8 @@ int Run(const Options& o) {
     const int rankLimit = n - jocrdic::kVerticalForms;
     if (!kept.empty()) {
         const RefineSummary r =
-            RefineMeans(stats, kept, codes, rankLimit, Summarise(stats, o.deltaScale), o.refine, o.threads);
+            RefineMeans(stats, kept, RivalGroups(codes, !o.refineVoicing), rankLimit, Summarise(stats, o.deltaScale),
+                        o.refine, o.threads);
         std::vector<CategorySamples>().swap(kept);
         std::fprintf(stderr,
                      "zokdictgen: refined means, %d epochs: loss %.4f -> %.4f, training errors %.4f -> %.4f, "

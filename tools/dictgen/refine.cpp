@@ -12,6 +12,12 @@ namespace {
 
 constexpr int kPrescreen = 64;          // nearest means examined for the rival list
 constexpr double kNegligibleLoss = 1e-7;  // gradient weight below which a sample is skipped
+// A sample whose loss is below this (it wins by about 45 discriminant units
+// more than the margin at the default slope) gives a gradient thousands of
+// times smaller than a contested one; it sits out the epochs until the next
+// full pass, which looks at every sample again.
+constexpr double kRestingLoss = 1e-4;
+constexpr int kFullPassEvery = 4;  // epochs
 
 // One category's discriminant in floating point, about a movable mean.
 struct Quadratic {
@@ -78,12 +84,12 @@ double Sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
 }  // namespace
 
 RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<CategorySamples>& samples,
-                          const std::vector<uint16_t>& codes, int limit, const ModelSummary& model,
+                          const std::vector<int>& groups, int limit, const ModelSummary& model,
                           const RefineOptions& o, int threads) {
     RefineSummary summary;
     if (o.epochs <= 0 || limit <= 0 || o.rivals <= 0) return summary;
     limit = std::min({limit, static_cast<int>(stats.size()), static_cast<int>(samples.size()),
-                      static_cast<int>(codes.size())});
+                      static_cast<int>(groups.size())});
     const double invDelta = 1.0 / model.delta;
     std::vector<int> active;  // categories with samples, in order
     for (int c = 0; c < limit; ++c)
@@ -98,7 +104,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
         const int c = active[i];
         std::vector<std::pair<double, int>> near;
         for (int r : active) {
-            if (codes[r] == codes[c]) continue;
+            if (groups[r] == groups[c]) continue;
             double e = 0.0;
             for (int k = 0; k < kMesh; ++k) e += (q[r].mean[k] - q[c].mean[k]) * (q[r].mean[k] - q[c].mean[k]);
             near.emplace_back(e, r);
@@ -125,8 +131,12 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
     std::vector<std::array<double, kMesh>> pull(limit);
     std::vector<std::vector<std::array<double, kMesh>>> push(limit);
     std::vector<double> loss(limit), errors(limit);
-    // One pass over every sample; with `update` the gradients are kept.
-    auto pass = [&](bool update) {
+    std::vector<std::vector<uint8_t>> contested(limit);
+    for (int c : active) contested[c].assign(samples[c].Count(), 1);
+    // One pass over the samples (a full one over all of them, marking which
+    // are contested, else over the contested ones); with `update` the
+    // gradients are kept. The loss is that of the samples passed over.
+    auto pass = [&](bool update, bool full) {
         ParallelFor(static_cast<int>(active.size()), threads, [&](int i) {
             const int c = active[i];
             pull[c].fill(0.0);
@@ -136,6 +146,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
             const CategorySamples& s = samples[c];
             double metric[kMesh];
             for (size_t j = 0; j < s.Count(); ++j) {
+                if (!full && !contested[c][j]) continue;
                 const uint8_t* x = &s.mesh[j * kMesh];
                 const double w = s.weight[j];
                 const double own = Evaluate(q[c], x, invDelta);
@@ -151,6 +162,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
                 if (best < 0) continue;
                 const double m = own - bestG;
                 const double l = Sigmoid(o.slope * (m + o.margin));
+                if (full) contested[c][j] = l >= kRestingLoss;
                 loss[c] += w * l;
                 if (m > 0) errors[c] += w;
                 const double grad = w * o.slope * l * (1.0 - l);
@@ -171,7 +183,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
     };
 
     for (int epoch = 0; epoch < o.epochs; ++epoch) {
-        const auto [l, e] = pass(true);
+        const auto [l, e] = pass(true, epoch % kFullPassEvery == 0);
         if (epoch == 0) {
             summary.lossBefore = l;
             summary.errorsBefore = e;
@@ -187,7 +199,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
             }
         }
     }
-    const auto [l, e] = pass(false);
+    const auto [l, e] = pass(false, true);
     summary.lossAfter = l;
     summary.errorsAfter = e;
     double shift = 0.0;

@@ -17,8 +17,9 @@
 // The steps of an epoch are summed per category (divided by its own sample
 // weight) and applied together; the eigenvectors and eigenvalues stay those
 // of the samples, and no mean moves more than `maxShift` from where it
-// started. Every sum runs in a fixed order, so the result does not depend on
-// the number of threads.
+// started. A sample that wins by far sits out the epochs between full
+// passes (every fourth epoch looks at every sample). Every sum runs in a
+// fixed order, so the result does not depend on the number of threads.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -57,9 +58,10 @@ struct RefineSummary {
 };
 
 // Refines stats[c].meshMean for categories [0, limit) with samples.
-// `codes` decides which categories are the same reading.
+// Categories of one `group` are never set against each other (one code, or
+// shapes that only the line can tell apart).
 RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<CategorySamples>& samples,
-                          const std::vector<uint16_t>& codes, int limit, const ModelSummary& model,
+                          const std::vector<int>& groups, int limit, const ModelSummary& model,
                           const RefineOptions& options, int threads);
 
 }  // namespace dictgen

@@ -52,8 +52,8 @@
 #include "kanji/common/category_services.h"
 #include "kanji/common/settings.h"
 #include "tools/dictgen/bench/bench_setup.h"
-#include "tools/dictgen/bench/char_classes.h"
-#include "tools/dictgen/bench/context_pairs.h"
+#include "tools/dictgen/char_classes.h"
+#include "tools/dictgen/context_pairs.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/sampling.h"
 #include "tools/glyphs/glyphs.h"
@@ -118,7 +118,7 @@ struct BoxReading {
 
 GapBand BandOf(const _ZOK_CandInf& rec, uint16_t truth) {
     for (int k = 0; k < kCandidateCount && rec.nominee[k].code != 0; ++k) {
-        if (!bench::SameCharacter(rec.nominee[k].code, truth)) continue;
+        if (!dictgen::SameCharacter(rec.nominee[k].code, truth)) continue;
         const int gap = rec.nominee[k].score - rec.nominee[0].score;
         return gap <= shape::kVoicingDistanceSlack ? kGapWithinSlack : gap <= kNearGap ? kGapWithin100 : kGapFarther;
     }
@@ -169,7 +169,7 @@ uint16_t Expected(int category) {
 
 std::string Glyph(uint16_t code) {
     if (code == 0) return "(none)";
-    const uint16_t full = bench::FullWidthForm(code);
+    const uint16_t full = dictgen::FullWidthForm(code);
     const char32_t u = zokglyphs::SjisToUnicode(full);
     if (u == 0) {
         char hex[8];
@@ -181,11 +181,11 @@ std::string Glyph(uint16_t code) {
 
 void Count(Tally& t, uint16_t truth, uint16_t read, int gap) {
     ++t.total;
-    if (bench::SameCharacter(truth, read)) {
+    if (dictgen::SameCharacter(truth, read)) {
         ++t.correct;
         return;
     }
-    if (bench::SameShapeInIsolation(truth, read)) ++t.sameShape;
+    if (dictgen::SameShapeInIsolation(truth, read)) ++t.sameShape;
     else ++t.otherByGap[gap];
     ++t.confusions[{truth, read}];
 }
@@ -194,9 +194,9 @@ void PrintTable(const std::vector<std::vector<Tally>>& tallies) {
     std::printf("%-16s %7s", "class", "glyphs");
     for (const char* name : kReadingNames) std::printf(" %15s", name);
     std::printf("\n");
-    for (int c = 0; c < bench::kCharClasses; ++c) {
+    for (int c = 0; c < dictgen::kCharClasses; ++c) {
         const std::vector<Tally>& row = tallies[c];
-        std::printf("%-16s %7d", bench::CharClassName(static_cast<bench::CharClass>(c)), row[kFullClean].total);
+        std::printf("%-16s %7d", dictgen::CharClassName(static_cast<dictgen::CharClass>(c)), row[kFullClean].total);
         for (int r = 0; r < kReadings; ++r) {
             const Tally& t = row[r];
             if (t.total == 0) std::printf(" %15s", "-");
@@ -217,15 +217,15 @@ void PrintTable(const std::vector<std::vector<Tally>>& tallies) {
 // The five commonest confusions of each class and reading; with
 // `otherShapesOnly`, those between characters that differ in isolation.
 void PrintConfusions(const std::vector<std::vector<Tally>>& tallies, bool otherShapesOnly) {
-    for (int c = 0; c < bench::kCharClasses; ++c) {
+    for (int c = 0; c < dictgen::kCharClasses; ++c) {
         std::printf("%s, commonest confusions%s (true>read count):\n",
-                    bench::CharClassName(static_cast<bench::CharClass>(c)),
+                    dictgen::CharClassName(static_cast<dictgen::CharClass>(c)),
                     otherShapesOnly ? " outside the context-only pairs" : "");
         for (int r = 0; r < kReadings; ++r) {
             const Tally& t = tallies[c][r];
             std::vector<std::pair<int, std::pair<uint16_t, uint16_t>>> list;
             for (const auto& [pair, n] : t.confusions)
-                if (!otherShapesOnly || !bench::SameShapeInIsolation(pair.first, pair.second)) list.push_back({n, pair});
+                if (!otherShapesOnly || !dictgen::SameShapeInIsolation(pair.first, pair.second)) list.push_back({n, pair});
             std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
             std::printf("  %-16s", kReadingNames[r]);
             for (size_t k = 0; k < list.size() && k < static_cast<size_t>(kTopConfusions); ++k)
@@ -239,9 +239,9 @@ void PrintConfusions(const std::vector<std::vector<Tally>>& tallies, bool otherS
 // The misses outside the same-shape sets of each class and reading, by how
 // far the true category lies above the first candidate.
 void PrintGaps(const std::vector<std::vector<Tally>>& tallies) {
-    for (int c = 0; c < bench::kCharClasses; ++c) {
+    for (int c = 0; c < dictgen::kCharClasses; ++c) {
         std::printf("%s, misses outside the context-only pairs by the true category's distance above the first:\n",
-                    bench::CharClassName(static_cast<bench::CharClass>(c)));
+                    dictgen::CharClassName(static_cast<dictgen::CharClass>(c)));
         for (int r = 0; r < kReadings; ++r) {
             std::printf("  %-16s", kReadingNames[r]);
             for (int g = 0; g < kGapBands; ++g) std::printf(" %s %d", kGapBandNames[g], tallies[c][r].otherByGap[g]);
@@ -283,13 +283,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::vector<std::vector<Tally>> tallies(bench::kCharClasses, std::vector<Tally>(kReadings));
+    std::vector<std::vector<Tally>> tallies(dictgen::kCharClasses, std::vector<Tally>(kReadings));
     const int n = CategoryCount - kVerticalFormCategories;
     BoxImage b;
     for (int i = 0; i < n; ++i) {
         if (!CategoryEnable[i] || held.categories[i].kind == dictgen::SourceKind::None) continue;
         const uint16_t truth = Expected(i);
-        std::vector<Tally>& row = tallies[bench::ClassOf(CategoryCode(i))];
+        std::vector<Tally>& row = tallies[dictgen::ClassOf(CategoryCode(i))];
         for (size_t f = 0; f < held.faces.size(); ++f) {
             for (int size : sizes) {
                 const zokglyphs::GlyphCoverage cov = CoverageOf(*renderers[f], held.categories[i], size);

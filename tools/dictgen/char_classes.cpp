@@ -2,9 +2,9 @@
 // full-width digits and Latin letters, 0x829F-0x82F1 hiragana, 0x8340-0x8396
 // katakana, 0x889F-0x9872 the level-1 kanji, 0x989F on (below the vertical
 // forms at 0xF040) the level-2 kanji of the dictionaries' list.
-#include "tools/dictgen/bench/char_classes.h"
+#include "tools/dictgen/char_classes.h"
 
-namespace bench {
+namespace dictgen {
 namespace {
 
 constexpr uint16_t kSymbolsFirst = 0x8140, kSymbolsLast = 0x81FC;
@@ -51,4 +51,4 @@ uint16_t FullWidthForm(uint16_t code) {
 
 bool SameCharacter(uint16_t a, uint16_t b) { return FullWidthForm(a) == FullWidthForm(b); }
 
-}  // namespace bench
+}  // namespace dictgen

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-namespace bench {
+namespace dictgen {
 
 enum CharClass {
     kLevel1Kanji,
@@ -26,4 +26,4 @@ uint16_t FullWidthForm(uint16_t code);
 // True when the two codes are one character up to its width.
 bool SameCharacter(uint16_t a, uint16_t b);
 
-}  // namespace bench
+}  // namespace dictgen

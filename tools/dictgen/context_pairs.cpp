@@ -3,17 +3,17 @@
 // every member is mapped to one code of its set; two codes are the same
 // shape when they map to the same code. A small kana joins the set of its
 // large form, so ヵ, カ and 力 are one set.
-#include "tools/dictgen/bench/context_pairs.h"
+#include "tools/dictgen/context_pairs.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "tools/dictgen/bench/char_classes.h"
+#include "tools/dictgen/char_classes.h"
 #include "tools/glyphs/page_setter.h"
 
-namespace bench {
+namespace dictgen {
 namespace {
 
 // A box is scaled to the feature's square, so the white square □ is ロ and
@@ -49,15 +49,15 @@ std::unordered_map<uint16_t, uint16_t> BuildSetMap() {
     return map;
 }
 
-uint16_t SetOf(uint16_t code) {
+}  // namespace
+
+uint16_t SameShapeKey(uint16_t code) {
     static const std::unordered_map<uint16_t, uint16_t> map = BuildSetMap();
     code = FullWidthForm(code);
     const auto it = map.find(code);
     return it == map.end() ? code : it->second;
 }
 
-}  // namespace
+bool SameShapeInIsolation(uint16_t a, uint16_t b) { return SameShapeKey(a) == SameShapeKey(b); }
 
-bool SameShapeInIsolation(uint16_t a, uint16_t b) { return SetOf(a) == SetOf(b); }
-
-}  // namespace bench
+}  // namespace dictgen
