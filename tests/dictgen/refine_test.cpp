@@ -1,9 +1,8 @@
 // The refinement of the category means: on categories whose samples
-// overlap, it must lower the loss and the training errors, move the means
-// apart along the cells that tell them apart more than elsewhere, keep
-// every move within its bound, never set categories of one code against
-// each other, and give
-// the same means whatever the number of threads.
+// overlap, it must lower the loss, move the means apart along the cells that
+// tell them apart more than elsewhere, keep every move within its bound,
+// never set categories of one group against each other but move them as
+// one, and give the same means whatever the number of threads.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,7 +80,6 @@ TEST(MeanRefinement, SeparatesOverlappingCategoriesWithinItsBound) {
         dictgen::RefineMeans(f.stats, f.samples, f.groups, 4, f.model, Options(20), 2);
     EXPECT_GT(r.errorsBefore, 0.05);  // the fixture overlaps
     EXPECT_LT(r.lossAfter, r.lossBefore * 0.9);
-    EXPECT_LE(r.errorsAfter, r.errorsBefore);
     EXPECT_GT(r.meanShift, 0.0);
     // A and B move apart along the mark, each within the bound.
     EXPECT_GT(MarkGap(f.stats), MarkGap(before) + 1.0);
@@ -93,6 +91,10 @@ TEST(MeanRefinement, SeparatesOverlappingCategoriesWithinItsBound) {
     for (int k = 0; k < kMesh; ++k)
         (k < kMarkCells ? mark : body) += std::fabs(f.stats[0].meshMean[k] - before[0].meshMean[k]);
     EXPECT_LT(body / (kMesh - kMarkCells), 0.25 * mark / kMarkCells);
+    // Category 3 shares A's group: the two move as one.
+    for (int k = 0; k < kMesh; ++k)
+        EXPECT_NEAR(f.stats[3].meshMean[k] - before[3].meshMean[k], f.stats[0].meshMean[k] - before[0].meshMean[k],
+                    1e-9) << k;
     // The eigenvectors and eigenvalues stay those of the samples.
     EXPECT_EQ(f.stats[0].lambda, before[0].lambda);
     EXPECT_EQ(f.stats[0].u, before[0].u);

@@ -71,10 +71,14 @@ const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
 const std::vector<std::string> kBucketPackages = {"fonts-ipafont-gothic", "fonts-ipafont-mincho",
                                                   "fonts-ipaexfont-gothic", "fonts-ipaexfont-mincho", "fonts-noto-cjk"};
 
-// The refinement of the means the shipped dictionaries are made with.
+// The refinement of the means the shipped dictionaries are made with:
+// 20 epochs at a step of 40 (measured on the five held-out designs; a step
+// of 100 overshoots and raises the training errors, 30 epochs gain little
+// more than 20).
 RefineOptions DefaultRefinement() {
     RefineOptions r;
-    r.epochs = 0;
+    r.epochs = 20;
+    r.step = 40.0;
     return r;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numeric>
 #include <thread>
+#include <unordered_map>
 
 namespace dictgen {
 namespace {
@@ -188,12 +189,24 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
             summary.lossBefore = l;
             summary.errorsBefore = e;
         }
+        // A group moves as one: its members' gradients are summed and each
+        // member takes the group's mean step, so the members keep their
+        // places relative to each other (which of ロ and 口 lies nearer a
+        // box stays as the samples put it).
+        std::unordered_map<int, std::array<double, kMesh>> groupGradient;
+        std::unordered_map<int, double> groupWeight;
         for (int r : active) {
-            std::array<double, kMesh> g = pull[r];
+            std::array<double, kMesh>& g = groupGradient.try_emplace(groups[r]).first->second;
+            for (int i = 0; i < kMesh; ++i) g[i] += pull[r][i];
             for (const auto& [c, k] : pushedBy[r])
                 for (int i = 0; i < kMesh; ++i) g[i] -= push[c][k][i];
+            groupWeight[groups[r]] += totalWeight[r];
+        }
+        for (int r : active) {
+            const std::array<double, kMesh>& g = groupGradient[groups[r]];
+            const double weight = groupWeight[groups[r]];
             for (int i = 0; i < kMesh; ++i) {
-                const double moved = q[r].mean[i] + o.step * g[i] / totalWeight[r];
+                const double moved = q[r].mean[i] + o.step * g[i] / weight;
                 q[r].mean[i] = std::clamp(moved, std::max(0.0, start[r].mean[i] - o.maxShift),
                                           std::min(255.0, start[r].mean[i] + o.maxShift));
             }

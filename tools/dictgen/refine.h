@@ -9,13 +9,14 @@
 // design the dictionaries have not seen still falls on the right side.
 //
 // Method: each category c takes as rivals the categories whose discriminant
-// at c's mean is smallest (codes of c excluded). For a sample x of c and
+// at c's mean is smallest (c's own group excluded). For a sample x of c and
 // its best rival r, with m = g_c(x) - g_r(x) and the loss
 // l = sigmoid(slope (m + margin)), the gradient step pulls μ_c towards x and
 // pushes μ_r away from it, both in the metric of the discriminant:
 //   Δμ = ± step · l' · (d - Σ (1 - δ/λ'_n)(u_n·d) u_n),  d = x - μ.
-// The steps of an epoch are summed per category (divided by its own sample
-// weight) and applied together; the eigenvectors and eigenvalues stay those
+// The steps of an epoch are summed per group of categories that are never
+// rivals (divided by the group's sample weight) and applied together, the
+// same step to every member; the eigenvectors and eigenvalues stay those
 // of the samples, and no mean moves more than `maxShift` from where it
 // started. A sample that wins by far sits out the epochs between full
 // passes (every fourth epoch looks at every sample). Every sum runs in a
@@ -45,7 +46,7 @@ struct RefineOptions {
     int rivals = 16;         // rivals per category
     double margin = 8.0;     // discriminant units a sample should win by
     double slope = 0.25;     // of the sigmoid, per discriminant unit
-    double step = 4.0;       // mesh units per unit of the mean gradient
+    double step = 40.0;      // mesh units per unit of the mean gradient
     double maxShift = 12.0;  // mesh units a mean may move, per cell
 };
 
