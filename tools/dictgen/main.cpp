@@ -44,14 +44,16 @@ using namespace dictgen;
 // Calibrated on a held-out design with --fit: with the eight design
 // families, the scanned-looking and the warped draws, the IPA Mincho design
 // held out (IPA/IPAex Mincho and IPAmj Mincho, which carries the same glyph
-// designs) gave alpha 5.11 / beta 317 (4.23 / 323 before the warped draws,
-// which raise δ from 295 to 351); holding out IPA/IPAex Mincho alone
+// designs) gave alpha 5.08 / beta 305 with the refined means (5.11 / 317
+// before the refinement, which moves the means off their samples' centres
+// and so lengthens the true distances a little; 4.23 / 323 before the
+// warped draws, which raise δ from 295 to 351); holding out IPA/IPAex Mincho alone
 // leaves its IPAmj twin in training and gives 5.21 / 331. The four original
 // packages alone gave 3.37 / 317 (Noto Serif held out 3.27 / 341): the
 // wider training spread raises δ (232 to 297-308) and narrows the
 // discriminant's spread, so the same median of 620 needs a larger alpha.
-constexpr double kDefaultAlpha = 5.11;
-constexpr double kDefaultBeta = 317.0;
+constexpr double kDefaultAlpha = 5.08;
+constexpr double kDefaultBeta = 305.0;
 constexpr double kDefaultDeltaScale = 1.0;
 constexpr double kTargetMedian = 620.0;
 constexpr double kTargetP90 = 840.0;
