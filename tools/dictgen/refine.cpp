@@ -2,11 +2,10 @@
 #include "tools/dictgen/refine.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <numeric>
-#include <thread>
 #include <unordered_map>
+
+#include "tools/dictgen/parallel.h"
 
 namespace dictgen {
 namespace {
@@ -69,17 +68,6 @@ double Evaluate(const Quadratic& q, const uint8_t* x, double invDelta, double* m
     return (D - S) * invDelta + q.logTerm;
 }
 
-template <typename Fn>
-void ParallelFor(int n, int threads, Fn fn) {
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back([&] {
-            for (int i = next++; i < n; i = next++) fn(i);
-        });
-    for (auto& th : pool) th.join();
-}
-
 double Sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
 
 }  // namespace
@@ -101,7 +89,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
 
     // Rivals: the nearest means, ranked by their discriminant at c's mean.
     std::vector<std::vector<int>> rivals(limit);
-    ParallelFor(static_cast<int>(active.size()), threads, [&](int i) {
+    ParallelIndex(static_cast<int>(active.size()), threads, [&](int i) {
         const int c = active[i];
         std::vector<std::pair<double, int>> near;
         for (int r : active) {
@@ -138,7 +126,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
     // are contested, else over the contested ones); with `update` the
     // gradients are kept. The loss is that of the samples passed over.
     auto pass = [&](bool update, bool full) {
-        ParallelFor(static_cast<int>(active.size()), threads, [&](int i) {
+        ParallelIndex(static_cast<int>(active.size()), threads, [&](int i) {
             const int c = active[i];
             pull[c].fill(0.0);
             push[c].assign(rivals[c].size(), std::array<double, kMesh>{});

@@ -28,7 +28,6 @@
 #include "tools/dictgen/tables.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -36,12 +35,12 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include "kanji/char/classifier/distances.h"
 #include "kanji/char/classifier/full_mode_exclusions.h"
 #include "kanji/char/classifier/size_buckets.h"
 #include "kanji/char/entry/centre_offset.h"
+#include "tools/dictgen/parallel.h"
 #include "tools/glyphs/raster_ops.h"
 
 namespace dictgen {
@@ -129,18 +128,6 @@ bool InRange(uint16_t code, uint16_t first, uint16_t last) { return code >= firs
 bool DigitOrLatin(uint16_t code) { return InRange(code, 0x824F, 0x8258) || InRange(code, 0x8260, 0x829A); }
 bool SymbolRow(uint16_t code) { return InRange(code, 0x8141, 0x81F7); }
 
-// Runs fn(i) for i in [0, n) on `threads` threads (results by index).
-template <typename Fn>
-void Parallel(int n, int threads, Fn fn) {
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 0; t < std::max(1, threads); ++t)
-        pool.emplace_back([&] {
-            for (int i = next++; i < n; i = next++) fn(i);
-        });
-    for (auto& th : pool) th.join();
-}
-
 double SquaredDistance(const std::array<float, kPeri>& c, const PeriSample& p) {
     double s = 0.0;
     for (int k = 0; k < kPeri; ++k) {
@@ -183,7 +170,7 @@ std::vector<std::array<float, kPeri>> KMeans(const std::vector<PeriSample>& poin
     std::vector<int> owner(points.size(), 0);
     std::vector<double> ownDistance(points.size(), 0.0);
     for (int it = 0; it < kKmeansIterations; ++it) {
-        Parallel(static_cast<int>(points.size()), threads, [&](int i) {
+        ParallelIndex(static_cast<int>(points.size()), threads, [&](int i) {
             double best = 1e300;
             int bestC = 0;
             for (int c = 0; c < k; ++c) {
@@ -247,7 +234,7 @@ void BuildClusters(const TableInputs& in, int rankLimit, int threads, GeneratedT
             t.clusterRefs[static_cast<size_t>(c) * kPeri + j] = static_cast<uint16_t>(std::lround(centres[c][j]));
 
     std::vector<std::vector<int>> joined(rankLimit);
-    Parallel(rankLimit, threads, [&](int i) {
+    ParallelIndex(rankLimit, threads, [&](int i) {
         std::vector<int> count(jocrtab::kClusters, 0);
         for (const PeriSample& p : in.peri[i]) ++count[NearestCluster(t.clusterRefs, p.data())];
         const int top = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
@@ -395,7 +382,7 @@ GeneratedTables BuildTables(const std::vector<CategorySource>& categories, const
     for (int i = 0; i < rankLimit; ++i)
         for (const Features& f : validation[i]) work.emplace_back(i, &f);
     std::vector<std::vector<int>> confused(work.size());
-    Parallel(static_cast<int>(work.size()), threads,
+    ParallelIndex(static_cast<int>(work.size()), threads,
              [&](int k) { confused[k] = Confusions(rec, rankLimit, work[k].first, work[k].second->mesh); });
     std::set<std::pair<uint16_t, uint16_t>> pairs;
     std::map<int, int> kanjiTies;  // kanji category -> confusions with the common ranges
