@@ -68,6 +68,34 @@ double Evaluate(const Quadratic& q, const uint8_t* x, double invDelta, double* m
     return (D - S) * invDelta + q.logTerm;
 }
 
+// Each active category's rivals: of the nearest means outside its group,
+// the `count` whose discriminant at the category's (rounded) mean is
+// smallest, nearest first.
+std::vector<std::vector<int>> ChooseRivals(const std::vector<Quadratic>& q, const std::vector<int>& active,
+                                           const std::vector<int>& groups, int count, double invDelta,
+                                           int threads) {
+    std::vector<std::vector<int>> rivals(q.size());
+    ParallelIndex(static_cast<int>(active.size()), threads, [&](int i) {
+        const int c = active[i];
+        std::vector<std::pair<double, int>> near;
+        for (int r : active) {
+            if (groups[r] == groups[c]) continue;
+            double e = 0.0;
+            for (int k = 0; k < kMesh; ++k) e += (q[r].mean[k] - q[c].mean[k]) * (q[r].mean[k] - q[c].mean[k]);
+            near.emplace_back(e, r);
+        }
+        const size_t pre = std::min<size_t>(kPrescreen, near.size());
+        std::partial_sort(near.begin(), near.begin() + pre, near.end());
+        near.resize(pre);
+        uint8_t centre[kMesh];
+        for (int k = 0; k < kMesh; ++k) centre[k] = static_cast<uint8_t>(std::clamp(std::lround(q[c].mean[k]), 0L, 255L));
+        for (auto& [score, r] : near) score = Evaluate(q[r], centre, invDelta);
+        std::sort(near.begin(), near.end());
+        for (size_t k = 0; k < near.size() && static_cast<int>(k) < count; ++k) rivals[c].push_back(near[k].second);
+    });
+    return rivals;
+}
+
 double Sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
 
 }  // namespace
@@ -87,26 +115,7 @@ RefineSummary RefineMeans(std::vector<CategoryStats>& stats, const std::vector<C
     for (int c : active) q[c] = QuadraticOf(stats[c], model);
     const std::vector<Quadratic> start = q;
 
-    // Rivals: the nearest means, ranked by their discriminant at c's mean.
-    std::vector<std::vector<int>> rivals(limit);
-    ParallelIndex(static_cast<int>(active.size()), threads, [&](int i) {
-        const int c = active[i];
-        std::vector<std::pair<double, int>> near;
-        for (int r : active) {
-            if (groups[r] == groups[c]) continue;
-            double e = 0.0;
-            for (int k = 0; k < kMesh; ++k) e += (q[r].mean[k] - q[c].mean[k]) * (q[r].mean[k] - q[c].mean[k]);
-            near.emplace_back(e, r);
-        }
-        const size_t pre = std::min<size_t>(kPrescreen, near.size());
-        std::partial_sort(near.begin(), near.begin() + pre, near.end());
-        near.resize(pre);
-        uint8_t centre[kMesh];
-        for (int k = 0; k < kMesh; ++k) centre[k] = static_cast<uint8_t>(std::clamp(std::lround(q[c].mean[k]), 0L, 255L));
-        for (auto& [score, r] : near) score = Evaluate(q[r], centre, invDelta);
-        std::sort(near.begin(), near.end());
-        for (size_t k = 0; k < near.size() && static_cast<int>(k) < o.rivals; ++k) rivals[c].push_back(near[k].second);
-    });
+    const std::vector<std::vector<int>> rivals = ChooseRivals(q, active, groups, o.rivals, invDelta, threads);
     // Who names r as a rival, in category order: the pushes on r are summed
     // in that order.
     std::vector<std::vector<std::pair<int, int>>> pushedBy(limit);
