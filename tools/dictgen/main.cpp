@@ -4,11 +4,15 @@
 //   zokdictgen --out DIR [--level2 FILE] [--exclude-design D[,D]]
 //              [--validate-design D[,D]] [--alpha A --beta B | --fit]
 //              [--refine-epochs N] [--refine-step S] [--refine-margin M]
+//              [--refine-rivals R] [--refine-shift S] [--refine-voicing]
 //              [--threads N] [--report FILE]
 //
 // Every category is drawn from the training faces at several sizes, stroke
 // weights, mild and scanned-looking degradations and design-like warps; its
-// statistics become the dictionary records (model.cpp). --exclude-design
+// statistics become the dictionary records (model.cpp), after its mean has
+// been refined against its neighbours on the same samples (refine.h; the
+// --refine options change the refinement, --refine-epochs 0 leaves it out,
+// --refine-voicing also sets a kana's voicing family apart). --exclude-design
 // leaves designs out of training (for accuracy measurements on held-out
 // designs); --validate-design renders the report's (and --fit's) samples
 // from those designs instead of the training ones. --fit chooses alpha and
@@ -32,6 +36,7 @@
 #include "tools/dictgen/dict_writer.h"
 #include "tools/dictgen/evaluation.h"
 #include "tools/dictgen/model.h"
+#include "tools/dictgen/parallel.h"
 #include "tools/dictgen/refine.h"
 #include "tools/dictgen/rival_groups.h"
 #include "tools/dictgen/sampling.h"
@@ -47,8 +52,9 @@ using namespace dictgen;
 // designs) gave alpha 5.08 / beta 305 with the refined means (5.11 / 317
 // before the refinement, which moves the means off their samples' centres
 // and so lengthens the true distances a little; 4.23 / 323 before the
-// warped draws, which raise δ from 295 to 351); holding out IPA/IPAex Mincho alone
-// leaves its IPAmj twin in training and gives 5.21 / 331. The four original
+// warped draws, which raise δ from 295 to 351); holding out IPA/IPAex
+// Mincho alone leaves its IPAmj twin in training and gives 5.21 / 331 (before
+// the refinement). The four original
 // packages alone gave 3.37 / 317 (Noto Serif held out 3.27 / 341): the
 // wider training spread raises δ (232 to 297-308) and narrows the
 // discriminant's spread, so the same median of 620 needs a larger alpha.
@@ -74,13 +80,12 @@ const std::vector<std::string> kBucketPackages = {"fonts-ipafont-gothic", "fonts
                                                   "fonts-ipaexfont-gothic", "fonts-ipaexfont-mincho", "fonts-noto-cjk"};
 
 // The refinement of the means the shipped dictionaries are made with:
-// 20 epochs at a step of 40 (measured on the five held-out designs; a step
-// of 100 overshoots and raises the training errors, 30 epochs gain little
-// more than 20).
+// 20 epochs at the default step of 40 (measured on the five held-out
+// designs; a step of 100 overshoots and raises the training errors, 30
+// epochs gain little more than 20).
 RefineOptions DefaultRefinement() {
     RefineOptions r;
     r.epochs = 20;
-    r.step = 40.0;
     return r;
 }
 
@@ -337,15 +342,8 @@ int Run(const Options& o) {
         for (int i = 0; i < n; ++i)
             for (const Features& f : samples[i]) work.emplace_back(i, &f);
         results.resize(work.size());
-        std::atomic<int> next{0};
-        std::vector<std::thread> pool;
-        for (int t = 0; t < o.threads; ++t) {
-            pool.emplace_back([&] {
-                for (int k = next++; k < static_cast<int>(work.size()); k = next++)
-                    results[k] = Evaluate(entries, rankLimit, work[k].first, work[k].second->mesh);
-            });
-        }
-        for (auto& th : pool) th.join();
+        ParallelIndex(static_cast<int>(work.size()), o.threads,
+                      [&](int k) { results[k] = Evaluate(entries, rankLimit, work[k].first, work[k].second->mesh); });
         std::ostringstream text;
         text << "zokdictgen report\n";
         text << "categories " << n << ", training faces " << trainFaces.size() << ", alpha " << cal.alpha

@@ -88,7 +88,8 @@ std::vector<std::vector<int>> ChooseRivals(const std::vector<Quadratic>& q, cons
         std::partial_sort(near.begin(), near.begin() + pre, near.end());
         near.resize(pre);
         uint8_t centre[kMesh];
-        for (int k = 0; k < kMesh; ++k) centre[k] = static_cast<uint8_t>(std::clamp(std::lround(q[c].mean[k]), 0L, 255L));
+        for (int k = 0; k < kMesh; ++k)
+            centre[k] = static_cast<uint8_t>(std::clamp(std::lround(q[c].mean[k]), 0L, 255L));
         for (auto& [score, r] : near) score = Evaluate(q[r], centre, invDelta);
         std::sort(near.begin(), near.end());
         for (size_t k = 0; k < near.size() && static_cast<int>(k) < count; ++k) rivals[c].push_back(near[k].second);

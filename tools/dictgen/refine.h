@@ -23,7 +23,6 @@
 // fixed order, so the result does not depend on the number of threads.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "tools/dictgen/model.h"
