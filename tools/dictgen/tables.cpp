@@ -383,7 +383,7 @@ GeneratedTables BuildTables(const std::vector<CategorySource>& categories, const
         for (const Features& f : validation[i]) work.emplace_back(i, &f);
     std::vector<std::vector<int>> confused(work.size());
     ParallelIndex(static_cast<int>(work.size()), threads,
-             [&](int k) { confused[k] = Confusions(rec, rankLimit, work[k].first, work[k].second->mesh); });
+                  [&](int k) { confused[k] = Confusions(rec, rankLimit, work[k].first, work[k].second->mesh); });
     std::set<std::pair<uint16_t, uint16_t>> pairs;
     std::map<int, int> kanjiTies;  // kanji category -> confusions with the common ranges
     auto inCommonRanges = [](int i) {
