@@ -1,12 +1,12 @@
 // Field-by-field file reading; the byte order is the support library's
-// (platform/basis/byte_order.h). Every read reports whether it got all of
+// (platform/basis/files/byte_order.h). Every read reports whether it got all of
 // its bytes.
 #include "post/byte_reader.h"
 
 #include <sys/stat.h>
 
-#include "platform/basis/byte_order.h"
-#include "platform/basis/text_convert.h"
+#include "platform/basis/files/byte_order.h"
+#include "platform/basis/text/text_convert.h"
 
 namespace post {
 

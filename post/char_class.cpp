@@ -2,7 +2,7 @@
 // character that take part in the lattice, and the per-call work areas.
 #include "post/lang_state.h"
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace post {
 

@@ -1,9 +1,9 @@
 // Entry layer of the language processor: start and stop (main dictionary and
 // user word dictionary), the limit flag, and ZOKLangProcessor, which
 // allocates the call's work areas, runs the segment loop and frees them.
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/memory.h"
 #include "post/lang_state.h"
 #include "post/path_format.h"
 #include "post/post_api.h"

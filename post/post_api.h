@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "post/user_rec.h"
 #include "platform/export.h"
 

@@ -6,8 +6,8 @@
 // FreePostDict.
 #include "post/post_dict.h"
 
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 #include "post/byte_reader.h"
 #include "post/post_status.h"
 

@@ -4,9 +4,9 @@
 // every dictionary and clears both masks.
 #include "post/term_dict.h"
 
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/memory.h"
 #include "post/byte_reader.h"
 #include "post/path_format.h"
 #include "post/post_api.h"

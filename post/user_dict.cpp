@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/byte_order.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/safe_replace.h"
+#include "platform/basis/files/byte_order.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/files/safe_replace.h"
 #include "post/byte_reader.h"
 #include "post/post_api.h"
 #include "post/post_status.h"

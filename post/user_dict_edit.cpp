@@ -6,8 +6,8 @@
 #include <ctime>
 #include <cstring>
 
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 #include "post/post_api.h"
 #include "post/post_dict.h"
 #include "post/post_status.h"

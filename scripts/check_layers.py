@@ -8,6 +8,11 @@ files outside every listed folder (tools, tests) sit above all layers and
 are not checked, but no layered file may include them. Only quoted includes
 with a path from the project root are considered.
 
+The list must also be the true map of the product tree: every listed folder
+exists and holds source files of its own, and every folder under the listed
+roots that holds source files is listed by name (a folder covered only by a
+listed parent is missing from the map).
+
 Usage: check_layers.py [project root]
 """
 import os
@@ -50,6 +55,27 @@ def layer_of(path, ranks):
     return best or ("(top)", TOP_RANK)
 
 
+def holds_sources(path):
+    return any(name.endswith(SOURCE_SUFFIXES) and os.path.isfile(os.path.join(path, name)) for name in os.listdir(path))
+
+
+def map_errors(root, ranks, listed_roots):
+    """Listed folders that are missing or empty, and source folders not listed."""
+    errors = []
+    for folder in sorted(ranks):
+        path = os.path.join(root, folder)
+        if not os.path.isdir(path):
+            errors.append(f"listed folder {folder} does not exist")
+        elif not holds_sources(path):
+            errors.append(f"listed folder {folder} holds no source files of its own")
+    for top in listed_roots:
+        for dirpath, _, _ in os.walk(os.path.join(root, top)):
+            folder = os.path.relpath(dirpath, root)
+            if folder not in ranks and holds_sources(dirpath):
+                errors.append(f"folder {folder} holds source files but is not listed")
+    return errors
+
+
 def main():
     root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
     ranks = read_layers(root)
@@ -74,6 +100,12 @@ def main():
                         failures.append(f"{path} ({own_folder}) includes {header} ({folder})")
     for failure in failures:
         print("upward include: " + failure)
+    errors = map_errors(root, ranks, listed_roots)
+    for error in errors:
+        print("map: " + error)
+    if errors:
+        print(f"check_layers: ARCHITECTURE.md does not list the product folders as they are ({len(errors)} error(s))")
+        return 1
     if failures:
         print(f"check_layers: {len(failures)} include(s) point up the layers of ARCHITECTURE.md")
         return 1

@@ -11,10 +11,10 @@
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/features/page_facts.h"
-#include "kanji/charseg/area_steps.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/common/engine_setup_api.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/charseg/driver/area_steps.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSource = "charseg/zokinitj";

@@ -1,6 +1,6 @@
 // Engine start-up and shut-down entries.
 #pragma once
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 // 0, the recognition data's code (1 memory, 512 missing or short dictionary),

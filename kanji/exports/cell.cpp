@@ -2,8 +2,8 @@
 // each passes its arguments to the engine's own export and returns what it
 // returns ('@' of the decorated names spelt '$'). A 16-bit argument is
 // widened with its sign.
-#include "kanji/table/cell_label.h"
-#include "kanji/table/cell_recog.h"
+#include "kanji/table/cells/cell_label.h"
+#include "kanji/table/cells/cell_recog.h"
 
 namespace cell_wrappers {
 

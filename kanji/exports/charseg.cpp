@@ -1,8 +1,8 @@
 // Plain exported wrappers of the component labelling and of area
 // recognition: each forwards its arguments and returns the result. The
 // exported names carry the byte size of the arguments ('@' spelt '$').
-#include "kanji/charseg/area_recog.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/imagelib/image/label.h"
 
 namespace charseg_wrappers {
 

@@ -1,7 +1,7 @@
 // Exported forwarding wrappers of the Shift-JIS/ASCII conversion. The
 // targets cannot raise, but the catch-all keeps the rule that no exception
 // leaves the library.
-#include "kanji/common/sjis_ascii.h"
+#include "kanji/common/codes/sjis_ascii.h"
 
 ZOK_API char ZOKE_SjisToAscWrapper(uint16_t code) {
     try {

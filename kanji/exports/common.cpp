@@ -1,9 +1,9 @@
 // Plain exported wrappers of the foundation: each forwards to one operation
 // of the engine or of basis with the same arguments and result.
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_setup_api.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/part_image.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/images/part_image.h"
 
 namespace {
 constexpr int kPlainPartImageMode = 4;

@@ -3,6 +3,6 @@
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
-#include "kanji/common/kanji_entries.h"
+#include "kanji/common/setup/kanji_entries.h"
 
 ZOK_KANJI_ENTRIES(ZOK_KANJI_DECLARE)

@@ -2,10 +2,10 @@
 // arguments unchanged to the operation and returns its result. The exported
 // names carry the byte size of the arguments ('@' spelt '$').
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/imagelib/image_records.h"
-#include "kanji/imagelib/morphology.h"
-#include "kanji/imagelib/noise.h"
-#include "kanji/imagelib/reverse.h"
+#include "kanji/imagelib/image/image_records.h"
+#include "kanji/imagelib/image/morphology.h"
+#include "kanji/imagelib/image/noise.h"
+#include "kanji/imagelib/image/reverse.h"
 
 namespace imagelib_wrappers {
 

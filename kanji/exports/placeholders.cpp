@@ -6,7 +6,7 @@
 // lists them, null-ended; the export test prints the list and checks that no
 // placeholder sits in an area's export list. Every engine function of the
 // shared list is built now, so the list is empty.
-#include "kanji/common/kanji_entries.h"
+#include "kanji/common/setup/kanji_entries.h"
 #include "platform/export.h"
 
 // The declarations from the shared list: a placeholder of another type does

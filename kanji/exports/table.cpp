@@ -1,10 +1,10 @@
 // Decorated forwarding wrappers of table recognition and its record pool:
 // each passes its arguments to the engine's own export and returns what it
 // returns ('@' of the decorated names spelt '$').
-#include "kanji/table/line_edit.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/table/editing/line_edit.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_recog.h"
 
 namespace table_wrappers {
 

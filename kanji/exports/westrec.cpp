@@ -1,6 +1,6 @@
 // Decorated exported wrappers of the Latin-script recognizer binding and the
 // cancel callback; each passes its arguments on unchanged.
-#include "kanji/common/westrec_binding.h"
+#include "kanji/common/setup/westrec_binding.h"
 
 ZOK_API void ZOKInitENGProcWrapper(void* module) ZOK_DECORATED("_ZOKInitENGProc$4");
 ZOK_API void ZOKTerminateENGProcWrapper() ZOK_DECORATED("_ZOKTerminateENGProc$0");

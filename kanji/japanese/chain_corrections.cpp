@@ -6,8 +6,8 @@
 // nine tenths of its first distance.
 #include <cstdint>
 
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/japanese/chain_recheck.h"
 
 namespace {

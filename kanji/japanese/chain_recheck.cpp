@@ -11,10 +11,10 @@
 #include <algorithm>
 
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/kana_roman_table.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/codes/kana_roman_table.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace {
 

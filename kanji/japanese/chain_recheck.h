@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int kRecheckSettledDistance = 795;  // a settled kanji from this distance is read again
 constexpr int kRecheckMinDistance = 730;      // nothing better than this is read again

@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 constexpr uint16_t kWidthHalf = 0x2000;
 constexpr uint16_t kWidthFull = 0x4000;

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/common/category_services.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/code_page.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/codes/code_page.h"
 #include "kanji/japanese/correction_rules.h"
 #include "kanji/japanese/jp_codes.h"
 

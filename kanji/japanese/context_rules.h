@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 // Makes the code the first candidate (moved up with its distance and extra
 // when present, else written over a copy of the former first one) and sets

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <vector>
 
-#include "kanji/common/category_services.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/code_page.h"
-#include "kanji/common/kana_roman_table.h"
-#include "kanji/common/sjis_ascii.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/codes/code_page.h"
+#include "kanji/common/codes/kana_roman_table.h"
+#include "kanji/common/codes/sjis_ascii.h"
 #include "kanji/japanese/jp_codes.h"
 
 namespace {

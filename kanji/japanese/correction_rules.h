@@ -6,7 +6,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 void ApplyCorrectionRules(_ZOK_CandInf* chain, int direction);
 void CsFixSmallKanaBySize(_ZOK_CandInf* chain);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 
 namespace jp {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/latin_codes.h"
-#include "kanji/common/westrec_binding.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/codes/latin_codes.h"
+#include "kanji/common/setup/westrec_binding.h"
 
 namespace {
 constexpr uint16_t kFlagNoLatinRun = 0x1000;  // records the pass passes over

@@ -3,7 +3,7 @@
 // Latin-script recognizer, and its result replaces the run when its mean
 // distance is better. The acceptance test is shared with the sideways pass.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 // Runs over one chain of horizontal text (the head may change). Does
 // nothing unless the Latin-script recognizer is ready.

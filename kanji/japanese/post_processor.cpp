@@ -4,11 +4,11 @@
 // pass so the chain keeps the first pass's edits.
 #include "kanji/japanese/post_processor.h"
 
-#include "kanji/common/export_guard.h"
+#include "kanji/common/recovery/export_guard.h"
 #include "kanji/japanese/context_rules.h"
 #include "kanji/japanese/voicing_join.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/engine_const.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/engine_const.h"
 #include "post/post_api.h"
 
 namespace {

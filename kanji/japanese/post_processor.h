@@ -1,7 +1,7 @@
 // The Japanese post-processing stage of one finished line and the
 // engine-side start and stop of language post-processing.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "platform/export.h"
 
 // Joins voicing marks, runs the first pass of context rules, the language

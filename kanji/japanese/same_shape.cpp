@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "kanji/char/features/features.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/setup/category_services.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // read as the small form.
 #include <iterator>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/japanese/correction_rules.h"
-#include "kanji/common/kana_roman_table.h"
+#include "kanji/common/codes/kana_roman_table.h"
 
 namespace {
 struct SmallKanaArea {

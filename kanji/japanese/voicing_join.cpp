@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/code_page.h"
-#include "kanji/common/kana_roman_table.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/codes/code_page.h"
+#include "kanji/common/codes/kana_roman_table.h"
 
 namespace {
 constexpr uint16_t kVoicedMarks[] = {0x814A, 0x8168};                                   // ゛ ”

@@ -1,7 +1,7 @@
 // Joining of separately recognised voicing marks to the kana before them,
 // and the katakana voicing variants added as further candidates.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 // Walks the chain: in horizontal writing a voiced or semi-voiced mark shape
 // after a joinable kana is joined into it (the mark's record moves to the

@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/dot_tests.h"
 #include "kanji/layout/layout_settings.h"
 

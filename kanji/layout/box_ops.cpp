@@ -2,8 +2,8 @@
 // moving between lists, stroke measures and the removal of very large
 // boxes. Stroke measures count run starts: in a row a black dot whose left
 // neighbour inside the box is white; in a column likewise with the dot above.
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/imagelib/image/byte_tables.h"
 #include "kanji/layout/components.h"
 
 namespace {

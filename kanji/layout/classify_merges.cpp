@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "kanji/common/sort_utils.h"
+#include "kanji/common/records/sort_utils.h"
 #include "kanji/layout/components.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/imagelib/image/byte_tables.h"
 
 namespace {
 // Black dots of row y from x1 to x2; with stopAtFirst, 1 as soon as one is found.

@@ -6,7 +6,7 @@
 // merged away stay in the pool with a count of 0 and are never filed.
 #include <cstring>
 
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/imagelib/image/byte_tables.h"
 #include "kanji/layout/components.h"
 #include "kanji/layout/layout_work.h"
 

@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/imagelib/reduce.h"
-#include "kanji/imagelib/reverse.h"
+#include "kanji/imagelib/image/reduce.h"
+#include "kanji/imagelib/image/reverse.h"
 #include "kanji/layout/block_merge.h"
 #include "kanji/layout/block_pool.h"
 #include "kanji/layout/block_verify.h"
@@ -22,8 +22,8 @@
 #include "kanji/layout/reading_order.h"
 #include "kanji/layout/region_tree.h"
 #include "kanji/layout/text_blocks.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr const char* kSource = "layout/lay_recg";

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/basis/region_record.h"
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/region_record.h"
+#include "platform/basis/records/zok_records.h"
 
 // Block kinds, also the region kinds of the tree.
 constexpr int16_t kBlockHorizontalText = 0;

@@ -3,8 +3,8 @@
 // the other does not (the first rectangle holding either decides).
 #include "kanji/layout/layout_settings.h"
 
-#include "kanji/charseg/seg_limits.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSourceRecog = "layout/lay_recg";

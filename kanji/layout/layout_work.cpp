@@ -2,7 +2,7 @@
 // into its areas in a fixed order, each starting on a pointer boundary.
 #include "kanji/layout/layout_work.h"
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr size_t kAreaAlign = alignof(void*);

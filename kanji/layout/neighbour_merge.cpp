@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "kanji/common/sort_utils.h"
+#include "kanji/common/records/sort_utils.h"
 #include "kanji/layout/components.h"
 #include "kanji/layout/direction.h"
 #include "kanji/layout/dot_tests.h"

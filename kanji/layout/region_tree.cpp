@@ -6,7 +6,7 @@
 
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr int kFactor2Widening = 2;  // reduced dots added to pieces at factor 2

@@ -15,7 +15,7 @@
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
 #include "kanji/layout/list_ops.h"
-#include "kanji/table/ruled_table.h"
+#include "kanji/table/structure/ruled_table.h"
 
 namespace {
 constexpr int kBandRows = 100;        // rows (columns) tested at each end of a big box

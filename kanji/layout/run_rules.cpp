@@ -5,7 +5,7 @@
 // "lines" are rows (columns), runs lie along them.
 #include <cstddef>
 
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/imagelib/image/byte_tables.h"
 #include "kanji/layout/components.h"
 #include "kanji/layout/layout_work.h"
 #include "kanji/layout/rules_figures.h"

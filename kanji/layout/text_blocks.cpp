@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/block_pool.h"
 #include "kanji/layout/classify_merges.h"
 #include "kanji/layout/components.h"

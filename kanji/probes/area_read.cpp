@@ -4,9 +4,9 @@
 #include "kanji/probes/area_read.h"
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/charseg/area_recog.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/westrec_binding.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/westrec_binding.h"
 
 namespace {
 constexpr int kVertical = 1;

@@ -3,8 +3,8 @@
 // it and it is ready. The probes score only the final chain (the whole
 // area); the chains of earlier steps stay the engine's.
 #pragma once
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int kProbeAreaKind = 1;
 

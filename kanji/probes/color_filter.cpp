@@ -4,16 +4,16 @@
 // image. The region tree and every chain are freed on each way out.
 #include "kanji/probes/color_filter.h"
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/imagelib/image_records.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/imagelib/image/image_records.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/region_tree.h"
 #include "kanji/probes/area_read.h"
 #include "kanji/probes/recog_weights.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/region_record.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/records/region_record.h"
 
 namespace {
 constexpr const char* kSource = "char/colorfilter";

@@ -9,7 +9,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 constexpr uint32_t kProbeClassWord = 0xFF00;  // every class

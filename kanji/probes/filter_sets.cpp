@@ -2,9 +2,9 @@
 // and the area cut shared by the newspaper operations.
 #include "kanji/probes/filter_sets.h"
 
-#include "kanji/imagelib/morphology.h"
-#include "kanji/imagelib/reverse.h"
-#include "platform/basis/part_image.h"
+#include "kanji/imagelib/image/morphology.h"
+#include "kanji/imagelib/image/reverse.h"
+#include "platform/basis/images/part_image.h"
 
 namespace {
 constexpr FilterOp R{FilterStep::kReverse, 0};

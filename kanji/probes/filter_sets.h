@@ -16,7 +16,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 enum class FilterStep : uint8_t { kReverse, kExpand, kThin };
 

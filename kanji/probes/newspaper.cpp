@@ -6,12 +6,12 @@
 #include "kanji/probes/newspaper.h"
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/imagelib/image_records.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/imagelib/image/image_records.h"
 #include "kanji/probes/area_read.h"
 #include "kanji/probes/filter_sets.h"
 #include "kanji/probes/recog_weights.h"
-#include "platform/basis/debug_log.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSource = "char/newspaper";

@@ -2,7 +2,7 @@
 // a binarisation, from the first candidates' distances. Lower is better;
 // kUnusableWeight means the area did not read as text.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 constexpr int kUnusableWeight = 10000;
 

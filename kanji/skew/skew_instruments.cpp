@@ -7,9 +7,9 @@
 // table whenever one came back, also with a non-zero status.
 #include "kanji/skew/skew_instruments.h"
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 
 namespace {
 constexpr int kSkippedRegion = 2;  // a region without a rectangle

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/region_record.h"
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/region_record.h"
+#include "platform/basis/records/zok_records.h"
 
 struct SkewInstruments {
     // Sets up the area of the region's first rectangle in the region's

@@ -3,8 +3,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/region_record.h"
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/region_record.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int kSkewNoValue = 2;           // MeasureSkewByRecognition: no region gave a value
 constexpr int kSkewRegionMinSide = 100;   // dots: a smaller region takes no part in the search

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 

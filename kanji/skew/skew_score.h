@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/outbox.h"
+#include "kanji/common/records/outbox.h"
 
 constexpr int kSkewBoxMinSide = 6;        // dots: a box side of 5 or less is noise
 constexpr int kSkewBoxMaxSide = 199;      // dots: 200 or more is a rule, figure or block

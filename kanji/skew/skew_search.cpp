@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/imagelib/rotate_image.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/imagelib/image/rotate_image.h"
 #include "kanji/skew/skew_measure.h"
 #include "kanji/skew/skew_score.h"
 

@@ -17,12 +17,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "kanji/imagelib/rotate_image.h"
+#include "kanji/imagelib/image/rotate_image.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/region_tree.h"
 #include "kanji/skew/skew_measure.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 double lastSkewAngle = 0.0;
 

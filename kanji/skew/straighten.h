@@ -2,7 +2,7 @@
 // that rotate a page by a given angle or by its estimated skew, and report
 // the last automatic correction.
 #pragma once
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 constexpr int kSkewPageMargin = 10;  // dots left out on every side of the whole-page region

@@ -9,10 +9,10 @@
 #include <new>
 #include <vector>
 
-#include "kanji/common/box_index.h"
-#include "kanji/common/category_services.h"
-#include "kanji/common/seg_tables.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/records/seg_tables.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/smart/code_type.h"
 #include "kanji/smart/size_split.h"
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/zok_char.h"
+#include "kanji/common/objects/zok_char.h"
 #include "platform/export.h"
 
 // Revises the boxes charBox[first], then along the next indices while the

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "kanji/char/classifier/classifier.h"
-#include "kanji/common/category_services.h"
-#include "kanji/common/code_page.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/codes/code_page.h"
 #include "kanji/smart/size_revision.h"
 #include "kanji/smart/size_rules_internal.h"
 

@@ -4,8 +4,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/zok_char.h"
-#include "kanji/common/zok_line.h"
+#include "kanji/common/objects/zok_char.h"
+#include "kanji/common/objects/zok_line.h"
 #include "kanji/smart/size_rule_sets.h"
 
 namespace sizerule {

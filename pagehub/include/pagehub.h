@@ -25,11 +25,11 @@
 #include <stdio.h>
 
 #include "kanji/char/userdict/udict_info.h"
-#include "kanji/common/cand_inf.h"
-#include "kanji/imagelib/img_extra.h"
-#include "platform/basis/dib_header.h"
-#include "platform/basis/region_record.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/imagelib/tiff/img_extra.h"
+#include "platform/basis/records/dib_header.h"
+#include "platform/basis/records/region_record.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 #include "post/user_rec.h"
 

@@ -11,7 +11,7 @@
 #include <new>
 #include <string>
 
-#include "platform/basis/safe_replace.h"
+#include "platform/basis/files/safe_replace.h"
 #include "platform/registry/registry_file.h"
 
 struct ZokRegKey {

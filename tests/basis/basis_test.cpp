@@ -7,12 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/basis/bit_tables.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/part_image.h"
+#include "platform/basis/images/bit_tables.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/images/part_image.h"
 #include "platform/win/keyboard.h"
 #include "platform/win/module.h"
 #include "tests/kit/allocation_failure.h"

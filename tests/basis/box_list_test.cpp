@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "platform/basis/box_list.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/page/box_list.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

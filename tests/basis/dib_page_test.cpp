@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "platform/basis/dib_access.h"
-#include "platform/basis/dib_image.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/page_segmentation.h"
-#include "platform/basis/page_state.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/images/dib_image.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/page/page_segmentation.h"
+#include "platform/basis/page/page_state.h"
 #include "tests/kit/dib_builder.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/basis/mode_object.h"
-#include "platform/basis/os_version.h"
-#include "platform/basis/page_flags.h"
+#include "platform/basis/process/mode_object.h"
+#include "platform/basis/process/os_version.h"
+#include "platform/basis/page/page_flags.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "platform/basis/memory.h"
-#include "platform/basis/part_image.h"
-#include "platform/basis/rotate.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/images/part_image.h"
+#include "platform/basis/images/rotate.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

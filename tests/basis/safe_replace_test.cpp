@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/byte_order.h"
-#include "platform/basis/safe_replace.h"
+#include "platform/basis/files/byte_order.h"
+#include "platform/basis/files/safe_replace.h"
 #include "tests/kit/file_faults.h"
 #include "tests/kit/page_builder.h"
 

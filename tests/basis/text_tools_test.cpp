@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/memory.h"
-#include "platform/basis/text_convert.h"
-#include "platform/basis/two_class_threshold.h"
-#include "platform/basis/unicode_text.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/text/text_convert.h"
+#include "platform/basis/page/two_class_threshold.h"
+#include "platform/basis/text/unicode_text.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -14,7 +14,7 @@
 #include "kanji/engine/engine_start.h"
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "tests/kit/page_builder.h"
-#include "platform/basis/dict_dir.h"
+#include "platform/basis/process/dict_dir.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace {

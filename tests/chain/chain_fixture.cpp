@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/basis/dict_dir.h"
+#include "platform/basis/process/dict_dir.h"
 #include "tests/kit/page_builder.h"
 
 namespace chaintest {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "chain_fixture.h"
-#include "kanji/common/code_page.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/codes/code_page.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

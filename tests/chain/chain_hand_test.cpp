@@ -7,8 +7,8 @@
 
 #include "chain_fixture.h"
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

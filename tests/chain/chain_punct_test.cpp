@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "kanji/char/features/features.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "kanji/char/dict/category_anchors.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/dict/recog_work.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/char/dict_test_support.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"

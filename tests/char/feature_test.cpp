@@ -11,9 +11,9 @@
 #include "kanji/char/features/feature_core.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/engine_const_object.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/setup/engine_const_object.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "kanji/char/features/page_facts.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

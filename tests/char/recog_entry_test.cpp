@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/glyph_image.h"
 

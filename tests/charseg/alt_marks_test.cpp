@@ -8,12 +8,12 @@
 #include <deque>
 #include <vector>
 
-#include "kanji/charseg/alt_marks.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/seg_tables.h"
+#include "kanji/charseg/lattice/alt_marks.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/seg_tables.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "tests/kit/page_builder.h"
 
 namespace areatest {

@@ -7,15 +7,15 @@
 
 #include <vector>
 
-#include "kanji/charseg/blank_insert.h"
-#include "kanji/charseg/box_tests.h"
-#include "kanji/charseg/handover.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/common/seg_tables.h"
+#include "kanji/charseg/blanks/blank_insert.h"
+#include "kanji/charseg/decision/box_tests.h"
+#include "kanji/charseg/handover/handover.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/common/records/seg_tables.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/charseg/box_measures.h"
-#include "kanji/charseg/box_tests.h"
-#include "kanji/charseg/code_tests.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/seg_tables.h"
-#include "kanji/common/settings.h"
+#include "kanji/charseg/cells/box_measures.h"
+#include "kanji/charseg/decision/box_tests.h"
+#include "kanji/charseg/rules/code_tests.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/records/seg_tables.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 

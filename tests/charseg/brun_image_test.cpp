@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/charseg/brun_image.h"
-#include "kanji/imagelib/label.h"
-#include "platform/basis/memory.h"
+#include "kanji/charseg/labelling/brun_image.h"
+#include "kanji/imagelib/image/label.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "kanji/common/fatal_error.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/charseg/outbox_buckets.h"
-#include "kanji/charseg/outbox_sort.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/charseg/labelling/outbox_buckets.h"
+#include "kanji/charseg/labelling/outbox_sort.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -4,16 +4,16 @@
 
 #include <vector>
 
-#include "kanji/charseg/box_measures.h"
-#include "kanji/charseg/cand_chain.h"
-#include "kanji/charseg/area_steps.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/common/seg_tables.h"
-#include "platform/basis/memory.h"
+#include "kanji/charseg/cells/box_measures.h"
+#include "kanji/charseg/handover/cand_chain.h"
+#include "kanji/charseg/driver/area_steps.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/common/records/seg_tables.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/charseg/area_recog.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/charseg/engine_suite.h"

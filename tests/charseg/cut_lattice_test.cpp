@@ -7,13 +7,13 @@
 
 #include <vector>
 
-#include "kanji/charseg/cut_lattice.h"
-#include "kanji/charseg/recog_queues.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/lattice/cut_lattice.h"
+#include "kanji/charseg/handover/recog_queues.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "kanji/engine/engine_start.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/page_builder.h"
 

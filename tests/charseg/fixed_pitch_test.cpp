@@ -6,7 +6,7 @@
 #include <deque>
 #include <vector>
 
-#include "kanji/charseg/fixed_pitch.h"
+#include "kanji/charseg/cells/fixed_pitch.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "kanji/charseg/group_cands.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/line_box.h"
-#include "kanji/common/record_pools.h"
+#include "kanji/charseg/handover/group_cands.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/line_box.h"
+#include "kanji/common/records/record_pools.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include <vector>
 
-#include "kanji/charseg/char_decide.h"
-#include "kanji/charseg/handover.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/line_box.h"
-#include "kanji/common/record_pools.h"
+#include "kanji/charseg/decision/char_decide.h"
+#include "kanji/charseg/handover/handover.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/records/line_box.h"
+#include "kanji/common/records/record_pools.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 #include <deque>
 #include <iterator>
 
-#include "kanji/charseg/code_tests.h"
-#include "kanji/charseg/handover.h"
-#include "kanji/charseg/recog_queues.h"
-#include "kanji/charseg/region_skew.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/settings.h"
+#include "kanji/charseg/rules/code_tests.h"
+#include "kanji/charseg/handover/handover.h"
+#include "kanji/charseg/handover/recog_queues.h"
+#include "kanji/charseg/lines/region_skew.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/setup/settings.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tools/glyphs/page_setter.h"
 

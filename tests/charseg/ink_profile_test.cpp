@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "kanji/charseg/ink_profile.h"
+#include "kanji/charseg/lattice/ink_profile.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

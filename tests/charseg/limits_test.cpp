@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/record_pools.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/record_pools.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <deque>
 #include <vector>
 
-#include "kanji/charseg/line_cells.h"
-#include "kanji/charseg/regions.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/stray_component.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/imagelib/label.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/charseg/lines/line_cells.h"
+#include "kanji/charseg/lines/regions.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/lines/stray_component.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/imagelib/image/label.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/charseg/direction_code.h"
-#include "kanji/charseg/line_classes.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
+#include "kanji/charseg/driver/direction_code.h"
+#include "kanji/charseg/lines/line_classes.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
 
 namespace {
 

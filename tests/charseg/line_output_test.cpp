@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/charseg/engine_suite.h"
 #include "tests/kit/env_scope.h"

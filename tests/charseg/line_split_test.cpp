@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/charseg/direction_code.h"
-#include "kanji/charseg/line_split.h"
-#include "kanji/common/box_geometry.h"
-#include "platform/basis/memory.h"
+#include "kanji/charseg/driver/direction_code.h"
+#include "kanji/charseg/lines/line_split.h"
+#include "kanji/common/records/box_geometry.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 

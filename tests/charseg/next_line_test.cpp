@@ -3,14 +3,14 @@
 // after its last line; the piece's counters start again each time.
 #include <gtest/gtest.h>
 
-#include "kanji/charseg/area_steps.h"
-#include "kanji/charseg/line_step.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/box_index.h"
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/common/seg_tables.h"
+#include "kanji/charseg/driver/area_steps.h"
+#include "kanji/charseg/driver/line_step.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/common/records/seg_tables.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/charseg/char_decide.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/category_services.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/charseg/decision/char_decide.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/engine/engine_start.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tests/charseg/engine_suite.h"

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "kanji/char/entry/recog_entry.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/fatal_error.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/recovery/fatal_error.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tools/glyphs/page_setter.h"
 

@@ -6,9 +6,9 @@
 #include <deque>
 #include <vector>
 
-#include "kanji/common/box_index.h"
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/seg_tables.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/records/seg_tables.h"
 
 struct PathRecordShape {
     uint16_t code;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/path_score.h"
-#include "kanji/common/bar_bracket_codes.h"
+#include "kanji/charseg/lattice/path_score.h"
+#include "kanji/common/codes/bar_bracket_codes.h"
 #include "tests/charseg/path_lattice.h"
 
 namespace {

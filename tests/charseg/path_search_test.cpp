@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/charseg/path_search.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
+#include "kanji/charseg/lattice/path_search.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
 #include "tests/charseg/path_lattice.h"
 
 namespace {

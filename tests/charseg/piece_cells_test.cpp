@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/charseg/piece_cells.h"
-#include "kanji/common/category_services.h"
+#include "kanji/charseg/cells/piece_cells.h"
+#include "kanji/common/setup/category_services.h"
 
 namespace {
 

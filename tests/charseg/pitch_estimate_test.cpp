@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "kanji/charseg/pitch_estimate.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/cand_inf.h"
+#include "kanji/charseg/cells/pitch_estimate.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 namespace {
 

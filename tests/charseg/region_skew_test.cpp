@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "kanji/charseg/dominant_size.h"
-#include "kanji/charseg/regions.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/record_pools.h"
+#include "kanji/charseg/lines/dominant_size.h"
+#include "kanji/charseg/lines/regions.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/record_pools.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <vector>
 
-#include "kanji/charseg/regions.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/imagelib/label.h"
-#include "platform/basis/memory.h"
+#include "kanji/charseg/lines/regions.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/imagelib/image/label.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

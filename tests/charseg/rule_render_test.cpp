@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/regions.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/lines/regions.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/rule_strokes.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/rules/rule_strokes.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <array>
 #include <vector>
 
-#include "kanji/charseg/area_steps.h"
-#include "kanji/charseg/run_ends.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/fatal_error.h"
+#include "kanji/charseg/driver/area_steps.h"
+#include "kanji/charseg/decision/run_ends.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/recovery/fatal_error.h"
 
 namespace {
 

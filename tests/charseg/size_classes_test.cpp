@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "kanji/charseg/size_classes.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/seg_tables.h"
-#include "kanji/common/settings.h"
+#include "kanji/charseg/cells/size_classes.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/seg_tables.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The topic-area inversion: specks, the margin band and the letters' box.
 #include <gtest/gtest.h>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/imagelib/reverse.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/imagelib/image/reverse.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/charseg/regions.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/lines/regions.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/charseg/valley_split.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/record_pools.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/charseg/lattice/valley_split.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/records/record_pools.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/page_setter.h"
 

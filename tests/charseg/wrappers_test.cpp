@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/outbox.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/records/outbox.h"
 #include "platform/win/module.h"
 #include "tests/kit/page_builder.h"
 

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/cand_registry.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/candidates/cand_registry.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

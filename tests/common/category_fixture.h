@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/common/category_services.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/setup/settings.h"
 
 class ScopedCategoryTable {
 public:

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
-#include "kanji/common/code_page.h"
-#include "kanji/common/kana_roman_table.h"
-#include "kanji/common/sjis_ascii.h"
+#include "kanji/common/codes/code_page.h"
+#include "kanji/common/codes/kana_roman_table.h"
+#include "kanji/common/codes/sjis_ascii.h"
 #include "tests/common/cp932_iconv.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/cand_registry.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/candidates/cand_registry.h"
 #include "tests/common/category_fixture.h"
 
 namespace {

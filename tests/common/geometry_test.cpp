@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "kanji/common/box_geometry.h"
+#include "kanji/common/records/box_geometry.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/load_order.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/load_order.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

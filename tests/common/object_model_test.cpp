@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/zok_char.h"
-#include "kanji/common/zok_exception.h"
-#include "kanji/common/zok_line.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/objects/zok_char.h"
+#include "kanji/common/objects/zok_exception.h"
+#include "kanji/common/objects/zok_line.h"
 #include "platform/win/message_box.h"
 #include "tests/common/category_fixture.h"
 #include "tests/common/cp932_iconv.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/seg_tables.h"
-#include "kanji/common/engine_const_object.h"
-#include "kanji/common/record_pools.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/seg_tables.h"
+#include "kanji/common/setup/engine_const_object.h"
+#include "kanji/common/records/record_pools.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

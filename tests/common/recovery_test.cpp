@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_const_object.h"
-#include "kanji/common/export_guard.h"
-#include "kanji/common/zok_exception.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_const_object.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "kanji/common/objects/zok_exception.h"
 #include "platform/win/message_box.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "kanji/common/category_services.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/kit/category_fixture.h"
 
 namespace {

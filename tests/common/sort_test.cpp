@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/line_box.h"
-#include "kanji/common/sort_utils.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/records/line_box.h"
+#include "kanji/common/records/sort_utils.h"
 
 namespace {
 

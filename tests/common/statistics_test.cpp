@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/statistics.h"
-#include "kanji/common/zok_exception.h"
+#include "kanji/common/records/statistics.h"
+#include "kanji/common/objects/zok_exception.h"
 #include "platform/win/message_box.h"
 
 namespace {

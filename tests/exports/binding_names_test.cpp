@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/kanji_entries.h"
+#include "kanji/common/setup/kanji_entries.h"
 #include "platform/win/module.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "platform/basis/text_convert.h"
+#include "platform/basis/text/text_convert.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/valid_files.h"
 

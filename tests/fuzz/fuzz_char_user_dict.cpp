@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "platform/basis/text_convert.h"
+#include "platform/basis/text/text_convert.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {

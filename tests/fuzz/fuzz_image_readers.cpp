@@ -12,9 +12,9 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/image_readers.h"
-#include "pagehub/src/kanji_binding.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/imagefiles/image_readers.h"
+#include "pagehub/src/binding/kanji_binding.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 // The engine's ZOK2CreateDIBArea: a 40-byte header, a table of 2^bits

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "post/post_api.h"
 #include "post/post_dict.h"
 #include "tests/fuzz/fuzz_files.h"

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/imagelib/fax_decode.h"
-#include "kanji/imagelib/mmr_codec.h"
-#include "kanji/imagelib/tiff_reader.h"
-#include "kanji/imagelib/tiff_source.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/fax/fax_decode.h"
+#include "kanji/imagelib/fax/mmr_codec.h"
+#include "kanji/imagelib/tiff/tiff_reader.h"
+#include "kanji/imagelib/tiff/tiff_source.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr int kCodeRows = 64;  // rows of the scratch image the raw decoders write into

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "platform/basis/text_convert.h"
+#include "platform/basis/text/text_convert.h"
 #include "post/post_api.h"
 #include "tests/fuzz/fuzz_files.h"
 #include "tests/fuzz/valid_files.h"

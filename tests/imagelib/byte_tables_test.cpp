@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/imagelib/image/byte_tables.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "kanji/imagelib/dib.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/dib/dib.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

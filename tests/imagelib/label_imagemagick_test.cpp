@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/label.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <random>
 
-#include "kanji/imagelib/morphology.h"
-#include "kanji/imagelib/run_lists.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/morphology.h"
+#include "kanji/imagelib/image/run_lists.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

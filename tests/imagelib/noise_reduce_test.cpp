@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "kanji/imagelib/noise.h"
-#include "kanji/imagelib/reduce.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/noise.h"
+#include "kanji/imagelib/image/reduce.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "kanji/imagelib/image_records.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/image_records.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

@@ -3,8 +3,8 @@
 
 #include <random>
 
-#include "kanji/imagelib/reverse.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/reverse.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 

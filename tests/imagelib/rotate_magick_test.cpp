@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-#include "kanji/imagelib/rotate_image.h"
+#include "kanji/imagelib/image/rotate_image.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"
 

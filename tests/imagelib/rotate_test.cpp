@@ -7,8 +7,8 @@
 #include <random>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/imagelib/rotate_image.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/imagelib/image/rotate_image.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/kit/page_builder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // the next record.
 #include <gtest/gtest.h>
 
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/japanese/chain_recheck.h"
 #include "tests/japanese/jp_chain.h"
 #include "tests/japanese/jp_fixture.h"

@@ -5,8 +5,8 @@
 // test against the romanisation table.
 #include <gtest/gtest.h>
 
-#include "kanji/common/kana_roman_table.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/codes/kana_roman_table.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/japanese/chain_recheck.h"
 #include "tests/japanese/jp_chain.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 
 namespace jptest {
 

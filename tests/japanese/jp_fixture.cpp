@@ -1,9 +1,9 @@
 // Category set and post-processing switch for the Japanese rule tests.
 #include "tests/japanese/jp_fixture.h"
 
-#include "kanji/common/category_services.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace jptest {
 

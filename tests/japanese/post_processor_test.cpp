@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kanji/japanese/post_processor.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/process/memory.h"
 #include "tests/japanese/jp_chain.h"
 #include "tests/japanese/jp_fixture.h"
 #include "tests/kit/allocation_failure.h"

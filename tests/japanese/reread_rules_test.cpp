@@ -11,7 +11,7 @@
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/sideways.h"
 #include "kanji/charseg/reread/vertical_digits.h"
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/japanese/same_shape.h"
 #include "tests/japanese/jp_chain.h"
 #include "tests/japanese/jp_fixture.h"

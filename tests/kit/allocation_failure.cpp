@@ -3,7 +3,7 @@
 // taken and freed; a countdown refuses the chosen allocation.
 #include "tests/kit/allocation_failure.h"
 
-#include "platform/basis/allocation_events.h"
+#include "platform/basis/process/allocation_events.h"
 
 namespace {
 int g_failCountdown = 0;  // 0 = disarmed; 1 = the next allocation fails

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 
 namespace testkit {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/basis/dib_header.h"
+#include "platform/basis/records/dib_header.h"
 #include "tests/kit/page_builder.h"
 
 namespace testkit {

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/basis/dict_dir.h"
+#include "platform/basis/process/dict_dir.h"
 
 namespace testkit {
 

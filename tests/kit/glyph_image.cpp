@@ -1,7 +1,7 @@
 // A glyph page from the FreeType renderer of the tools.
 #include "tests/kit/glyph_image.h"
 
-#include "platform/basis/part_image.h"
+#include "platform/basis/images/part_image.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace testkit {

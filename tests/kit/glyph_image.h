@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kanji/char/entry/recog_box.h"
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 namespace testkit {
 

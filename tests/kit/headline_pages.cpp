@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 #include "tools/glyphs/code_distance.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "tests/kit/page_builder.h"
 
 struct _ZOK_CandInf;

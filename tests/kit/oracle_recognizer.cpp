@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "kanji/char/classifier/classifier.h"
-#include "kanji/common/fatal_error.h"
+#include "kanji/common/recovery/fatal_error.h"
 
 namespace testkit {
 namespace {

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "kanji/char/entry/recog_box.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/cand_inf.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "tools/glyphs/page_setter.h"
 
 namespace testkit {

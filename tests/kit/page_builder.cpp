@@ -13,8 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/basis/memory.h"
-#include "platform/basis/part_image.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/images/part_image.h"
 
 namespace testkit {
 

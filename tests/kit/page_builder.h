@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 namespace testkit {
 

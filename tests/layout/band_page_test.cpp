@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/turned_pages.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/layout/layout_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/components.h"
 #include "kanji/layout/layout_settings.h"
 #include "tests/layout/layout_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
 #include "tests/kit/page_builder.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"

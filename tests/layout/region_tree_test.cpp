@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/block_pool.h"
 #include "kanji/layout/layout_settings.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/layout/layout_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "tests/layout/layout_fixture.h"
 
 using namespace layouttest;

@@ -6,7 +6,7 @@
 #include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 
 namespace lookalike {
 

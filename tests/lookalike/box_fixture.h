@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 #include "tests/kit/page_builder.h"
 
 namespace lookalike {

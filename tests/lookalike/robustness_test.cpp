@@ -6,7 +6,7 @@
 #include <random>
 
 #include "kanji/char/lookalike/look_alike_gate.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 #include "tests/lookalike/box_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/lookalike/shape_measures.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/imagelib/image/label.h"
 #include "tests/lookalike/box_fixture.h"
 
 namespace {

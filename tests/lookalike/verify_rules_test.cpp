@@ -10,10 +10,10 @@
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/lookalike/shape_measures.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 #include "tests/kit/glyph_image.h"
 #include "tests/lookalike/box_fixture.h"
 

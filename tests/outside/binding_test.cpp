@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/outside_binding.h"
+#include "pagehub/src/binding/outside_binding.h"
 #include "tests/outside/outside_fixture.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include <memory>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/figure_colour.h"
-#include "pagehub/src/font_size.h"
-#include "pagehub/src/outside_binding.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/rect_colour.h"
+#include "pagehub/src/colours/figure_colour.h"
+#include "pagehub/src/fonts/font_size.h"
+#include "pagehub/src/binding/outside_binding.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/colours/rect_colour.h"
 #include "tests/outside/outside_fixture.h"
 
 #if defined(ZOK_OUTSIDE_SET_full)

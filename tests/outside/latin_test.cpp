@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/char_colours.h"
-#include "pagehub/src/font_size.h"
-#include "pagehub/src/outside_binding.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/rotate_state.h"
+#include "pagehub/src/colours/char_colours.h"
+#include "pagehub/src/fonts/font_size.h"
+#include "pagehub/src/binding/outside_binding.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/orientation/rotate_state.h"
 #include "tests/outside/outside_fixture.h"
 
 #if defined(ZOK_OUTSIDE_SET_full)

@@ -11,8 +11,8 @@
 
 #include <string>
 
-#include "pagehub/src/kanji_binding.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/binding/kanji_binding.h"
+#include "platform/basis/process/memory.h"
 #include "platform/win/module.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/outside/outside_double.h"

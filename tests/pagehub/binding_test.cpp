@@ -6,8 +6,8 @@
 #include <sstream>
 #include <vector>
 
-#include "pagehub/src/forwarders.h"
-#include "platform/basis/debug_log.h"
+#include "pagehub/src/binding/forwarders.h"
+#include "platform/basis/process/debug_log.h"
 #include "tests/pagehub/front_fixture.h"
 
 namespace {

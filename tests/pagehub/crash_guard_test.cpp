@@ -11,7 +11,7 @@
 #include <set>
 #include <sstream>
 
-#include "pagehub/src/forwarders.h"
+#include "pagehub/src/binding/forwarders.h"
 #include "platform/win/crash_guard.h"
 #include "platform/win/event_log.h"
 #include "tests/kit/env_scope.h"

@@ -14,7 +14,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 inline constexpr int kDoubleMaxArgs = 10;
 inline constexpr int kDoubleNameCapacity = 64;

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "pagehub/src/dictionary_exports.h"
-#include "pagehub/src/forwarders.h"
+#include "pagehub/src/dictionaries/dictionary_exports.h"
+#include "pagehub/src/binding/forwarders.h"
 #include "tests/pagehub/front_fixture.h"
 
 namespace {

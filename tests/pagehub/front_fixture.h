@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "pagehub/src/log_exports.h"
-#include "pagehub/src/setup_exports.h"
+#include "pagehub/src/binding/log_exports.h"
+#include "pagehub/src/binding/setup_exports.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub/double_control.h"
 

@@ -2,8 +2,8 @@
 // generated dictionaries: initialisation and termination succeed.
 #include <gtest/gtest.h>
 
-#include "pagehub/src/forwarders.h"
-#include "pagehub/src/setup_exports.h"
+#include "pagehub/src/binding/forwarders.h"
+#include "pagehub/src/binding/setup_exports.h"
 #include "tests/kit/env_scope.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/page_prepare.h"
-#include "pagehub/src/rotate_state.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/orientation/rotate_state.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/image_readers.h"
-#include "pagehub/src/page_check.h"
-#include "platform/basis/dib_access.h"
+#include "pagehub/src/imagefiles/image_readers.h"
+#include "pagehub/src/page/page_check.h"
+#include "platform/basis/images/dib_access.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/image_tools.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/char_colours.h"
-#include "pagehub/src/colour_pixels.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/rect_colour.h"
-#include "pagehub/src/scaling.h"
-#include "pagehub/src/table_colours.h"
+#include "pagehub/src/colours/char_colours.h"
+#include "pagehub/src/colours/colour_pixels.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/colours/rect_colour.h"
+#include "pagehub/src/page/scaling.h"
+#include "pagehub/src/colours/table_colours.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/env_scope.h"

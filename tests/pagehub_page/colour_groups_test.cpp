@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "pagehub/src/colour_groups.h"
-#include "pagehub/src/colour_pixels.h"
+#include "pagehub/src/colours/colour_groups.h"
+#include "pagehub/src/colours/colour_pixels.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/dib_turns.h"
-#include "pagehub/src/dib_work.h"
-#include "pagehub/src/dib_work_object.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/imagefiles/dib_turns.h"
+#include "pagehub/src/imagefiles/dib_work.h"
+#include "pagehub/src/imagefiles/dib_work_object.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/image_tools.h"

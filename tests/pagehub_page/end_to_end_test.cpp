@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/page/page_context.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tools/glyphs/glyphs.h"

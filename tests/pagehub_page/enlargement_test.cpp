@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "pagehub/src/resize_image.h"
+#include "pagehub/src/page/resize_image.h"
 #include "tests/kit/dib_builder.h"
 
 namespace {

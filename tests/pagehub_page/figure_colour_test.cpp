@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/colour_pixels.h"
-#include "pagehub/src/figure_colour.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/page_prepare.h"
-#include "pagehub/src/rect_colour.h"
+#include "pagehub/src/colours/colour_pixels.h"
+#include "pagehub/src/colours/figure_colour.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/colours/rect_colour.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

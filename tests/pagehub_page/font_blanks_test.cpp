@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/font_size.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/scaling.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/fonts/font_size.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/scaling.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/font_chain.h"

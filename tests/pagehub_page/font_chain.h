@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/process/memory.h"
 
 namespace fonttest {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/font_size.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/fonts/font_size.h"
+#include "pagehub/src/page/page_context.h"
 #include "tests/pagehub_page/font_chain.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <deque>
 #include <memory>
 
-#include "kanji/table/table_records.h"
+#include "kanji/table/structure/table_records.h"
 
 namespace tabletest {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/page_prepare.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/page_prepare.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/box_list.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/box_list.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/image_tools.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/dib_colour.h"
-#include "platform/basis/dib_header.h"
+#include "platform/basis/images/dib_colour.h"
+#include "platform/basis/records/dib_header.h"
 
 namespace imagetest {
 

@@ -7,8 +7,8 @@
 #include <deque>
 #include <memory>
 
-#include "kanji/table/table_records.h"
-#include "platform/basis/memory.h"
+#include "kanji/table/structure/table_records.h"
+#include "platform/basis/process/memory.h"
 
 namespace lineadd {
 

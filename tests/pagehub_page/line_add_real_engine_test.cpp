@@ -4,9 +4,9 @@
 // table holds the full grid.
 #include <gtest/gtest.h>
 
-#include "kanji/table/table_records.h"
+#include "kanji/table/structure/table_records.h"
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/page/page_context.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
 

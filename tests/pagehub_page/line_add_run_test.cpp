@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/line_add.h"
+#include "pagehub/src/lineadd/line_add.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/line_add_fixture.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/line_add.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/table_colours.h"
+#include "pagehub/src/lineadd/line_add.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/colours/table_colours.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/line_add_fixture.h"

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/dib_access.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

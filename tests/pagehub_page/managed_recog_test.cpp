@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -4,9 +4,9 @@
 // its mode and its chain. Rows and columns out of range give 2.
 #include <gtest/gtest.h>
 
-#include "kanji/table/table_records.h"
+#include "kanji/table/structure/table_records.h"
 #include "pagehub/include/pagehub.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

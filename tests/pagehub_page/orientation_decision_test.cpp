@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/box_list.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/box_list.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"

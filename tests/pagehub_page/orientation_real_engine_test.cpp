@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/page/page_context.h"
 #include "tests/pagehub_page/rotation_tools.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/box_list.h"
-#include "platform/basis/dib_access.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/box_list.h"
+#include "platform/basis/images/dib_access.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 #include "tools/glyphs/glyphs.h"

@@ -1,8 +1,8 @@
 // The check of a host bitmap given as a page.
 #include <gtest/gtest.h>
 
-#include "pagehub/src/page_check.h"
-#include "pagehub/src/status_codes.h"
+#include "pagehub/src/page/page_check.h"
+#include "pagehub/src/binding/status_codes.h"
 
 namespace {
 BITMAPINFOHEADER Header(int32_t width, int32_t height, uint16_t bits) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/box_list.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/box_list.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/page_flags.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/page_flags.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 

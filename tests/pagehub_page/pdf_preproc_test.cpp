@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/pdf_region_chain.h"
-#include "pagehub/src/text_recheck.h"
-#include "platform/basis/page_flags.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/pdf/pdf_region_chain.h"
+#include "pagehub/src/recognition/text_recheck.h"
+#include "platform/basis/page/page_flags.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/page_prepare.h"
-#include "pagehub/src/scaling.h"
-#include "platform/basis/box_list.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/page/scaling.h"
+#include "platform/basis/page/box_list.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/region_colour.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/colours/region_colour.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/dib_access.h"
-#include "platform/basis/dib_colour.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/images/dib_colour.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/image_tools.h"

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "pagehub/src/line_add.h"
+#include "pagehub/src/lineadd/line_add.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub_page/line_add_fixture.h"
 

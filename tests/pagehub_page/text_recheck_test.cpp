@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/kanji_binding.h"
-#include "pagehub/src/page_context.h"
-#include "pagehub/src/page_prepare.h"
-#include "pagehub/src/pdf_parameters.h"
-#include "pagehub/src/text_recheck.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/binding/kanji_binding.h"
+#include "pagehub/src/page/page_context.h"
+#include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/pdf/pdf_parameters.h"
+#include "pagehub/src/recognition/text_recheck.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "platform/basis/dib_access.h"
-#include "platform/basis/dib_image.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/images/dib_image.h"
 #include "tests/kit/page_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/layout_post_steps.h"
-#include "pagehub/src/page_context.h"
-#include "platform/basis/box_list.h"
-#include "platform/basis/page_state.h"
+#include "pagehub/src/recognition/layout_post_steps.h"
+#include "pagehub/src/page/page_context.h"
+#include "platform/basis/page/box_list.h"
+#include "platform/basis/page/page_state.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kanji/imagelib/morphology.h"
-#include "platform/basis/dib_access.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/page_state.h"
+#include "kanji/imagelib/image/morphology.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/page/page_state.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/coverage_page.h"
 #include "tests/pageseg/binarised.h"

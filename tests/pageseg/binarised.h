@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/page_segmentation.h"
+#include "platform/basis/page/page_segmentation.h"
 #include "tests/kit/page_builder.h"
 
 namespace pagetest {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/basis/box_list.h"
+#include "platform/basis/page/box_list.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/coverage_page.h"
 #include "tests/pageseg/binarised.h"

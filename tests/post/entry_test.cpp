@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "post/post_api.h"
 #include "post/post_dict.h"
 #include "post/post_status.h"

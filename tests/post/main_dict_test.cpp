@@ -3,7 +3,7 @@
 // 512 (never a crash or a huge allocation), plus a memory failure.
 #include <gtest/gtest.h>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "post/post_dict.h"
 #include "post/post_status.h"
 #include "tests/kit/allocation_failure.h"

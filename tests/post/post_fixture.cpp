@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/basis/memory.h"
-#include "platform/basis/text_convert.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/text/text_convert.h"
 #include "post/post_dict.h"
 #include "tests/kit/page_builder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "post/lang_state.h"
 #include "tools/postdic/jpost_writer.h"
 

@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
-#include "kanji/imagelib/image_records.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
+#include "kanji/imagelib/image/image_records.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/probes/color_filter.h"
 #include "kanji/probes/recog_weights.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/part_image.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/images/part_image.h"
 #include "tests/charseg/engine_suite.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"

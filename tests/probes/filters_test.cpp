@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/imagelib/image_records.h"
-#include "kanji/imagelib/morphology.h"
-#include "kanji/imagelib/reverse.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/imagelib/image/image_records.h"
+#include "kanji/imagelib/image/morphology.h"
+#include "kanji/imagelib/image/reverse.h"
 #include "kanji/probes/filter_sets.h"
 #include "kanji/probes/newspaper.h"
-#include "platform/basis/part_image.h"
+#include "platform/basis/images/part_image.h"
 #include "tests/charseg/engine_suite.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"

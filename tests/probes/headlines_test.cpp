@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/charseg/area_recog.h"
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/probes/filter_sets.h"
 #include "kanji/probes/newspaper.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/probes/recog_weights.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/imagelib/rotate_image.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/imagelib/image/rotate_image.h"
 #include "kanji/layout/layout_work.h"
 #include "kanji/skew/skew_instruments.h"
 #include "kanji/skew/skew_measure.h"

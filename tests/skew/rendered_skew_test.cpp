@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "kanji/imagelib/label.h"
+#include "kanji/imagelib/image/label.h"
 #include "kanji/skew/skew_instruments.h"
 #include "kanji/skew/skew_measure.h"
 #include "kanji/skew/straighten.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/imagelib/rotate_image.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/imagelib/image/rotate_image.h"
 #include "kanji/skew/skew_measure.h"
 #include "kanji/skew/skew_score.h"
 #include "tests/kit/allocation_failure.h"

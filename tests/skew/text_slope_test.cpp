@@ -10,11 +10,11 @@
 #include <cmath>
 #include <string>
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/charseg/handover.h"
-#include "kanji/charseg/work_memory.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/imagelib/label.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/charseg/handover/handover.h"
+#include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/imagelib/image/label.h"
 #include "kanji/skew/skew_instruments.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/skew/skew_engine_suite.h"

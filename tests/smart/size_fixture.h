@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/box_index.h"
-#include "kanji/common/seg_tables.h"
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/settings.h"
-#include "kanji/common/zok_char.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/records/seg_tables.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/setup/settings.h"
+#include "kanji/common/objects/zok_char.h"
 
 namespace sizetest {
 

@@ -4,8 +4,8 @@
 // small/large partner left as second candidate.
 #include <gtest/gtest.h>
 
-#include "kanji/common/box_index.h"
-#include "kanji/common/zok_line.h"
+#include "kanji/common/records/box_index.h"
+#include "kanji/common/objects/zok_line.h"
 #include "kanji/smart/code_type.h"
 #include "kanji/smart/size_revision.h"
 #include "kanji/smart/size_split.h"

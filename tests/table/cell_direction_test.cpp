@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/table/cell_direction.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/table/cells/cell_direction.h"
 #include "tests/kit/allocation_failure.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "kanji/table/table_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/table/structure/table_records.h"
 #include "tests/kit/page_builder.h"
 
 namespace celltest {

@@ -14,10 +14,10 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/table/cell_label.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/table/cells/cell_label.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/page_builder.h"
 #include "tests/table/table_fixture.h"
 #include "tools/tablepages/table_pages.h"

@@ -10,9 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/table/cell_label.h"
-#include "kanji/table/table_params.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/table/cells/cell_label.h"
+#include "kanji/table/structure/table_params.h"
 #include "tests/kit/page_builder.h"
 #include "tests/table/table_fixture.h"
 

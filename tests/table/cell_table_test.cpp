@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/table/cell_recog.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/table/cells/cell_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/table/cell_fixture.h"
 #include "tests/table/table_fixture.h"

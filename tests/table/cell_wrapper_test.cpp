@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "kanji/common/cand_inf.h"
-#include "kanji/table/table_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/table/structure/table_records.h"
 #include "platform/win/module.h"
 #include "tests/kit/page_builder.h"
 

@@ -2,14 +2,14 @@
 // line tables over drawn pages, and drawn tables through the whole entry.
 #include <gtest/gtest.h>
 
-#include "kanji/table/connection.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/rule_lines.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_recog.h"
-#include "kanji/table/table_work.h"
+#include "kanji/table/rules/connection.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/rules/rule_lines.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_recog.h"
+#include "kanji/table/structure/table_work.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
 #include "tests/table/table_fixture.h"
 
 namespace tabletest {

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/table/table_records.h"
+#include "kanji/table/structure/table_records.h"
 
 namespace tabletest {
 

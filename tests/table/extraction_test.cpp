@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "kanji/table/extraction.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/line_tables.h"
-#include "kanji/table/rule_lines.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_work.h"
-#include "kanji/table/verification.h"
+#include "kanji/table/rules/extraction.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/rules/line_tables.h"
+#include "kanji/table/rules/rule_lines.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_work.h"
+#include "kanji/table/rules/verification.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <tuple>
 
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
-#include "kanji/table/ruled_table.h"
+#include "kanji/table/structure/ruled_table.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
 #include "tests/layout/layout_fixture.h"

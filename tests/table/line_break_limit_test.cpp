@@ -7,8 +7,8 @@
 // stretch is not bridged.
 #include <gtest/gtest.h>
 
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/table/table_fixture.h"
 #include "tools/tablepages/table_pages.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "kanji/table/line_edit.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/table/editing/line_edit.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
 #include "tests/table/edit_grid.h"

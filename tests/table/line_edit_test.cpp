@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/host_callbacks.h"
-#include "kanji/table/line_edit.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/table/editing/line_edit.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/table/edit_grid.h"
 #include "tests/table/table_fixture.h"

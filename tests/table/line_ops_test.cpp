@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "kanji/common/host_callbacks.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/table/table_fixture.h"
 

@@ -4,11 +4,11 @@
 // empty, half-built and NULL tables without leaks.
 #include <gtest/gtest.h>
 
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_recog.h"
-#include "platform/basis/memory.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_recog.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/table/table_fixture.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/table/probes.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_work.h"
+#include "kanji/table/rules/probes.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_work.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/page_builder.h"
 #include "tests/kit/page_degrade.h"
 #include "tests/table/table_fixture.h"

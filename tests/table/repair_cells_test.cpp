@@ -5,13 +5,13 @@
 #include <set>
 #include <tuple>
 
-#include "kanji/table/connection.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_recog.h"
-#include "kanji/table/table_work.h"
+#include "kanji/table/rules/connection.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_recog.h"
+#include "kanji/table/structure/table_work.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

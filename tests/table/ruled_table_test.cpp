@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/ruled_table.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_recog.h"
+#include "kanji/charseg/memory/seg_limits.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/ruled_table.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_recog.h"
 #include "tests/kit/page_builder.h"
 #include "tests/table/table_fixture.h"
 

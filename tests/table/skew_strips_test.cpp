@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "kanji/table/border_skew.h"
-#include "kanji/table/peaks.h"
-#include "kanji/table/strips.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_work.h"
-#include "platform/basis/memory.h"
+#include "kanji/table/structure/border_skew.h"
+#include "kanji/table/rules/peaks.h"
+#include "kanji/table/rules/strips.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_work.h"
+#include "platform/basis/process/memory.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <sstream>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/common/host_callbacks.h"
-#include "kanji/table/connection.h"
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/ruled_table.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_params.h"
-#include "kanji/table/table_recog.h"
-#include "kanji/table/table_work.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/table/rules/connection.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/ruled_table.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_recog.h"
+#include "kanji/table/structure/table_work.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace tabletest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/table/table_records.h"
+#include "kanji/table/structure/table_records.h"
 #include "tests/kit/page_builder.h"
 
 namespace tabletest {

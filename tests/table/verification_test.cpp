@@ -2,11 +2,11 @@
 // drawn pages.
 #include <gtest/gtest.h>
 
-#include "kanji/table/line_ops.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_error.h"
-#include "kanji/table/table_work.h"
-#include "kanji/table/verification.h"
+#include "kanji/table/structure/line_ops.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_error.h"
+#include "kanji/table/structure/table_work.h"
+#include "kanji/table/rules/verification.h"
 #include "tests/table/table_fixture.h"
 
 namespace {

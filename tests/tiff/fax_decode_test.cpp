@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "kanji/imagelib/fax_codes.h"
-#include "kanji/imagelib/fax_decode.h"
-#include "kanji/imagelib/tiff_source.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/fax/fax_codes.h"
+#include "kanji/imagelib/fax/fax_decode.h"
+#include "kanji/imagelib/tiff/tiff_source.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 
 namespace {

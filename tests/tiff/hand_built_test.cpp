@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "kanji/imagelib/fax_codes.h"
-#include "kanji/imagelib/mmr_codec.h"
-#include "kanji/imagelib/tiff_api.h"
+#include "kanji/imagelib/fax/fax_codes.h"
+#include "kanji/imagelib/fax/mmr_codec.h"
+#include "kanji/imagelib/tiff/tiff_api.h"
 #include "tests/tiff/tiff_builder.h"
 #include "tests/tiff/tiff_test_support.h"
 

@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "kanji/imagelib/tiff_directory.h"
-#include "kanji/imagelib/tiff_source.h"
+#include "kanji/imagelib/tiff/tiff_directory.h"
+#include "kanji/imagelib/tiff/tiff_source.h"
 #include "tests/tiff/tiff_test_support.h"
 
 namespace {

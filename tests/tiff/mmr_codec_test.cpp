@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "kanji/imagelib/fax_codes.h"
-#include "kanji/imagelib/mmr_codec.h"
-#include "kanji/imagelib/tiff_api.h"
-#include "kanji/imagelib/tiff_directory.h"
-#include "kanji/imagelib/tiff_source.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/fax/fax_codes.h"
+#include "kanji/imagelib/fax/mmr_codec.h"
+#include "kanji/imagelib/tiff/tiff_api.h"
+#include "kanji/imagelib/tiff/tiff_directory.h"
+#include "kanji/imagelib/tiff/tiff_source.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/tiff/tiff_test_support.h"
 

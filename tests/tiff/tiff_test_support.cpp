@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kanji/imagelib/tiff_api.h"
+#include "kanji/imagelib/tiff/tiff_api.h"
 
 namespace tifftest {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/imagelib/img_extra.h"
+#include "kanji/imagelib/tiff/img_extra.h"
 #include "tests/kit/page_builder.h"
 
 namespace tifftest {

@@ -9,11 +9,11 @@
 #include <map>
 #include <string>
 
-#include "kanji/imagelib/tiff_api.h"
-#include "kanji/imagelib/tiff_directory.h"
-#include "kanji/imagelib/tiff_source.h"
-#include "kanji/imagelib/tiff_writer.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/tiff/tiff_api.h"
+#include "kanji/imagelib/tiff/tiff_directory.h"
+#include "kanji/imagelib/tiff/tiff_source.h"
+#include "kanji/imagelib/tiff/tiff_writer.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/tiff/tiff_builder.h"
 #include "tests/tiff/tiff_test_support.h"

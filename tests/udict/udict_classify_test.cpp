@@ -6,14 +6,14 @@
 
 #include <cstring>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/entry/recog_entry.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/userdict/user_define_chars.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"
 #include "tests/kit/glyph_image.h"

@@ -12,8 +12,8 @@
 
 #include <cstring>
 
-#include "kanji/common/engine_setup_api.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/file_faults.h"
 #include "tests/kit/page_builder.h"

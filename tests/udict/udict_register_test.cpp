@@ -7,8 +7,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "kanji/common/host_callbacks.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 #include "tests/udict/udict_support.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/userdict/user_define_chars.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/kit/category_fixture.h"
 

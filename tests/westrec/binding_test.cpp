@@ -3,7 +3,7 @@
 // releases the module.
 #include <gtest/gtest.h>
 
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 #include "tests/westrec/westrec_fixture.h"
 
 using namespace westrectest;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/latin_codes.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/codes/latin_codes.h"
 #include "kanji/japanese/latin_runs.h"
 #include "tests/westrec/westrec_fixture.h"
 

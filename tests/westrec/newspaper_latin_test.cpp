@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/probes/newspaper.h"
 #include "tests/kit/page_builder.h"
 #include "tests/westrec/westrec_fixture.h"

@@ -1,7 +1,7 @@
 // Chains from the compact notation of the Latin-script tests.
 #include "tests/westrec/westrec_fixture.h"
 
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 
 namespace westrectest {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/westrec_binding.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/setup/westrec_binding.h"
 #include "platform/win/module.h"
 #include "tests/kit/westrec/westrec_double.h"
 

@@ -24,12 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/char_colours.h"
-#include "pagehub/src/colour_groups.h"
-#include "pagehub/src/colour_pixels.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/colours/char_colours.h"
+#include "pagehub/src/colours/colour_groups.h"
+#include "pagehub/src/colours/colour_pixels.h"
+#include "pagehub/src/page/page_context.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/font_size.h"
-#include "pagehub/src/page_context.h"
+#include "pagehub/src/fonts/font_size.h"
+#include "pagehub/src/page/page_context.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 

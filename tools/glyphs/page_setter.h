@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace zokglyphs {

@@ -18,9 +18,9 @@
 #include <jpeglib.h>
 
 #include "pagehub/include/pagehub.h"
-#include "pagehub/src/dib_turns.h"
-#include "pagehub/src/dib_work.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/imagefiles/dib_turns.h"
+#include "pagehub/src/imagefiles/dib_work.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr int kWidth = 2480;   // A4 at 300 dpi

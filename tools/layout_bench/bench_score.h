@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/region_record.h"
+#include "platform/basis/records/region_record.h"
 #include "tools/layout_bench/bench_pages.h"
 
 namespace layoutbench {

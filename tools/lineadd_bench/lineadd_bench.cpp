@@ -9,8 +9,8 @@
 #include <deque>
 #include <vector>
 
-#include "pagehub/src/line_add.h"
-#include "platform/basis/memory.h"
+#include "pagehub/src/lineadd/line_add.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr int kCellWidth = 150;  // dots at 300 dpi: half an inch

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/basis/box_list.h"
-#include "platform/basis/dib_access.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/page_segmentation.h"
+#include "platform/basis/page/box_list.h"
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/page/page_segmentation.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
-#include "platform/basis/region_record.h"
+#include "platform/basis/records/region_record.h"
 #include "zokocr/code_text.h"
 #include "zokocr/compact_pdf.h"
 #include "zokocr/engine_session.h"

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/basis/byte_order.h"
-#include "platform/basis/safe_replace.h"
+#include "platform/basis/files/byte_order.h"
+#include "platform/basis/files/safe_replace.h"
 
 namespace postdic {
 

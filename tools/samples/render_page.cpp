@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "kanji/imagelib/tiff_api.h"
+#include "kanji/imagelib/tiff/tiff_api.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 

@@ -53,9 +53,9 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/charseg/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/charseg/driver/area_recog.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
 #include "kanji/layout/layout_recog.h"

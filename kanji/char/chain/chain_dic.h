@@ -18,8 +18,8 @@
 
 #include "kanji/char/chain/chain_dic_buffer.h"
 #include "kanji/char/chain/chain_dic_bulk.h"
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 class CodePageBase;
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "kanji/common/cand_inf_api.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "platform/basis/process/memory.h"
 
 template <typename T>
 class BasisBuffer {

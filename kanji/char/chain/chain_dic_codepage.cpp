@@ -3,7 +3,7 @@
 // without context: every code accepted with weight 10, nothing excluded.
 #include "kanji/char/chain/chain_dic_codepage.h"
 
-#include "kanji/common/code_page.h"
+#include "kanji/common/codes/code_page.h"
 
 namespace {
 constexpr int kNeutralWeight = 10;

@@ -3,7 +3,7 @@
 // the steps on a 13 x 13 grid, reduced to 8 directions and smoothed down to
 // 7 x 7 cells (392 values, direction k, row r, column c at 49k + 7r + c).
 #pragma once
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int kDirFeatNoInk = -2;        // the box has no black dot
 constexpr int kDirFeatTooManyPoints = -3;  // the borders hold more than 5,000 points

@@ -6,8 +6,8 @@
 #include <new>
 
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 

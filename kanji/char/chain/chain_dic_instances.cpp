@@ -6,9 +6,9 @@
 
 #include "kanji/char/chain/chain_dic.h"
 #include "kanji/char/chain/chain_dic_codepage.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "kanji/char/chain/chain_dic_links.h"
 #include "kanji/char/chain/chain_dic_recog.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "kanji/char/chain/chain_dic_codepage.h"
 #include "kanji/char/chain/chain_dic_feature.h"
 #include "kanji/char/chain/chain_dic_links.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
 
 namespace {
 

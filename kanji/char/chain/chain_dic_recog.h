@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kanji/char/chain/chain_dic.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "platform/export.h"
 
 // Printed-character recognition of the record's rect, then punctuation and

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "platform/export.h"
 
 // Size ratios of the current box (published after each ClassifyChar).

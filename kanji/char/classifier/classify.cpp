@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/classifier/distances.h"
@@ -22,8 +22,8 @@
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/char/classifier/shortlist_search.h"
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/debug_log.h"
 
 int16_t aspectPercent = 0;
 int16_t adjustedAspect = 0;

@@ -1,9 +1,9 @@
 // Code enabling: a binary search of the code among the dictionary's
 // categories and a read of its enable byte.
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 
 #include "kanji/char/userdict/user_define_chars.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 constexpr uint16_t kMainClassBits = 0x3F00;

@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "kanji/char/dict/builtin_tables.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/classifier/distances.h"
@@ -17,7 +17,7 @@
 #include "kanji/char/classifier/shortlist_search.h"
 #include "kanji/char/classifier/size_buckets.h"
 #include "kanji/char/classifier/suji_mode.h"
-#include "kanji/common/sort_utils.h"
+#include "kanji/common/records/sort_utils.h"
 
 namespace {
 constexpr uint16_t kDisabledDistance = 10000;

@@ -14,15 +14,15 @@
 #include <numeric>
 
 #include "kanji/char/dict/builtin_tables.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/classifier/shortlist_search.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/settings.h"
-#include "kanji/common/sort_utils.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/setup/settings.h"
+#include "kanji/common/records/sort_utils.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace {
 constexpr int kBrokenIndex = 516;

@@ -7,7 +7,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 // Distances of one category against the current box's features.
 uint16_t MeshScreenOf(int category, const uint8_t* mesh);

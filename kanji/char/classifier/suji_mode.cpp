@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "kanji/char/dict/builtin_tables.h"
-#include "platform/basis/debug_log.h"
+#include "platform/basis/process/debug_log.h"
 
 uint16_t SujiModeChars[kSujiModeMax];
 uint8_t SujiModeCount = 0;

@@ -1,8 +1,8 @@
 // The detailed-check list: categories that join every shortlist, chosen by
 // code. The codes arrive with their two bytes swapped.
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
-#include "platform/basis/debug_log.h"
+#include "platform/basis/process/debug_log.h"
 
 uint16_t SyosaiCategories[kMaxSyosaiCategories] = {};
 int SyosaiCount = 0;

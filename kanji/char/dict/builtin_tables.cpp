@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/category_services.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/setup/category_services.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/memory.h"
 
 const uint16_t* HorizontalLists[jocrtab::kHorizontalBuckets] = {};
 const uint16_t* VerticalLists[jocrtab::kVerticalBuckets] = {};

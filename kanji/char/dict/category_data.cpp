@@ -1,5 +1,5 @@
 // Storage of the category tables and the code look-up over them.
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 
 #include <algorithm>
 

@@ -23,9 +23,9 @@
 
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/char/dict/dict_tables.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr const char* kSource = "char/zokdic";

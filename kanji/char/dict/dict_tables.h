@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/dict/dict_format.h"
 #include "platform/export.h"
 

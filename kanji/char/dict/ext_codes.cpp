@@ -3,7 +3,7 @@
 // symbols, Roman numerals) and the codes they are reported as. A condition
 // on a category means the code is mapped only while that category is
 // enabled; digit variants map only when the digit itself may be output.
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/entry/recog_entry.h"
 
 namespace {

@@ -9,14 +9,14 @@
 // default set (InitSujiMode; a set that cannot be made fails the start).
 #include <initializer_list>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/classifier/suji_mode.h"
 #include "kanji/char/userdict/user_define_chars.h"
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/common/cand_inf_api.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 #include "post/post_api.h"
 
 MeanRecord** MeanTable = nullptr;

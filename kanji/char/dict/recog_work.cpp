@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "kanji/char/features/feature_core.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 int16_t* RunStore = nullptr;
 int16_t** RunRows = nullptr;

@@ -1,7 +1,7 @@
 // The bounding box of the black dots inside a rectangle of a 1-bit image.
 #pragma once
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 // Shrinks the rectangle in place to the bounding box of its black dots;

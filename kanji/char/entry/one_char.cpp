@@ -18,10 +18,10 @@
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/entry/reverse_area.h"
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/host_callbacks.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSource = "char/zokone";

@@ -3,8 +3,8 @@
 // against every category.
 #pragma once
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 // Shrinks the rectangle (clipped to the image first) to its ink and fills

@@ -17,9 +17,9 @@
 #include "kanji/char/features/features.h"
 #include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/fatal_error.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/engine_const.h"
 
 int16_t lastDirection = 0;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "kanji/char/entry/recog_box.h"
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "platform/export.h"
 
 // Direction seen by the previous main-road call (0 at load).

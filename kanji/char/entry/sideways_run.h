@@ -3,7 +3,7 @@
 // these characters belong to such a run. Used by segmentation's path mark
 // and by the vertical line pass that extends the marked runs.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 constexpr int kSidewaysDistance = 850;  // a first distance at or above this counts
 

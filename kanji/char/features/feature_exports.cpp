@@ -8,9 +8,9 @@
 #include "kanji/char/features/feature_core.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/fatal_error.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr const char* kSource = "char/zokfeat";

@@ -8,8 +8,8 @@
 
 #include "kanji/char/features/feature_core.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/fatal_error.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/common/recovery/fatal_error.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSource = "char/zokfeat";

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "kanji/char/entry/recog_box.h"
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 // Mesh feature (49 bytes) of the box (inclusive corners) of the image.

@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr const char* kSource = "char/zokpage";

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 struct ReverseRectNode {

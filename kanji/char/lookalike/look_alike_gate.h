@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 // Runs right after the classifier on the main road (not after a user
 // dictionary hit), with the record just filled and the line size.

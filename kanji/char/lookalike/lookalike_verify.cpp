@@ -8,12 +8,12 @@
 #include <cmath>
 
 #include "kanji/char/classifier/classifier.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/lookalike/look_alike_gate.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
 #include "kanji/char/lookalike/shape_measures.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/common/settings.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/common/setup/settings.h"
 
 namespace shape {
 namespace {

@@ -10,7 +10,7 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 namespace shape {
 

@@ -9,14 +9,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/lookalike/shape_measures.h"
 #include "kanji/char/classifier/shortlist_search.h"
-#include "kanji/imagelib/label.h"
-#include "kanji/common/settings.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/common/setup/settings.h"
 
 namespace shape {
 namespace {

@@ -2,8 +2,8 @@
 // recognition and the host callbacks consult while orientation is probed.
 #include "kanji/char/rotate/rotate_auto.h"
 
-#include "platform/basis/debug_log.h"
-#include "platform/basis/engine_const.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace {
 constexpr const char* kSource = "char/rotate";

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 extern int autoRotateProbe;      // the argument of ZOK2InitRotateAuto; 0 when off

@@ -2,13 +2,13 @@
 // bytes of the known ones, the list of the unknown ones, and the check.
 #include "kanji/char/userdict/user_define_chars.h"
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/userdict/user_dict.h"
 #include "kanji/char/classifier/classifier.h"
-#include "kanji/common/export_guard.h"
-#include "kanji/common/settings.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "kanji/common/setup/settings.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 uint16_t* UserDefineCodes = nullptr;
 int UserDefineCodeCount = 0;

@@ -9,9 +9,9 @@
 
 #include "kanji/char/entry/circum_rect.h"
 #include "kanji/char/userdict/udict_info.h"
-#include "kanji/common/export_guard.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
 namespace udict {

@@ -13,11 +13,11 @@
 
 #include "kanji/char/features/features.h"
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/common/export_guard.h"
-#include "kanji/common/host_callbacks.h"
-#include "kanji/imagelib/reduce.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/imagelib/image/reduce.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr const char* kSource = "char/userdic";

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/common/export_guard.h"
-#include "platform/basis/debug_log.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "platform/basis/process/debug_log.h"
 
 namespace {
 constexpr const char* kSource = "char/userdic";

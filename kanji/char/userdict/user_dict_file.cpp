@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "platform/basis/byte_order.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/safe_replace.h"
+#include "platform/basis/files/byte_order.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/files/safe_replace.h"
 
 namespace udict {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/common/export_guard.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/dict_dir.h"
+#include "kanji/common/recovery/export_guard.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/dict_dir.h"
 
 namespace {
 constexpr const char* kSource = "char/userdic";

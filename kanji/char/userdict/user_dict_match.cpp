@@ -3,10 +3,10 @@
 // output, and the bar rules that decide whether such a hit may replace the
 // classifier's first code (a bar-shaped hit only replaces a bar of the same
 // direction, and a bar is only replaced by one).
-#include "kanji/common/bar_bracket_codes.h"
-#include "kanji/common/category_services.h"
+#include "kanji/common/codes/bar_bracket_codes.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/userdict/user_dict.h"
-#include "kanji/imagelib/byte_tables.h"
+#include "kanji/imagelib/image/byte_tables.h"
 
 namespace {
 constexpr int32_t kStartDistance = 49 * 255 * 255;  // above any real distance

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "kanji/char/userdict/user_dict.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace udict {
 

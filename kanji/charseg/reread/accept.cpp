@@ -3,7 +3,7 @@
 // the largest.
 #include "kanji/charseg/reread/accept.h"
 
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the holder is cleared when nothing else was there) and refuse a chain
 // with a line end inside it. The chain is left to the caller either way.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 
 constexpr int kDigitRejectDistance = 920;  // a re-read digit above this distance is refused
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 
 namespace {
 constexpr int kBitsPerByte = 8;

@@ -3,7 +3,7 @@
 // one box, the column profile that tells a sheared image from an upright
 // one, and the searches for the first and last ink columns.
 #pragma once
-#include "platform/basis/zok_records.h"
+#include "platform/basis/records/zok_records.h"
 
 // A cleared 1-bit image in one block (header and rows, rows padded to whole
 // 32-bit words); null when memory fails. Freed with FreeBitImage.

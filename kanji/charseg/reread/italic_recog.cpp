@@ -9,11 +9,11 @@
 
 #include <algorithm>
 
-#include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/driver/area_recog.h"
 #include "kanji/charseg/reread/italic_image.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/settings.h"
 
 namespace {
 constexpr int kShearPercent = 20;          // shear in percent of the height

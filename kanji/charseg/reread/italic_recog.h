@@ -2,7 +2,7 @@
 // line pass that sends runs of poorly read characters of horizontal text
 // to it.
 #pragma once
-#include "kanji/common/cand_inf.h"
+#include "kanji/common/candidates/cand_inf.h"
 #include "platform/export.h"
 
 // Shears the image back by a fifth of its height; when the sheared image is

@@ -12,13 +12,13 @@
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/italic_recog.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/westrec_binding.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/memory.h"
-#include "platform/basis/part_image.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/westrec_binding.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/process/memory.h"
+#include "platform/basis/images/part_image.h"
 
 namespace {
 constexpr uint16_t kSlashCode = 0x815E;  // ／

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "kanji/char/rotate/rotate_auto.h"
-#include "kanji/common/category_services.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/category_services.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 
 RereadState::RereadState()
     : charClass_(ZOKCharClass),

@@ -7,8 +7,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int16_t kSidewaysMark = 273;          // flags2 of a sideways-run character
 constexpr uint16_t kSidewaysNeedClass = 0xB800;  // all these classes on, or no pass

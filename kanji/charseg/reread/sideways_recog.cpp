@@ -14,20 +14,20 @@
 #include <algorithm>
 
 #include "kanji/char/features/page_facts.h"
-#include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/driver/area_recog.h"
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/reread_state.h"
 #include "kanji/charseg/reread/sideways.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/latin_codes.h"
-#include "kanji/common/westrec_binding.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/codes/latin_codes.h"
+#include "kanji/common/setup/westrec_binding.h"
 #include "kanji/japanese/latin_runs.h"
-#include "kanji/common/settings.h"
-#include "kanji/imagelib/image_records.h"
-#include "platform/basis/engine_const.h"
-#include "platform/basis/part_image.h"
-#include "platform/basis/rotate.h"
+#include "kanji/common/setup/settings.h"
+#include "kanji/imagelib/image/image_records.h"
+#include "platform/basis/process/engine_const.h"
+#include "platform/basis/images/part_image.h"
+#include "platform/basis/images/rotate.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 // walk, as the area end does after the italic pass.
 #include "kanji/charseg/reread/vertical_digits.h"
 
-#include "kanji/charseg/area_recog.h"
+#include "kanji/charseg/driver/area_recog.h"
 #include "kanji/charseg/reread/accept.h"
 #include "kanji/charseg/reread/reread_state.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/cand_edit.h"
-#include "kanji/common/cand_inf_api.h"
-#include "platform/basis/engine_const.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "platform/basis/process/engine_const.h"
 
 namespace {
 constexpr uint16_t kFullWidthU = 0x8274;

@@ -3,8 +3,8 @@
 // again as a horizontal area with only the digit classes enabled and puts
 // the digits in the character's place when they read well.
 #pragma once
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 constexpr int kDigitRereadDistance = 800;     // test distance from which a box is read again
 constexpr int kDigitSureRereadDistance = 850;  // from here no close second is needed

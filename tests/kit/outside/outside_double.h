@@ -9,8 +9,8 @@
 #pragma once
 #include <cstdint>
 
-#include "kanji/common/cand_inf.h"
-#include "platform/basis/zok_records.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "platform/basis/records/zok_records.h"
 
 namespace outsidedouble {
 

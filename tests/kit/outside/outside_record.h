@@ -6,7 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tests/kit/outside/outside_double.h"
 
 namespace outsidedouble {

@@ -8,7 +8,7 @@
 // crashIn stores through null.
 #include <cstring>
 
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "platform/export.h"
 #include "tests/kit/westrec/westrec_double.h"
 

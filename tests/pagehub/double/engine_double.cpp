@@ -14,13 +14,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "kanji/common/cand_inf.h"
-#include "kanji/common/host_callbacks.h"
-#include "kanji/common/kanji_entries.h"
-#include "kanji/common/outbox.h"
+#include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/setup/host_callbacks.h"
+#include "kanji/common/setup/kanji_entries.h"
+#include "kanji/common/records/outbox.h"
 #include "kanji/layout/layout_records.h"
-#include "platform/basis/debug_log.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/debug_log.h"
+#include "platform/basis/process/memory.h"
 #include "tests/pagehub/double_control.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // "line", it also writes one log line through ZOKSetLog.
 #include <cstring>
 
-#include "pagehub/src/log_exports.h"
+#include "pagehub/src/binding/log_exports.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "line") == 0) ZOKSetLog("probe", 7, "100%s done\n");

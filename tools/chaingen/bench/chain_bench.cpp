@@ -17,7 +17,7 @@
 
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/char/entry/centre_offset.h"
-#include "kanji/common/code_page.h"
+#include "kanji/common/codes/code_page.h"
 #include "tools/chaingen/categories.h"
 #include "tools/chaingen/samples.h"
 #include "tools/glyphs/scan_degrade.h"

@@ -7,8 +7,8 @@
 
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 
 namespace bench {
 namespace {

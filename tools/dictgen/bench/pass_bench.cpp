@@ -49,15 +49,15 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/charseg/outbox_buckets.h"
-#include "kanji/charseg/seg_calls.h"
-#include "kanji/common/cand_inf_api.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/charseg/labelling/outbox_buckets.h"
+#include "kanji/charseg/driver/seg_calls.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
-#include "platform/basis/engine_const.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/page_setter.h"
 #include "tools/glyphs/code_distance.h"

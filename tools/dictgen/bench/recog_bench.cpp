@@ -15,15 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "kanji/common/category_services.h"
+#include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/entry/centre_offset.h"
 #include "kanji/char/features/features.h"
 #include "kanji/char/entry/recog_box.h"
 #include "kanji/char/dict/recog_work.h"
-#include "kanji/common/engine_setup_api.h"
-#include "kanji/common/settings.h"
+#include "kanji/common/setup/engine_setup_api.h"
+#include "kanji/common/setup/settings.h"
 #include "tools/dictgen/bench/bench_setup.h"
 #include "tools/dictgen/category_set.h"
 #include "tools/dictgen/evaluation.h"

@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "kanji/charseg/area_recog.h"
-#include "kanji/common/cand_inf_api.h"
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/engine/engine_start.h"
-#include "kanji/table/cell_recog.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
-#include "platform/basis/memory.h"
+#include "kanji/table/cells/cell_recog.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
+#include "platform/basis/process/memory.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
 #include "tools/tablepages/cell_score.h"

@@ -12,12 +12,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "kanji/imagelib/label.h"
-#include "kanji/table/cell_direction.h"
-#include "kanji/table/cell_label.h"
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
-#include "platform/basis/memory.h"
+#include "kanji/imagelib/image/label.h"
+#include "kanji/table/cells/cell_direction.h"
+#include "kanji/table/cells/cell_label.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
+#include "platform/basis/process/memory.h"
 #include "tools/tablepages/table_pages.h"
 
 namespace tablebench {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "kanji/charseg/seg_limits.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/layout_records.h"
 #include "kanji/layout/layout_recog.h"
 #include "kanji/layout/layout_settings.h"
 #include "kanji/layout/region_tree.h"
-#include "platform/basis/memory.h"
+#include "platform/basis/process/memory.h"
 #include "tools/tablepages/layout_pages.h"
 
 namespace tablebench {

@@ -40,9 +40,9 @@
 #include <tuple>
 #include <vector>
 
-#include "kanji/table/line_pool.h"
-#include "kanji/table/table_recog.h"
-#include "platform/basis/memory.h"
+#include "kanji/table/structure/line_pool.h"
+#include "kanji/table/structure/table_recog.h"
+#include "platform/basis/process/memory.h"
 #include "tools/tablepages/bench/cell_bench.h"
 #include "tools/tablepages/bench/direction_figure.h"
 #include "tools/tablepages/bench/layout_share.h"

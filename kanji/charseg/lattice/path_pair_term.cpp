@@ -1,0 +1,146 @@
+// The pair term: record R of one path read against the records O1 and O2
+// of the other path that start where R starts and together end where R
+// ends, so that the other path reads R's boxes as two characters. Shapes
+// that are easily split into two (〇 into （）, ” into ’’, Ｗ into ＶＶ, ｎ
+// into two bars, 二 into 一 over 一) favour the one-record reading; shapes
+// easily merged from two (Ｊ, ト, Ｌ, ハ) favour the split reading. A
+// negative term favours R's path.
+#include <algorithm>
+#include <array>
+
+#include "kanji/common/codes/bar_bracket_codes.h"
+#include "kanji/charseg/lattice/path_score.h"
+
+namespace {
+constexpr int kPercent = 100;
+constexpr int kEqualBarsPercent = 96;     // 一 over 一 of near-equal widths
+constexpr int kTwoReadAsOneDistance = 951;
+constexpr uint16_t kKanjiTwo = 0x93F1;    // 二
+constexpr uint16_t kKanjiOne = 0x88EA;    // 一
+constexpr int kTallStrokeRatio = 3;       // height over width of a stroke of り
+
+constexpr std::array<uint16_t, 5> kRings = {0x815A, 0x819B, 0x824F, 0x826E, 0x828F};  // 〇 ○ ０ Ｏ ｏ
+constexpr uint16_t kCloseDoubleQuote = 0x8168;  // ”
+constexpr uint16_t kOpenDoubleQuote = 0x8167;   // “
+constexpr uint16_t kCloseQuote = 0x8166;        // ’
+constexpr uint16_t kOpenQuote = 0x8165;         // ‘
+constexpr std::array<uint16_t, 3> kBarPairShapes = {0x8267, 0x8C8E, 0x93FA};  // Ｈ 月 日
+constexpr std::array<uint16_t, 4> kHookShapes = {0x8269, 0x8367, 0x8368, 0x966D};  // Ｊ ト ド 卜
+constexpr uint16_t kLatinL = 0x826B;                                          // Ｌ
+constexpr std::array<uint16_t, 2> kDoubleVee = {0x8276, 0x8297};              // Ｗ ｗ
+constexpr std::array<uint16_t, 3> kVees = {0x81C9, 0x8275, 0x8296};           // ∨ Ｖ ｖ
+constexpr uint16_t kLatinSmallN = 0x828E;                                     // ｎ
+constexpr uint16_t kKatakanaTsu = 0x8363;                                     // ツ
+constexpr uint16_t kGraveAccent = 0x814D;                                     // ｀
+constexpr uint16_t kKatakanaSo = 0x835C;                                      // ソ
+constexpr uint16_t kHiraganaNi = 0x82C9;                                      // に
+constexpr uint16_t kHiraganaKo = 0x82B1;                                      // こ
+constexpr std::array<uint16_t, 4> kLeftStrokes = {0x816F, 0x8175, 0x8177, 0x8179};  // ｛ 「 『 【
+constexpr uint16_t kHiraganaHa = 0x82CD;                                      // は
+constexpr uint16_t kHiraganaMa = 0x82DC;                                      // ま
+constexpr std::array<uint16_t, 2> kRiShapes = {0x82E8, 0x838A};               // り リ
+constexpr std::array<uint16_t, 4> kHooks = {0x8269, 0x828A, 0x836D, 0x98A6};  // Ｊ ｊ ノ 丿
+constexpr uint16_t kKatakanaKo = 0x8352;                                      // コ
+constexpr uint16_t kKatakanaHa = 0x836E;                                      // ハ
+constexpr uint16_t kKatakanaRu = 0x838B;                                      // ル
+constexpr uint16_t kKatakanaNo = 0x836D;                                      // ノ
+constexpr uint16_t kKatakanaRe = 0x838C;                                      // レ
+constexpr uint16_t kKanjiKa = 0x89C1;                                         // 加
+constexpr std::array<uint16_t, 2> kPowerShapes = {0x97CD, 0x834A};            // 力 カ
+constexpr std::array<uint16_t, 3> kMouthShapes = {0x81A0, 0x838D, 0x8CFB};    // □ ロ 口
+constexpr uint16_t kKanjiEye = 0x96DA;                                        // 目
+constexpr uint16_t kLatinSmallF = 0x8286;                                     // ｆ
+constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
+constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
+
+constexpr int kRingTerm = -70;
+constexpr int kQuoteTerm = -50;
+constexpr int kBarPairTerm = 40;
+constexpr int kHookTerm = 70;
+constexpr int kLatinLTerm = 100;
+constexpr int kDoubleVeeTerm = -80;
+constexpr int kSmallNTerm = -100;
+constexpr int kTsuTerm = -40;
+constexpr int kNiTerm = -70;
+constexpr int kHaTerm = -30;
+constexpr int kRiTerm = -120;
+constexpr int kKoTerm = -20;
+constexpr int kKatakanaHaTerm = 30;
+constexpr int kRuTerm = -60;
+constexpr int kKaTerm = -70;
+constexpr int kEyeTerm = 100;
+constexpr int kSmallFTerm = -50;
+
+template <size_t N>
+bool In(const std::array<uint16_t, N>& list, uint16_t code) {
+    return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+bool IsFullWidthLatin(uint16_t code) {
+    return (code >= kFullUpperFirst && code <= kFullUpperLast) || (code >= kFullLowerFirst && code <= kFullLowerLast);
+}
+
+struct Pair {
+    const _ZOK_CandInf* r;
+    const _ZOK_CandInf* o1;
+    uint16_t code;  // R's
+    uint16_t c1;    // O1's
+    uint16_t c2;    // O2's
+    bool touch;     // O2 touches O1
+};
+
+// The horizontal table, row by row; `matched` tells whether a row gave the term.
+int HorizontalRow(const Pair& p, bool* matched) {
+    *matched = true;
+    const uint16_t code = p.code;
+    if (In(kRings, code) && p.touch && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2)) return kRingTerm;
+    if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
+    if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
+        return kQuoteTerm;
+    }
+    if (In(kBarPairShapes, code) && !p.touch && IsVerticalBarCode(p.c1) && IsVerticalBarCode(p.c2)) return kBarPairTerm;
+    if (In(kHookShapes, code) && !p.touch) return kHookTerm;
+    if (code == kLatinL && !p.touch) return kLatinLTerm;
+    if (In(kDoubleVee, code) && In(kVees, p.c1) && In(kVees, p.c2)) return kDoubleVeeTerm;
+    if (code == kLatinSmallN && p.touch && IsVerticalBarCode(p.c1) && IsVerticalBarCode(p.c2)) return kSmallNTerm;
+    if ((code == kLatinSmallN || code == kKatakanaTsu) && p.c1 == kGraveAccent && p.c2 == kKatakanaSo) return kTsuTerm;
+    if (code == kHiraganaNi && p.c2 == kHiraganaKo && (In(kLeftStrokes, p.c1) || IsVerticalBarCode(p.c1))) return kNiTerm;
+    if (code == kHiraganaHa && p.c2 == kHiraganaMa && IsVerticalBarCode(p.c1)) return kHaTerm;
+    if (In(kRiShapes, code) && In(kHooks, p.c2) && p.o1->rect.width > 0 &&
+        p.o1->rect.height / p.o1->rect.width >= kTallStrokeRatio) {
+        return kRiTerm;
+    }
+    if (code == kKatakanaKo) return kKoTerm;
+    if (code == kKatakanaHa) return kKatakanaHaTerm;
+    if (code == kKatakanaRu && p.c1 == kKatakanaNo && p.c2 == kKatakanaRe) return kRuTerm;
+    if (code == kKanjiKa && In(kPowerShapes, p.c1) && In(kMouthShapes, p.c2)) return kKaTerm;
+    if (code == kKanjiEye && !p.touch && p.r->rect.width > p.r->rect.height) return kEyeTerm;
+    *matched = false;
+    return 0;
+}
+}  // namespace
+
+int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other, int j, int otherLength, int dir) {
+    if (!path || !other || i < 0 || j < 0 || j >= otherLength || !path[i] || !other[j]) return 0;
+    const _ZOK_CandInf* r = path[i];
+    const _ZOK_CandInf* o1 = other[j];
+    const _ZOK_CandInf* o2 = j + 1 < otherLength ? other[j + 1] : nullptr;
+    const bool sameSpan = o2 && CsPathEnd(o2) == CsPathEnd(r);
+    if (dir != 0) {
+        if (o1->rect.y != r->rect.y) return 0;
+        if (r->nominee[0].code == kKanjiTwo && sameSpan && o1->nominee[0].code == kKanjiOne &&
+            o2->nominee[0].code == kKanjiOne && o2->rect.width > 0 &&
+            o1->rect.width * kPercent / o2->rect.width >= kEqualBarsPercent) {
+            return kTwoReadAsOneDistance - r->nominee[0].score;
+        }
+        return 0;
+    }
+    if (o1->rect.x != r->rect.x) return 0;
+    if (!sameSpan) return 0;
+    Pair p{r, o1, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code, CsTouchesPrev(other, j + 1, 0) != 0};
+    bool matched = false;
+    const int term = HorizontalRow(p, &matched);
+    if (matched) return term;
+    if (p.c1 == kLatinSmallF && !IsFullWidthLatin(p.c2)) return kSmallFTerm;
+    return 0;
+}

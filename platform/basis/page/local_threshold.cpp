@@ -1,0 +1,187 @@
+// The local threshold (see local_threshold.h). Build reads each dot once
+// into the statistics of its cell, then derives the cell means, the paper
+// level (a separable running maximum of the means over the 25 mm
+// neighbourhood) and each cell's threshold from its 3 x 3 window. All
+// arrays share one block from the process allocator, so that a memory
+// failure leaves nothing behind.
+#include "platform/basis/page/local_threshold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/basis/images/dib_access.h"
+#include "platform/basis/process/memory.h"
+
+namespace basis {
+namespace {
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kCellMillimetres = 2.0 / 3.0;       // three cells make the 2 mm window
+constexpr double kPaperRadiusMillimetres = 12.5;     // half the 25 mm neighbourhood
+constexpr int32_t kMaxCellDots = 255;                // keeps a cell's sum in 32 bits
+constexpr int kWindowRadiusCells = 1;                // 3 x 3 cells
+constexpr double kSauvolaK = 0.3;
+constexpr double kSauvolaRange = 128.0;              // deviation range of 8-bit luminance
+constexpr double kMinDeviation = 10.0;               // levels: below it the window is flat
+constexpr int kMinInkDepth = 40;                     // levels between the darkest dot and the paper
+constexpr int kSolidDarkLevel = 96;                  // a flat area this dark is black in itself
+constexpr double kSolidFraction = 0.6;               // a flat area this far below the paper is black
+constexpr int kLevels = 256;
+
+int32_t CellDots(int32_t dpi) {
+    const int32_t dots = static_cast<int32_t>(std::lround(EffectiveDpi(dpi) * kCellMillimetres / kMillimetresPerInch));
+    return std::clamp<int32_t>(dots, 1, kMaxCellDots);
+}
+
+int32_t RadiusCells(int32_t dpi, int32_t cellDots) {
+    const double dots = EffectiveDpi(dpi) * kPaperRadiusMillimetres / kMillimetresPerInch;
+    return std::max<int32_t>(1, static_cast<int32_t>(std::lround(dots / cellDots)));
+}
+
+// out[i] = max of in[i - radius .. i + radius] along one line of `count`
+// values `stride` apart (a plain window: the lines are short).
+void RunningMax(const uint8_t* in, uint8_t* out, int32_t count, int64_t stride, int32_t radius) {
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t from = std::max(0, i - radius);
+        const int32_t to = std::min(count - 1, i + radius);
+        uint8_t best = 0;
+        for (int32_t j = from; j <= to; ++j) best = std::max(best, in[j * stride]);
+        out[i * stride] = best;
+    }
+}
+}  // namespace
+
+LocalThreshold::~LocalThreshold() { Release(); }
+
+void LocalThreshold::Release() {
+    ZOK2MemFree(block_);
+    block_ = nullptr;
+    threshold_ = nullptr;
+    paper_ = nullptr;
+    dib_ = nullptr;
+}
+
+int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi) {
+    Release();
+    if (dib == nullptr || dib->biWidth <= 0 || dib->biHeight <= 0 || GetDIBLuminance(dib, 0, 0) < 0)
+        return kPageWorkBadArgument;
+    width_ = dib->biWidth;
+    height_ = dib->biHeight;
+    cellWidth_ = CellDots(xDpi);
+    cellHeight_ = CellDots(yDpi);
+    columns_ = (width_ + cellWidth_ - 1) / cellWidth_;
+    rows_ = (height_ + cellHeight_ - 1) / cellHeight_;
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    // Layout: sums of Y² (8), sums of Y (4), thresholds (2), minima, maxima,
+    // means, the running-maximum scratch and the paper levels (1 each).
+    const size_t bytes = cells * (8 + 4 + 2 + 1 + 1 + 1 + 1 + 1);
+    block_ = ZOK2MemAlloc(bytes);
+    if (block_ == nullptr) return kPageWorkNoMemory;
+    auto* squares = static_cast<uint64_t*>(block_);
+    auto* sums = reinterpret_cast<uint32_t*>(squares + cells);
+    threshold_ = reinterpret_cast<uint16_t*>(sums + cells);
+    auto* minima = reinterpret_cast<uint8_t*>(threshold_ + cells);
+    uint8_t* maxima = minima + cells;
+    uint8_t* means = maxima + cells;
+    uint8_t* scratch = means + cells;
+    paper_ = scratch + cells;
+    std::memset(squares, 0, cells * sizeof(uint64_t));
+    std::memset(sums, 0, cells * sizeof(uint32_t));
+    std::memset(minima, kLevels - 1, cells);
+    std::memset(maxima, 0, cells);
+    dib_ = dib;
+
+    for (int32_t y = 0; y < height_; ++y) {
+        const int64_t rowBase = Index(0, y / cellHeight_);
+        for (int32_t x = 0, column = 0, inCell = 0; x < width_; ++x) {
+            const int v = GetDIBLuminance(dib, x, y);
+            const int64_t i = rowBase + column;
+            sums[i] += static_cast<uint32_t>(v);
+            squares[i] += static_cast<uint64_t>(v * v);
+            minima[i] = std::min<uint8_t>(minima[i], static_cast<uint8_t>(v));
+            maxima[i] = std::max<uint8_t>(maxima[i], static_cast<uint8_t>(v));
+            if (++inCell == cellWidth_) {
+                inCell = 0;
+                ++column;
+            }
+        }
+    }
+    auto cellCount = [&](int32_t column, int32_t row) -> int64_t {
+        const int64_t w = std::min(cellWidth_, width_ - column * cellWidth_);
+        const int64_t h = std::min(cellHeight_, height_ - row * cellHeight_);
+        return w * h;
+    };
+    for (int32_t row = 0; row < rows_; ++row)
+        for (int32_t column = 0; column < columns_; ++column)
+            means[Index(column, row)] =
+                static_cast<uint8_t>(sums[Index(column, row)] / static_cast<uint64_t>(cellCount(column, row)));
+    // Paper level: the brightest mean within the radius, rows then columns.
+    const int32_t radiusX = RadiusCells(xDpi, cellWidth_);
+    const int32_t radiusY = RadiusCells(yDpi, cellHeight_);
+    for (int32_t row = 0; row < rows_; ++row)
+        RunningMax(means + Index(0, row), scratch + Index(0, row), columns_, 1, radiusX);
+    for (int32_t column = 0; column < columns_; ++column)
+        RunningMax(scratch + column, paper_ + column, rows_, columns_, radiusY);
+
+    for (int32_t row = 0; row < rows_; ++row) {
+        for (int32_t column = 0; column < columns_; ++column) {
+            double sum = 0.0;
+            double square = 0.0;
+            int64_t count = 0;
+            int darkest = kLevels - 1;
+            for (int32_t r = std::max(0, row - kWindowRadiusCells); r <= std::min(rows_ - 1, row + kWindowRadiusCells);
+                 ++r) {
+                for (int32_t c = std::max(0, column - kWindowRadiusCells);
+                     c <= std::min(columns_ - 1, column + kWindowRadiusCells); ++c) {
+                    sum += sums[Index(c, r)];
+                    square += static_cast<double>(squares[Index(c, r)]);
+                    count += cellCount(c, r);
+                    darkest = std::min<int>(darkest, minima[Index(c, r)]);
+                }
+            }
+            const double mean = sum / static_cast<double>(count);
+            const double deviation = std::sqrt(std::max(0.0, square / static_cast<double>(count) - mean * mean));
+            const int paper = paper_[Index(column, row)];
+            int threshold = 0;
+            if (deviation >= kMinDeviation && paper - darkest >= kMinInkDepth) {
+                const double local = mean * (1.0 + kSauvolaK * (deviation / kSauvolaRange - 1.0));
+                const double middle = (paper + darkest) / 2.0;
+                threshold = static_cast<int>(std::ceil(std::max(local, middle)));
+            } else {
+                threshold = std::max(kSolidDarkLevel, static_cast<int>(std::ceil(paper * kSolidFraction)));
+            }
+            threshold_[Index(column, row)] = static_cast<uint16_t>(std::clamp(threshold, 0, kLevels));
+        }
+    }
+    return kPageWorkDone;
+}
+
+bool LocalThreshold::IsBlack(int32_t x, int32_t y) const {
+    if (dib_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+    return GetDIBLuminance(dib_, x, y) < CellThreshold(x / cellWidth_, y / cellHeight_);
+}
+
+int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
+    if (dib == nullptr || rows == nullptr) return kPageWorkBadArgument;
+    if (dib->biWidth <= 0 || bytesPerRow < (static_cast<int64_t>(dib->biWidth) + 7) / 8) return kPageWorkBadArgument;
+    LocalThreshold threshold;
+    const int status = threshold.Build(dib, xDpi, yDpi);
+    if (status != kPageWorkDone) return status;
+    const int32_t cellWidth = threshold.CellWidth();
+    for (int32_t y = 0; y < threshold.Height(); ++y) {
+        uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
+        std::memset(row, 0, static_cast<size_t>(bytesPerRow));
+        const int32_t cellRow = y / threshold.CellHeight();
+        for (int32_t x = 0, column = 0, inCell = 0; x < threshold.Width(); ++x) {
+            if (GetDIBLuminance(dib, x, y) < threshold.CellThreshold(column, cellRow))
+                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            if (++inCell == cellWidth) {
+                inCell = 0;
+                ++column;
+            }
+        }
+    }
+    return kPageWorkDone;
+}
+
+}  // namespace basis

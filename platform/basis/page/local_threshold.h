@@ -1,0 +1,82 @@
+// The local binarisation threshold of a grey or colour page, shared by the
+// text segmentations and the colour segmentation.
+//
+// The page is cut into cells of about 2/3 mm. One pass over the page keeps
+// running sums of the luminance Y, of Y squared, and the darkest and
+// brightest Y of one band of cell rows (memory: a few bytes per cell of the
+// band), and leaves a reduced copy with the cells' statistics. Each cell
+// then gets one threshold from the 3 x 3 cells around it (a window of about
+// 2 mm):
+//   - with contrast (deviation and ink depth both large enough), the larger
+//     of the local rule T = m (1 + k (s / 128 - 1)), k = 0.3, and the middle
+//     between the darkest dot of the window and the paper level B;
+//   - without contrast (paper, or the inside of a solid area wider than the
+//     window), a dot is black only when it is far darker than B, or dark in
+//     itself, so that paper under a gradient stays white and a solid dark
+//     band stays black.
+// B, the paper level, is the brightest cell mean within about 12.5 mm (a
+// 25 mm neighbourhood) on the reduced copy. A dot is black when Y < T.
+// Cost: linear in the page; memory: a few bytes per cell.
+#pragma once
+#include <cstdint>
+
+#include "platform/basis/records/dib_header.h"
+
+namespace basis {
+
+// Resolution used where a caller gives none (0 or less), in dots per inch.
+inline constexpr int32_t kDefaultDpi = 400;
+inline int32_t EffectiveDpi(int32_t dpi) { return dpi > 0 ? dpi : kDefaultDpi; }
+
+// Status codes of the page work: done, memory failure, bad argument.
+inline constexpr int kPageWorkDone = 0;
+inline constexpr int kPageWorkNoMemory = 1;
+inline constexpr int kPageWorkBadArgument = 2;
+
+class LocalThreshold {
+public:
+    LocalThreshold() = default;
+    ~LocalThreshold();
+    LocalThreshold(const LocalThreshold&) = delete;
+    LocalThreshold& operator=(const LocalThreshold&) = delete;
+
+    // Measures the page: kPageWorkDone, kPageWorkNoMemory (nothing kept) or
+    // kPageWorkBadArgument (a null or unreadable DIB).
+    int Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi);
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    int32_t CellWidth() const { return cellWidth_; }
+    int32_t CellHeight() const { return cellHeight_; }
+    int32_t Columns() const { return columns_; }
+    int32_t Rows() const { return rows_; }
+    // Threshold of the cell: a dot of it is black when its Y is below.
+    int CellThreshold(int32_t column, int32_t row) const { return threshold_[Index(column, row)]; }
+    // The paper level B of the cell.
+    int CellPaper(int32_t column, int32_t row) const { return paper_[Index(column, row)]; }
+    // True when the dot (x, y from the top) is black.
+    bool IsBlack(int32_t x, int32_t y) const;
+
+private:
+    int64_t Index(int32_t column, int32_t row) const { return static_cast<int64_t>(row) * columns_ + column; }
+    void Release();
+
+    const BITMAPINFOHEADER* dib_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t cellWidth_ = 1;
+    int32_t cellHeight_ = 1;
+    int32_t columns_ = 0;
+    int32_t rows_ = 0;
+    void* block_ = nullptr;       // one ZOK2MemAlloc block behind the arrays
+    uint16_t* threshold_ = nullptr;  // 0..256 per cell
+    uint8_t* paper_ = nullptr;
+};
+
+// Writes the DIB at its local thresholds into the rows: top row first,
+// `bytesPerRow` apart, most significant bit leftmost, 1 = black, padding 0.
+// kPageWorkDone, kPageWorkNoMemory, or kPageWorkBadArgument for a null
+// argument, an unreadable DIB or rows narrower than the DIB.
+int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi);
+
+}  // namespace basis
