@@ -6,6 +6,7 @@
 // size give half, full or wide. Runs of Latin letters and digits, the
 // brackets of the chain and kana runs then take their majority class.
 #include "kanji/japanese/char_width.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 #include <algorithm>
 
@@ -17,7 +18,6 @@ constexpr int kFullLimitPercent = 75;
 constexpr int kLoneSizePercent = 120;       // full limit base without a gap
 constexpr int kWidePercent = 150;
 constexpr int kNarrowPercent = 75;
-constexpr uint16_t kKanjiFirst = 0x889F;
 constexpr uint16_t kLongVowel = 0x815B;  // ー
 
 uint16_t CodeOf(const _ZOK_CandInf* r) { return r->nominee[0].code; }
@@ -117,7 +117,7 @@ int EstimatePitch(int size, int gap, int meanGap, int neighbourWidth, int width,
 
 void UnifyAlnumRuns(_ZOK_CandInf* chain) {
     auto endsRun = [](uint16_t c) {
-        return c >= kKanjiFirst || IsHiragana(c) || (c >= 0x8340 && c <= 0x8394) || c == kLongVowel;
+        return c >= kFirstKanjiCode || IsHiragana(c) || (c >= 0x8340 && c <= 0x8394) || c == kLongVowel;
     };
     _ZOK_CandInf* r = chain;
     while (r) {

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 namespace jp {
 
 constexpr uint16_t kLongVowel = 0x815B;  // ー
-constexpr uint16_t kKanjiFirst = 0x889F;
 
 inline bool IsBlankCode(uint16_t c) { return c == kLineEndCode || c == kSpaceCode; }
 inline bool IsUpperLatin(uint16_t c) { return c >= 0x8260 && c <= 0x8279; }
@@ -20,7 +20,7 @@ inline bool IsDigitOrPoint(uint16_t c) { return IsDigit(c) || c == 0x8143 || c =
 // Katakana and hiragana count the long-vowel mark as a member.
 inline bool IsKatakana(uint16_t c) { return (c >= 0x8340 && c <= 0x8394) || c == kLongVowel; }
 inline bool IsHiragana(uint16_t c) { return (c >= 0x829F && c <= 0x82F1) || c == kLongVowel; }
-inline bool IsKanji(uint16_t c) { return c >= kKanjiFirst; }
+inline bool IsKanji(uint16_t c) { return c >= kFirstKanjiCode; }
 inline bool IsGreek(uint16_t c) { return c >= 0x839F && c <= 0x83D6; }
 inline bool IsMathSymbol(uint16_t c) { return (c >= 0x817B && c <= 0x818A) || (c >= 0x81B8 && c <= 0x81E8); }
 bool IsKanjiNumeral(uint16_t c);

@@ -7,6 +7,7 @@
 
 #include "kanji/common/candidates/cand_inf.h"
 #include "platform/basis/records/zok_records.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 constexpr int kMeshFeatureBytes = 49;
 constexpr int kPeriFeatureBytes = 64;
@@ -14,7 +15,6 @@ constexpr int kSameShapeSizePercent = 5;   // widths and heights at most this fa
 constexpr int kSameShapeMeshLimit = 1550;  // mesh L1 below this
 constexpr int kSameShapePeriLimit = 1100;  // peripheral L1 below this
 constexpr int kSameShapeSpecialPercent = 108;  // the four look-alike codes: distance below first x this / 100
-constexpr uint16_t kFirstKanjiCode = 0x889F;
 
 // Clears the changed mark (flags bit 0x0001) of every record.
 void ClearLangChangedFlags(_ZOK_CandInf* chain);

@@ -7,13 +7,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "platform/basis/process/memory.h"
 
 namespace {
 
 constexpr int kFixedShift = 14;  // log2 of kSkewFixedOne
-constexpr double kPi = 3.14159265358979323846;
 
 struct FixedAngle {
     int ks;  // trunc(sin x 16384)
@@ -21,7 +21,7 @@ struct FixedAngle {
 };
 
 FixedAngle FixedOf(int degrees) {
-    const double t = degrees * kPi / 180.0;
+    const double t = degrees * std::numbers::pi / 180.0;
     return {static_cast<int>(std::sin(t) * kSkewFixedOne), static_cast<int>(std::cos(t) * kSkewFixedOne)};
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "kanji/imagelib/image/label.h"
 #include "kanji/imagelib/image/rotate_image.h"
@@ -21,7 +22,6 @@ SkewCallCounts g_skewCallCounts;
 void (*g_skewPieceHook)(int x, int y, int width, int height) = nullptr;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr int16_t kKindHorizontal = 0;
 constexpr int16_t kKindVertical = 1;
 
@@ -103,7 +103,7 @@ int SearchSkewAngle(const ZOK_IMAGE* page, ZOK_IMAGE* copy, const _ZOK_REGN* reg
     if (ScoreSkewCandidates(page, regions, scores) == 0) return 1;
     const int best = ChooseSkewCandidate(scores);
     if (best < 0) return 1;
-    const double theta = CandidateDegrees(best) * kPi / 180.0;
+    const double theta = CandidateDegrees(best) * std::numbers::pi / 180.0;
     const double s = std::sin(theta);
     if (s != 0.0) {
         RotateImage(page, copy, s, std::cos(theta));

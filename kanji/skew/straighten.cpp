@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "kanji/imagelib/image/rotate_image.h"
 #include "kanji/layout/layout_recog.h"
@@ -28,7 +29,6 @@ double lastSkewAngle = 0.0;
 
 namespace {
 constexpr const char* kSource = "imagelib/getangle";
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kOk = 0;
 constexpr int kNoMemory = 1;
 constexpr int kBadArgument = 2;
@@ -135,9 +135,9 @@ int Turn(ZOK_IMAGE* image, double angle, int automatic) {
             s = 0.0;
             c = 1.0;
         }
-        lastSkewAngle = std::asin(s) * 180.0 / kPi;
+        lastSkewAngle = std::asin(s) * 180.0 / std::numbers::pi;
     } else {
-        const double theta = angle * kPi / 180.0;
+        const double theta = angle * std::numbers::pi / 180.0;
         s = std::sin(theta);
         c = std::cos(theta);
     }

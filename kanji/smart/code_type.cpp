@@ -1,6 +1,7 @@
 // Code types by table: the letter, kana and kanji ranges with their
 // small/large and twin subsets; everything outside them is type 3.
 #include "kanji/smart/code_type.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -11,7 +12,6 @@ constexpr uint16_t kLowerFirst = 0x8281, kLowerLast = 0x829A;
 constexpr uint16_t kHiraFirst = 0x829F, kHiraLast = 0x82F1;
 constexpr uint16_t kKataFirst = 0x8340, kKataLast = 0x8394;
 constexpr uint16_t kKataGap = 0x8380;  // the katakana index skips 0x837F
-constexpr uint16_t kKanjiFirst = 0x889F;
 constexpr uint16_t kDigitTwoFirst = 0x8251, kDigitNineLast = 0x8258;
 
 constexpr uint16_t kTwinUpper[] = {0x8262, 0x826E, 0x8272, 0x8274, 0x8275, 0x8276, 0x8277, 0x8279};
@@ -43,7 +43,7 @@ int ClassifyCodeType(uint16_t code, int* index) {
     } else if (code >= kKataFirst && code <= kKataLast) {
         type = In(kSmallKata, code) ? 10 : In(kLargeKata, code) ? 9 : 6;
         place = code < kKataGap ? code - kKataFirst : code - (kKataFirst + 1);
-    } else if (code >= kKanjiFirst) {
+    } else if (code >= kFirstKanjiCode) {
         type = 11;
     } else if (code >= kDigitTwoFirst && code <= kDigitNineLast) {
         type = 15;

@@ -16,8 +16,6 @@ constexpr int kFailure = -1;
 constexpr int kMemory = 1;
 constexpr int kTinyBoxSide = 4;
 constexpr int kMaxBoxSide = 405;  // the largest box recognition accepts, as on the main road
-constexpr uint16_t kPeriodCode = 0x8144;
-constexpr uint16_t kTinyBoxDistance = 100;
 
 // Engine class bits (or the class-word codes 1 and 2) to chain classes.
 uint32_t ChainClassesOf(int classes) {

@@ -5,8 +5,8 @@
 
 #include "kanji/common/candidates/cand_inf.h"
 #include "platform/basis/records/zok_records.h"
+#include "kanji/char/features/feature_core.h"
 
-constexpr int kMeshCells = 49;
 
 // Mesh feature of the box with inclusive corners (x1, y1)-(x2, y2).
 void ChainMeshFeat(const ZOK_IMAGE* image, int x1, int y1, int x2, int y2, uint8_t* out);

@@ -20,8 +20,6 @@ namespace {
 
 constexpr const char* kSource = "char/chainrecog";
 constexpr int kTinyBoxSide = 4;              // boxes of at most 4 x 4 dots are not matched
-constexpr uint16_t kPeriodCode = 0x8144;     // what a tiny box reads
-constexpr uint16_t kTinyBoxDistance = 100;
 constexpr uint16_t kMaxDistance = 0xFFFF;
 constexpr int kRatioScale = 1000;
 
@@ -96,7 +94,7 @@ int RecogFont(_ZOK_CandInf* record, const ZOK_IMAGE* image, int lineSize, int ce
     }
 
     // The mesh feature of the rect (clipped to the image).
-    uint8_t mesh[kMeshCells] = {};
+    uint8_t mesh[charfeat::kMeshCells] = {};
     const int x1 = std::max<int>(rect.x, 0), y1 = std::max<int>(rect.y, 0);
     const int x2 = std::min<int>(rect.x + rect.width, image->width) - 1;
     const int y2 = std::min<int>(rect.y + rect.height, image->height) - 1;

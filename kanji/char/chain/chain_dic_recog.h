@@ -8,6 +8,10 @@
 #include "kanji/common/setup/category_services.h"
 #include "platform/export.h"
 
+// What a box too small to read gets: a period at this distance.
+constexpr uint16_t kPeriodCode = 0x8144;
+constexpr uint16_t kTinyBoxDistance = 100;
+
 // Printed-character recognition of the record's rect, then punctuation and
 // bar-like marks settled by their place in the line. 0, -1 for an empty
 // image or a recognizer that cannot be had, or the error of the feature.

@@ -20,6 +20,9 @@ extern const uint16_t* CurrentCategoryList;
 extern uint16_t meshBestCode;
 extern uint16_t periBestCode;
 
+// The category-table walks of the search stop at the first category whose
+// code is this or higher.
+constexpr uint16_t kWalkEndCode = 0xEAA2;
 constexpr int kMaxSyosaiCategories = 100;
 extern uint16_t SyosaiCategories[kMaxSyosaiCategories];
 extern int SyosaiCount;

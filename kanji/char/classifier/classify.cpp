@@ -35,7 +35,6 @@ uint16_t meshBestCode = 0;
 uint16_t periBestCode = 0;
 
 namespace {
-constexpr uint16_t kWalkEndCode = 0xEAA2;
 constexpr uint16_t kWidthBits = 0x6000;
 constexpr uint16_t kWideMark = 0x4000;
 constexpr uint16_t kNarrowMark = 0x6000;

@@ -29,7 +29,6 @@ constexpr int kBrokenIndex = 516;
 constexpr int kListedShortlist = 35;
 constexpr int kClearScreen = 100;       // pre-screen distances below this count as clear
 constexpr uint16_t kCompanionScreen = 999;
-constexpr uint16_t kWalkEndCode = 0xEAA2;
 constexpr int kFirstLimit = 15, kCommonLimit = 10, kAfterStage0 = 20, kAfterLaterStages = 70;
 constexpr int kNarrowCap = 10;
 constexpr int kCommonPass = -1;

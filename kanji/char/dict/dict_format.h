@@ -11,6 +11,7 @@
 //            feature, 20 pre-screen positions).
 #pragma once
 #include <cstdint>
+#include "kanji/char/features/feature_core.h"
 
 namespace jocrdic {
 
@@ -20,7 +21,7 @@ constexpr int kMaxCategories = 3999;
 constexpr int kFirstFileRecords = 2000;   // records held by jocr1.dic
 constexpr uint16_t kEigenCount = 10;      // K
 constexpr uint16_t kMeanBytes = 49;       // A: the constants start at A + 1
-constexpr int kMeshCells = 49;
+constexpr int kMeshCells = charfeat::kMeshCells;  // a mean record's mesh is the feature's
 
 constexpr int kCategoryRecordBytes = 492;
 constexpr int kEigenOffset = 2;           // vector n at 2 + 49 n

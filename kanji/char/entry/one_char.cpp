@@ -22,12 +22,12 @@
 #include "kanji/common/setup/host_callbacks.h"
 #include "kanji/common/setup/settings.h"
 #include "platform/basis/process/debug_log.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 namespace {
 constexpr const char* kSource = "char/zokone";
 constexpr int kNoMemory = 1;
 constexpr int kBadArgument = 2;
-constexpr uint16_t kFirstKanjiCode = 0x889F;
 constexpr int kMinSide = 4;                       // boxes must be larger than this
 constexpr int kSquareLow = 70, kSquareHigh = 120;  // height x 100 / width, percent
 

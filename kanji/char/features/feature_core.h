@@ -12,7 +12,7 @@
 namespace charfeat {
 
 constexpr int kMeshSide = 7;
-constexpr int kMeshCells = 49;
+constexpr int kMeshCells = kMeshSide * kMeshSide;
 constexpr int kPeriBands = 8;
 constexpr int kPeriBytes = 64;
 constexpr int kPeriHalf = 32;        // bytes 32-63 hold the second depths

@@ -23,7 +23,6 @@
 #include "kanji/common/records/seg_tables.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 constexpr int kCapacityExceeded = 518;
 constexpr int kPercent = 100;
 constexpr int kFirstSearchedEnd = 2;  // the cut-back search stops above position 1

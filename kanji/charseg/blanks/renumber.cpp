@@ -19,7 +19,6 @@
 #include "kanji/common/records/seg_tables.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 constexpr uint16_t kKeptFlags = 0xF000;  // a moved head keeps only the top four flag bits
 
 int MapOf(const CsPositionMap& map, int start, int position) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kBrokenChain = 516;
 constexpr int kPercent = 100;
 constexpr int kNone = -1;
 constexpr uint16_t kLineDoubleWidth = 0x6000;

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kDirectionHorizontal = 0;
 constexpr int kDirectionVertical = 1;
-constexpr uint32_t kItalicWordBit = 0x400000;
 constexpr uint32_t kVerticalPassWord = 0x806000;  // the word while the vertical passes run
 
 // Keeps the parameter word for the life of the object.
@@ -40,7 +39,7 @@ void RunReRecognitionPasses(int direction, _ZOK_CandInf** chain, const ZOK_IMAGE
         csCalls.endArea();  // the nested recognitions may have left work data
     } else if (direction == kDirectionVertical) {
         ParameterWordKeeper keep;
-        recogParameters = (recogParameters & kItalicWordBit) | kVerticalPassWord;
+        recogParameters = (recogParameters & kParamItalicWordBit) | kVerticalPassWord;
         csCalls.recheckDigitsVertical(chain, image);
         csCalls.recogSidewaysRuns(chain, image);
         csCalls.resetItalicGuard();

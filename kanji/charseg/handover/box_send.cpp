@@ -16,7 +16,6 @@
 #include "kanji/common/setup/settings.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 constexpr int kPercent = 100;
 constexpr int kEvenRatio = 100;  // cross ratio of a line without a size
 

@@ -13,7 +13,6 @@
 #include "kanji/common/setup/settings.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 
 // Code ranges of the classes.
 constexpr uint16_t kLatinDigitFirst = 0x824F;  // ０

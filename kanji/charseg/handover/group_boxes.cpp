@@ -11,7 +11,6 @@
 #include "kanji/common/records/record_pools.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 
 void ClearCandidates(_ZOK_CandInf* box) {
     for (ZOK_NOMINEE& n : box->nominee) n = ZOK_NOMINEE{0, 0, 0};

@@ -24,7 +24,6 @@
 #include "kanji/common/recovery/fatal_error.h"
 
 namespace {
-constexpr int kBrokenChain = 516;
 constexpr int kPitchCentre = 100;  // percent: the line's own pitch
 
 using CsClassifyFn = void (*)(_LNINF*, _ZOK_CandInf*, CsSizeRatio*, _BSBOX**, int, int);

@@ -21,6 +21,8 @@
 #include "platform/basis/records/zok_records.h"
 #include "platform/export.h"
 
+// Fatal code of a box chain found broken (a link out of order or missing).
+constexpr int kBrokenChain = 516;
 constexpr int kMaxRecogSide = 398;          // dots; a larger box gets the blank result
 constexpr uint16_t kLatinFollowMark = 777;  // first code of a group that follows a Latin letter or digit
 constexpr uint16_t kSpaceFirstScore = 1050;

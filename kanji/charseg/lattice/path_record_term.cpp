@@ -11,9 +11,9 @@
 
 #include "kanji/common/codes/bar_bracket_codes.h"
 #include "kanji/charseg/lattice/path_score.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 namespace {
-constexpr uint16_t kFirstKanjiCode = 0x889F;
 constexpr int kVerticalCode = 1;
 
 // Distances a term makes a record count as.

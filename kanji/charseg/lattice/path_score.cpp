@@ -8,11 +8,11 @@
 // records after it are left out of the count. Paths without kanji (一 aside) of
 // five records or more get 10 per record off against a path with kanji.
 #include "kanji/charseg/lattice/path_score.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 #include <cstdint>
 
 namespace {
-constexpr uint16_t kFirstKanjiCode = 0x889F;
 constexpr uint16_t kKanjiOne = 0x88EA;    // 一, read like a bar
 constexpr uint16_t kHiraganaSu = 0x82B7;  // す, whose tail reaches into the next cell
 constexpr double kHeightRatioHigh = 1.2;  // vertical touch: heights differ by more than a fifth

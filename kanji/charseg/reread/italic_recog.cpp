@@ -20,7 +20,6 @@ constexpr int kShearPercent = 20;          // shear in percent of the height
 constexpr int kBitsPerByte = 8;
 constexpr uint16_t kSlashCode = 0x815E;    // ／, a frequent misreading of slanted strokes
 constexpr uint32_t kMarkItalic = 0x2;      // marks bit of records from this path
-constexpr uint32_t kItalicWordBit = 0x400000;
 constexpr uint32_t kItalicWord = 0x6000;   // the parameter word in its place
 constexpr int kAreaKind = 1;
 constexpr int kHorizontal = 0;
@@ -31,7 +30,7 @@ constexpr int kStatusMemory = 1;
 class ItalicWordScope {
 public:
     ItalicWordScope() : saved_(recogParameters) {
-        if (recogParameters & kItalicWordBit) recogParameters = kItalicWord;
+        if (recogParameters & kParamItalicWordBit) recogParameters = kItalicWord;
     }
     ~ItalicWordScope() { recogParameters = saved_; }
     ItalicWordScope(const ItalicWordScope&) = delete;

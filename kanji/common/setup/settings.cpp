@@ -21,5 +21,5 @@ bool ParamChainRecheck() { return Bit(0x00000800); }
 bool ParamLinePasses() { return Bit(0x00002000); }
 bool ParamCorrectionPasses() { return Bit(0x00004000); }
 bool ParamReRecognitionPasses() { return Bit(0x00200000); }
-bool ParamItalicWord() { return Bit(0x00400000); }
+bool ParamItalicWord() { return Bit(kParamItalicWordBit); }
 bool ParamFeatureClassifier() { return Bit(0x00800000); }

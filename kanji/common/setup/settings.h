@@ -30,6 +30,7 @@ constexpr uint16_t kCategoryGroupAll = 0x0400;  // search every category
 // The recognition parameter word.
 constexpr uint32_t kDefaultRecogParameters = 0x00A06A00;
 extern uint32_t recogParameters;
+constexpr uint32_t kParamItalicWordBit = 0x00400000;  // the italic pass reads with word 0x6000
 
 // The ready flag of the outside Latin-script recognizer, g_westrecReady,
 // belongs to its binding record.

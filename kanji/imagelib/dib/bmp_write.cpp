@@ -40,7 +40,7 @@ bool Write32(FILE* file, uint32_t v) {
     return WriteBytes(file, b, sizeof b);
 }
 
-void EncodeInfoHeader(const BITMAPINFOHEADER& h, uint8_t out[imagelib::kInfoHeaderBytes]) {
+void EncodeInfoHeader(const BITMAPINFOHEADER& h, uint8_t out[kInfoHeaderBytes]) {
     PutLE32(out + 0, h.biSize);
     PutLE32(out + 4, static_cast<uint32_t>(h.biWidth));
     PutLE32(out + 8, static_cast<uint32_t>(h.biHeight));
@@ -63,7 +63,7 @@ uint64_t RowsBytesOf(const BITMAPINFOHEADER& h) {
 // bit count of 1 to 32, colours used within what the bit count allows, an
 // image size within height x stride and a file size within 32 bits.
 bool IsWritableHeader(const BITMAPINFOHEADER& h) {
-    if (h.biSize != imagelib::kInfoHeaderBytes || h.biWidth <= 0 || h.biHeight == 0) return false;
+    if (h.biSize != kInfoHeaderBytes || h.biWidth <= 0 || h.biHeight == 0) return false;
     if (h.biBitCount == 0 || h.biBitCount > imagelib::kMaxBitCount) return false;
     const uint32_t maxColours = h.biBitCount < 16 ? (1u << h.biBitCount) : kMaxTrueColourPalette;
     if (h.biClrUsed > maxColours) return false;
@@ -83,7 +83,7 @@ ZOK_API void ZOK2SetBITMAPFILEHADER(BITMAPFILEHEADER* fileHeader, const BITMAPIN
     fileHeader->bfReserved1 = 0;
     fileHeader->bfReserved2 = 0;
     fileHeader->bfOffBits = imagelib::kFileHeaderBytes + infoHeader->biSize +
-                            imagelib::kPaletteEntryBytes * imagelib::DibPaletteEntries(*infoHeader);
+                            kPaletteEntryBytes * imagelib::DibPaletteEntries(*infoHeader);
     fileHeader->bfSize = infoHeader->biSizeImage + fileHeader->bfOffBits;
     ZOK_LOG(kSource, "\n");
 }
@@ -100,7 +100,7 @@ ZOK_API int ZOK2WriteBMP(FILE* file, const BITMAPINFOHEADER* header) {
         BITMAPINFOHEADER inUse = *header;
         if (inUse.biSizeImage == 0) {
             inUse = BITMAPINFOHEADER{};
-            inUse.biSize = imagelib::kInfoHeaderBytes;
+            inUse.biSize = kInfoHeaderBytes;
             inUse.biWidth = header->biWidth;
             inUse.biHeight = header->biHeight;
             inUse.biPlanes = 1;
@@ -108,7 +108,7 @@ ZOK_API int ZOK2WriteBMP(FILE* file, const BITMAPINFOHEADER* header) {
             inUse.biSizeImage = static_cast<uint32_t>(std::min<uint64_t>(RowsBytesOf(*header), UINT32_MAX));
         }
         const uint64_t offBits = imagelib::kFileHeaderBytes + uint64_t{inUse.biSize} +
-                                 uint64_t{imagelib::kPaletteEntryBytes} * imagelib::DibPaletteEntries(inUse);
+                                 uint64_t{kPaletteEntryBytes} * imagelib::DibPaletteEntries(inUse);
         if (RowsBytesOf(inUse) > UINT32_MAX || offBits + inUse.biSizeImage > UINT32_MAX) {
             ZOK_LOG(kSource, "\n");
             return kBmpWriteError;
@@ -116,10 +116,10 @@ ZOK_API int ZOK2WriteBMP(FILE* file, const BITMAPINFOHEADER* header) {
         BITMAPFILEHEADER fileHeader{};
         ZOK2SetBITMAPFILEHADER(&fileHeader, &inUse);
 
-        uint8_t info[imagelib::kInfoHeaderBytes];
+        uint8_t info[kInfoHeaderBytes];
         EncodeInfoHeader(inUse, info);
-        const auto* body = reinterpret_cast<const uint8_t*>(header) + imagelib::kInfoHeaderBytes;
-        const size_t bodyBytes = fileHeader.bfSize - imagelib::kFileHeaderBytes - imagelib::kInfoHeaderBytes;
+        const auto* body = reinterpret_cast<const uint8_t*>(header) + kInfoHeaderBytes;
+        const size_t bodyBytes = fileHeader.bfSize - imagelib::kFileHeaderBytes - kInfoHeaderBytes;
         const bool written = Write16(file, fileHeader.bfType) && Write32(file, fileHeader.bfSize) &&
                              Write16(file, fileHeader.bfReserved1) && Write16(file, fileHeader.bfReserved2) &&
                              Write32(file, fileHeader.bfOffBits) && WriteBytes(file, info, sizeof info) &&

@@ -23,7 +23,7 @@ constexpr uint64_t kDpiRound = 147;
 constexpr uint64_t kTenthMillimetresPerInch = 254;
 
 uint8_t* RowsOf(BITMAPINFOHEADER* header) {
-    return reinterpret_cast<uint8_t*>(header) + imagelib::kInfoHeaderBytes +
+    return reinterpret_cast<uint8_t*>(header) + kInfoHeaderBytes +
            imagelib::DibPaletteBytes(header->biBitCount);
 }
 
@@ -61,7 +61,7 @@ ZOK_API uint8_t* ZOK2CreateDIBArea(unsigned width, unsigned height, unsigned bit
         const uint64_t stride = imagelib::DibStride(width, bitCount);
         const uint64_t imageSize = stride * height;
         const uint64_t paletteBytes = imagelib::DibPaletteBytes(bitCount);
-        const uint64_t total = imagelib::kInfoHeaderBytes + paletteBytes + imageSize;
+        const uint64_t total = kInfoHeaderBytes + paletteBytes + imageSize;
         if (imageSize > UINT32_MAX || total > SIZE_MAX / 2) {
             ZOK_LOG(kSource, "\n");
             return nullptr;
@@ -73,7 +73,7 @@ ZOK_API uint8_t* ZOK2CreateDIBArea(unsigned width, unsigned height, unsigned bit
         }
         auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block);
         *header = BITMAPINFOHEADER{};
-        header->biSize = imagelib::kInfoHeaderBytes;
+        header->biSize = kInfoHeaderBytes;
         header->biWidth = static_cast<int32_t>(width);
         header->biHeight = static_cast<int32_t>(height);
         header->biPlanes = 1;
@@ -81,9 +81,9 @@ ZOK_API uint8_t* ZOK2CreateDIBArea(unsigned width, unsigned height, unsigned bit
         header->biCompression = 0;
         header->biSizeImage = static_cast<uint32_t>(imageSize);
         if (paletteBytes) {
-            uint8_t* palette = block + imagelib::kInfoHeaderBytes;
+            uint8_t* palette = block + kInfoHeaderBytes;
             std::memcpy(palette, kWhiteEntry, sizeof kWhiteEntry);
-            std::memcpy(palette + imagelib::kPaletteEntryBytes, kBlackEntry, sizeof kBlackEntry);
+            std::memcpy(palette + kPaletteEntryBytes, kBlackEntry, sizeof kBlackEntry);
         }
         uint8_t* rows = RowsOf(header);
         for (uint64_t k = 0; k < height; ++k)

@@ -27,9 +27,7 @@ static_assert(sizeof(BITMAPFILEHEADER) == 14);
 
 namespace imagelib {
 inline constexpr uint16_t kBmpType = 0x4D42;  // "BM"
-inline constexpr uint32_t kInfoHeaderBytes = 40;
 inline constexpr uint32_t kFileHeaderBytes = 14;
-inline constexpr uint32_t kPaletteEntryBytes = 4;
 inline constexpr int kMaxBitCount = 32;
 
 // Row stride of a DIB: (width * bits + 31) / 32 * 4, in 64 bits.

@@ -14,11 +14,11 @@
 #include <climits>
 
 #include "kanji/table/cells/cell_direction_parts.h"
+#include "kanji/table/structure/table_skew.h"
 #include "platform/basis/process/memory.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;         // co and si are times this
 constexpr int kCharSideMin = 20;          // dots: smaller components are not characters
 constexpr int kCharSideMax = 400;         // dots: larger ones neither
 constexpr int kCharAspectMax = 5;         // sides within this factor of each other

@@ -13,10 +13,10 @@
 
 #include "kanji/imagelib/image/label.h"
 #include "kanji/table/cells/cell_label_parts.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;        // co and si are cosine and sine times this
 constexpr int kOddSpeckLong = 2;         // dots: a speck 2 x 1 (or 1 x 2) is dropped
 constexpr int kOddSpeckShort = 1;
 constexpr int kOddBoxMaxSide = 400;      // dots: larger components are not characters

@@ -10,10 +10,10 @@
 
 #include "kanji/table/rules/extraction.h"
 #include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;
 constexpr double kConvergedRadians = 0.003490658503988659;  // 0.2 degree
 constexpr double kMaxSkewRadians = 0.1745329251994329;      // 10 degrees
 constexpr int kMaxIterations = 10;
@@ -134,7 +134,7 @@ void TBF_ClusterSegmentsByAngle(int cx, int cy, int c, int s, int stripWidth, in
         current = next;
         *skew = static_cast<float>(current);
         s = static_cast<int>(current * kSkewScale);
-        c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+        c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(kSkewScaleSquared - s * s)));
     }
     *skew = 0.0f;
 }

@@ -15,10 +15,10 @@
 #include "kanji/table/rules/rule_lines.h"
 #include "kanji/table/rules/strips.h"
 #include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;
 constexpr int kPruneLengthPct = 10;   // a lone fragment shorter than this share of the side goes
 constexpr int kGapRepairDivisor = 3;  // minLinePct during gap repair is a third
 constexpr int kGapRepairCoveragePct = 70;
@@ -220,7 +220,7 @@ void TBF_ConnectLines(ZOK_TABLECTL* table, const ZOK_IMAGE* page, const ZOK_RECT
     if (!table || !page || !rect || !skew || !table->hltables || !table->vltables) return;
     if (table->hltables->count <= 0) return;
     const int s = static_cast<int>(*skew * kSkewScale);
-    const int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+    const int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(kSkewScaleSquared - s * s)));
     table->co = c;
     table->si = s;
     const int xmid = rect->width / 2, ymid = rect->height / 2;

@@ -2,11 +2,12 @@
 // inner line tables and touching segments tidied, segment ends joined and
 // crossings cleaned, gaps repaired, positions clamped and cells built.
 // Coordinates are relative to the table; (xmid, ymid) is the centre of the
-// skew rotation, c and s the cosine and sine of the skew times 10000.
+// skew rotation, c and s the cosine and sine of the skew times kSkewScale.
 #pragma once
 #include <cstdint>
 
 #include "kanji/table/structure/table_records.h"
+#include "kanji/table/structure/table_skew.h"
 #include "platform/basis/records/zok_records.h"
 
 // The rotation between the image frame and the table frame.
@@ -16,11 +17,11 @@ struct TableFrame {
     int c;
     int s;
     // Table-frame positions of an image point.
-    int HPos(int x, int y) const { return ymid + (c * (y - ymid) + s * (x - xmid)) / 10000; }
-    int VPos(int x, int y) const { return xmid + (c * (x - xmid) - s * (y - ymid)) / 10000; }
+    int HPos(int x, int y) const { return ymid + (c * (y - ymid) + s * (x - xmid)) / kSkewScale; }
+    int VPos(int x, int y) const { return xmid + (c * (x - xmid) - s * (y - ymid)) / kSkewScale; }
     // Image point of the crossing of vertical position v and horizontal position h.
-    int CrossX(int v, int h) const { return xmid + ((v - xmid) * c + (h - ymid) * s) / 10000; }
-    int CrossY(int v, int h) const { return ymid + ((h - ymid) * c - (v - xmid) * s) / 10000; }
+    int CrossX(int v, int h) const { return xmid + ((v - xmid) * c + (h - ymid) * s) / kSkewScale; }
+    int CrossY(int v, int h) const { return ymid + ((h - ymid) * c - (v - xmid) * s) / kSkewScale; }
 };
 
 // Index of a line table in its array, or -1.

@@ -25,6 +25,7 @@
 
 #include "kanji/table/rules/peaks.h"
 #include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ void TBF_ExtractSegments(const ZOK_RECT* table, const TableStripGrid& grid, int 
     TBF_ClusterSegmentsByAngle(cx, cy, c, s, G, I, work->vPeaks, work->vPeakClass, vCounts, work->hPeaks,
                                work->hPeakClass, hCounts, nc, nr, skew, work);
     TBF_SetSkewStep(*skew);
-    const int hShift = sBefore * I / 10000, vShift = -sBefore * G / 10000;
+    const int hShift = sBefore * I / kSkewScale, vShift = -sBefore * G / kSkewScale;
     for (int k = 0; k < nc; ++k)
         TBF_LinkStripSegments(work->hPeaks, work->hPeakClass, work->hPeakWidth, hCounts, k, nc, hShift);
     for (int k = 0; k < nr; ++k)

@@ -10,11 +10,11 @@
 #include "kanji/table/rules/connection.h"
 #include "kanji/table/structure/line_ops.h"
 #include "kanji/table/rules/verification.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
 constexpr int kBridgeProbe = 12;  // dots across the line
-constexpr double kSkewScale = 10000.0;
 
 // Crossing of the line through p with direction d and the line through q with direction e.
 void Meet(double px, double py, double dx, double dy, double qx, double qy, double ex, double ey, int* x, int* y) {
@@ -107,7 +107,7 @@ void RepairLine(ZOK_TABLECTL* table, _ZOK_lineTable* lt, const ZOK_IMAGE* page, 
     count = std::min<int>(count, lt->maxIndex);
     ZOK_line segs[kLineTableSegmentsMax];
     for (int i = 0; i < count; ++i) segs[i] = *lt->line[i];
-    const double cf = c / kSkewScale, sf = s / kSkewScale;
+    const double cf = c / static_cast<double>(kSkewScale), sf = s / static_cast<double>(kSkewScale);
     // Direction of this line and of the crossing lines.
     const double dx = horizontal ? cf : sf, dy = horizontal ? -sf : cf;
     const double ex = horizontal ? sf : cf, ey = horizontal ? cf : -sf;

@@ -17,6 +17,8 @@
 #include "kanji/table/structure/table_params.h"
 #include "kanji/table/structure/table_work.h"
 #include "kanji/table/rules/verification.h"
+#include "kanji/table/structure/cross_bits.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
@@ -25,16 +27,6 @@ constexpr int kExtendPasses = 10;       // later passes remove floating segments
 constexpr int kCoveredPct = 90;         // a segment this covered is lengthened untested
 constexpr int kProbeSlackPer = 500;     // probe widens by one dot per 500 of length
 constexpr int kProbeSlackBase = 8;
-constexpr int kSkewScale = 10000;
-
-enum CrossBits : uint8_t {
-    kVEnds = 1,
-    kHStarts = 2,
-    kVStarts = 4,
-    kHEnds = 8,
-    kHPasses = 16,
-    kVPasses = 32,
-};
 
 TableFrame Frame(int xmid, int ymid, int c, int s) { return TableFrame{xmid, ymid, c, s}; }
 

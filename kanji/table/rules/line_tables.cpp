@@ -18,10 +18,10 @@
 #include "kanji/table/structure/table_error.h"
 #include "kanji/table/structure/table_params.h"
 #include "kanji/table/rules/verification.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;
 constexpr int kNoCandidate = 1000;  // distance to a strip edge when the strip has no candidate
 
 // Clusters positions in sorted order (window posTolerance); 768 past 256 clusters.
@@ -249,13 +249,13 @@ void TBF_ExtractRuleLines(ZOK_TABLECTL* table, TableStripRect* strips, const ZOK
     const int cx = W / 2, cy = H / 2;
     TableStripGrid grid = TBF_ProjectTable(page, rect, *skew, work, list);
     int s = static_cast<int>(*skew * kSkewScale);
-    int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+    int c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(kSkewScaleSquared - s * s)));
     TBF_ExtractSegments(rect, grid, cx, cy, c, s, skew, work, list);
 
     // The skew as clustering left it.
     TBF_SetSkewStep(*skew);
     s = static_cast<int>(*skew * kSkewScale);
-    c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(100000000 - s * s)));
+    c = static_cast<int>(TBF_IntSqrt(static_cast<uint32_t>(kSkewScaleSquared - s * s)));
     const int nr = grid.rows, nc = grid.columns;
     int rowShift[kStripsMax], colShift[kStripsMax];
     long rowSum = 0, colSum = 0;

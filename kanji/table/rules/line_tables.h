@@ -6,15 +6,16 @@
 
 #include "kanji/table/structure/table_records.h"
 #include "kanji/table/structure/table_work.h"
+#include "kanji/table/structure/table_skew.h"
 #include "platform/basis/records/zok_records.h"
 
 // Positions in the table frame of a point (x, y) relative to the table,
-// rotated about (cx, cy) by the skew whose cos and sin (times 10000) are c, s.
+// rotated about (cx, cy) by the skew whose cos and sin (times kSkewScale) are c, s.
 inline int TBF_VerticalPosition(int x, int y, int cx, int cy, int c, int s) {
-    return cx + ((x - cx) * c - (y - cy) * s) / 10000;
+    return cx + ((x - cx) * c - (y - cy) * s) / kSkewScale;
 }
 inline int TBF_HorizontalPosition(int x, int y, int cx, int cy, int c, int s) {
-    return cy + ((x - cx) * s + (y - cy) * c) / 10000;
+    return cy + ((x - cx) * s + (y - cy) * c) / kSkewScale;
 }
 
 struct StripCandidates {

@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "kanji/table/structure/table_params.h"
+#include "kanji/table/structure/table_skew.h"
 #include "platform/basis/images/bit_tables.h"
 
 namespace {
 
-constexpr int kSkewScale = 10000;       // cos and sin are kept times 10000
 constexpr uint32_t kNewtonStart = 65535;
 constexpr int kSmallBoxSpan = 11;       // x2 - x1 and y2 - y1 at most this: a small component
 

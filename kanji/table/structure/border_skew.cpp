@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "kanji/table/rules/peaks.h"
 #include "kanji/table/structure/table_error.h"
@@ -31,7 +32,6 @@ constexpr int kCharSideMin = 11;           // dots, inclusive
 constexpr int kCharSideMax = 169;
 constexpr int kCharSampleMin = 30;         // more components than this give a measured size
 constexpr int16_t kDefaultCharMin = 10;    // dots: least character side without a measured size
-constexpr double kPi = 3.14159265358979323846;
 
 // Black dots of row `y` of the page between columns x0 and x1 (inclusive).
 int CountRowDots(const ZOK_IMAGE* page, int y, int x0, int x1) {
@@ -138,7 +138,7 @@ float TBF_EstimateBorderSkew(const ZOK_RECT* rect, const ZOK_IMAGE* page) {
     if (!FitBorder(rect, page, false, &top)) return kTableNoBorderSkew;
     if (!FitBorder(rect, page, true, &bottom)) return kTableNoBorderSkew;
     const double slope = (top + bottom) / 2;
-    if (std::fabs(slope * 180.0 / kPi) > kMaxSkewDegrees) return 0.0f;
+    if (std::fabs(slope * 180.0 / std::numbers::pi) > kMaxSkewDegrees) return 0.0f;
     return static_cast<float>(slope);
 }
 

@@ -35,20 +35,13 @@
 #include "kanji/table/structure/table_error.h"
 #include "kanji/table/structure/table_params.h"
 #include "kanji/table/structure/table_work.h"
+#include "kanji/table/structure/cross_bits.h"
+#include "kanji/table/structure/table_skew.h"
 
 namespace {
 
 constexpr int kBorderNudge = 2;  // dots a corner on an added border line moves outwards
 constexpr int kCrossCellsMax = kProfileEntries;
-
-enum CrossBits : uint8_t {
-    kVEnds = 1,
-    kHStarts = 2,
-    kVStarts = 4,
-    kHEnds = 8,
-    kHPasses = 16,
-    kVPasses = 32,
-};
 
 int Half(const ZOK_line* z) { return (z->width + 1) / 2; }
 
@@ -144,7 +137,7 @@ void ExtendH(_ZOK_lineTable* F, _ZOK_lineTable* T, _ZOK_lineTable* N, const Tabl
     for (int i = 0; i < F->maxIndex && !Q; ++i)
         if (F->line[i]->norm_table2 && F->line[i]->norm_table2->y >= T->y) Q = F->line[i];
     if (!Q || Q->y1 == Q->y2) return;
-    const double cf = f.c / 10000.0, sf = f.s / 10000.0;
+    const double cf = f.c / static_cast<double>(kSkewScale), sf = f.s / static_cast<double>(kSkewScale);
     const double qx = Q->x1 + static_cast<double>(Q->x2 - Q->x1) * (Y - Q->y1) / (Q->y2 - Q->y1);
     // Horizontal line through (sx, sy) along (c, -s); vertical through (qx, Y) along (s, c).
     const double den = cf * cf + sf * sf;

@@ -11,13 +11,13 @@
 
 #include "pagehub/src/imagefiles/image_readers.h"
 #include "platform/basis/process/memory.h"
+#include "platform/basis/records/dib_header.h"
 
 namespace {
 constexpr long kFileHeaderBytes = 14;
 constexpr uint64_t kShortestFile = 54;  // file header and a 40-byte info header
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kHeaderWithMasksBytes = 52;
-constexpr uint32_t kPaletteEntryBytes = 4;
 constexpr uint32_t kWhiteEntry = 0x00FFFFFF;
 constexpr int kUnitNone = 1;
 

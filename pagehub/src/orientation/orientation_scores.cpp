@@ -10,6 +10,7 @@
 #include "kanji/common/candidates/cand_inf.h"
 #include "pagehub/src/orientation/rotate_state.h"
 #include "platform/basis/records/region_record.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 namespace {
 constexpr uint16_t kLineEnd = 10;
@@ -17,7 +18,6 @@ constexpr uint16_t kSpace = 32;
 constexpr uint16_t kFullWidthSpace = 0x8140;
 constexpr uint16_t kFirstScoringCode = 0x824F;  // full-width digit zero
 constexpr uint16_t kLastKanaCode = 0x8396;      // last katakana
-constexpr uint16_t kFirstKanjiCode = 0x889F;
 constexpr uint16_t kExcludedKanji = 0x88EA;     // a kanji that reads as a long bar
 constexpr int kFewestSampleCharacters = 5;
 constexpr int kVertical = 1;

@@ -5,9 +5,9 @@
 
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/binding/status_codes.h"
+#include "platform/basis/records/dib_header.h"
 
 namespace {
-constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr uint32_t kUncompressed = 0;
 }  // namespace
 

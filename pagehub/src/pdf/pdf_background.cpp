@@ -27,6 +27,7 @@
 #include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/memory.h"
 #include "platform/basis/images/part_image.h"
+#include "platform/basis/records/dib_header.h"
 
 namespace {
 constexpr const char* kSource = "pagehub/pdf_background";
@@ -38,7 +39,6 @@ constexpr int kBlockDots = 8;   // side of the block fill's blocks
 constexpr int kEmptyBlockGrey = 128;   // grey of a block without paper dots
 constexpr int kChromaCloseness = 40;   // |ΔCb| + |ΔCr| up to which the remembered colour is kept
 constexpr int kGreyPaletteEntries = 256;
-constexpr uint32_t kPaletteEntryBytes = 4;
 // Fixed-point BT.601 (16 fractional bits).
 constexpr int kCbBlue = 32768, kCbRed = 11056, kCbGreen = 21712;
 constexpr int kCrRed = 32768, kCrBlue = 5328, kCrGreen = 27439;

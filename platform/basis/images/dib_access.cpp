@@ -2,11 +2,11 @@
 // pointer, row size, luminance of one dot, and resolution conversions.
 // Sizes are computed in 64 bits so that no header value can wrap them.
 #include "platform/basis/images/dib_access.h"
+#include "platform/basis/records/dib_header.h"
 
 #include <cstddef>
 
 namespace {
-constexpr uint32_t kPaletteEntryBytes = 4;
 constexpr uint16_t kNoTableBits = 0xF2;  // bit counts with any of these bits have no table
 constexpr uint32_t kUsedEntriesMask = 0xFFFF;
 constexpr int kWhite = 255;

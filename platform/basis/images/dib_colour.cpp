@@ -5,10 +5,10 @@
 #include <cstddef>
 
 #include "platform/basis/images/dib_access.h"
+#include "platform/basis/records/dib_header.h"
 
 namespace basis {
 namespace {
-constexpr uint32_t kPaletteEntryBytes = 4;
 constexpr uint8_t kWhite = 255;
 }  // namespace
 

@@ -20,4 +20,8 @@ struct BITMAPINFOHEADER {
     uint32_t biClrImportant;
 };
 
-static_assert(sizeof(BITMAPINFOHEADER) == 40);
+inline constexpr uint32_t kInfoHeaderBytes = 40;
+// A colour-table entry: blue, green, red and a reserved byte.
+inline constexpr uint32_t kPaletteEntryBytes = 4;
+
+static_assert(sizeof(BITMAPINFOHEADER) == kInfoHeaderBytes);
