@@ -76,7 +76,7 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     ZOKSetOriginalImage(nullptr, 0, 0);
     ZOKFreeImage(turned);
     file->pages.push_back(std::move(page));
-    if (outcome == PageOutcome::kNotBuilt) file->stop = true;
+    if (outcome == PageOutcome::kEngineNotBound) file->stop = true;
     return std::max(outcome == PageOutcome::kRead ? static_cast<int>(ZOKOCR_EXIT_OK) : ZOKOCR_EXIT_RECOGNITION,
                     pdfCode);
 }

@@ -13,7 +13,7 @@ struct FileReading {
     std::vector<PageResult> pages;
     int pageCount = 0;  // pages in the file
     int exitCode = 0;
-    bool stop = false;  // the engine cannot read areas: the run ends
+    bool stop = false;  // the engine is not bound: the run ends
 };
 
 // Called after each page is read, with the page loaded a moment before

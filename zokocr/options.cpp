@@ -164,7 +164,7 @@ std::string UsageText() {
     std::string text =
         "usage: zokocr [options] IMAGE [OUTBASE]\n"
         "       zokocr --bench [options] IMAGE...\n"
-        "Reads a page image (TIFF, PNG) and writes its text as UTF-8 to OUTBASE.txt\n"
+        "Reads a page image (TIFF, PNG, BMP, JPEG) and writes its text as UTF-8 to OUTBASE.txt\n"
         "(OUTBASE.json with --json), or to standard output when OUTBASE is absent or \"-\".\n"
         "\noptions:\n";
     for (const OptionRow& row : Table()) {

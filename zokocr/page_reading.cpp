@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kLayoutNoRegion = 256;
-constexpr int kNotBuiltStatus = 17;
+constexpr int kNotBoundStatus = 17;  // the front end has no engine entry to call
 constexpr int kAreaKindArgument = 1;  // the area kind passed on; the engine does not read it
 constexpr int kCursorDone = -1;
 constexpr int kKindHorizontal = 0;
@@ -44,7 +44,7 @@ void PlanRegions(const _ZOK_REGN* region, DirectionChoice choice, std::vector<Pl
             for (int i = 0; region->rects && i < region->rectCount; ++i)
                 areas->push_back({region->type, direction, region->rects[i]});
         } else if (region->type == kKindTable && region->bound) {
-            // Cells are not walked yet: the table is one text area.
+            // A table is read as one text area over its bounding rectangle.
             areas->push_back({region->type, ForcedOr(choice, 0), *region->bound});
         }
         PlanRegions(region->child, choice, areas);
@@ -113,11 +113,11 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
         area.status = status;
         if (status == 0) area.chars = CharsOfChain(chain, codes);
         if (chain) ZOKFreeCandInf(chain);
-        if (status == kNotBuiltStatus) {
-            Message(where + ": area recognition is not built in this engine");
+        if (status == kNotBoundStatus) {
+            Message(where + ": the engine is not bound (status 17): no area can be read");
             result->areas.push_back(std::move(area));
             if (regions) ZOKFreeRegionInf(regions);
-            return PageOutcome::kNotBuilt;
+            return PageOutcome::kEngineNotBound;
         }
         if (status != 0) {
             Message(where + ": area " + std::to_string(i + 1) + " (" + RectText(area.rect) +

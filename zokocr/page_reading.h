@@ -12,7 +12,7 @@
 enum class PageOutcome {
     kRead,      // every area read (a page without text too)
     kFailed,    // layout or some area failed: the run exits 5
-    kNotBuilt,  // the engine has no area recognition: stop at once
+    kEngineNotBound,  // the front end has no engine to call: stop at once
 };
 
 // Copies a chain into character records (line ends as "\n" characters).

@@ -1,7 +1,7 @@
 // Page loading. The first bytes choose the road: the PNG signature goes to
 // the host's own PNG reader, anything else to the front end. When the front
 // end reads nothing, the same bytes choose the message: a TIFF it cannot
-// decode, a BMP or JPEG file (not read by this build yet), or not an image.
+// decode, a BMP or JPEG file it refuses, or not an image.
 #include "zokocr/page_source.h"
 
 #include <cerrno>

@@ -1,7 +1,6 @@
 // Loading one page of an image file for the front end: PNG through
-// png_page.h, every other file through ZOKLoadImageEx (TIFF today; BMP and
-// JPEG once the front end reads them), with the resolution in dots per inch
-// and the file's page count.
+// png_page.h, every other file through ZOKLoadImageEx (TIFF, BMP and JPEG),
+// with the resolution in dots per inch and the file's page count.
 #pragma once
 #include <string>
 

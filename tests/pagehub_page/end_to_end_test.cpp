@@ -13,7 +13,6 @@
 
 namespace {
 // An engine built without area recognition answers 17 (its placeholder).
-constexpr int kPlaceholderStatus = 17;
 constexpr int kAreaDone = -1;
 constexpr const char* kText = "日本語の文字を読む";
 
@@ -69,11 +68,6 @@ TEST_P(EndToEnd, OneHorizontalTextRegionAndTheEnginesStatusForIt) {
         status = ZOK2ColorPartCharRecog(0, &area, 0, &cursor, &chain);
     } while (status == 0 && cursor != kAreaDone);
     ZOKFreeRegionInf(regions);
-    if (status == kPlaceholderStatus) {
-        EndPage();
-        GTEST_SKIP() << "area recognition answered " << status
-                     << " (a placeholder of the engine): the text check waits for it";
-    }
     if (status != 0) ZOKFreeCandInf(chain);
     ASSERT_EQ(status, 0);
     std::u32string expected;

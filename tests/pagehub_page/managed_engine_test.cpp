@@ -15,7 +15,6 @@
 #include "tools/glyphs/page_setter.h"
 
 namespace {
-constexpr int kPlaceholderStatus = 17;
 constexpr int kEnd = -1;
 constexpr const char* kText = "日本語の文字を読む";
 
@@ -86,10 +85,6 @@ TEST_P(ManagedEngine, ALineIsLaidOutReadAndWalkedThroughTheFamily) {
 
     uint64_t chain = 0;
     const int status = ZOKColorPartCharRecogCS(&chain, &area, 0, 0);
-    if (status == kPlaceholderStatus) {
-        ZOKTerminateCS();
-        GTEST_SKIP() << "area recognition answered " << status << " (a placeholder of the engine)";
-    }
     ASSERT_EQ(status, 0);
     ASSERT_NE(chain, 0U);
     EXPECT_NE(chain >> 32, 0U);

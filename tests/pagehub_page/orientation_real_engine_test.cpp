@@ -13,7 +13,6 @@
 namespace {
 using testkit::DibBlock;
 constexpr int kDpi = 300;
-constexpr int kPlaceholderStatus = 17;
 constexpr const char* kProse =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所で泣いていた事だけは記憶している。";
 
@@ -39,22 +38,6 @@ std::vector<zokglyphs::FontFace> TwoDesigns() {
     return faces;
 }
 
-// Whether the engine reads an area of the page (not its placeholder).
-int AreaStatus(const testkit::Bitmap& bits) {
-    DibBlock dib = testkit::OneBitDib(bits);
-    if (ZOKSetOriginalImage(dib.header(), kDpi, kDpi) != 0) return -1;
-    ZOK_RECT whole{0, 0, static_cast<int16_t>(bits.width()), static_cast<int16_t>(bits.height())};
-    int cursor = 0, status = 0;
-    _ZOK_CandInf* chain = nullptr;
-    do {
-        chain = nullptr;
-        status = ZOK2ColorPartCharRecog(1, &whole, 0, &cursor, &chain);
-    } while (status == 0 && cursor != -1);
-    ZOKFreeCandInf(chain);
-    ZOKSetOriginalImage(nullptr, 0, 0);
-    return status;
-}
-
 TEST(OrientationRealEngine, TurnedPagesAreFoundUprightAgain) {
     if (!testkit::HaveProgram("pamflip")) GTEST_SKIP() << "pamflip is not installed";
     const std::vector<zokglyphs::FontFace> faces = TwoDesigns();
@@ -66,17 +49,10 @@ TEST(OrientationRealEngine, TurnedPagesAreFoundUprightAgain) {
         const char* flip;
         int index;
     } turns[] = {{"", 0}, {"-cw", 3}, {"-r180", 2}, {"-ccw", 1}};
-    bool checkedEngine = false;
     for (size_t f = 0; f < faces.size(); ++f) {
         for (bool vertical : {false, true}) {
             testkit::Bitmap upright;
             ASSERT_TRUE(rotationtest::RenderPage(kProse, vertical, kDpi, &upright, &faces[f]));
-            if (!checkedEngine) {
-                const int status = AreaStatus(upright);
-                if (status == kPlaceholderStatus)
-                    GTEST_SKIP() << "area recognition answered " << status << " (a placeholder): the check waits for it";
-                checkedEngine = true;
-            }
             const std::string uprightPbm = dir + "/upright.pbm";
             ASSERT_TRUE(testkit::WritePbm(uprightPbm, upright));
             for (const auto& t : turns) {

@@ -1,7 +1,7 @@
 // zokocr's page road against the recording engine double: the layout walk
 // (list order, children after their parent, kinds and directions, every
 // rectangle of a region, figures skipped, tables as one area), the area
-// loop's chain ownership, failed areas, the "not built" stop, --no-layout,
+// loop's chain ownership, failed areas, the "not bound" stop, --no-layout,
 // and the engine directory beside libpagehub.so. Each test runs in its own
 // process, so the double is bound as the only engine.
 #include <gtest/gtest.h>
@@ -195,14 +195,14 @@ TEST_F(DoubleRoad, AFailedAreaIsReportedItsChainFreedAndTheNextAreaRead) {
     EXPECT_EQ(controls_.counts().badFrees, 0);
 }
 
-TEST_F(DoubleRoad, StatusSeventeenStopsWithTheNotBuiltMessage) {
+TEST_F(DoubleRoad, StatusSeventeenStopsWithTheNotBoundMessage) {
     const ZokDoubleStep steps[] = {{17, -1, 0, 0, {0, 0, 0, 0}}};
     controls_.scriptSteps(steps, 1);
     const ZokDoubleRegion regions[] = {{0, {0, 0, 30, 10}, -1}, {0, {0, 20, 30, 10}, -1}};
     controls_.scriptRegions(regions, 2);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Read(options_), PageOutcome::kNotBuilt);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("area recognition is not built in this engine"),
+    EXPECT_EQ(Read(options_), PageOutcome::kEngineNotBound);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the engine is not bound (status 17)"),
               std::string::npos);
     EXPECT_EQ(AreaCalls().size(), 1u);
 }

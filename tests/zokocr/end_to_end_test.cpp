@@ -19,7 +19,6 @@ namespace {
 // codes), not accuracy, which the bench measures. Width-folded, since the
 // engine reads Latin letters and digits as their full-width forms.
 constexpr double kLooseErrorBound = 0.10;
-constexpr int kNotBuiltExit = 5;
 
 std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
 
@@ -54,9 +53,6 @@ class Samples : public ::testing::TestWithParam<SampleCase> {};
 TEST_P(Samples, ReadAsTextAndAsJsonAgreeingWithTheTruth) {
     const std::string image = Sample(GetParam().image);
     const ProgramRun text = RunZokocr({image});
-    if (text.exitCode == kNotBuiltExit &&
-        (text.err.find("not built") != std::string::npos || text.err.find("status 514") != std::string::npos))
-        GTEST_SKIP() << "the engine's area recognition is not there yet: " << text.err;
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_TRUE(text.err.empty()) << text.err;
     EXPECT_TRUE(ValidUtf8(text.out));

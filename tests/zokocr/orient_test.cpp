@@ -8,7 +8,6 @@
 #include "tests/zokocr/program_run.h"
 
 namespace {
-constexpr int kNotBuiltExit = 5;
 constexpr const char* kSampleDpi = "400";  // the samples' resolution
 
 std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
@@ -31,7 +30,6 @@ TEST(Orient, ATurnedPageReadsAsTheUprightPage) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.sample) + " " + c.flip);
         const ProgramRun upright = RunZokocr({"--quiet", Sample(c.sample)});
-        if (upright.exitCode == kNotBuiltExit) GTEST_SKIP() << "area recognition is not there yet: " << upright.err;
         ASSERT_EQ(upright.exitCode, 0) << upright.err;
         const std::string turned = dir + "/turned.tif";
         ASSERT_TRUE(Shell("tifftopnm " + Sample(c.sample) + " 2>/dev/null | pamflip " + c.flip +

@@ -19,7 +19,7 @@
 //   args         the parameter names, in parentheses.
 //
 // Records that are only passed by pointer are declared here and defined by
-// the subsystem that owns them (some are not built yet).
+// the subsystem that owns them.
 #pragma once
 #include <cstdint>
 #include <cstdio>
