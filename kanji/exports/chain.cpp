@@ -1,4 +1,5 @@
-// Decorated forwarding wrappers of engine start-up and shut-down.
+// The decorated forwarding wrapper of engine shut-down (start-up is exported
+// under its plain name only).
 #include "kanji/engine/engine_start.h"
 
 ZOK_API int TerminateKanjiRecogWrapper() ZOK_DECORATED("_ZOKTerminateKanjiRecog$0");

@@ -1,16 +1,13 @@
-// Placeholders for engine functions that the front end binds but whose
-// subsystems are not built yet: binding needs every name of the shared list.
-// A placeholder logs a line that names it, writes nothing through its
-// arguments and returns the front end's not-bound value for its entry (17
-// for a status, null, 0 or 0.0 otherwise, or nothing). ZOKPlaceholderNames
-// lists them, null-ended; the export test prints the list and checks that no
-// placeholder sits in an area's export list. Every engine function of the
-// shared list is built now, so the list is empty.
+// ZOKPlaceholderNames: the functions of the shared list that a placeholder
+// (a body that only logs its name and returns the front end's not-bound
+// value) stands in for, null-ended. Every function of the list is built, so
+// the list is empty; the export test prints it and checks that no name on
+// it sits in an area's export list.
 #include "kanji/common/setup/kanji_entries.h"
 #include "platform/export.h"
 
-// The declarations from the shared list: a placeholder of another type does
-// not compile.
+// The declarations from the shared list, so that a placeholder added here
+// must have its entry's type.
 ZOK_KANJI_ENTRIES(ZOK_KANJI_DECLARE)
 
 ZOK_API const char* const ZOKPlaceholderNames[] = {nullptr};

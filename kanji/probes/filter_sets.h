@@ -1,13 +1,13 @@
 // The image filters of newspaper recognition and the cut they work on.
 //
-// A filter is a short sequence of three image-library steps on a rectangle
-// of a 1-bit image: inversion of a white-on-black box with its border
-// cleaned (R, ZOK2ImageReverseForTopic), thickening by n dots (Xn,
-// ZOK2ImageExpansion) and thinning n times (Tn, ZOK2ImageContraction). It
-// stops at the first step that fails. Vertical text has a set of ten
-// filters, horizontal text a set of seven; a filter that inverts an odd
-// number of times turns light print dark, so what is read after it is
-// light text.
+// A filter is a sequence of at most three image-library steps on a
+// rectangle of a 1-bit image, each one of: inversion of a white-on-black box
+// with its border cleaned (R, ZOK2ImageReverseForTopic), thickening by n
+// dots (Xn, ZOK2ImageExpansion) or thinning n times (Tn,
+// ZOK2ImageContraction). It stops at the first step that fails. Vertical
+// text has a set of ten filters, horizontal text a set of seven; a filter
+// that inverts an odd number of times turns light print dark, so what is
+// read after it is light text.
 //
 // Both newspaper operations cut the area with a margin of 4 dots and run
 // the filter on the area's place in the copy widened by one dot, clipped to

@@ -9,7 +9,7 @@
 // them from the mapping into that memory (Materialize), which allocates
 // nothing and so cannot fail, and the mapping is closed. Otherwise (a pipe,
 // a big-endian machine, an odd offset) they are decoded from the stream at
-// load, as before.
+// load.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -9,7 +9,7 @@
 // node reached after eleven zero bits loops on further zeros, so any amount
 // of fill before an end-of-line code is accepted. A reader that can look
 // ahead (Peek/Skip) decodes through a lookup table per tree instead: the
-// next kLookupBits[tree] bits index the leaf (or the invalid branch) they
+// next LookupBits(tree) bits index the leaf (or the invalid branch) they
 // reach, with its length, or the node they end on, from where the walk goes
 // on bit by bit (fill zeros, and codes longer than the table). Near the end
 // of the data the walk is bit by bit from the root, so both roads give the

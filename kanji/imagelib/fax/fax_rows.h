@@ -6,8 +6,8 @@
 // sentinels so that b1 and b2 can always be read. A two-dimensional row is
 // decoded against the changing elements of the row above (the reference
 // row); one-dimensional rows are sums of run codes. PaintRow writes a row's
-// dots into an image row: white runs clear dots, black runs set them, so the
-// destination need not be cleared first.
+// dots into an image row: it clears the row's span, then sets the black
+// runs, so the destination need not be cleared first.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -92,7 +92,7 @@ struct ZOK_AloneLine {
 
 // One cell of the grid.
 struct ZOK_Cell {
-    _OUTBOX* boxlist;        // kCellNotLabelled until labelled; the components while recognised; NULL after
+    _OUTBOX* boxlist;        // CellNotLabelled() until labelled; the components while recognised; NULL after
     _ZOK_CandInf* candinf;   // the recognised characters; NULL until then
     int16_t x;               // grid box origin: left and top line-table positions (table frame)
     int16_t y;
