@@ -92,31 +92,12 @@ TableStripGrid TBF_MakeStripGrid(const ZOK_RECT* table, TableStripRect* strips) 
     return grid;
 }
 
-void TBF_ProjectStrip(int x, int y, int width, int height, const uint8_t* data, int bytesPerRow,
-                      int16_t* rowCounts, int16_t* colCounts) {
-    if (!data || !rowCounts || !colCounts || width <= 0 || height <= 0 || x < 0 || y < 0) return;
-    std::fill(colCounts, colCounts + width, int16_t{0});
-    const int x1 = x + width - 1;
-    const int b0 = x >> 3, b1 = x1 >> 3;
-    for (int r = 0; r < height; ++r) {
-        const uint8_t* row = data + static_cast<size_t>(y + r) * bytesPerRow;
-        int n = 0;
-        for (int b = b0; b <= b1; ++b) {
-            uint8_t v = row[b];
-            if (b == b0) v &= static_cast<uint8_t>(~ZOK_mask_bit[x & 7]);
-            if (b == b1) v &= ZOK_mask_bit[(x1 & 7) + 1];
-            if (!v) continue;
-            n += ZOK_add_table[v];
-            for (int k = 0; k < 8; ++k)
-                if (v & ZOK_bit[k]) ++colCounts[b * 8 + k - x];
-        }
-        rowCounts[r] = static_cast<int16_t>(n);
-    }
-}
+namespace {
 
-void TBF_SubtractBoxInk(int y, int x, int width, int rows, const uint8_t* data, int bytesPerRow,
-                        int16_t* rowEntries, int16_t* colEntries) {
-    if (!data || !rowEntries || !colEntries || width <= 0 || rows <= 0 || x < 0 || y < 0) return;
+// Adds sign x the black dots of each row (into rowCounts) and of each column
+// (into colCounts) of a box of the page, a byte at a time.
+void AddBoxInk(int y, int x, int width, int rows, const uint8_t* data, int bytesPerRow, int sign,
+               int16_t* rowCounts, int16_t* colCounts) {
     const int x1 = x + width - 1;
     const int b0 = x >> 3, b1 = x1 >> 3;
     for (int r = 0; r < rows; ++r) {
@@ -129,10 +110,26 @@ void TBF_SubtractBoxInk(int y, int x, int width, int rows, const uint8_t* data, 
             if (!v) continue;
             n += ZOK_add_table[v];
             for (int k = 0; k < 8; ++k)
-                if (v & ZOK_bit[k]) --colEntries[b * 8 + k - x];
+                if (v & ZOK_bit[k]) colCounts[b * 8 + k - x] = static_cast<int16_t>(colCounts[b * 8 + k - x] + sign);
         }
-        rowEntries[r] = static_cast<int16_t>(rowEntries[r] - n);
+        rowCounts[r] = static_cast<int16_t>(rowCounts[r] + sign * n);
     }
+}
+
+}  // namespace
+
+void TBF_ProjectStrip(int x, int y, int width, int height, const uint8_t* data, int bytesPerRow,
+                      int16_t* rowCounts, int16_t* colCounts) {
+    if (!data || !rowCounts || !colCounts || width <= 0 || height <= 0 || x < 0 || y < 0) return;
+    std::fill(colCounts, colCounts + width, int16_t{0});
+    std::fill(rowCounts, rowCounts + height, int16_t{0});
+    AddBoxInk(y, x, width, height, data, bytesPerRow, 1, rowCounts, colCounts);
+}
+
+void TBF_SubtractBoxInk(int y, int x, int width, int rows, const uint8_t* data, int bytesPerRow,
+                        int16_t* rowEntries, int16_t* colEntries) {
+    if (!data || !rowEntries || !colEntries || width <= 0 || rows <= 0 || x < 0 || y < 0) return;
+    AddBoxInk(y, x, width, rows, data, bytesPerRow, -1, rowEntries, colEntries);
 }
 
 void TBF_RemoveCharInkFromProfiles(const ZOK_IMAGE* page, const ZOK_RECT* table, int16_t* rowProfiles,
