@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
         }
     }
     if (out.empty()) {
-        std::fprintf(stderr, "usage: chaingen --out <file> [--threads N] [--hold-out design]...\n");
+        std::fprintf(stderr,
+                     "usage: chaingen --out <file> [--level2 <kanji list>] [--threads N] [--hold-out <design>]...\n"
+                     "                [--d N] [--k N] [--delta F] [--offset F] [--draws N] [--degraded N]\n");
         return 2;
     }
     const auto faces = zokglyphs::FontsExcept(heldOut);

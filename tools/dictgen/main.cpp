@@ -1,8 +1,10 @@
-// zokdictgen: generates the character dictionaries jocr1-3.dic from the
-// Japanese fonts of the Debian font packages.
+// zokdictgen: generates the character dictionaries jocr1-3.dic and their
+// built-in tables jocrtab.dic from the Japanese fonts of the Debian font
+// packages.
 //
-//   zokdictgen --out DIR [--level2 FILE] [--exclude-design D[,D]]
+//   zokdictgen --out DIR --level2 FILE [--exclude-design D[,D]]
 //              [--validate-design D[,D]] [--alpha A --beta B | --fit]
+//              [--delta-scale F]
 //              [--refine-epochs N] [--refine-step S] [--refine-margin M]
 //              [--refine-rivals R] [--refine-shift S] [--refine-voicing]
 //              [--threads N] [--report FILE]
@@ -19,7 +21,8 @@
 // beta so that the median distance of the true category on the validation
 // samples is 620 and its 90th percentile 840;
 // otherwise the calibrated defaults below are used, which were fitted that
-// way on held-out designs. The output is the same bytes on every run.
+// way on held-out designs. --delta-scale multiplies δ, the median minor
+// eigenvalue (model.cpp). The output is the same bytes on every run.
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -1,10 +1,11 @@
 // orient_bench: pages of Japanese prose set by the page setter (horizontal
-// and vertical, four training designs, 9 and 10.5 pt, 200 and 300 dpi, 1 and
-// 24 bits), each turned by 0, 90, 180 and 270 degrees clockwise with
-// netpbm's pamflip, go through ZOKColor_RotateImageAuto. For each cell of
-// direction x angle it prints the pages decided right, wrong and undecided
-// and the median seconds of the search per page, beside the median seconds
-// that zokocr takes to read the same pages upright.
+// and vertical, one regular face of every training design, 9 and 10.5 pt,
+// 200 and 300 dpi, 1 and 24 bits), each turned by 0, 90, 180 and 270
+// degrees clockwise with netpbm's pamflip, go through
+// ZOKColor_RotateImageAuto. For each cell of direction x angle it prints the
+// pages decided right, wrong and undecided and the median seconds of the
+// search per page, beside the median seconds that zokocr takes to read the
+// same pages upright.
 //
 // usage: orient_bench_driver PROSE ZOKOCR ENGINE_DIR WORK_DIR
 #include <algorithm>

@@ -5,7 +5,7 @@
 // 1. Renders, with render_page, the sample texts of TEXT_DIR (horizontal.txt
 //    as lines, vertical.txt as columns) at 200, 300 and 400 dpi and 9, 10.5
 //    and 12 pt, in a training design (IPA Gothic) and in one the
-//    dictionaries never saw (Sawarabi Mincho), each page as a Group 4 TIFF
+//    dictionaries never saw (VL Gothic), each page as a Group 4 TIFF
 //    and as a grey PNG of the anti-aliased coverage, into OUT_DIR/pages;
 //    netpbm's ppmtobmp and libjpeg's cjpeg (quality 90) make a BMP and a
 //    JPEG of the grey page, when the tools are installed. Neither writes a

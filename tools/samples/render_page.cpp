@@ -1,7 +1,7 @@
-// render_page: sets UTF-8 text on an A4 page with the test kit's page setter
-// and writes it as a 1-bit Group 4 TIFF (the engine's own writer,
-// ZOK2SaveTiff with MMR coding), optionally as an 8-bit grey PNG of the
-// renderer's anti-aliased coverage, and the renderer's truth beside them.
+// render_page: sets UTF-8 text on an A4 page with the page setter of
+// tools/glyphs and writes it as a 1-bit Group 4 TIFF (the engine's own
+// writer, ZOK2SaveTiff with MMR coding), optionally as an 8-bit grey PNG of
+// the renderer's anti-aliased coverage, and the renderer's truth beside them.
 //
 //   render_page --text FILE --out BASE [--settings FILE] [--direction h|v]
 //               [--dpi N] [--points P] [--design TAG | --font PATH] [--png]

@@ -60,9 +60,10 @@ inline constexpr const char* kWestrecModule = "westrec.dll";
 inline constexpr const char* kZokhandModule = "zokhand.dll";
 inline constexpr const char* kZokfigModule = "zokfig.dll";
 
-// Loads and binds a recognizer: 0, `loadFailure` when the library is not
-// in the host directory, 16 at the first missing name (the record is
-// emptied and the module freed: no entry of it is held anywhere).
+// Loads and binds a recognizer: 0, its load status (kStatusLoadLatin,
+// kStatusLoadHand, kStatusLoadFigure) when the library is not in the host
+// directory, 16 at the first missing name (the record is emptied and the
+// module freed: no entry of it is held anywhere).
 int BindWestrec();
 int BindZokhand();
 int BindZokfig();

@@ -1,5 +1,6 @@
 // Where the dictionary files are: the environment variable ZOK_DICT_DIR, else
-// the "dic" folder beside the support library itself.
+// the "dic" folder beside the support library itself (the build's dictionary
+// folder only when the library cannot find its own place).
 #pragma once
 #include <string>
 #include "platform/basis/text/text_convert.h"

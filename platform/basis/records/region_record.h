@@ -3,8 +3,7 @@
 // back. It sits down here, apart from layout's work records, so that the
 // host's header and the support library can name it.
 //
-// Field order is fixed; sizes are the LP64 ones (pinned in layout_records.h
-// and in the host header's checks).
+// Field order is fixed; sizes are the LP64 ones (pinned in layout_records.h).
 #pragma once
 #include <cstdint>
 

@@ -4,7 +4,8 @@
 //
 // <dictionary-dir> holds jocr1-4.dic and jpost.dic (the generated
 // dictionaries). designs is "design[,design]" of the training designs of
-// tools/glyphs, or "all" (the default); points default to 10 11 12.
+// tools/glyphs, or "all" (the default: IPA Gothic and Mincho, Noto Sans and
+// Serif); points default to 10 11 12.
 //
 // Every kind of page (direction, design, type size) is set by the page
 // setter at 300 dpi in the design's first face: one paragraph of real

@@ -1,13 +1,14 @@
 // pass_bench: what each re-reading line pass gains and costs on whole pages.
 //
-//   pass_bench <dictionary-dir> [designs] [points...]
+//   pass_bench <dictionary-dir> [design|all] [points...]
 //
 // PASS_BENCH_KINDS=<text> in the environment keeps only the kinds whose
 // name holds the text (for example "A4" or "a V").
 //
 // The engine is set up as page_bench sets it up (default parameter word,
 // post-processing on). Pages are set by the page setter at 300 dpi in the
-// first face of each trained design:
+// first face of the design named, or of each of IPA Gothic and Mincho and
+// Noto Sans and Serif ("all", the default):
 //   a) prose pages, horizontal and vertical, clean and scan-degraded
 //      (ImageMagick: a slight blur, a threshold, impulse noise): A4 pages
 //      at 300 dpi (2480 x 3508 dots) filled with the page bench's prose
@@ -257,7 +258,7 @@ struct Tally {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: pass_bench <dictionary-dir> [designs|all] [points...]\n");
+        std::fprintf(stderr, "usage: pass_bench <dictionary-dir> [design|all] [points...]\n");
         return 2;
     }
     std::vector<std::string> designs = kDesigns;
