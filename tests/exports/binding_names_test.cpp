@@ -1,6 +1,6 @@
 // The engine exports every name that the front end binds, under the symbol
-// the shared list gives it; the placeholders left for functions not built yet
-// are printed, are binding names, and appear in no area's export list. The
+// the shared list gives it; the engine's placeholder list (empty while every
+// entry is built) holds only binding names that no area's export list has. The
 // front end exports exactly the names of its own lists.
 #include <gtest/gtest.h>
 

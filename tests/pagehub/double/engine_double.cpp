@@ -2,8 +2,8 @@
 // here from the list itself, so its names and types are those the front end
 // binds. Each call is recorded, may crash on demand, and then runs its
 // handler (a built-in one or one the test set) or returns the scripted
-// result. Built with ZOK_DOUBLE_OMIT naming an entry's symbol, the build
-// hides that one entry (see CMakeLists.txt).
+// result. Variants linked with a version script (double/omit_*.map) hide
+// one entry each (see CMakeLists.txt).
 #define ZOK_ENGINE_DOUBLE 1
 #include <fenv.h>
 
