@@ -1,9 +1,10 @@
 # Shared build rules of the system's libraries.
 #
 # zok_shared_library(name SOURCES...) builds an object library name_objs with
-# hidden visibility, a shared library from it (the deliverable) and a static
-# archive name_internal from the same objects, which the tests link to reach
-# internal functions without exporting them.
+# hidden visibility and a shared library from it (the deliverable); the tests
+# link name_objs to reach internal functions without exporting them. The
+# shared library exports exactly the names of its export lists (see
+# zok_export_map).
 
 function(zok_apply_library_flags target)
   set_target_properties(${target} PROPERTIES
@@ -11,6 +12,41 @@ function(zok_apply_library_flags target)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# zok_export_map(name): links library `name` with a version script generated
+# from its export lists, tests/exports/<name>.*.txt (one name a line, '#'
+# starts a comment). Each name is written in its Windows spelling and mapped
+# as the module layer maps it (ZokMapSymbolName): "_Name@N" becomes
+# "_Name$N", "?Name@@..." becomes "Name". Every other symbol stays local,
+# the copies of the standard library's templates and inline variables too.
+function(zok_export_map name)
+  file(GLOB lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/exports/${name}.*.txt)
+  if(NOT lists)
+    message(FATAL_ERROR "lib${name}.so has no export list (tests/exports/${name}.*.txt)")
+  endif()
+  set(exports "")
+  foreach(list ${lists})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list})
+    file(STRINGS ${list} lines)
+    foreach(line ${lines})
+      string(STRIP "${line}" symbol)
+      if(NOT symbol OR symbol MATCHES "^#")
+        continue()
+      endif()
+      if(symbol MATCHES "^\\?([^@]*)")
+        set(symbol "${CMAKE_MATCH_1}")
+      else()
+        string(REPLACE "@" "$" symbol "${symbol}")
+      endif()
+      string(APPEND exports "    ${symbol};\n")
+    endforeach()
+  endforeach()
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+  # Rewritten only when it changes, so that a new configure does not relink.
+  file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${exports}  local:\n    *;\n};\n" @ONLY)
+  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
 function(zok_shared_library name)
@@ -28,4 +64,5 @@ function(zok_shared_library name)
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions -Wl,--no-undefined)
   set_target_properties(${name} PROPERTIES
     BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+  zok_export_map(${name})
 endfunction()

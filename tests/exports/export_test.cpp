@@ -2,44 +2,15 @@
 // be found through the module layer, as the front end finds it.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "platform/win/module.h"
+#include "tests/exports/export_lists.h"
 
 namespace {
 
-struct ListedName {
-    std::string library;  // Windows module name, e.g. "kanji.dll"
-    std::string name;
-    std::string file;
-};
-
-std::vector<ListedName> ReadLists() {
-    std::vector<ListedName> names;
-    DIR* dir = opendir(ZOK_EXPORT_LIST_DIR);
-    if (!dir) return names;
-    while (dirent* entry = readdir(dir)) {
-        const std::string file = entry->d_name;
-        if (file.size() < 5 || file.compare(file.size() - 4, 4, ".txt") != 0 || file == "README.txt" || file == "CMakeLists.txt") continue;
-        const std::string library = file.substr(0, file.find('.')) + ".dll";
-        std::ifstream in(std::string(ZOK_EXPORT_LIST_DIR) + "/" + file);
-        std::string line;
-        while (std::getline(in, line)) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-            if (line.empty() || line[0] == '#') continue;
-            names.push_back({library, line, file});
-        }
-    }
-    closedir(dir);
-    return names;
-}
-
 TEST(Exports, EveryListedNameIsFound) {
-    const auto names = ReadLists();
+    const auto names = ReadExportLists();
     ASSERT_FALSE(names.empty());
     for (const auto& n : names) {
         const std::string path = std::string(ZOK_TEST_LIB_DIR) + "/" + n.library;
