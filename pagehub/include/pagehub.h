@@ -9,6 +9,25 @@
 // out comes from ZOKMemAlloc's allocator and is freed with ZOKMemFree (or
 // the freeing export named).
 //
+// Ownership of results. Beside each export that hands something out it is
+// written who frees it, with which export, and how long it stays valid. In
+// short:
+//   - chains of candidate records: the host's, freed with ZOKFreeCandInf
+//     from their first record; but the chains of the area road's earlier
+//     steps stay the engine's (below), and those of cells read with the
+//     plain cell exports the table's;
+//   - region trees: ZOKFreeRegionInf; tables: ZOKFreeTableInf;
+//   - DIBs: ZOKFreeImage; rows put into a host's ZOK_IMAGE: ZOKMemFree;
+//   - the images that ZOKGetMImagePtr and its kin point at: the system's.
+// A result holds nothing of the page: it outlives the page and the next
+// one. ZOKTerminateKanjiRecog (also through ZOKTerminateCS and
+// ZOKInitKanjiRecogCS) frees every candidate record still allocated, the
+// host's chains and the chains that tables' cells hold included: free the
+// chains, and the tables whose cells were read, before it, and never touch
+// them after. An export that stops before it reaches the engine (2, 17,
+// 18, a failed preparation) may leave its out pointer unwritten: set it to
+// null before the call.
+//
 // Ownership of result chains on the area road (ZOK2ColorPartCharRecog,
 // ZOKColorPartCharRecog): an area is read in steps, each call returning a
 // chain and a cursor. The host frees only three kinds of chain, with
@@ -62,7 +81,15 @@ typedef int (*RecogCallBackFn)();
 // ---- Logging ----
 ZOK_API void ZOKSetLogLevel(int level);
 ZOK_API void ZOKSetLog(const char* file, int line, const char* text);
+// The log writes to the host's stream, borrowed until it is replaced: the
+// host keeps it open till then and closes it itself. Returns the stream
+// replaced, or the new one when the replaced stream was the log's own
+// file, which is then closed.
 ZOK_API FILE* ZOKSetLogOutput(FILE* stream);
+// Opens the file as the log's own stream (closed by the next ZOKSetLogFile
+// or when the library is unloaded; the host never closes it) and returns
+// the stream replaced as ZOKSetLogOutput does, or null when that was the
+// file this export had opened before.
 ZOK_API FILE* ZOKSetLogFile(const char* path);
 
 // ---- Set-up and settings ----
@@ -80,9 +107,18 @@ ZOK_API int ZOKTerminateJPostProc();
 ZOK_API int ZOKTerminateKanjiRecog();
 
 // ---- Engine settings, records and freeing ----
+// One cleared candidate record, the host's (freed with ZOKFreeCandInf);
+// null when no memory.
 ZOK_API _ZOK_CandInf* ZOKCreateCandInf();
+// Frees a chain from the record given: every record after it (next) and
+// the alternatives (alt) of each.
 ZOK_API int ZOKFreeCandInf(_ZOK_CandInf* chain);
+// Frees a region list from the region given: the regions after it and all
+// their children.
 ZOK_API int ZOKFreeRegionInf(_ZOK_REGN* list);
+// Frees a table whole: line tables, segments, stray lines, cells and the
+// chains the cells hold. When it is the engine's current table there is
+// none afterwards.
 ZOK_API int ZOKFreeTableInf(ZOK_TABLECTL* tables);
 ZOK_API char ZOKE_SjisToAsc(uint16_t code);
 ZOK_API void ZOKSetSpeedMode(int mode);
@@ -94,15 +130,29 @@ ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
 ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
 ZOK_API int32_t ZOKLayoutGetResolution();
 ZOK_API void ZOKSetTableRectChangeFlag(int on);
-// Coordinates are narrowed to 16 bits.
+// Edit the host's table in place; coordinates are narrowed to 16 bits. A
+// delete frees the chains of the cells it merges (a chain read from such a
+// cell is gone); an append splits cells, and the part that keeps the old
+// cell keeps its chain.
 ZOK_API int ZOKAppendTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
 ZOK_API int ZOKDeleteTableLine(ZOK_TABLECTL* tables, int x1, int y1, int x2, int y2);
+// The segment pool of the table named with ZOKTBF_SetHyoptr: a record from
+// ZOKTBF_AllocHLINE belongs to that table and is freed with it. The Init
+// exports start a separate list of pool blocks and return its first node,
+// which the caller stores in a table (aloclist_top) for the table to free
+// it. The stray-line block of ZOKTBF_AllocAloneline is freed with the table
+// that holds it (aloneline), else with ZOKMemFree.
 ZOK_API void* ZOKTBF_InitAllocLINE();
 ZOK_API void* ZOKTBF_InitAllocHLINE();
 ZOK_API void* ZOKTBF_InitAllocVLINE();
 ZOK_API ZOK_line* ZOKTBF_AllocHLINE();
 ZOK_API ZOK_AloneLine* ZOKTBF_AllocAloneline();
 ZOK_API void ZOKTBF_SetHyoptr(ZOK_TABLECTL* tables);
+// Makes the table the engine's current table, the one the plain cell
+// exports read; it stays the host's. Table recognition makes the table it
+// hands out current, and the line addition's Term the host's table;
+// freeing the current table leaves none, and ZOKColor_RotateImageAuto,
+// which reads the page's tables on its own, may leave none.
 ZOK_API void ZOKSetTablePtr(ZOK_TABLECTL* tables);
 ZOK_API int ZOKGetFilterNum(int16_t kind);
 ZOK_API int ZOKGetLastFilterWeight();
@@ -111,11 +161,14 @@ ZOK_API void ZOKSetRubyMode(int);
 // Bits 0x2000 or 0x8000 also set 0x2000, 0x8000 and bits 16-31; the value
 // then goes on as a sign-extended 16-bit value.
 ZOK_API uint32_t ZOKSetCharClass(int classes);
+// Area recognition on the host's image (only read), with the chains owned
+// as on the area road.
 ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
 ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe);
 ZOK_API void ZOK2TermRotateAuto_AutoRotateExport();
 
 // ---- Dictionaries ----
+// The enumerations copy one record into the host's; nothing is handed out.
 ZOK_API int ZOKPostProcUserADD(uint16_t* word, int length, int kind, int byDate, int* outIndex);
 ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
 ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
@@ -141,7 +194,10 @@ ZOK_API void ZOKDeleteAllUserDict();
 // ---- Page ----
 // Starts a page on the host's bitmap (1, 4, 8 or 24 bits, uncompressed,
 // bottom-up, at most 32767 dots a side): 0 or 1542. A resolution of 0 or
-// less is taken as 400 dpi. A null bitmap ends the page (0).
+// less is taken as 400 dpi. A null bitmap ends the page (0). The bitmap is
+// read in place and never freed: after a 0 the host keeps it alive
+// and unchanged until the next page start or the end of the page
+// (ZOKTerminateJPostProc and ZOKTerminateKanjiRecog end it too).
 ZOK_API int ZOKSetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi);
 // Replaces the page resolution only; returns xdpi.
 ZOK_API int ZOKSetResolution(int xdpi, int ydpi);
@@ -154,29 +210,37 @@ ZOK_API int ZOKAddRect(ZOK_RECT* rect, int type);
 ZOK_API int ZOKDeleteRect(ZOK_RECT* rect);
 // Empties the box list: 0.
 ZOK_API int ZOKDeleteAllRect(void);
-// The background of the rectangle with its text removed, a new DIB freed
-// with ZOKFreeImage, or null.
+// The background of the rectangle with its text removed, a new DIB, the
+// host's, freed with ZOKFreeImage; or null.
 ZOK_API BITMAPINFOHEADER* ZOKGetBgndImage(ZOK_RECT* rect);
 // Write the address of the binary page, the copy image or the rotated
-// image into *out and return out (null for a null out). The records are
-// read in place.
+// image into *out and return out (null for a null out). The records and
+// their rows stay the system's: the host reads them in place and never
+// frees or keeps them. The address is fixed; the rows change with the calls
+// that prepare the image (the copy image with nearly every engine call, the
+// binary page with the page, the rotated image with ZOKCreateRotImage and
+// ZOKTermRotateAuto).
 ZOK_API ZOK_IMAGE** ZOKGetMImagePtr(ZOK_IMAGE** out);
 ZOK_API ZOK_IMAGE** ZOKGetCopyImagePtr(ZOK_IMAGE** out);
 ZOK_API ZOK_IMAGE** ZOKGetRotateImagePtr(ZOK_IMAGE** out);
 
 // ---- Memory: the system's allocator (a negative size gives null) ----
+// A block from ZOKMemAlloc or ZOKMemReAlloc is the host's, freed with
+// ZOKMemFree.
 ZOK_API void* ZOKMemAlloc(int32_t size);
 ZOK_API void* ZOKMemReAlloc(void* block, int32_t size);
 ZOK_API void ZOKMemFree(void* block);
 
 // ---- Image files ----
 // Reads a BMP or JPEG file, or page `page` (from 1) of a 1-bit TIFF file,
-// into a new DIB in *out: 1, else 0. `extra`, when given, gets the file's resolution and unit and
-// its page count; its page number is set from `page`. A resolution in dots
-// per centimetre is converted to dots per inch in the DIB.
+// into a new DIB in *out: 1, else 0 (no DIB). The DIB is the host's,
+// freed with ZOKFreeImage. `extra`, when given, gets the file's resolution
+// and unit and its page count; its page number is set from `page`. A
+// resolution in dots per centimetre is converted to dots per inch in the
+// DIB.
 ZOK_API int ZOKLoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA* extra);
 ZOK_API int ZOKLoadImage(const char* path, int page, BITMAPINFOHEADER** out);
-// Frees a DIB of the image functions: 1, or 0 for null.
+// Frees a DIB that an export handed out: 1, or 0 for null.
 ZOK_API int ZOKFreeImage(BITMAPINFOHEADER* dib);
 // Saves the page: type 1 the current 1-bit image as MMR-coded TIFF, 6 as
 // uncoded TIFF (a page appended to an existing file), 2 the colour page as
@@ -197,39 +261,74 @@ ZOK_API int ZOKSaveBlkFile(const char* path);
 ZOK_API int ZOKLoadBlkFile(const char* path);
 
 // ---- Layout, recognition, tables, features and filters ----
+// Layout of the rectangle: *out the region tree, the host's, freed with
+// ZOKFreeRegionInf; a failure (256: no region) hands out no tree.
 ZOK_API int ZOKColorLayoutRecog(ZOK_RECT* rect, _ZOK_REGN** out);
+// Area recognition in steps; who owns the chains is written at the top of
+// this header.
 ZOK_API int ZOK2ColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int* cursor, _ZOK_CandInf** out);
 // Area recognition of the page with a 16-bit cursor, widened and written
 // back (2 for a null cursor); kind and direction are taken as 16-bit values.
 ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out);
+// One character in the rectangle, written into the host's record `cand`
+// whole: its links (next, alt) are cleared, so give a record that heads no
+// chain. Nothing is allocated.
 ZOK_API int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode);
 ZOK_API int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand);
 ZOK_API int ZOKColorRecogOneCharENGNUM(ZOK_RECT* rect, _ZOK_CandInf* cand);
 ZOK_API void ZOKPartCharRecog_abort(_ZOK_CandInf** out);
+// Reads a cell (second argument: 0 horizontal writing, 1 vertical, 2 judge
+// the direction) of the engine's current table (ZOKSetTablePtr; 2 without
+// one). The chain in *out is also stored in the cell (candinf) and belongs
+// to the table, whatever the status: the host reads it and never frees it.
+// It stays valid until the table is freed (ZOKFreeTableInf), rebuilt by the
+// line addition, or the cell merged by ZOKDeleteTableLine, and at most until
+// ZOKTerminateKanjiRecog. Reading the cell again stores a new chain without
+// freeing the one before: free that first with ZOKFreeCandInf and clear the
+// cell's chain (candinf).
 ZOK_API int ZOK2ColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
-// Cell recognition with its second argument taken as a 16-bit value.
+// Cell recognition with its second argument taken as a 16-bit value; the
+// chain belongs to the table as above.
 ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out);
+// Table structure in the rectangle: *out a new table, the host's, freed with
+// ZOKFreeTableInf; it becomes the engine's current table. Status 1 from the
+// colour step still hands the table out; a failed recognition hands out
+// none.
 ZOK_API int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out);
 // Automatic table-line addition over one recognised table: Init (rows
 // receives the number of Add calls to make), Add once per row, then Term,
 // which draws the missing lines and replaces *table by the engine's new
 // recognition when that succeeds. 0, 1 (memory), 2 (bad argument or wrong
 // order), 17 (table recognition not bound) or the engine's status.
+// The table stays the host's; the run reads it from Init to Term, so the
+// host keeps it until Term. A Term that rebuilds frees the table's old tree
+// (the chains of its cells with it) and puts the new one into the same
+// record: the host's pointer stays valid, pointers into the old tree (line
+// tables, cells, chains read from cells) do not. A Term that had the
+// engine recognise the table again, successfully or not, leaves the table
+// the engine's current table.
 ZOK_API int ZOK2AutoTableLineAddInit(ZOK_TABLECTL* table, int* rows);
 ZOK_API int ZOK2AutoTableLineAdd();
 ZOK_API int ZOK2AutoTableLineAddTerm();
 ZOK_API int ZOKAutoTableLineAddInit(ZOK_TABLECTL* table, int* rows);
 ZOK_API int ZOKAutoTableLineAdd();
 ZOK_API int ZOKAutoTableLineAddTerm();
+// Reads the area through a filter (a: the direction, b: Latin-script
+// reading, c: the filter's index): *out the area's chain, the host's, freed
+// with ZOKFreeCandInf; a failure hands out none.
 ZOK_API int ZOKColorNewspaperRecog(ZOK_RECT* rect, int a, int b, _ZOK_CandInf** out, int c);
 ZOK_API int ZOKColorGetMeshFeat49(int x, int y, int w, int h, unsigned char* out);
 ZOK_API int ZOKColorGetPeriFeat49(int x, int y, int w, int h, unsigned char* out);
 ZOK_API int ZOKColorCalcFilter(ZOK_RECT* rect, int16_t a, int16_t b, int16_t c);
+// The colour-filter probes on a host DIB, read during the call only.
 ZOK_API int ZOKColorGetColorFilterRect(BITMAPINFOHEADER* dib, int xdpi, int ydpi, ZOK_RECT* rect, int16_t* a,
                                        int* b, int* c);
 ZOK_API int ZOKColorCalcFilterWeight(BITMAPINFOHEADER* dib, int xdpi, int ydpi, int16_t a, int b, int* c);
 // Prepares the image of an engine call into the host's record (modes 0-4):
-// 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18.
+// 0, 1, 2 (null image, or mode 4 without a rectangle), 17 or 18. A record
+// that already has rows is used as it is; an empty one gets rows of its
+// own, the host's, freed with ZOKMemFree (also after a failure that comes
+// once they were made).
 ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image);
 
 // ---- Managed-host family ----
@@ -239,7 +338,10 @@ ZOK_API int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE
 // copy of the page (freed by the next page of the family, ZOKFreeImage-style
 // on ZOKTerminateCS) and the last layout result, which the iterator hands
 // out region by region. Chains and tables handed out are the host's, freed
-// with ZOKFreeCandInfCS and ZOKFreeTableInfCS.
+// with ZOKFreeCandInfCS and ZOKFreeTableInfCS, in either order, before
+// ZOKTerminateCS (which frees every chain still allocated). A candidate
+// value (ZOKCreateRecogCS's candLow and candHigh, the `cand` arguments)
+// points into a chain and is valid while the chain is.
 
 // One character as a flat record, filled by ZOKCreateRecogCS.
 struct CharRecordCS {
@@ -278,33 +380,41 @@ ZOK_API void ZOKTerminateCS(void);
 // Copies the host's DIB (32-bit and bit-field DIBs converted to 24 bits) and
 // starts the page on the copy at its own resolution (400 dpi when it gives
 // none): the page start's status; 1542 for a DIB the page refuses, before
-// anything is copied; 1 when no memory.
+// anything is copied; 1 when no memory. The host's DIB is read only during
+// the call; the copy is the family's.
 ZOK_API int ZOKSetImageCS(BITMAPINFOHEADER* dib);
 // Loads page `page` of an image file and starts the page on it: 0, or 1537
-// when nothing was loaded (the previous page stays).
+// when nothing was loaded (the previous page stays). The loaded DIB is the
+// family's page.
 ZOK_API int ZOKLoadImageCS(const char* path, int page);
 // As ZOKSaveImage: 1, else 0.
 ZOK_API int ZOKSaveImageCS(const char* path, int type);
 // {0, 0, width, height} of the family page: 0, 2 (null), 18 (no page).
 ZOK_API int ZOKGetImageRectCS(ZOK_RECT* out);
 // The family page sloped, straightened or turned becomes the page (at the
-// same resolution): the turning export's status, 2 for a null out, 18
-// without a family page. ZOKRotateImageAutoCS gives index 0 and success,
-// the page unchanged, when the page has no region.
+// same resolution; the new DIB is the family's, the old one is freed): the
+// turning export's status, 2 for a null out, 18 without a family page.
+// ZOKRotateImageAutoCS gives index 0 and success, the page unchanged, when
+// the page has no region.
 ZOK_API int ZOKSlopeImageManualCS(double angle);
 ZOK_API int ZOKSlopeImageAutoCS(double* angle);
 ZOK_API int ZOKRotateImageManualCS(int index);
 ZOK_API int ZOKRotateImageAutoCS(int* index);
 // Layout of the page (256, no region, gives 0 and an empty result); the
-// iterator then stands at the first region.
+// iterator then stands at the first region. The result is the family's:
+// freed by the next layout, at the iterator's end or by ZOKTerminateCS.
 ZOK_API int ZOKColorLayoutRecogCS(ZOK_RECT* rect);
-// The next top-level region: its first rectangle, kind and sub-kind: 0; -1
-// at the end (the result is freed then); 2 for a null pointer.
+// The next top-level region: its first rectangle (copied out), kind and
+// sub-kind: 0; -1 at the end (the result is freed then); 2 for a null
+// pointer.
 ZOK_API int ZOKLayoutIteratorCS(ZOK_RECT* out, int* kind, int* sub);
 // Reads a whole area (kind 1) and hands back the area's whole chain: the
-// last status; 2 for a null out.
+// last status; 2 for a null out. The chain is the host's, freed with
+// ZOKFreeCandInfCS, also when it comes with a non-zero status.
 ZOK_API int ZOKColorPartCharRecogCS(uint64_t* chain, ZOK_RECT* rect, int ignored, int direction);
 // Table recognition: the table and its count of horizontal line tables.
+// The table is the host's, freed with ZOKFreeTableInfCS; with a non-zero
+// status none is handed out.
 ZOK_API int ZOKColorTableStructureRecogCS(int* rowCount, uint64_t* table, ZOK_RECT* rect);
 // The number of segments of horizontal line table `row`: 0, or 2 for a null
 // pointer or a row out of range.
@@ -312,8 +422,15 @@ ZOK_API int ZOKColorTableColCS(int* lineCount, uint64_t table, int row);
 // Recognises the cell hung on segment `col` of horizontal line table `row`:
 // its rectangle in page dots, its mode and its chain (0 and no chain when
 // no cell hangs there); 2 for a null pointer or a row or column out of range.
+// The cell is read in `table`, which becomes the engine's current table.
+// The chain is the host's, freed with ZOKFreeCandInfCS: it is taken from
+// the cell, which keeps no chain, so it outlives the table and the two are
+// freed in either order; reading the cell again hands out a new chain.
+// With a non-zero status no chain is handed out (one the cell kept is freed
+// with the table).
 ZOK_API int ZOKColorCellCharRecogCS(uint64_t* chain, ZOK_RECT* cellRect, int* cellMode, uint64_t table, int row,
                                     int col);
+// As ZOKFreeTableInf and ZOKFreeCandInf.
 ZOK_API int ZOKFreeTableInfCS(uint64_t table);
 ZOK_API int ZOKFreeCandInfCS(uint64_t chain);
 // The character at `cand` as a flat record: 0, or 2 for null.
@@ -352,7 +469,8 @@ ZOK_API int ZOKCalcOldFontSize(_ZOK_CandInf** chain, ZOK_RECT* rect, int directi
 
 // ---- Rotation, slope and image operations ----
 // The DIB images handed out belong to the host, which frees them with
-// ZOKFreeImage. Quarter-turn indices: 0 none (a copy), 1 a quarter turn
+// ZOKFreeImage; each is a new block, apart from the page, and a failure
+// hands out none. Quarter-turn indices: 0 none (a copy), 1 a quarter turn
 // clockwise, 2 a half turn, 3 a quarter turn counter-clockwise.
 // The page turned by the index into *out: 0, 1 (index outside 0..3, or no
 // memory), 2 (null out), 18.
@@ -369,8 +487,9 @@ ZOK_API int ZOKColor_SlopeImageAuto(float* angle, int correct, BITMAPINFOHEADER*
 // Straightens (automatic set) or turns by the angle the copy image that the
 // next engine call sees.
 ZOK_API int ZOKColor_TurnImageAutoManual(double angle, int automatic);
-// Measures the skew of a host bitmap (checked as a page: 1542) and leaves
-// it for ZOK_GetLastAngle; nothing of the page changes.
+// Measures the skew of a host bitmap (checked as a page: 1542; read during
+// the call only) and leaves it for ZOK_GetLastAngle; nothing of the page
+// changes.
 ZOK_API int ZOKColor_TurnLocalImageAutoManual(double angle, int automatic, const BITMAPINFOHEADER* dib);
 // The skew in degrees of the last automatic estimation; 0.0 when unbound.
 ZOK_API double ZOK_GetLastAngle(void);
@@ -384,7 +503,9 @@ ZOK_API int ZOKColorImageReverseForTopic(ZOK_RECT* rect);
 // at most `size` dots wide and high, for the rest of the page.
 ZOK_API int ZOKClearNoiseImage(ZOK_RECT* rect, int size);
 // A fresh binary image of the page into *out, whose rows (if any) must come
-// from the system's allocator and are freed first: 0, 1, 2 (null), 18.
+// from the system's allocator and are freed first: 0, 1, 2 (null), 18. The
+// new rows are the host's, freed with ZOKMemFree (or by the next call on
+// the record); 1 leaves the record empty, 2 and 18 leave it untouched.
 ZOK_API int ZOKSetBinaryImage(ZOK_IMAGE* out);
 
 // ---- Orientation ----
@@ -425,7 +546,8 @@ ZOK_API int ZOKInitECharRecog(int arg);
 // Ends the recognizer; the next start loads it again.
 ZOK_API int ZOKTerminateECharRecog(void);
 // Latin-script recognition of a box (on the rotated image in auto-rotation
-// mode); the chain comes back in page coordinates.
+// mode); the chain comes back in page coordinates and is the host's, freed
+// with ZOKFreeCandInf.
 ZOK_API int ZOKColorCharRecogENG(int a, ZOK_RECT* box, _ZOK_CandInf** out);
 // Latin-script recognition inside a table cell.
 ZOK_API int ZOKColorCellCharRecogENG(int a, int b);
@@ -437,10 +559,12 @@ ZOK_API int ZOKHANDSetCharClass(int classes);
 ZOK_API int ZOKHANDSetUserDefineChar(const unsigned short* codes, int count);
 ZOK_API int ZOKHANDResetUserDefineChar(void);
 // Hand-writing recognition of a rectangle; the chain's font sizes are
-// filled. *out is null on every failure; a null out gives 2.
+// filled. *out is set to null first; the chain the recognizer hands back is
+// the host's, freed with ZOKFreeCandInf. A null out gives 2.
 ZOK_API int ZOKColorPartCharRecogHand(ZOK_RECT* rect, _ZOK_CandInf** out, int ignored);
 // Figure recognizer: recognition on the binary page (loads and binds on
 // the first call), and the release of a result (0 before any recognition).
+// What the recognizer finds is its own, released with ZOKFreeFigInf.
 ZOK_API int ZOKColorFigRecog(int a, int b);
 ZOK_API int ZOKFreeFigInf(int info);
 
@@ -511,6 +635,11 @@ static_assert(offsetof(PdfRegionLayers, slots) == 8 && sizeof(PdfRegionLayers) =
 //   - other depths, or no text or table region: 0 and *out not written.
 // Rectangles are clipped to the page. 0, 1 (memory), 2 (a null argument),
 // 17 (engine not bound, colour pages only), 18, 1542 (page refused).
+// The records are the host's, freed with ZOKFreeRegionImage, and own their
+// layer rows. *out is written as soon as the records exist, so a failure
+// may come with records: set *out to null before the call and free what it
+// holds after it. The region list stays the host's and is only read;
+// `page` is borrowed for the call only, unless it is the page set before.
 ZOK_API int ZOKPdfPreProc(BITMAPINFOHEADER* page, PdfRegionInfo* regions, PdfRegionLayers** out);
 // Frees what ZOKPdfPreProc handed out (null frees nothing). The region
 // list is not read.

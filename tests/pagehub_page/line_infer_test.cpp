@@ -25,7 +25,13 @@ using testkit::Bitmap;
 constexpr int kPageWidth = 240, kPageHeight = 160;
 constexpr int16_t kRebuiltMarker = 777;
 
-std::vector<ZOK_TABLECTL*> g_freed;
+// A table block handed to the engine's free, and whether it was empty then.
+struct Freed {
+    ZOK_TABLECTL* block;
+    bool empty;
+};
+std::vector<Freed> g_freed;
+ZOK_TABLECTL* g_rebuilt = nullptr;  // the block the last rebuild handed out
 int g_modeDuringRebuild = -1;
 
 int Rebuilt(const ZOK_IMAGE*, ZOK_RECT*, ZOK_TABLECTL** out) {
@@ -34,10 +40,12 @@ int Rebuilt(const ZOK_IMAGE*, ZOK_RECT*, ZOK_TABLECTL** out) {
     std::memset(t, 0, sizeof *t);
     t->xl = kRebuiltMarker;
     *out = t;
+    g_rebuilt = t;
     return 0;
 }
 int FreeControl(ZOK_TABLECTL* t) {
-    g_freed.push_back(t);
+    const ZOK_TABLECTL zero{};
+    g_freed.push_back({t, std::memcmp(t, &zero, sizeof zero) == 0});
     ZOK2MemFree(t);
     return 0;
 }
@@ -138,10 +146,19 @@ TEST_F(LineInfer, MissingLinesAreDrawnInTheMiddleOfTheGapsAndNotOverRuledLines) 
         EXPECT_EQ(call->rect.height, 120);
         EXPECT_EQ(g_modeDuringRebuild, 1);
         EXPECT_EQ(g_tableRebuildMode, 0);
-        // The old table freed through a copy of its record, the new one in the host's record.
-        ASSERT_EQ(g_freed.size(), 1u);
-        EXPECT_NE(g_freed[0], host);
+        // The old table freed through a copy of its record, the new one in
+        // the host's record, and the new record's emptied block freed
+        // through the engine's table free too; the host's record is the
+        // engine's current table after the swap.
+        ASSERT_EQ(g_freed.size(), 2u);
+        EXPECT_NE(g_freed[0].block, host);
+        EXPECT_FALSE(g_freed[0].empty);
+        EXPECT_EQ(g_freed[1].block, g_rebuilt);
+        EXPECT_TRUE(g_freed[1].empty);
         EXPECT_EQ(host->xl, kRebuiltMarker);
+        const ZokDoubleCall* current = engine_.LastOf("ZOK2SetTablePtr");
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->args[0].value, static_cast<int64_t>(reinterpret_cast<uintptr_t>(host)));
         EXPECT_EQ(g_page.copyImage.data, nullptr);
     }
 }

@@ -24,6 +24,9 @@ ZOK_API void ZOK2TBF_SetHyoptr(ZOK_TABLECTL* table);
 ZOK_API ZOK_line* ZOK2TBF_AllocLINE();
 ZOK_API void* ZOK2TBF_InitAllocLINE();
 ZOK_API ZOK_AloneLine* ZOK2TBF_AllocAloneline();
+// The one free of a table control block, whole or emptied after its tree
+// moved into another record: it also clears the engine's current table and
+// the pool's owner when they name the block.
 ZOK_API int ZOK2FreeTableInf(ZOK_TABLECTL* table);
 
 // Internal operations; out of memory leaves through the table error exit with 1.

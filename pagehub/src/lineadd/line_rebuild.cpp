@@ -5,6 +5,13 @@
 // g_tableRebuildMode set so that the table colours know a rebuilt table.
 // The host's table is replaced only when the rebuild succeeds: on any
 // failure it stays as it was.
+//
+// The swap moves the new tree into the host's record and leaves the new
+// record's block empty. Every table block, emptied or not, is freed by the
+// engine's ZOK2FreeTableInf, which also clears the engine's current table
+// and the segment pool's owner when they name that block; afterwards the
+// host's record is the current table and the pool's owner, so that the
+// cell calls that follow read it.
 #include <algorithm>
 #include <cstring>
 
@@ -51,16 +58,25 @@ void DrawSegments(ZOK_IMAGE* image, const SegmentList& list, bool horizontal) {
     }
 }
 
+// Frees a table block whose tree has been moved elsewhere: emptied, it goes
+// through the engine's table free like every other table block.
+void FreeMovedTable(ZOK_TABLECTL* block) {
+    std::memset(block, 0, sizeof *block);
+    ZOKFreeTableInf(block);
+}
+
+// The host's record becomes the table the engine's cell calls and segment
+// pool work on.
+void MakeCurrent(ZOK_TABLECTL* table) {
+    if (g_kanji.ZOK2TBF_SetHyoptr != nullptr) g_kanji.ZOK2TBF_SetHyoptr(table);
+    if (g_kanji.ZOK2SetTablePtr != nullptr) g_kanji.ZOK2SetTablePtr(table);
+}
+
 // Steps 3 and 4: the rebuild into a new record, then the swap.
 int Rebuild(LineAddContext* c) {
     if (g_kanji.ZOK2TableStructureRecog == nullptr) {
         SetLineAddMessage(c, "関数ポインタが NULL です");
         return kStatusNotBound;
-    }
-    auto* old = static_cast<ZOK_TABLECTL*>(ZOK2MemAlloc(sizeof(ZOK_TABLECTL)));
-    if (old == nullptr) {
-        SetLineAddMessage(c, "メモリ不足です");
-        return kStatusFailure;
     }
     ZOK_RECT rect{static_cast<int16_t>(c->left), static_cast<int16_t>(c->top),
                   static_cast<int16_t>(c->right - c->left), static_cast<int16_t>(c->bottom - c->top)};
@@ -71,20 +87,29 @@ int Rebuild(LineAddContext* c) {
     g_tableRebuildMode = 0;
     if (status != kStatusOk || fresh == nullptr) {
         if (fresh != nullptr) ZOKFreeTableInf(fresh);
-        ZOK2MemFree(old);
+        MakeCurrent(c->table);
         return status != kStatusOk ? status : kStatusFailure;
+    }
+    // The old tree goes through a block of its own, since the free takes
+    // the record's block with it.
+    auto* old = static_cast<ZOK_TABLECTL*>(ZOK2MemAlloc(sizeof(ZOK_TABLECTL)));
+    if (old == nullptr) {
+        SetLineAddMessage(c, "メモリ不足です");
+        ZOKFreeTableInf(fresh);
+        MakeCurrent(c->table);
+        return kStatusFailure;
     }
     std::memcpy(old, c->table, sizeof *old);
     status = ZOKFreeTableInf(old);
     if (status != kStatusOk) {
-        ZOK2MemFree(old);
+        FreeMovedTable(old);
         ZOKFreeTableInf(fresh);
+        MakeCurrent(c->table);
         return status;
     }
     std::memcpy(c->table, fresh, sizeof *fresh);
-    ZOK2MemFree(fresh);
-    // The segment pool must not keep the freed block as its owner.
-    if (g_kanji.ZOK2TBF_SetHyoptr != nullptr) g_kanji.ZOK2TBF_SetHyoptr(c->table);
+    MakeCurrent(c->table);
+    FreeMovedTable(fresh);
     return kStatusOk;
 }
 }  // namespace

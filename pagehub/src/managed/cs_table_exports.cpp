@@ -4,6 +4,12 @@
 // of the cell hung on one segment, with the cell's rectangle moved from the
 // table frame to page dots.
 //
+// A managed host owns every chain it is handed, so a cell's chain is taken
+// out of the cell before it is handed out: the table then never frees it,
+// and the host frees chain and table in either order. The cell is read in
+// the table the host names, which is made the engine's current table first
+// (the engine reads a cell's origin from its current table).
+//
 // Row and column come from the host unchecked and these exports run without
 // the crash guard, so every index is checked against the table's own counts
 // before anything is read through it.
@@ -38,7 +44,12 @@ int ZOKColorTableStructureRecogCS(int* rowCount, uint64_t* table, ZOK_RECT* rect
     *table = 0;
     ZOK_TABLECTL* recognised = nullptr;
     const int status = ZOKColorTableStructureRecog(rect, &recognised);
-    if (status != kStatusOk) return status;
+    if (status != kStatusOk) {
+        // A table that came with a failure (the colour step's) is not handed
+        // out, so it is freed here; after a caught crash it is left alone.
+        if (recognised != nullptr && status != kStatusCrash) ZOKFreeTableInf(recognised);
+        return status;
+    }
     *table = CsHandle(recognised);
     *rowCount = (recognised != nullptr && recognised->hltables != nullptr) ? recognised->hltables->count : 0;
     ZOK_LOG(kSource, "\n");
@@ -69,9 +80,11 @@ int ZOKColorCellCharRecogCS(uint64_t* chain, ZOK_RECT* cellRect, int* cellMode, 
     *cellMode = cell->mode;
     *cellRect = ZOK_RECT{static_cast<int16_t>(control->x0 + cell->x), static_cast<int16_t>(control->y0 + cell->y),
                          cell->width, cell->height};
+    ZOKSetTablePtr(const_cast<ZOK_TABLECTL*>(control));
     _ZOK_CandInf* recognised = nullptr;
     const int status = ZOK2ColorCellCharRecog(cell, kCellRecogArgument, &recognised);
     if (status != kStatusOk) return status;
+    if (cell->candinf == recognised) cell->candinf = nullptr;  // the host's now
     *chain = CsHandle(recognised);
     ZOK_LOG(kSource, "\n");
     return kStatusOk;
