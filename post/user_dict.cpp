@@ -4,10 +4,11 @@
 // "utmp.pst.XXXXXX" beside it with the support library's crash-safe
 // replacement (a failure at any moment leaves the old or the new file
 // whole), creating an empty file, and changing to another file with
-// recovery of the previous one when the new one cannot be used.
+// recovery of the previous one when the new one cannot be used. Only a
+// regular file at the path is read or removed (an empty one is removed):
+// a directory, a device or a pipe is refused with 512 and left alone.
 #include "post/user_dict.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/basis/files/byte_order.h"
+#include "platform/basis/files/path_kind.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/memory.h"
 #include "platform/basis/files/safe_replace.h"
@@ -132,10 +134,12 @@ int LoadUserDict() {
     // Loaded already (kept by a shut-down whose save failed): what is in
     // memory is newer than the file, and stays.
     if (UserDictLoaded()) return kOk;
+    // A directory, a device or a pipe at the path is refused unopened and
+    // left alone, as the user character dictionary does.
+    if (basis::KindOfPath(g_user.path) == basis::PathKind::kNotAFile) return kFileError;
     if (!FileReadable(g_user.path) && CreateEmptyUserDict(g_user.path) != kOk) return kFileError;
     ZOK_LOG(kSource, "%s\n", g_user.path);
-    struct stat st {};
-    if (stat(g_user.path, &st) == 0 && st.st_size == 0) unlink(g_user.path);
+    if (basis::KindOfPath(g_user.path) == basis::PathKind::kEmptyFile) unlink(g_user.path);
     ByteReader in(g_user.path);
     if (!in.IsOpen()) {
         const int rc = ZOK2PostProcUserCHANGE(kFallbackName);
@@ -196,7 +200,9 @@ int ChangeUserDict(const char* path) {
     int rc = SaveUserDict();
     if (rc != kOk) return rc;
     FreeBlocks();
-    const bool exists = FileReadable(path);
+    // Something other than a regular file counts as there, and is never
+    // opened (a pipe would wait for a writer): loading it refuses it.
+    const bool exists = basis::KindOfPath(path) == basis::PathKind::kNotAFile || FileReadable(path);
     char oldPath[kUserPathMax];
     std::snprintf(oldPath, sizeof oldPath, "%s", g_user.path);
     SetUserDictPath(path);

@@ -4,6 +4,7 @@
 #include "kanji/layout/layout_settings.h"
 
 #include "kanji/charseg/memory/seg_limits.h"
+#include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/debug_log.h"
 
 namespace {
@@ -34,7 +35,9 @@ ZOK_API void ZOKSetDiagBoxDeleteMode(int on) {
 
 ZOK_API void ZOK2LayoutSetResolution(int32_t dpi) {
     ZOK_LOG(kSourceRecog, "ZOK2LayoutSetResolution(%d)\n", static_cast<int>(dpi));
-    imgResolution = dpi;
+    // Sizes derived from the resolution (block limits, reductions) are
+    // products of it in 32 bits: a value outside the range is not taken.
+    if (ResolutionInRange(dpi)) imgResolution = dpi;
 }
 
 ZOK_API int32_t ZOK2LayoutGetResolution() {

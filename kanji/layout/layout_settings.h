@@ -23,6 +23,8 @@ int LayoutReductionFactor();
 ZOK_API int ZOKSetLayoutMode(int16_t mode);
 ZOK_API void ZOKSetReverseMode(int on);
 ZOK_API void ZOKSetDiagBoxDeleteMode(int on);
+// The page resolution layout works at; a value outside 1..30,000 dpi
+// (ResolutionInRange) is ignored and the previous one stays.
 ZOK_API void ZOK2LayoutSetResolution(int32_t dpi);
 ZOK_API int32_t ZOK2LayoutGetResolution();
 

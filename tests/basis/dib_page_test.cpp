@@ -21,7 +21,11 @@ TEST(DibAccess, ColourTableEntries) {
         uint32_t clrUsed;
         uint32_t entries;
     } cases[] = {{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {16, 0, 0}, {24, 0, 0}, {32, 0, 0},
-                 {8, 3, 3}, {24, 5, 5}, {8, 0x10002, 2}, {2, 0, 0}};
+                 {8, 3, 3}, {24, 5, 5}, {2, 0, 0}, {8, 256, 256}, {24, 256, 256},
+                 // A count past what the depth allows is not trusted (not
+                 // even its low bits): the depth's own table.
+                 {8, 0x10002, 256}, {8, 257, 256}, {1, 3, 2}, {4, 0xFFFFFFFF, 16}, {24, 257, 0},
+                 {24, 0xFFFFFFFF, 0}};
     for (const Case& c : cases) {
         BITMAPINFOHEADER h{};
         h.biSize = 40;
@@ -111,6 +115,12 @@ TEST(PageState, ImageInfoAnswersOneOrTheFailureCode) {
     EXPECT_EQ(BASIS_SetImageInfo(sixteen.header(), nullptr, 300, 300), kBasisFailure);
     EXPECT_EQ(BASIS_SetImageInfo(nullptr, nullptr, 300, 300), kBasisFailure);
     EXPECT_EQ(BASIS_GetPageState()->page, nullptr);
+    DibBlock tooManyColours(10, 10, 8, 256);
+    tooManyColours.header()->biClrUsed = 257;
+    EXPECT_EQ(BASIS_SetImageInfo(tooManyColours.header(), nullptr, 300, 300), kBasisFailure);
+    EXPECT_EQ(GetDIBLuminance(tooManyColours.header(), 0, 0), -1);
+    tooManyColours.header()->biClrUsed = 256;
+    EXPECT_EQ(BASIS_SetImageInfo(tooManyColours.header(), nullptr, 300, 300), kBasisImageInfoSet);
     BASIS_Terminate();
 }
 

@@ -142,7 +142,8 @@ bool AcceptUserDictHit(uint16_t hit, uint16_t first);
 }  // namespace udict
 
 
-// Loads the dictionary from the current path: 0, 534 (default taken), 512, 1.
+// Loads the dictionary from the current path: 0, 534 (default taken), 512
+// (also for a path that is not a regular file, which is left unopened), 1.
 int ZOKJUserDictSET();
 // Saves to the current path through the temporary file: 0 or 535.
 int JcUD_UnLoad();

@@ -15,6 +15,7 @@
 
 #include "kanji/char/userdict/user_dict.h"
 #include "kanji/common/recovery/export_guard.h"
+#include "platform/basis/files/path_kind.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/dict_dir.h"
 
@@ -77,8 +78,14 @@ int ZOKJUserDictSET() {
         ZOK_LOG(kSource, "ZOKJUserDictSET: cannot create %s\n", path);
         return udict::kNoDictionary;
     }
-    struct stat st {};
-    if (::stat(path, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path);
+    // Only a regular file is read or removed; a directory, a device or a
+    // pipe is refused unopened (a pipe would wait for a writer).
+    const basis::PathKind kind = basis::KindOfPath(path);
+    if (kind == basis::PathKind::kNotAFile) {
+        ZOK_LOG(kSource, "ZOKJUserDictSET: %s is not a file\n", path);
+        return udict::kNoDictionary;
+    }
+    if (kind == basis::PathKind::kEmptyFile) ::unlink(path);
     const int status = udict::LoadFile(path);
     if (status == udict::kNotOpened) return FallBackToDefault();
     ZOK_LOG(kSource, "ZOKJUserDictSET end (%d)\n", status);

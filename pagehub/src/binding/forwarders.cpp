@@ -11,6 +11,7 @@
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/binding/status_codes.h"
+#include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/debug_log.h"
 
 namespace {
@@ -103,8 +104,12 @@ ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback) {
                         [&](auto fn) { return fn(callback); });
 }
 
+// A resolution outside kMinResolutionDpi..kMaxResolutionDpi is not handed on
+// (the export has no status to refuse it with): layout keeps the one it had.
 ZOK_API void ZOKLayoutSetResolution(int32_t dpi) {
-    ForwardVoid("ZOKLayoutSetResolution", g_kanji.ZOK2LayoutSetResolution, [&](auto fn) { fn(dpi); });
+    ForwardVoid("ZOKLayoutSetResolution", g_kanji.ZOK2LayoutSetResolution, [&](auto fn) {
+        if (ResolutionInRange(dpi)) fn(dpi);
+    });
 }
 
 ZOK_API int32_t ZOKLayoutGetResolution() {

@@ -1,6 +1,12 @@
 // Reading a BMP file into a DIB with a 40-byte header. The whole file after
 // its 14-byte file header is read into memory and every header field is
 // checked against the bytes present (sizes in 64 bits) before any is used.
+// The pixels start where the file header's pixel offset says: some writers
+// leave a gap after the colour table, which is closed up in the block so
+// that the rows follow the table as in any packed DIB; an offset inside
+// the headers or the table, or at or past the end of the file, makes the
+// file unusable. The colour-table count must fit the bit count
+// (DIBPaletteCountFits), as for a host's page.
 // The DIB then gets the first 40 bytes of the file's header (biSize 40),
 // the colour table and the rows present: a cut file keeps its whole rows, a
 // black-first 1-bit file is inverted (only the rows kept), run-length
@@ -15,6 +21,7 @@
 
 namespace {
 constexpr long kFileHeaderBytes = 14;
+constexpr size_t kPixelOffsetAt = 10;  // bfOffBits, little-endian, in the file header
 constexpr uint64_t kShortestFile = 54;  // file header and a 40-byte info header
 constexpr uint32_t kMaskBytes = 12;
 constexpr uint32_t kHeaderWithMasksBytes = 52;
@@ -25,13 +32,18 @@ bool SupportedBits(unsigned bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// The whole file after its file header, in a ZOK2MemAlloc block; null for a
-// file shorter than the smallest BMP or a read that stops short.
-uint8_t* ReadAfterFileHeader(FILE* file, uint64_t* size) {
+// The whole file after its file header, in a ZOK2MemAlloc block, and the
+// file header's pixel offset (counted from the start of the file); null for
+// a file shorter than the smallest BMP or a read that stops short.
+uint8_t* ReadAfterFileHeader(FILE* file, uint64_t* size, uint64_t* pixelOffset) {
     if (std::fseek(file, 0, SEEK_END) != 0) return nullptr;
     const long length = std::ftell(file);
     if (length < 0 || static_cast<uint64_t>(length) < kShortestFile) return nullptr;
-    if (std::fseek(file, kFileHeaderBytes, SEEK_SET) != 0) return nullptr;
+    uint8_t fileHeader[kFileHeaderBytes];
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fread(fileHeader, 1, sizeof fileHeader, file) != sizeof fileHeader)
+        return nullptr;
+    *pixelOffset = uint64_t{fileHeader[kPixelOffsetAt]} | uint64_t{fileHeader[kPixelOffsetAt + 1]} << 8 |
+                   uint64_t{fileHeader[kPixelOffsetAt + 2]} << 16 | uint64_t{fileHeader[kPixelOffsetAt + 3]} << 24;
     *size = static_cast<uint64_t>(length - kFileHeaderBytes);
     auto* block = static_cast<uint8_t*>(ZOK2MemAlloc(*size));
     if (block == nullptr) return nullptr;
@@ -42,12 +54,12 @@ uint8_t* ReadAfterFileHeader(FILE* file, uint64_t* size) {
     return block;
 }
 
-// Where the pixels start in the file block: header, colour table and, for
-// bit fields after a short header, the masks. 0 when the header is unusable
+// Where the header, the colour table and, for bit fields after a short
+// header, the masks end in the file block. 0 when the header is unusable
 // or these lie past the data.
-uint64_t PixelOffset(const BITMAPINFOHEADER* h, uint64_t size) {
+uint64_t TableEnd(const BITMAPINFOHEADER* h, uint64_t size) {
     if (h->biSize < kDibInfoHeaderBytes || h->biSize > size) return 0;
-    if (!SupportedBits(h->biBitCount)) return 0;
+    if (!SupportedBits(h->biBitCount) || !DIBPaletteCountFits(h)) return 0;
     if (h->biWidth <= 0 || h->biHeight <= 0 || h->biWidth > kMaxDibSide || h->biHeight > kMaxDibSide) return 0;
     const bool masked = h->biBitCount == 16 || h->biBitCount == 32;
     switch (h->biCompression) {
@@ -65,10 +77,10 @@ uint64_t PixelOffset(const BITMAPINFOHEADER* h, uint64_t size) {
         default:
             return 0;
     }
-    uint64_t offset = uint64_t{h->biSize} + GetDIBPaletteSize(h);
-    if (h->biCompression == kCompressionBitFields && h->biSize < kHeaderWithMasksBytes) offset += kMaskBytes;
-    if (offset > size) return 0;
-    return offset;
+    uint64_t end = uint64_t{h->biSize} + GetDIBPaletteSize(h);
+    if (h->biCompression == kCompressionBitFields && h->biSize < kHeaderWithMasksBytes) end += kMaskBytes;
+    if (end > size) return 0;
+    return end;
 }
 
 // A new ZOK2MemAlloc DIB: the first 40 bytes of the header (biSize 40),
@@ -127,9 +139,26 @@ bool BlackFirst(const BITMAPINFOHEADER* dib) {
     return entry0[0] == 0;  // blue byte of entry 0
 }
 
-BITMAPINFOHEADER* ReadChecked(const uint8_t* block, uint64_t size) {
-    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(const_cast<uint8_t*>(block));
-    const uint64_t offset = PixelOffset(h, size);
+// Where the pixels start in the file block, the gap after the table (if
+// any) closed up and `size` lowered by it: the table's end. 0 for a pixel
+// offset before the table's end (inside the headers or the table) or at or
+// past the end of the file.
+uint64_t PixelsAfterTable(uint8_t* block, uint64_t* size, uint64_t tableEnd, uint64_t filePixelOffset) {
+    if (filePixelOffset < kFileHeaderBytes + tableEnd) return 0;
+    const uint64_t offset = filePixelOffset - kFileHeaderBytes;
+    if (offset >= *size) return 0;
+    if (offset > tableEnd) {
+        std::memmove(block + tableEnd, block + offset, *size - offset);
+        *size -= offset - tableEnd;
+    }
+    return tableEnd;
+}
+
+BITMAPINFOHEADER* ReadChecked(uint8_t* block, uint64_t size, uint64_t filePixelOffset) {
+    auto* h = reinterpret_cast<BITMAPINFOHEADER*>(block);
+    const uint64_t tableEnd = TableEnd(h, size);
+    if (tableEnd == 0) return nullptr;
+    const uint64_t offset = PixelsAfterTable(block, &size, tableEnd, filePixelOffset);
     if (offset == 0) return nullptr;
     if (h->biCompression == kCompressionRle8 || h->biCompression == kCompressionRle4)
         return ExpandFile(block, offset, size);
@@ -162,9 +191,10 @@ void InvertDIB1(BITMAPINFOHEADER* dib) {
 BITMAPINFOHEADER* ReadBmpFile(FILE* file, DibResolution* resolution) {
     if (file == nullptr) return nullptr;
     uint64_t size = 0;
-    uint8_t* block = ReadAfterFileHeader(file, &size);
+    uint64_t pixelOffset = 0;
+    uint8_t* block = ReadAfterFileHeader(file, &size, &pixelOffset);
     if (block == nullptr) return nullptr;
-    BITMAPINFOHEADER* dib = ReadChecked(block, size);
+    BITMAPINFOHEADER* dib = ReadChecked(block, size, pixelOffset);
     ZOK2MemFree(block);
     if (dib == nullptr) return nullptr;
     if (resolution != nullptr) {

@@ -8,6 +8,9 @@
 // conversion to 24 bits reads, then whole after the conversion) before
 // anything is copied, so that a bitmap the page start would refuse is never
 // read past its header. A new page is started before the old one is freed.
+// A DIB refused leaves no page at all (the previous family page is freed),
+// as a refused page of ZOKSetOriginalImage does; a file that does not load
+// leaves the page as it was.
 #include <cstdint>
 #include <cstring>
 
@@ -17,6 +20,7 @@
 #include "pagehub/src/page/page_check.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/binding/status_codes.h"
+#include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/memory.h"
 
@@ -34,12 +38,19 @@ bool NeedsConversion(const BITMAPINFOHEADER& dib) {
 }
 
 // What the conversion reads of the header: at least 40 bytes, 16 or 32
-// bits per dot (colour masks mean nothing at other depths), and a width and
-// height of 1 to 32767 (bottom-up rows).
+// bits per dot (colour masks mean nothing at other depths), a width and
+// height of 1 to 32767 (bottom-up rows), and a colour-table count it can
+// step over (DIBPaletteCountFits).
 bool ConvertibleHeader(const BITMAPINFOHEADER& dib) {
     const bool maskedDepth = dib.biBitCount == kMaskedBitCount || dib.biBitCount == kWideBitCount;
     return dib.biSize >= kDibInfoHeaderBytes && maskedDepth && dib.biWidth >= 1 && dib.biWidth <= kMaxPageSide &&
-           dib.biHeight >= 1 && dib.biHeight <= kMaxPageSide;
+           dib.biHeight >= 1 && dib.biHeight <= kMaxPageSide && DIBPaletteCountFits(&dib);
+}
+
+// Ends the page and frees the family page: what a refused DIB leaves.
+void LeaveNoCsPage() {
+    DropCsPage();
+    ZOKSetOriginalImage(nullptr, 0, 0);
 }
 
 // A new block holding the host's DIB, or null (1542 or 1 in *status).
@@ -104,10 +115,12 @@ void ZOKTerminateCS(void) {
 
 int ZOKSetImageCS(BITMAPINFOHEADER* dib) {
     ZOK_LOG(kSource, "ZOKSetImageCS(%x)実行中…\n", LowBits(dib));
-    if (dib == nullptr) return kStatusBadPage;
-    int status = kStatusOk;
-    BITMAPINFOHEADER* copy = CopyHostDib(dib, &status);
-    if (copy == nullptr) return status;
+    int status = kStatusBadPage;
+    BITMAPINFOHEADER* copy = dib != nullptr ? CopyHostDib(dib, &status) : nullptr;
+    if (copy == nullptr) {
+        LeaveNoCsPage();
+        return status;
+    }
     status = AdoptCsPage(copy, CsResolution(dib));
     ZOK_LOG(kSource, "ZOKSetImageCS = %d\n", status);
     return status;

@@ -5,7 +5,10 @@
 // A page start releases the previous page's images, checks and stores the
 // host's bitmap (borrowed) and its resolution, tells the support library,
 // and decides whether the page is worked on at twice its size. The 1-bit
-// images are made later, on the first engine call that needs them.
+// images are made later, on the first engine call that needs them. A page
+// refused by any check (its resolution, its header, the support library)
+// ends the page as a null bitmap does: nothing keeps a bitmap that the host
+// may free as soon as it sees the refusal.
 #include <cstdint>
 
 #include "pagehub/include/pagehub.h"
@@ -54,6 +57,15 @@ void ReleasePageImages() {
     g_page.enlargedPageStale = 1;
 }
 
+// Ends the page: no colour page, no enlargement, and the support library's
+// page state released.
+void LeaveNoPage() {
+    g_page.colourPage = nullptr;
+    g_page.enlargementOn = 0;
+    g_page.enlargementFactor = 1;
+    BASIS_Terminate();
+}
+
 // The rectangle lies on the page and is not empty.
 bool OnPage(const ZOK_RECT& r) { return BoxOnPage(r.x, r.y, r.width, r.height); }
 
@@ -81,9 +93,10 @@ BITMAPINFOHEADER* GetBgndImage(ZOK_RECT* rect);
 
 static int SetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi) {
     ZOK_LOG(kSource, "ZOKSetOriginalImage(%x, %d, %d)実行中…\n", LowBits(page), xdpi, ydpi);
+    const int resolution = page != nullptr ? CheckPageResolution(xdpi, ydpi) : kStatusOk;
     const int32_t x = PageResolution(xdpi);
     const int32_t y = PageResolution(ydpi);
-    if (g_kanji.ZOK2LayoutSetResolution != nullptr) g_kanji.ZOK2LayoutSetResolution(x);
+    if (resolution == kStatusOk && g_kanji.ZOK2LayoutSetResolution != nullptr) g_kanji.ZOK2LayoutSetResolution(x);
     g_page.enlargementOn = (g_page.enlargementAllowed != 0 && ShouldEnlargePage(page, x, y) != 0) ? 1 : 0;
     g_page.enlargementFactor = g_page.enlargementOn != 0 ? kEnlargementFactor : 1;
     g_page.scaleCallbacks = 0;
@@ -91,26 +104,30 @@ static int SetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi) {
     if (removed != 0) return removed;
     ReleasePageImages();
     if (page == nullptr) {
-        g_page.colourPage = nullptr;
-        g_page.enlargementOn = 0;
-        g_page.enlargementFactor = 1;
-        BASIS_Terminate();
+        LeaveNoPage();
         ZOK_LOG(kSource, "\n");
         return kStatusOk;
     }
+    if (resolution != kStatusOk) {
+        LeaveNoPage();
+        return resolution;
+    }
     if (CheckDIBHeader(page) != kStatusOk) {
-        g_page.colourPage = nullptr;
-        g_page.enlargementOn = 0;
-        g_page.enlargementFactor = 1;
+        LeaveNoPage();
         return kStatusBadPage;
     }
     g_page.colourPage = page;
     g_page.xDpi = x;
     g_page.yDpi = y;
-    const int initiated = BASIS_Initiate();
-    if (initiated != 0) return initiated;
-    const int info = BASIS_SetImageInfo(page, g_page.hostCallback, x, y);
-    if (info != kBasisImageInfoSet) return info;
+    int status = BASIS_Initiate();
+    if (status == 0) {
+        const int info = BASIS_SetImageInfo(page, g_page.hostCallback, x, y);
+        status = info == kBasisImageInfoSet ? kStatusOk : info;
+    }
+    if (status != kStatusOk) {
+        LeaveNoPage();
+        return status;
+    }
     g_page.bitCount = page->biBitCount;
     g_page.binaryPageStale = 1;
     if (g_page.enlargementOn != 0) {
@@ -123,6 +140,8 @@ static int SetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi) {
 
 int ZOKSetResolution(int xdpi, int ydpi) {
     ZOK_LOG(kSource, "\n");
+    const int resolution = CheckPageResolution(xdpi, ydpi);
+    if (resolution != kStatusOk) return resolution;
     g_page.xDpi = PageResolution(xdpi);
     g_page.yDpi = PageResolution(ydpi);
     return xdpi;

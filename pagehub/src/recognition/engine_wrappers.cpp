@@ -15,6 +15,7 @@
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/recognition/layout_post_steps.h"
+#include "pagehub/src/page/page_check.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/page/page_prepare.h"
 #include "pagehub/src/orientation/rotate_state.h"
@@ -248,9 +249,12 @@ int ZOKColorCalcFilter(ZOK_RECT* rect, int16_t a, int16_t b, int16_t c) {
 namespace {
 // Runs `call` on the binarised host bitmap with the call's resolution in the
 // context, then puts the page's resolution back and frees the bitmap's rows.
+// A resolution a page could not have is refused (2) before anything is read.
 template <class Call>
 int WithLocalImage(const BITMAPINFOHEADER* dib, int xdpi, int ydpi, Call call) {
     ZOK_LOG(kSource, "\n");
+    const int resolution = CheckPageResolution(xdpi, ydpi);
+    if (resolution != kStatusOk) return resolution;
     // The rows live in the context, so that a crash in the engine call does
     // not lose them: the next such call or the page's end frees them.
     ZOK_IMAGE& local = g_page.localImage;

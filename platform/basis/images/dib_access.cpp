@@ -1,5 +1,6 @@
-// Reading a packed DIB block (see dib_access.h): colour-table size, pixel
-// pointer, row size, luminance of one dot, and resolution conversions.
+// Reading a packed DIB block (see dib_access.h): colour-table limit and
+// size, pixel pointer, row size, luminance of one dot, and resolution
+// conversions and range.
 // Sizes are computed in 64 bits so that no header value can wrap them.
 #include "platform/basis/images/dib_access.h"
 #include "platform/basis/records/dib_header.h"
@@ -8,7 +9,7 @@
 
 namespace {
 constexpr uint16_t kNoTableBits = 0xF2;  // bit counts with any of these bits have no table
-constexpr uint32_t kUsedEntriesMask = 0xFFFF;
+constexpr uint32_t kDeepTableEntries = 256;  // most entries of the optional table above 8 bits
 constexpr int kWhite = 255;
 constexpr int kRedWeight = 299;  // luminance weights, thousandths
 constexpr int kGreenWeight = 587;
@@ -22,9 +23,18 @@ int Luminance(int blue, int green, int red) {
 }
 }  // namespace
 
+uint32_t GetDIBPaletteLimit(unsigned bitCount) {
+    if (bitCount == 1 || bitCount == 4 || bitCount == 8) return uint32_t{1} << bitCount;
+    return kDeepTableEntries;
+}
+
+bool DIBPaletteCountFits(const BITMAPINFOHEADER* header) {
+    return header != nullptr && header->biClrUsed <= GetDIBPaletteLimit(header->biBitCount);
+}
+
 uint32_t GetDIBPaletteEntries(const BITMAPINFOHEADER* header) {
     if (header == nullptr) return 0;
-    if (header->biClrUsed != 0) return header->biClrUsed & kUsedEntriesMask;
+    if (header->biClrUsed != 0 && DIBPaletteCountFits(header)) return header->biClrUsed;
     if ((header->biBitCount & kNoTableBits) == 0) return uint32_t{1} << header->biBitCount;
     return 0;
 }
@@ -59,6 +69,7 @@ int GetDIBLuminance(const BITMAPINFOHEADER* header, int32_t x, int32_t y) {
     if (header == nullptr || x < 0 || y < 0 || x >= header->biWidth || y >= header->biHeight) return -1;
     const unsigned bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return -1;
+    if (!DIBPaletteCountFits(header)) return -1;
     const uint8_t* row = GetDIBRowFromTop(header, y);
     if (bits == 24) {
         const uint8_t* p = row + static_cast<size_t>(x) * 3;
@@ -85,6 +96,8 @@ int32_t PelsPerMeterToDpi(int32_t pelsPerMeter) {
 int32_t DotsPerCentimetreToDpi(int32_t dotsPerCentimetre) {
     return static_cast<int32_t>((int64_t{dotsPerCentimetre} * kInchTenthsOfMillimetre + 50) / 100);
 }
+
+bool ResolutionInRange(int64_t dpi) { return dpi >= kMinResolutionDpi && dpi <= kMaxResolutionDpi; }
 
 int32_t ResolutionToDpi(int32_t value, int unit) {
     return unit == kResolutionUnitCentimetre ? DotsPerCentimetreToDpi(value) : value;

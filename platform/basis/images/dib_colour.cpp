@@ -17,6 +17,7 @@ bool GetDIBColour(const BITMAPINFOHEADER* header, int32_t x, int32_t y, Bgr* out
         return false;
     const unsigned bits = header->biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24) return false;
+    if (!DIBPaletteCountFits(header)) return false;
     const uint8_t* row = GetDIBRowFromTop(header, y);
     if (bits == 24) {
         const uint8_t* p = row + static_cast<size_t>(x) * 3;

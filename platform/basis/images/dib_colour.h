@@ -14,7 +14,8 @@ struct Bgr {
     uint8_t red;
 };
 // The dot at column x, row y counted from the top. An index beyond the
-// colour table reads as white. False for a null header, a dot off the page
-// or a bit count other than 1, 4, 8 and 24.
+// colour table reads as white. False for a null header, a dot off the page,
+// a bit count other than 1, 4, 8 and 24 or a colour-table count past the
+// limit (DIBPaletteCountFits).
 ZOK_VISIBLE bool GetDIBColour(const BITMAPINFOHEADER* header, int32_t x, int32_t y, Bgr* out);
 }  // namespace basis

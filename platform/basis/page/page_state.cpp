@@ -2,6 +2,7 @@
 // one array from the allocator, refilled at every BASIS_SetRegion.
 #include "platform/basis/page/page_state.h"
 
+#include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/memory.h"
 
 namespace {
@@ -44,7 +45,8 @@ void BASIS_Terminate() {
 
 int BASIS_SetImageInfo(BITMAPINFOHEADER* page, void* hostCallback, int32_t xDpi, int32_t yDpi) {
     g_state.page = nullptr;
-    if (page == nullptr || page->biWidth <= 0 || page->biHeight <= 0 || !ReadableBitCount(page->biBitCount)) {
+    if (page == nullptr || page->biWidth <= 0 || page->biHeight <= 0 || !ReadableBitCount(page->biBitCount) ||
+        !DIBPaletteCountFits(page)) {
         return kBasisFailure;
     }
     DropRegions();

@@ -24,7 +24,8 @@ ZOK_API int BASIS_Initiate();
 ZOK_API void BASIS_Terminate();
 // Takes the page for the following page work: 1, or 65543 when the page is
 // null or not a readable DIB (width or height not positive, bit count other
-// than 1, 4, 8 and 24). A failure leaves the state without a page.
+// than 1, 4, 8 and 24, a colour-table count past DIBPaletteCountFits). A
+// failure leaves the state without a page.
 ZOK_API int BASIS_SetImageInfo(BITMAPINFOHEADER* page, void* hostCallback, int32_t xDpi, int32_t yDpi);
 // Takes the region tree of the page's layout result: each region's bounding
 // rectangle and kind is copied, depth first, so that the host may free its
