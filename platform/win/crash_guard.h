@@ -1,11 +1,14 @@
 // The crash guard in place of structured exception frames: a stack of guard
-// frames over sigsetjmp/siglongjmp. Handlers for SIGSEGV, SIGBUS and SIGFPE
-// (installed once by ZokInstallCrashHandlers) turn a fault inside an active
-// frame into a jump back to the innermost frame, carrying the Windows code:
-// access violation 0xC0000005 (SIGSEGV, SIGBUS), integer division by zero
+// frames over sigsetjmp/siglongjmp, one stack per thread. Handlers for
+// SIGSEGV, SIGBUS and SIGFPE (installed once by ZokInstallCrashHandlers)
+// turn a fault inside an active frame of the faulting thread into a jump
+// back to that thread's innermost frame, carrying the Windows code: access
+// violation 0xC0000005 (SIGSEGV, SIGBUS), integer division by zero
 // 0xC0000094 (FPE_INTDIV), floating-point division by zero 0xC000008E
-// (FPE_FLTDIV). Any other signal code, and any fault while no frame is
-// active, goes on to the action installed before.
+// (FPE_FLTDIV). Any other signal code, and any fault on a thread with no
+// active frame, goes on to the action installed before, as if there were no
+// guard. A thread that enters a frame is given an alternate signal stack, so
+// that a stack overflow inside a frame is caught like any other fault.
 //
 // Use (the sigsetjmp must sit in the function that stays on the stack):
 //   ZokGuardFrame frame;
@@ -54,7 +57,8 @@ struct ZokGuardFrame {
 // Installs the signal handlers (once; later calls do nothing) and primes
 // backtrace so that the handler does not load the unwinder.
 ZOK_API void ZokInstallCrashHandlers();
-// Makes frame the innermost active frame.
+// Makes frame the innermost active frame of the calling thread (and gives
+// the thread its alternate signal stack at its first entry).
 ZOK_API void ZokGuardEnter(ZokGuardFrame* frame);
 // Leaves frame, which must be the innermost; drops what it would put back.
 ZOK_API void ZokGuardLeave(ZokGuardFrame* frame);
@@ -64,5 +68,5 @@ ZOK_API void ZokGuardRecover(ZokGuardFrame* frame);
 // Registers, on the innermost frame, a value that a caught crash must store
 // back into *where (a per-call switch). False without a frame or room.
 ZOK_API bool ZokGuardPutBackOnCrash(int* where, int value);
-// The innermost active frame, or null.
+// The calling thread's innermost active frame, or null.
 ZOK_API ZokGuardFrame* ZokGuardInnermost();

@@ -11,14 +11,34 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/orientation/orientation_search.h"
+#include "pagehub/src/orientation/rotate_state.h"
 #include "pagehub/src/page/page_context.h"
 #include "platform/basis/page/box_list.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/kit/allocation_failure.h"
 #include "tests/pagehub/front_fixture.h"
 #include "tests/pagehub_page/rotation_tools.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 using testkit::DibBlock;
+
+// The work blocks of a call cut short by a crash are lost with it; the
+// leak check is kept off for that one call.
+template <class Call>
+void CallThatCrashes(Call call) {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();
+#endif
+    call();
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+}
 constexpr int kDpi = 300;
 constexpr int kPageWidth = 1000;
 constexpr int kPageHeight = 800;
@@ -36,11 +56,18 @@ size_t g_next = 0;
 bool g_probeMovesRect = false;
 std::vector<int> g_progress;
 int g_cancelAt = -1;  // the report (from 0) that asks to stop
+int g_crashAt = -1;   // the recognition (from 0) that faults
+
+__attribute__((no_sanitize("undefined"), noinline)) void StoreThroughNull() {
+    volatile int* volatile target = nullptr;
+    *target = 1;
+}
 
 // One recognition: the next scripted reading, the area done in one call.
 // Fewer than five characters are padded with symbols, so that the sample
 // is large enough and only the kanji count.
 int ScriptedArea(const ZOK_IMAGE*, int, ZOK_RECT* rect, int, int* cursor, _ZOK_CandInf** chain) {
+    if (static_cast<int>(g_next) == g_crashAt) StoreThroughNull();
     const Reading r = g_next < g_readings.size() ? g_readings[g_next] : Reading{0, 0};
     if (g_probeMovesRect && g_next == 0) *rect = ZOK_RECT{110, 100, 250, 50};
     ++g_next;
@@ -128,6 +155,7 @@ protected:
         g_probeMovesRect = false;
         g_progress.clear();
         g_cancelAt = -1;
+        g_crashAt = -1;
     }
     void TearDown() override {
         EndPage();
@@ -345,6 +373,64 @@ TEST_F(Orientation, EveryMemoryFailureIsCleanedUp) {
         EXPECT_EQ(g_page.copyImage.data, nullptr);
     }
     EXPECT_TRUE(completed);
+}
+
+// The engine's start of its rotation mode, as far as the search sees it:
+// the parameter object's probe mode goes on (and the double's end leaves it).
+void EngineStartsRotation(int) { g_pConst->probeMode = 1; }
+
+struct CrashInSearchCase {
+    const char* name;
+    int crashAt;       // the recognition that faults: 0 is the probe at angle 0
+    bool hostRotation; // the host's auto-rotation mode is on around the search
+};
+
+// A crash inside the search comes back as the crash value with the
+// engine's rotation mode ended (as the search ends it on every other way
+// out) and the probe mode of the parameter object as the call found it;
+// the host's own mode stays, and the next search decides as usual.
+TEST_F(Orientation, ACrashInsideTheSearchEndsItsModes) {
+    const CrashInSearchCase cases[] = {
+        {"in the probe at 0 degrees", 0, false},
+        {"at 180 degrees", 1, false},
+        {"at 90 degrees inside the host's auto-rotation", 2, true},
+    };
+    Bind(0);
+    for (const CrashInSearchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        engine_.setHandler("ZOK2PartCharRecog", reinterpret_cast<void*>(&ScriptedArea));
+        engine_.setHandler("ZOK2FreeCandInf", reinterpret_cast<void*>(&FreeAnyChain));
+        engine_.setHandler("ZOK2CreateDIBArea", reinterpret_cast<void*>(&rotationtest::CreateDibArea));
+        engine_.setHandler("ZOK2InitRotateAuto", reinterpret_cast<void*>(&EngineStartsRotation));
+        if (c.hostRotation) ASSERT_EQ(ZOKInitRotateAuto(0), 0);
+        const uint8_t probeBefore = g_pConst->probeMode;
+        const int modeBefore = g_rotate.mode;
+        const Reading good{12, 500}, poor{12, 850};
+        Script({kLine}, {good, poor, poor, poor});
+        g_crashAt = c.crashAt;
+        int index = 7;
+        BITMAPINFOHEADER* out = nullptr;
+        CallThatCrashes([&] { EXPECT_EQ(ZOKColor_RotateImageAuto(&index, 1, nullptr, &out), 0x7FFFFFFF); });
+        EXPECT_EQ(out, nullptr);
+        const ZokDoubleCall* last = nullptr;
+        for (int i = engine_.callCount() - 1; i >= 0 && last == nullptr; --i) {
+            const std::string name = engine_.callAt(i)->name;
+            if (name == "ZOK2InitRotateAuto" || name == "ZOK2TermRotateAuto") last = engine_.callAt(i);
+        }
+        ASSERT_NE(last, nullptr);
+        EXPECT_STREQ(last->name, "ZOK2TermRotateAuto");
+        EXPECT_EQ(g_pConst->probeMode, probeBefore);
+        EXPECT_EQ(g_orientationSearching, 0);
+        EXPECT_EQ(g_rotate.mode, modeBefore);
+        g_crashAt = -1;
+        Script({kLine}, {good, poor, poor, poor});
+        ASSERT_EQ(ZOKColor_RotateImageAuto(&index, 1, nullptr, &out), 0);
+        EXPECT_EQ(index, 0);
+        ZOKFreeImage(out);
+        if (c.hostRotation) ZOKTermRotateAuto();
+        g_pConst->probeMode = 0;
+    }
 }
 
 }  // namespace

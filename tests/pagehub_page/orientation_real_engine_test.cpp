@@ -2,13 +2,19 @@
 // and vertical in two designs, turned by netpbm's pamflip, are found
 // upright again (pamflip -cw gives index 3, -r180 index 2, -ccw index 1,
 // the upright page 0), and the page handed back equals the upright render.
+// A crash inside a search leaves the engine reading as it did before.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/page/page_context.h"
+#include "platform/basis/process/engine_const.h"
 #include "tests/pagehub_page/rotation_tools.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 using testkit::DibBlock;
@@ -84,6 +90,83 @@ TEST(OrientationRealEngine, TurnedPagesAreFoundUprightAgain) {
             }
         }
     }
+}
+
+// The codes and colours of the page's first text area, read to its end.
+struct AreaReading {
+    std::vector<uint16_t> codes;
+    std::vector<int32_t> colours;
+};
+
+AreaReading ReadFirstArea(const BITMAPINFOHEADER* page) {
+    AreaReading reading;
+    ZOK_RECT whole{0, 0, static_cast<int16_t>(page->biWidth), static_cast<int16_t>(page->biHeight)};
+    _ZOK_REGN* regions = nullptr;
+    EXPECT_EQ(ZOKColorLayoutRecog(&whole, &regions), 0);
+    const _ZOK_REGN* text = regions;
+    while (text != nullptr && (text->rects == nullptr || (text->type != 0 && text->type != 1))) text = text->next;
+    if (text != nullptr) {
+        ZOK_RECT rect = text->rects[0];
+        int cursor = 0;
+        _ZOK_CandInf* chain = nullptr;
+        int status = 0;
+        do {
+            chain = nullptr;  // the chains of the steps before the last stay the engine's
+            status = ZOK2ColorPartCharRecog(1, &rect, text->type, &cursor, &chain);
+        } while (status == 0 && cursor != -1);
+        EXPECT_EQ(status, 0);
+        for (const _ZOK_CandInf* c = chain; c != nullptr; c = c->next) {
+            reading.codes.push_back(c->nominee[0].code);
+            reading.colours.push_back(c->color);
+        }
+        ZOKFreeCandInf(chain);
+    }
+    ZOKFreeRegionInf(regions);
+    return reading;
+}
+
+int reportsSeen = 0;
+// A host's progress callback that faults at its second report, when the
+// engine is in the search's rotation mode.
+__attribute__((no_sanitize("undefined"), noinline)) int ProgressThatFaults(int, int*) {
+    if (++reportsSeen == 2) {
+        volatile int* volatile target = nullptr;
+        *target = 1;
+    }
+    return 0;
+}
+
+// The search comes back with the crash value, and the page's first area
+// reads as it did before: the same codes in the same ink colours (which the
+// engine hands over only outside its rotation mode), with the probe mode of
+// the parameter object off.
+TEST(OrientationRealEngine, ACrashInsideTheSearchLeavesTheEngineReadingAsBefore) {
+    testkit::Bitmap upright;
+    if (!rotationtest::RenderPage(kProse, false, kDpi, &upright)) GTEST_SKIP() << "no Japanese face is installed";
+    ASSERT_EQ(ZOKSetOCRPath(ZOK_TEST_LIB_DIR), 0);
+    ASSERT_EQ(ZOKInitKanjiRecog(1), 0);
+    DibBlock page = rotationtest::PageDib(upright, 24);
+    ASSERT_EQ(ZOKSetOriginalImage(page.header(), kDpi, kDpi), 0);
+    const AreaReading before = ReadFirstArea(page.header());
+    ASSERT_GT(before.codes.size(), 10u);
+    bool inked = false;
+    for (int32_t colour : before.colours) inked = inked || colour != 0;
+    ASSERT_TRUE(inked);
+
+    int index = -2;
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // the search's work blocks are lost with it
+#endif
+    EXPECT_EQ(ZOKColor_RotateImageAuto(&index, 0, &ProgressThatFaults, nullptr), 0x7FFFFFFF);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
+    EXPECT_EQ(reportsSeen, 2);
+    EXPECT_EQ(g_pConst->probeMode, 0);
+    const AreaReading after = ReadFirstArea(page.header());
+    EXPECT_EQ(after.codes, before.codes);
+    EXPECT_EQ(after.colours, before.colours);
+    ZOKSetOriginalImage(nullptr, 0, 0);
 }
 
 }  // namespace

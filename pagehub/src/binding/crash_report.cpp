@@ -2,7 +2,9 @@
 // "pagehub": "\nex : <code>\nad : <address>\n", one "<name>::<load
 // address>::<size>\n" line for each loaded library of the system, then one
 // line per stack frame, innermost first. Addresses are printed in full (64
-// bits). The listed names match exactly, letter case included.
+// bits). The listed names match exactly, letter case included. It is
+// formatted after the guard's jump, in ordinary context, into a buffer of
+// the call's own, so that threads that crash at once do not share one.
 #include <cstdarg>
 #include <cstdio>
 #include <algorithm>
@@ -51,13 +53,10 @@ bool AddModule(const ZokModuleInfo* module, void* context) {
     return true;
 }
 
-Report report;  // module data, as the report buffer of one thread
-
 }  // namespace
 
 int ReportException(const ZokCrashInfo& crash) {
-    report.used = 0;
-    report.visited = 0;
+    Report report;
     report.text[0] = '\0';
     report.Append("\nex : %x\nad : %lx\n", crash.code, static_cast<unsigned long>(crash.instruction));
     ZokListModules(AddModule, &report);

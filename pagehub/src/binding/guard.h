@@ -1,14 +1,16 @@
 // The crash guard of the exports: RunGuarded runs an export's body inside a
-// guard frame of the platform layer. A caught crash writes one event-log
-// report (ReportException), stores back the per-call switches that the body
-// registered with PutBackOnCrash, and makes the export return its crash
-// value. A C++ exception that reaches the guard gives the crash value too,
-// with a log line instead of an event-log entry.
+// guard frame of the platform layer (one frame stack per thread). A caught
+// crash stores back the per-call switches that the body registered with
+// PutBackOnCrash, writes one event-log report (ReportException), puts back
+// the modes that crash_aftermath.h names, and makes the export return its
+// crash value. A C++ exception that reaches the guard gives the crash value
+// too, with a log line instead of an event-log entry.
 #pragma once
 #include <csetjmp>
 #include <exception>
 #include <type_traits>
 
+#include "pagehub/src/binding/crash_aftermath.h"
 #include "platform/win/crash_guard.h"
 
 // Formats the report of a caught crash and writes it to the event log under
@@ -31,15 +33,17 @@ inline bool PutBackOnCrashOnce(int* where, int value) {
 }
 
 // Runs body() inside a guard frame: true when it returned, false after a
-// caught crash (reported, switches put back). An exception leaves the frame
-// and goes on. The crash path uses nothing but the frame, so no argument or
-// register-held local is read after the jump.
+// caught crash (reported, switches and modes put back). An exception leaves
+// the frame and goes on. The crash path reads only the frame and the entry
+// state, which is set before the sigsetjmp and never changed after it.
 template <class Body>
 bool RunInGuardFrame(Body& body) {
+    const CallEntryState entry = TakeCallEntryState();
     ZokGuardFrame frame;
     if (sigsetjmp(frame.jump, 1) != 0) {
         ZokGuardRecover(&frame);
         ReportException(frame.crash);
+        PutBackAfterCrash(entry);
         return false;
     }
     ZokGuardEnter(&frame);

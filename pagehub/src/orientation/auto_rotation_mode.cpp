@@ -72,6 +72,9 @@ int InitRotateAuto(int arg) {
     if (used != 0) std::memcpy(rows, page.data, used);
     g_rotate.rotatedImage = ZOK_IMAGE{rows, page.width, page.height, page.bytesPerRow};
     g_rotate.scores = first;
+    // A crash in the engine's or the Latin recognizer's start below leaves
+    // the mode as it was (the guard then ends the engine's half-made mode).
+    PutBackOnCrash(&g_rotate.mode, g_rotate.mode);
     g_rotate.mode = 1;
     g_rotate.currentAngle = 0;
     g_rotate.fixedAngle = 0;

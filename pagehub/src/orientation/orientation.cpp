@@ -28,6 +28,8 @@
 #include "platform/basis/records/region_record.h"
 #include "platform/basis/images/rotate.h"
 
+int g_orientationSearching = 0;
+
 namespace {
 constexpr const char* kSource = "pagehub/orientation";
 constexpr int kFullTurn = 360;
@@ -276,6 +278,7 @@ int Search::Run() {
     if (out_ != nullptr) *out_ = nullptr;
     if (g_page.colourPage == nullptr) return kStatusNoPage;
     started_ = true;
+    g_orientationSearching = 1;
     if (g_kanji.ZOK2LayoutSetResolution != nullptr) g_kanji.ZOK2LayoutSetResolution(g_page.xDpi);
     ZOK_RECT whole{0, 0, static_cast<int16_t>(g_page.colourPage->biWidth),
                    static_cast<int16_t>(g_page.colourPage->biHeight)};
@@ -317,6 +320,7 @@ void Search::Finish() {
     ZOK2MemFree(samples_);
     samples_ = nullptr;
     if (g_kanji.ZOK2TermRotateAuto != nullptr) g_kanji.ZOK2TermRotateAuto();
+    g_orientationSearching = 0;
     ZOK_LOG(kSource, "\n");
 }
 

@@ -14,3 +14,8 @@ struct _ZOK_REGN;
 // read at angle 0 only and never scored. 0, or the turn's failure status.
 int RecogRotatedSample(ZOK_IMAGE* work, _ZOK_REGN* region, int angle, int fromAngle, int direction, int* score,
                        int* count);
+
+// 1 while ZOKColor_RotateImageAuto runs its search: the engine's rotation
+// mode is then the search's, and the search ends it on every way out (a
+// caught crash included, see crash_aftermath.h).
+extern int g_orientationSearching;

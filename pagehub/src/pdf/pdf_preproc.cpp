@@ -16,6 +16,7 @@
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/pdf/pdf_layer_work.h"
 #include "pagehub/src/pdf/pdf_layers.h"
 #include "pagehub/src/pdf/pdf_parameters.h"
 #include "pagehub/src/pdf/pdf_region_chain.h"
@@ -141,9 +142,12 @@ int ZOKPdfPreProc(BITMAPINFOHEADER* page, PdfRegionInfo* regions, PdfRegionLayer
     const int status = RunGuarded("ZOKPdfPreProc", kStatusCrash,
                                   [&] { return PdfPreProc(page, regions, out, &started); });
     // Also after a caught crash: `before` and `started` live outside the
-    // guard frame.
+    // guard frame. A crash between a region's two component passes leaves
+    // the cache of that region's part images filled; the next call must not
+    // take them for its own.
     FreePdfRegionChain(g_openChain);
     g_openChain = nullptr;
+    FreeComponentCache();
     if (started) PutBackPage(before, page);
     ZOK_LOG(kSource, "\n");
     return status;
