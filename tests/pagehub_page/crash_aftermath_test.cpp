@@ -19,6 +19,10 @@
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/front_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 constexpr int kDpi = 300;
@@ -220,7 +224,13 @@ TEST_F(CrashAftermath, ACompactPdfCallAfterACrashTakesNoPartImagesOfTheCrashedOn
     ASSERT_EQ(reference.layers.size(), 1u);
     engine_.setHandler("ZOK2GetBrunImage", reinterpret_cast<void*>(&EmptyParts));
     engine_.crashOn("ZOK2CsLabelFree", kDoubleNullStore);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_disable();  // the colour histogram of the interrupted call is lost with it
+#endif
     EXPECT_EQ(PdfOfSquarePage().status, kCrashValue);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_enable();
+#endif
     engine_.crashOn("ZOK2CsLabelFree", kDoubleNoCrash);
     engine_.setHandler("ZOK2GetBrunImage", nullptr);
     const PdfResult after = PdfOfSquarePage();

@@ -403,7 +403,9 @@ TEST_F(Orientation, ACrashInsideTheSearchEndsItsModes) {
         engine_.setHandler("ZOK2FreeCandInf", reinterpret_cast<void*>(&FreeAnyChain));
         engine_.setHandler("ZOK2CreateDIBArea", reinterpret_cast<void*>(&rotationtest::CreateDibArea));
         engine_.setHandler("ZOK2InitRotateAuto", reinterpret_cast<void*>(&EngineStartsRotation));
-        if (c.hostRotation) ASSERT_EQ(ZOKInitRotateAuto(0), 0);
+        if (c.hostRotation) {
+            ASSERT_EQ(ZOKInitRotateAuto(0), 0);
+        }
         const uint8_t probeBefore = g_pConst->probeMode;
         const int modeBefore = g_rotate.mode;
         const Reading good{12, 500}, poor{12, 850};
