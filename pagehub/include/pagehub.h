@@ -127,6 +127,7 @@ ZOK_API int ZOKSetPostProcMode(int mode);
 ZOK_API int ZOK2SetPostProcMode(int mode);
 ZOK_API void ZOKSetParameters(void* word);
 ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
+// A resolution outside 1-30000 dpi is ignored; the previous one stays.
 ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
 ZOK_API int32_t ZOKLayoutGetResolution();
 ZOK_API void ZOKSetTableRectChangeFlag(int on);
@@ -173,6 +174,9 @@ ZOK_API int ZOKPostProcUserADD(uint16_t* word, int length, int kind, int byDate,
 ZOK_API int ZOKPostProcUserDEL(uint16_t* word, int length, int kind);
 ZOK_API int ZOKPostProcUserGetRec(int* index, Pp_UserRec* rec);
 ZOK_API int ZOKPostProcUserGetRecDate(int* index, Pp_UserRec* rec);
+// A path that is not a regular file is never opened, removed or replaced:
+// 512, or 1285 when a previous dictionary was current and is current again.
+// Only an empty regular file at the path is removed.
 ZOK_API int ZOKPostProcUserCHANGE(const char* path);
 // Registers the shape inside rect of the page under the Shift-JIS code
 // (18 without a page); the copy image is prepared in mode 1 for rect and
@@ -182,7 +186,8 @@ ZOK_API int ZOKCharUserDEL(int item);
 ZOK_API int ZOKCharUserGetRec(int* cursor, ZOK_UDICT_Info* out);
 ZOK_API int ZOKCharUserGetRecDate(int* cursor, ZOK_UDICT_Info* out);
 // The path is UTF-8; the engine gets it in wide characters. 2 for a null
-// path or one that is not valid UTF-8.
+// path or one that is not valid UTF-8. A path that is not a regular file is
+// left as it is: 512, or 534 when a previous dictionary is current again.
 ZOK_API int ZOKCharUserCHANGE(const char* path);
 ZOK_API int ZOKConvertPtrDict(char* path);
 ZOK_API int ZOKSetUserDefineChar(uint16_t* codes, int count);
@@ -193,13 +198,18 @@ ZOK_API void ZOKDeleteAllUserDict();
 
 // ---- Page ----
 // Starts a page on the host's bitmap (1, 4, 8 or 24 bits, uncompressed,
-// bottom-up, at most 32767 dots a side): 0 or 1542. A resolution of 0 or
-// less is taken as 400 dpi. A null bitmap ends the page (0). The bitmap is
+// bottom-up, 1 to 32767 dots a side, a colour-table count of at most 2^bits
+// for 1 to 8 bits and 256 for 24): 0, or 1542 for a bitmap the check
+// refuses, 2 for a resolution above 30000 dpi; a resolution of 0 or less is
+// taken as 400 dpi. Any refusal ends the page as a null bitmap does, so the
+// host may free a refused bitmap at once (page exports then answer 18). A
+// null bitmap ends the page (0). The bitmap is
 // read in place and never freed: after a 0 the host keeps it alive
 // and unchanged until the next page start or the end of the page
 // (ZOKTerminateJPostProc and ZOKTerminateKanjiRecog end it too).
 ZOK_API int ZOKSetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi);
-// Replaces the page resolution only; returns xdpi.
+// Replaces the page resolution only; returns xdpi, or 2 (nothing changed)
+// when either value is above 30000 dpi.
 ZOK_API int ZOKSetResolution(int xdpi, int ydpi);
 // Stores the callback handed to the page analysis; returns it.
 ZOK_API void* ZOKSetCallBackFunction(void* callback);
@@ -237,7 +247,9 @@ ZOK_API void ZOKMemFree(void* block);
 // freed with ZOKFreeImage. `extra`, when given, gets the file's resolution
 // and unit and its page count; its page number is set from `page`. A
 // resolution in dots per centimetre is converted to dots per inch in the
-// DIB.
+// DIB. BMP rows are read at the file header's pixel offset, which must lie
+// after the colour table and inside the file; another offset, or a colour
+// count above the depth's, gives 0.
 ZOK_API int ZOKLoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEXTRA* extra);
 ZOK_API int ZOKLoadImage(const char* path, int page, BITMAPINFOHEADER** out);
 // Frees a DIB that an export handed out: 1, or 0 for null.
@@ -380,8 +392,9 @@ ZOK_API void ZOKTerminateCS(void);
 // Copies the host's DIB (32-bit and bit-field DIBs converted to 24 bits) and
 // starts the page on the copy at its own resolution (400 dpi when it gives
 // none): the page start's status; 1542 for a DIB the page refuses, before
-// anything is copied; 1 when no memory. The host's DIB is read only during
-// the call; the copy is the family's.
+// anything is copied; 2 for a resolution above 30000 dpi; 1 when no memory.
+// Any failure frees the family page and leaves no page. The host's DIB is
+// read only during the call; the copy is the family's.
 ZOK_API int ZOKSetImageCS(BITMAPINFOHEADER* dib);
 // Loads page `page` of an image file and starts the page on it: 0, or 1537
 // when nothing was loaded (the previous page stays). The loaded DIB is the
