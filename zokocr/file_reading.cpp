@@ -1,6 +1,7 @@
 // The pages of one file in turn. The first page loaded tells the page count
 // (a TIFF reports it with page 1); every page, or only --page, is then read
 // with its own load, and the front end's page ends before the DIB is freed.
+// A page is turned upright first (--orient), then straightened, then read.
 #include "zokocr/file_reading.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "zokocr/exit_codes.h"
 #include "zokocr/messages.h"
 #include "zokocr/page_reading.h"
+#include "zokocr/page_straightening.h"
 #include "zokocr/page_source.h"
 
 namespace {
@@ -64,16 +66,20 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
         return ZOKOCR_EXIT_UNREADABLE;
     }
     BITMAPINFOHEADER* turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
+    BITMAPINFOHEADER* straight =
+        options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page) : nullptr;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
     // The PDF comes after the reading and before the page ends: its
     // pre-processing paints the text out of the page bitmap.
     int pdfCode = ZOKOCR_EXIT_OK;
     if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
         std::string reason;
-        pdfCode = WritePagePdf(options.pdfPath, turned ? turned : loaded->dib, page.xdpi, page.ydpi, {}, &reason);
+        BITMAPINFOHEADER* shown = straight ? straight : turned ? turned : loaded->dib;
+        pdfCode = WritePagePdf(options.pdfPath, shown, page.xdpi, page.ydpi, {}, &reason);
         if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
     }
     ZOKSetOriginalImage(nullptr, 0, 0);
+    ZOKFreeImage(straight);
     ZOKFreeImage(turned);
     file->pages.push_back(std::move(page));
     if (outcome == PageOutcome::kEngineNotBound) file->stop = true;
@@ -89,6 +95,13 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
     LoadedPage loaded;
     std::string reason;
     if (!LoadPage(path, first, options.dpi, &loaded, &reason)) {
+        // A page past the end is told apart by the count that page 1 gives.
+        LoadedPage one;
+        std::string firstReason;
+        const bool pastEnd = first > 1 && LoadPage(path, 1, options.dpi, &one, &firstReason) && one.pageCount < first;
+        if (pastEnd)
+            reason = "no page " + std::to_string(first) + " (the file has " + std::to_string(one.pageCount) + ")";
+        FreePage(&one);
         Message(path + ": cannot be read: " + reason);
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
         return file;

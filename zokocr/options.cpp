@@ -60,6 +60,10 @@ const std::vector<OptionRow>& Table() {
          }},
         {"--orient", "", "find the reading orientation of each page and read it turned upright",
          [](Options& o, const std::string&) { return o.orient = true, true; }},
+        {"--no-deskew", "", "read a skewed page as it lies (default: straighten it first)",
+         [](Options& o, const std::string&) { return o.deskew = false, true; }},
+        {"--full-width", "", "write half-width letters, digits and marks in their full-width forms",
+         [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
         {"--no-post", "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
         {"--pdf", "OUT", "also write the page (--page, else page 1) as a compact PDF to OUT",
@@ -164,8 +168,11 @@ std::string UsageText() {
     std::string text =
         "usage: zokocr [options] IMAGE [OUTBASE]\n"
         "       zokocr --bench [options] IMAGE...\n"
-        "Reads a page image (TIFF, PNG, BMP, JPEG) and writes its text as UTF-8 to OUTBASE.txt\n"
+        "Reads a page image and writes its text as UTF-8 to OUTBASE.txt\n"
         "(OUTBASE.json with --json), or to standard output when OUTBASE is absent or \"-\".\n"
+        "Images: TIFF (1-bit pages, uncompressed or CCITT Group 3 or 4, every page of the file),\n"
+        "PNG (1 to 16 bits, grey, colour, palette), BMP (1 to 32 bits, run-length coded or not),\n"
+        "JPEG (grey or colour, not CMYK).\n"
         "\noptions:\n";
     for (const OptionRow& row : Table()) {
         std::string left = std::string("  ") + row.name;

@@ -18,6 +18,8 @@ struct Options {
     int paper = 1;            // paper kind of the engine start-up: 1, 3 or 5
     bool post = true;         // language post-processing
     bool orient = false;      // turn each page upright before reading it
+    bool deskew = true;       // straighten a skewed page before layout
+    bool fullWidth = false;   // keep the engine's full-width codes for half-width characters
     std::string dictDir;      // empty: the default dictionaries
     std::string engineDir;    // empty: beside libpagehub.so
     bool quiet = false;

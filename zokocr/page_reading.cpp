@@ -1,17 +1,23 @@
 // The page road of zokocr. Layout answers 0 (regions), 256 (no text) or a
 // failure. Regions are walked in list order, each followed by its children:
 // kinds 0 and 1 are text, each of their rectangles one area; kind 3 (table)
-// is read as one area of its bounding rectangle; other kinds are skipped.
-// With --no-layout the page rectangle is one text area.
+// is read cell by cell through table structure recognition, and its
+// children (the cells' text regions) are then not read again. When the
+// table's structure is not recognised, its children are read as text areas
+// in their order, or, without children, its bounding rectangle as one
+// area. Other kinds are skipped. With --no-layout the page rectangle is one
+// text area.
 //
 // An area is read from cursor 0 while the status is 0 and the cursor is not
 // -1. The chains of the steps before the last stay the engine's (it keeps
 // them in its line table and frees them when the area ends), so only the
 // chain of the step that returns -1, or one returned with a non-zero status,
-// is copied and freed here.
+// is copied and freed here. A failing area keeps the characters of the
+// chain handed back with its status.
 #include "zokocr/page_reading.h"
 
 #include "zokocr/messages.h"
+#include "zokocr/table_reading.h"
 
 namespace {
 
@@ -22,13 +28,12 @@ constexpr int kCursorDone = -1;
 constexpr int kKindHorizontal = 0;
 constexpr int kKindVertical = 1;
 constexpr int kKindTable = 3;
-constexpr uint16_t kLineEnd = 10;
-constexpr uint16_t kSettledFlag = 0x8000;
 
 struct PlannedArea {
     int kind;
     int direction;
     ZOK_RECT rect;
+    const _ZOK_REGN* table = nullptr;  // a table region, read cell by cell
 };
 
 int ForcedOr(DirectionChoice choice, int fallback) {
@@ -37,18 +42,31 @@ int ForcedOr(DirectionChoice choice, int fallback) {
     return fallback;
 }
 
+void PlanTextRegion(const _ZOK_REGN* region, DirectionChoice choice, std::vector<PlannedArea>* areas) {
+    const int direction = ForcedOr(choice, region->type);
+    for (int i = 0; region->rects && i < region->rectCount; ++i)
+        areas->push_back({region->type, direction, region->rects[i]});
+}
+
 void PlanRegions(const _ZOK_REGN* region, DirectionChoice choice, std::vector<PlannedArea>* areas) {
     for (; region; region = region->next) {
         if (region->type == kKindHorizontal || region->type == kKindVertical) {
-            const int direction = ForcedOr(choice, region->type);
-            for (int i = 0; region->rects && i < region->rectCount; ++i)
-                areas->push_back({region->type, direction, region->rects[i]});
+            PlanTextRegion(region, choice, areas);
         } else if (region->type == kKindTable && region->bound) {
-            // A table is read as one text area over its bounding rectangle.
-            areas->push_back({region->type, ForcedOr(choice, 0), *region->bound});
+            areas->push_back({region->type, ForcedOr(choice, 0), *region->bound, region});
+            continue;  // the table's children are its cells
         }
         PlanRegions(region->child, choice, areas);
     }
+}
+
+// A table whose structure was not recognised: its children as text areas,
+// or its bounding rectangle as one area.
+std::vector<PlannedArea> FallbackOfTable(const PlannedArea& table, DirectionChoice choice) {
+    std::vector<PlannedArea> areas;
+    PlanRegions(table.table->child, choice, &areas);
+    if (areas.empty()) areas.push_back({kKindTable, table.direction, table.rect});
+    return areas;
 }
 
 std::string RectText(const ZOK_RECT& r) {
@@ -56,25 +74,27 @@ std::string RectText(const ZOK_RECT& r) {
            std::to_string(r.height);
 }
 
-}  // namespace
-
-std::vector<CharResult> CharsOfChain(const _ZOK_CandInf* chain, CodeText& codes) {
-    std::vector<CharResult> chars;
-    int line = 0;
-    for (const _ZOK_CandInf* c = chain; c; c = c->next) {
-        CharResult out;
-        out.code = c->nominee[0].code;
-        out.text = codes.Utf8(out.code);
-        out.rect = c->rect;
-        out.line = line;
-        out.settled = (c->flags & kSettledFlag) != 0;
-        for (int k = 0; k < kCandidateCount && c->nominee[k].code != 0; ++k)
-            out.candidates.push_back({codes.Utf8(c->nominee[k].code), c->nominee[k].code, c->nominee[k].score});
-        if (out.code == kLineEnd) ++line;
-        chars.push_back(std::move(out));
-    }
-    return chars;
+// Reads one text area step by step.
+AreaResult ReadArea(const PlannedArea& planned, const Options& options, CodeText& codes) {
+    AreaResult area;
+    area.kind = planned.kind;
+    area.direction = planned.direction;
+    area.rect = planned.rect;
+    ZOK_RECT rect = planned.rect;  // the engine clips its copy in place
+    int cursor = 0;
+    _ZOK_CandInf* chain = nullptr;
+    int status = 0;
+    do {
+        chain = nullptr;
+        status = ZOK2ColorPartCharRecog(kAreaKindArgument, &rect, area.direction, &cursor, &chain);
+    } while (status == 0 && cursor != kCursorDone);
+    area.status = status;
+    area.chars = CharsOfChain(chain, codes, ChainForms{area.direction == 0, options.fullWidth});
+    if (chain) ZOKFreeCandInf(chain);
+    return area;
 }
+
+}  // namespace
 
 PageOutcome ReadPage(const Options& options, const std::string& where, CodeText& codes, PageResult* result) {
     if (!result || result->width <= 0 || result->height <= 0) return PageOutcome::kFailed;
@@ -97,32 +117,40 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
             failed = true;
         }
     }
+    int number = 0;  // areas as the messages count them
     for (size_t i = 0; i < areas.size(); ++i) {
-        AreaResult area;
-        area.kind = areas[i].kind;
-        area.direction = areas[i].direction;
-        area.rect = areas[i].rect;
-        ZOK_RECT rect = areas[i].rect;  // the engine clips its copy in place
-        int cursor = 0;
-        _ZOK_CandInf* chain = nullptr;
-        int status = 0;
-        do {
-            chain = nullptr;
-            status = ZOK2ColorPartCharRecog(kAreaKindArgument, &rect, area.direction, &cursor, &chain);
-        } while (status == 0 && cursor != kCursorDone);
-        area.status = status;
-        if (status == 0) area.chars = CharsOfChain(chain, codes);
-        if (chain) ZOKFreeCandInf(chain);
-        if (status == kNotBoundStatus) {
+        if (areas[i].table) {
+            AreaResult table;
+            table.kind = kKindTable;
+            table.direction = areas[i].direction;
+            table.rect = areas[i].rect;
+            const int status = ReadTable(areas[i].rect, options.fullWidth, codes, &table.table);
+            ++number;
+            if (status == 0) {
+                table.isTable = true;
+                result->areas.push_back(std::move(table));
+                continue;
+            }
+            Message(where + ": table " + std::to_string(number) + " (" + RectText(areas[i].rect) +
+                    ") was not recognised (status " + std::to_string(status) + "): its text is read as areas");
+            const std::vector<PlannedArea> fallback = FallbackOfTable(areas[i], options.direction);
+            areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+            areas.insert(areas.begin() + static_cast<std::ptrdiff_t>(i), fallback.begin(), fallback.end());
+            --number;
+        }
+        AreaResult area = ReadArea(areas[i], options, codes);
+        ++number;
+        if (area.status == kNotBoundStatus) {
             Message(where + ": the engine is not bound (status 17): no area can be read");
             result->areas.push_back(std::move(area));
             if (regions) ZOKFreeRegionInf(regions);
             return PageOutcome::kEngineNotBound;
         }
-        if (status != 0) {
-            Message(where + ": area " + std::to_string(i + 1) + " (" + RectText(area.rect) +
-                    ") failed (status " + std::to_string(status) + ")");
-            failed = true;
+        if (area.status != 0) {
+            const bool kept = !area.chars.empty();
+            Message(where + ": area " + std::to_string(number) + " (" + RectText(area.rect) + ") failed (status " +
+                    std::to_string(area.status) + ")" + (kept ? ": the characters read are kept" : ""));
+            failed = failed || !kept;
         }
         result->areas.push_back(std::move(area));
     }

@@ -1,7 +1,8 @@
-// What zokocr keeps of a page: its size and resolution and, for every area
-// read, its kind, direction, rectangle, status and characters, copied out of
-// the engine's chain so that the chain can be freed at once. The text and
-// JSON writers read only these records.
+// What zokocr keeps of a page: its size, resolution and the skew that was
+// straightened and, for every area read, its kind, direction, rectangle,
+// status and characters, copied out of the engine's chain so that the chain
+// can be freed at once. A table region keeps its cells by row and column
+// instead. The text and JSON writers read only these records.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -15,13 +16,36 @@ struct CandidateResult {
     int distance = 0;
 };
 
+// The width class the engine gives a horizontal character.
+enum class WidthClass { kNone, kHalf, kFull, kWide };
+
 struct CharResult {
     std::string text;  // "\n" for a line end
     uint16_t code = 0;
     ZOK_RECT rect{};
     int line = 0;      // line of the area, from 0
     bool settled = false;
+    WidthClass width = WidthClass::kNone;
     std::vector<CandidateResult> candidates;
+};
+
+// One cell of a recognised table: its place in the grid (from 0), how many
+// rows and columns it spans, its rectangle on the page and what was read.
+struct CellResult {
+    int row = 0;
+    int column = 0;
+    int rowSpan = 1;
+    int columnSpan = 1;
+    ZOK_RECT rect{};
+    int status = 0;
+    std::vector<CharResult> chars;
+    std::string Text() const;  // the characters on one line
+};
+
+struct TableResult {
+    int rows = 0;
+    int columns = 0;
+    std::vector<CellResult> cells;  // by row, then column
 };
 
 struct AreaResult {
@@ -30,7 +54,9 @@ struct AreaResult {
     ZOK_RECT rect{};
     int status = 0;
     std::vector<CharResult> chars;
-    std::string Text() const;  // the characters joined
+    bool isTable = false;  // read cell by cell: `table` holds the text
+    TableResult table;
+    std::string Text() const;  // the characters joined; a table's rows
 };
 
 struct PageResult {
@@ -39,5 +65,6 @@ struct PageResult {
     int height = 0;
     int xdpi = 0;
     int ydpi = 0;
+    double skew = 0.0;  // degrees the page was straightened by (0: not turned)
     std::vector<AreaResult> areas;
 };

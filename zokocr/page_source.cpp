@@ -4,6 +4,8 @@
 // decode, a BMP or JPEG file it refuses, or not an image.
 #include "zokocr/page_source.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,11 @@ int DpiOfPixelsPerMetre(int32_t ppm, int fallback) {
 bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out, std::string* reason) {
     if (!out || !reason || page < 1) return false;
     *out = LoadedPage();
+    struct stat kind {};
+    if (stat(path.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) {
+        *reason = S_ISDIR(kind.st_mode) ? "a directory, not an image file" : "not a regular file";
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         *reason = std::strerror(errno);
