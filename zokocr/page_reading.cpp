@@ -5,7 +5,8 @@
 // children (the cells' text regions) are then not read again. When the
 // table's structure is not recognised, its children are read as text areas
 // in their order, or, without children, its bounding rectangle as one
-// area. Other kinds are skipped. With --no-layout the page rectangle is one
+// area. A text region's text children that lie inside its rectangles are
+// read with it, not again. Other kinds are skipped. With --no-layout the page rectangle is one
 // text area.
 //
 // An area is read from cursor 0 while the status is 0 and the cursor is not
@@ -13,11 +14,13 @@
 // them in its line table and frees them when the area ends), so only the
 // chain of the step that returns -1, or one returned with a non-zero status,
 // is copied and freed here. A failing area keeps the characters of the
-// chain handed back with its status.
+// chain handed back with its status. An area of white letters on black is
+// registered as a white-on-black box first (white_on_black.h).
 #include "zokocr/page_reading.h"
 
 #include "zokocr/messages.h"
 #include "zokocr/table_reading.h"
+#include "zokocr/white_on_black.h"
 
 namespace {
 
@@ -48,15 +51,33 @@ void PlanTextRegion(const _ZOK_REGN* region, DirectionChoice choice, std::vector
         areas->push_back({region->type, direction, region->rects[i]});
 }
 
-void PlanRegions(const _ZOK_REGN* region, DirectionChoice choice, std::vector<PlannedArea>* areas) {
+bool IsText(const _ZOK_REGN* region) { return region->type == kKindHorizontal || region->type == kKindVertical; }
+
+bool Inside(const ZOK_RECT& inner, const ZOK_RECT& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+// A text region nested in a text region's rectangle is read with it (the
+// pieces that the normal pass finds inside a white-on-black band, say).
+bool ReadWithParent(const _ZOK_REGN* child, const _ZOK_REGN* parent) {
+    if (parent == nullptr || !IsText(child) || !IsText(parent) || child->bound == nullptr) return false;
+    for (int i = 0; parent->rects && i < parent->rectCount; ++i)
+        if (Inside(*child->bound, parent->rects[i])) return true;
+    return false;
+}
+
+void PlanRegions(const _ZOK_REGN* region, DirectionChoice choice, std::vector<PlannedArea>* areas,
+                 const _ZOK_REGN* parent = nullptr) {
     for (; region; region = region->next) {
-        if (region->type == kKindHorizontal || region->type == kKindVertical) {
+        if (ReadWithParent(region, parent)) continue;
+        if (IsText(region)) {
             PlanTextRegion(region, choice, areas);
         } else if (region->type == kKindTable && region->bound) {
             areas->push_back({region->type, ForcedOr(choice, 0), *region->bound, region});
             continue;  // the table's children are its cells
         }
-        PlanRegions(region->child, choice, areas);
+        PlanRegions(region->child, choice, areas, region);
     }
 }
 
@@ -81,6 +102,7 @@ AreaResult ReadArea(const PlannedArea& planned, const Options& options, CodeText
     area.direction = planned.direction;
     area.rect = planned.rect;
     ZOK_RECT rect = planned.rect;  // the engine clips its copy in place
+    MarkWhiteOnBlack(rect);
     int cursor = 0;
     _ZOK_CandInf* chain = nullptr;
     int status = 0;

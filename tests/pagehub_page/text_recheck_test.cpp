@@ -83,6 +83,24 @@ TEST_F(TextRecheck, SizeAndShapeRules) {
     std::vector<std::vector<int>> oneNormalAmong32 = Spots(32, 2, 4, 40);
     oneNormalAmong32.push_back({170, 2, 30, 30});
     const std::vector<std::vector<int>> reversedCharacters = {{10, 10, 20, 20}, {40, 10, 20, 20}, {70, 10, 20, 20}};
+    // A title of kanji broken into strokes beside whole kana: each kanji is
+    // two small pieces stacked in one column of the line, each kana one
+    // block. Piece by piece the pieces are small and the kana large (none
+    // normal); gathered into characters, all are normal.
+    std::vector<std::vector<int>> strokesAndKana;
+    for (int i = 0; i < 8; ++i) {
+        const int x = 10 + 40 * i;
+        if (i % 3 == 0) {
+            strokesAndKana.push_back({x, 10, 8, 8});
+            strokesAndKana.push_back({x, 22, 8, 8});
+        } else {
+            strokesAndKana.push_back({x, 10, 30, 30});
+        }
+    }
+    // Specks in a row overlap nothing along the line: each stays a
+    // character of its own, far below the mean of the blocks.
+    std::vector<std::vector<int>> specksAndBlocks = {{10, 10, 20, 20}, {40, 10, 20, 20}};
+    for (int i = 0; i < 8; ++i) specksAndBlocks.push_back({70 + 6 * i, 18, 3, 3});
     const Case cases[] = {
         {"40 x 16 dots at 400 dpi: 7 pt, examined, kept", kKindHorizontalText, 40, 16, threeCharacters, false, true},
         {"40 x 16 dots without ink: examined, removed", kKindHorizontalText, 40, 16, {}, false, false},
@@ -99,6 +117,10 @@ TEST_F(TextRecheck, SizeAndShapeRules) {
         {"reversed text of 25 pt with good characters", kKindReversedHorizontal, 141, 40, reversedCharacters, true,
          true},
         {"reversed vertical text of 25 pt without characters", kKindReversedVertical, 40, 141, {}, true, false},
+        {"reversed kanji of strokes beside whole kana: strokes make characters", kKindReversedHorizontal, 360, 50,
+         strokesAndKana, true, true},
+        {"reversed specks beside blocks: 20 % normal", kKindReversedHorizontal, 200, 40, specksAndBlocks, true,
+         false},
         {"a figure without ink", kKindFigure, 16, 16, {}, false, true},
         {"a table without ink", kKindTable, 16, 16, {}, false, true},
     };

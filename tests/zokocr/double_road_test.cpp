@@ -1,7 +1,9 @@
 // zokocr's page road against the recording engine double: the layout walk
 // (list order, children after their parent, kinds and directions, every
-// rectangle of a region, figures skipped, tables as one area), the area
-// loop's chain ownership, failed areas, the "not bound" stop, --no-layout,
+// rectangle of a region, figures skipped, a text region's text children
+// inside its rectangle read with it, a table whose structure is not
+// recognised read as one area), the area loop's chain ownership, failed
+// areas keeping their characters, the "not bound" stop, --no-layout,
 // and the engine directory beside libpagehub.so. Each test runs in its own
 // process, so the double is bound as the only engine.
 #include <gtest/gtest.h>
@@ -133,16 +135,19 @@ void PrintTo(const TreeCase& c, std::ostream* os) { *os << c.name; }
 class DoubleTree : public DoubleRoad, public ::testing::WithParamInterface<TreeCase> {};
 
 TEST_P(DoubleTree, AreasInListOrderChildrenAfterParentEveryRectangleReadFiguresSkipped) {
-    const ZOK_RECT h{1, 1, 20, 8}, v{40, 1, 8, 30}, child{41, 5, 6, 10}, figure{1, 20, 10, 10}, table{1, 40, 30, 10},
-        second{1, 52, 30, 8}, third{33, 52, 30, 8};
-    g_ownTree = {{0, {h}, -1},      {1, {v}, -1},           {0, {child}, 1},
-                 {2, {figure}, -1}, {3, {table}, -1},       {0, {second, third}, -1}};
+    const ZOK_RECT h{1, 1, 20, 8}, v{40, 1, 8, 30}, nested{41, 5, 6, 10}, child{50, 5, 6, 10}, figure{1, 20, 10, 10},
+        table{1, 40, 30, 10}, second{1, 52, 30, 8}, third{33, 52, 30, 8};
+    g_ownTree = {{0, {h}, -1},      {1, {v}, -1},      {0, {nested}, 1},           {0, {child}, 1},
+                 {2, {figure}, -1}, {3, {table}, -1}, {0, {second, third}, -1}};
     g_ownTreesFreed = 0;
     controls_.setHandler("ZOK2LayoutRecog", reinterpret_cast<void*>(&OwnLayout));
     controls_.setHandler("ZOK2FreeRegionInf", reinterpret_cast<void*>(&OwnFree));
     Options options = options_;
     options.direction = GetParam().direction;
+    testing::internal::CaptureStderr();  // the double recognises no table structure
     EXPECT_EQ(Read(options), PageOutcome::kRead);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("table 4 (1,40 30x10) was not recognised"), std::string::npos) << messages;
     const std::vector<ZOK_RECT> rects = {h, v, child, table, second, third};
     const auto calls = AreaCalls();
     ASSERT_EQ(calls.size(), rects.size());
@@ -177,23 +182,42 @@ TEST_F(DoubleRoad, OnlyTheLastStepsChainIsPrintedAndFreedOnce) {
     EXPECT_EQ(AreaCalls().size(), 3u);
 }
 
-TEST_F(DoubleRoad, AFailedAreaIsReportedItsChainFreedAndTheNextAreaRead) {
-    const ZokDoubleStep steps[] = {{520, 4, 2, 0x8250, {0, 0, 4, 4}}, {0, -1, 1, 0x82A0, {0, 0, 4, 4}}};
+struct FailedAreaCase {
+    const char* name;
+    int characters;  // in the chain handed back with the failing status
+    PageOutcome outcome;
+    const char* text;
+};
+
+void PrintTo(const FailedAreaCase& c, std::ostream* os) { *os << c.name; }
+
+class DoubleFailedArea : public DoubleRoad, public ::testing::WithParamInterface<FailedAreaCase> {};
+
+// The failing area's characters are kept and the run fails only when the
+// area gave none.
+TEST_P(DoubleFailedArea, IsReportedKeepsWhatItReadAndTheNextAreaIsRead) {
+    const ZokDoubleStep steps[] = {{520, 4, GetParam().characters, 0x8250, {0, 0, 4, 4}},
+                                   {0, -1, 1, 0x82A0, {0, 0, 4, 4}}};
     controls_.scriptSteps(steps, 2);
     const ZokDoubleRegion regions[] = {{0, {0, 0, 30, 10}, -1}, {0, {0, 20, 30, 10}, -1}};
     controls_.scriptRegions(regions, 2);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(Read(options_), PageOutcome::kFailed);
+    EXPECT_EQ(Read(options_), GetParam().outcome);
     const std::string messages = testing::internal::GetCapturedStderr();
     EXPECT_NE(messages.find("zokocr: page.tif: area 1"), std::string::npos) << messages;
     EXPECT_NE(messages.find("status 520"), std::string::npos) << messages;
     ASSERT_EQ(result_.areas.size(), 2u);
     EXPECT_EQ(result_.areas[0].status, 520);
-    EXPECT_TRUE(result_.areas[0].chars.empty());
+    EXPECT_EQ(result_.areas[0].Text(), GetParam().text);
     EXPECT_EQ(result_.areas[1].Text(), "あ");
-    EXPECT_EQ(controls_.counts().chainsFreed, 2);
+    EXPECT_EQ(controls_.counts().chainsFreed, GetParam().characters > 0 ? 2 : 1);
     EXPECT_EQ(controls_.counts().badFrees, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, DoubleFailedArea,
+                         ::testing::Values(FailedAreaCase{"WithCharacters", 2, PageOutcome::kRead, "１２"},
+                                           FailedAreaCase{"Empty", 0, PageOutcome::kFailed, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoubleRoad, StatusSeventeenStopsWithTheNotBoundMessage) {
     const ZokDoubleStep steps[] = {{17, -1, 0, 0, {0, 0, 0, 0}}};

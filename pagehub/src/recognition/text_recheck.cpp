@@ -4,11 +4,16 @@
 // test labels the region's components with the engine, takes the mean size
 // of those larger than 5 dots, and sorts every component into normal, large
 // or small by its size as a percentage of that mean; a text region needs 3 %
-// of normal components, a white-on-black one 60 %.
+// of normal components, a white-on-black one 60 %. In a white-on-black
+// region the components are first gathered into characters (components
+// whose extents overlap along the line are one character), since a kanji
+// line breaks into strokes of every size while its kana stay whole: counted
+// stroke by stroke, a title of kanji and kana never reaches 60 %.
 #include "pagehub/src/recognition/text_recheck.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "kanji/common/records/outbox.h"
 #include "pagehub/src/binding/kanji_binding.h"
@@ -88,6 +93,30 @@ void ClassifyReversed(int s, int mean, Counts* c) {
     }
 }
 
+struct Extent {
+    int x1, y1, x2, y2;
+};
+
+// The components gathered into characters: sorted along the line, each
+// joins the character before it when their extents overlap along the line.
+std::vector<Extent> CharactersOf(const _OUTBOX* boxes, bool vertical) {
+    std::vector<Extent> parts;
+    for (const _OUTBOX* b = boxes; b != nullptr; b = b->next) parts.push_back({b->x1, b->y1, b->x2, b->y2});
+    auto start = [vertical](const Extent& e) { return vertical ? e.y1 : e.x1; };
+    auto end = [vertical](const Extent& e) { return vertical ? e.y2 : e.x2; };
+    std::sort(parts.begin(), parts.end(), [&](const Extent& a, const Extent& b) { return start(a) < start(b); });
+    std::vector<Extent> characters;
+    for (const Extent& e : parts) {
+        if (!characters.empty() && start(e) <= end(characters.back())) {
+            Extent& c = characters.back();
+            c = {std::min(c.x1, e.x1), std::min(c.y1, e.y1), std::max(c.x2, e.x2), std::max(c.y2, e.y2)};
+        } else {
+            characters.push_back(e);
+        }
+    }
+    return characters;
+}
+
 // Unlinks *link's region (its successor takes its place) and frees it with
 // its children.
 void RemoveRegion(_ZOK_REGN** link) {
@@ -127,11 +156,17 @@ int RecheckTextRegion(_ZOK_REGN* region, const ZOK_IMAGE* image) {
     g_kanji.Ocr2GetRect(image->data, static_cast<int16_t>(image->bytesPerRow / 2), static_cast<int16_t>(x0),
                         static_cast<int16_t>(y0), static_cast<int16_t>(x1 - x0), static_cast<int16_t>(y1 - y0),
                         &boxes);
-    auto sizeOf = [](const _OUTBOX* b) { return std::max(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1); };
+    std::vector<int> sizes;
+    if (plain) {
+        for (const _OUTBOX* b = boxes; b != nullptr; b = b->next)
+            sizes.push_back(std::max(b->x2 - b->x1 + 1, b->y2 - b->y1 + 1));
+    } else {
+        for (const Extent& c : CharactersOf(boxes, region->type == kKindReversedVertical))
+            sizes.push_back(std::max(c.x2 - c.x1 + 1, c.y2 - c.y1 + 1));
+    }
     long sum = 0;
     int counted = 0;
-    for (const _OUTBOX* b = boxes; b != nullptr; b = b->next) {
-        const int s = sizeOf(b);
+    for (const int s : sizes) {
         if (s > kMeanSizeFloorDots) {
             sum += s;
             ++counted;
@@ -139,11 +174,11 @@ int RecheckTextRegion(_ZOK_REGN* region, const ZOK_IMAGE* image) {
     }
     const int mean = static_cast<int>(sum / std::max(counted, 1));
     Counts counts;
-    for (const _OUTBOX* b = boxes; b != nullptr; b = b->next) {
+    for (const int s : sizes) {
         if (plain) {
-            ClassifyText(sizeOf(b), mean, &counts);
+            ClassifyText(s, mean, &counts);
         } else {
-            ClassifyReversed(sizeOf(b), mean, &counts);
+            ClassifyReversed(s, mean, &counts);
         }
     }
     if (counts.total() == 0) return 1;
