@@ -1,7 +1,8 @@
 // The pages of one file in turn. The first page loaded tells the page count
 // (a TIFF reports it with page 1); every page, or only --page, is then read
 // with its own load, and the front end's page ends before the DIB is freed.
-// A page is turned upright first (--orient), then straightened, then read.
+// A page is turned upright first (--orient), then straightened, then
+// cleaned, then read.
 #include "zokocr/file_reading.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "zokocr/compact_pdf.h"
 #include "zokocr/exit_codes.h"
 #include "zokocr/messages.h"
+#include "zokocr/page_cleaning.h"
 #include "zokocr/page_reading.h"
 #include "zokocr/page_straightening.h"
 #include "zokocr/page_source.h"
@@ -68,6 +70,9 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     BITMAPINFOHEADER* turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
     BITMAPINFOHEADER* straight =
         options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page) : nullptr;
+    const PageCleaning cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean, options.quiet);
+    page.readable = cleaning.readable;
+    page.speckled = cleaning.speckled;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
     // The PDF comes after the reading and before the page ends: its
     // pre-processing paints the text out of the page bitmap.

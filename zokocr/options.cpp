@@ -62,6 +62,8 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.orient = true, true; }},
         {"--no-deskew", "", "read a skewed page as it lies (default: straighten it first)",
          [](Options& o, const std::string&) { return o.deskew = false, true; }},
+        {"--no-clean", "", "read a speckled page as it is (default: remove its specks, leave dark edge bands out)",
+         [](Options& o, const std::string&) { return o.clean = false, true; }},
         {"--full-width", "", "write half-width letters, digits and marks in their full-width forms",
          [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
         {"--no-post", "", "no language post-processing",

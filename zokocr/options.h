@@ -19,6 +19,7 @@ struct Options {
     bool post = true;         // language post-processing
     bool orient = false;      // turn each page upright before reading it
     bool deskew = true;       // straighten a skewed page before layout
+    bool clean = true;        // remove specks and leave dark edge bands out before layout
     bool fullWidth = false;   // keep the engine's full-width codes for half-width characters
     std::string dictDir;      // empty: the default dictionaries
     std::string engineDir;    // empty: beside libpagehub.so

@@ -130,7 +130,7 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
         areas.push_back({kKindHorizontal, ForcedOr(options.direction, 0), page});
         areas.back().kind = areas.back().direction;
     } else {
-        ZOK_RECT whole = page;
+        ZOK_RECT whole = result->readable.width > 0 && result->readable.height > 0 ? result->readable : page;
         const int status = ZOKColorLayoutRecog(&whole, &regions);
         if (status == 0) {
             PlanRegions(regions, options.direction, &areas);

@@ -66,5 +66,7 @@ struct PageResult {
     int xdpi = 0;
     int ydpi = 0;
     double skew = 0.0;  // degrees the page was straightened by (0: not turned)
+    ZOK_RECT readable{};  // what layout reads: the page without dark edge bands (width 0: the whole page)
+    bool speckled = false;  // specks were removed before layout
     std::vector<AreaResult> areas;
 };

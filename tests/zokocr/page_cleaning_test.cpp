@@ -1,0 +1,149 @@
+// zokocr's page cleaning: the speck census and the dark edge bands on small
+// bitmaps drawn here (a table of cases each), then whole pages made from
+// the rendered sample with ImageMagick: salt-and-pepper noise read about as
+// well as the clean page, a faint page (its ink thinned) left to the
+// engine's faint-print handling as --no-clean leaves it, and a mottled band
+// along the left edge kept out of the text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/kit/page_builder.h"
+#include "tests/zokocr/program_run.h"
+#include "zokocr/error_rate.h"
+#include "zokocr/page_cleaning.h"
+
+namespace {
+
+constexpr int kDpi = 300;
+constexpr int kSide = 300;  // dots: one inch at 300 dpi
+// A speckled page may read this much worse than the clean page.
+constexpr double kSpeckledExtraErrors = 0.02;
+
+// A 1-bit image of rows top-down, black set, as the front end hands out.
+struct Image {
+    int width, height, bytesPerRow;
+    std::vector<uint8_t> rows;
+    Image(int w, int h) : width(w), height(h), bytesPerRow((w + 15) / 16 * 2), rows(static_cast<size_t>(bytesPerRow) * h) {}
+    void Set(int x, int y) { rows[static_cast<size_t>(y) * bytesPerRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8)); }
+    void Fill(int x, int y, int w, int h) {
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) Set(i, j);
+    }
+    ZOK_IMAGE View() { return ZOK_IMAGE{rows.data(), static_cast<int16_t>(width), static_cast<int16_t>(height),
+                                        static_cast<int16_t>(bytesPerRow)}; }
+};
+
+TEST(SpeckCensus, CountsSpecksOfOneOrTwoDotsAndThoseOnPaper) {
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> boxes;  // x, y, w, h
+        long specks, onPaper;
+    };
+    const Case cases[] = {
+        {"a blank page", {}, 0, 0},
+        {"one dot on paper", {{150, 150, 1, 1}}, 1, 1},
+        {"a pair, side by side and diagonal", {{150, 150, 2, 1}, {100, 100, 1, 1}, {101, 101, 1, 1}}, 2, 2},
+        {"three dots in a row are ink", {{150, 150, 3, 1}}, 0, 0},
+        {"a dot beside a stroke is no speck on paper", {{100, 100, 40, 6}, {120, 110, 1, 1}}, 1, 0},
+        {"a dot touching a stroke is ink", {{100, 100, 40, 6}, {120, 106, 1, 1}}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Image image(kSide, kSide);
+        for (const auto& b : c.boxes) image.Fill(b[0], b[1], b[2], b[3]);
+        const ZOK_IMAGE view = image.View();
+        const SpeckCensus census = CountSpecks(view, kDpi);
+        EXPECT_EQ(census.specks, c.specks) << c.what;
+        EXPECT_EQ(census.specksOnPaper, c.onPaper) << c.what;
+        EXPECT_GT(census.paperDots, 0) << c.what;
+    }
+    ZOK_IMAGE empty{};
+    EXPECT_EQ(CountSpecks(empty, kDpi).specks, 0);
+}
+
+TEST(DarkBands, AreLeftOutWithAMarginUnlessThePageIsDark) {
+    struct Case {
+        const char* what;
+        std::vector<int> band;  // x, y, w, h, or empty
+        ZOK_RECT inside;
+    };
+    const int margin = kDpi / 20;
+    const Case cases[] = {
+        {"no band", {}, {0, 0, kSide, kSide}},
+        {"a left band", {0, 0, 30, kSide}, {30 + margin, 0, kSide - 30 - margin, kSide}},
+        {"a right band", {kSide - 20, 0, 20, kSide}, {0, 0, kSide - 20 - margin, kSide}},
+        {"a top band", {0, 0, kSide, 25}, {0, 25 + margin, kSide, kSide - 25 - margin}},
+        {"a band half the page: a dark page, no band", {0, 0, kSide / 2, kSide}, {0, 0, kSide, kSide}},
+        {"a short bar at the edge is no band", {0, 0, 30, kSide / 3}, {0, 0, kSide, kSide}},
+    };
+    for (const Case& c : cases) {
+        Image image(kSide, kSide);
+        if (!c.band.empty()) image.Fill(c.band[0], c.band[1], c.band[2], c.band[3]);
+        const ZOK_IMAGE view = image.View();
+        const ZOK_RECT r = InsideDarkBands(view, kDpi);
+        EXPECT_EQ(r.x, c.inside.x) << c.what;
+        EXPECT_EQ(r.y, c.inside.y) << c.what;
+        EXPECT_EQ(r.width, c.inside.width) << c.what;
+        EXPECT_EQ(r.height, c.inside.height) << c.what;
+    }
+}
+
+std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
+
+// The sample's text (its top), degraded by ImageMagick with `operations`,
+// as a Group 4 TIFF at 400 dpi.
+std::string Degraded(const std::string& dir, const std::string& name, const std::string& operations) {
+    const std::string out = dir + "/" + name + ".tif";
+    const bool made = Shell("tifftopnm '" + Sample("horizontal.tif") + "' 2>/dev/null | pamcut -width 2400 -height 1250 > '" + dir +
+                            "/top.pbm' && MAGICK_THREAD_LIMIT=1 convert '" + dir + "/top.pbm' " + operations +
+                            " -threshold 50% -type bilevel -units PixelsPerInch -density 400 -compress Group4 '" + out +
+                            "'");
+    return made ? out : "";
+}
+
+class DegradedPages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testkit::HaveProgram("convert") || !testkit::HaveProgram("tifftopnm"))
+            GTEST_SKIP() << "ImageMagick or netpbm is not installed";
+        dir_ = ScratchDir("cleaning");
+        truth_ = FileText(Sample("horizontal.gt.txt"));
+        const ProgramRun clean = RunZokocr({Sample("horizontal.tif")});
+        cleanRate_ = CountEdits(clean.out, truth_, false).Rate();
+    }
+    double RateOf(const ProgramRun& run) const { return CountEdits(run.out, truth_, false).Rate(); }
+    std::string dir_, truth_;
+    double cleanRate_ = 0;
+};
+
+TEST_F(DegradedPages, SaltAndPepperIsCleanedAndReadAsTheCleanPage) {
+    const std::string page = Degraded(dir_, "speckled", "-seed 5 -attenuate 0.05 +noise Impulse");
+    ASSERT_FALSE(page.empty());
+    const ProgramRun read = RunZokocr({page});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.err.find("speckled page"), std::string::npos) << read.err;
+    EXPECT_LE(RateOf(read), cleanRate_ + kSpeckledExtraErrors) << read.out;
+    const ProgramRun asItIs = RunZokocr({"--no-clean", "--quiet", page});
+    EXPECT_EQ(asItIs.err.find("speckled page"), std::string::npos);
+    EXPECT_GT(RateOf(asItIs), RateOf(read));
+}
+
+TEST_F(DegradedPages, AFaintPageIsNotTakenForSpeckle) {
+    const std::string page = Degraded(dir_, "faint", "-morphology Dilate Diamond:1");
+    ASSERT_FALSE(page.empty());
+    const ProgramRun read = RunZokocr({page});
+    EXPECT_EQ(read.err.find("speckled page"), std::string::npos) << read.err;
+    EXPECT_EQ(read.out, RunZokocr({"--no-clean", page}).out);
+}
+
+TEST_F(DegradedPages, AMottledBandAlongTheEdgeStaysOutOfTheText) {
+    const std::string page =
+        Degraded(dir_, "lid", "-fill black -draw 'rectangle 0,0 180,1250' -seed 4 -attenuate 0.3 +noise Impulse");
+    ASSERT_FALSE(page.empty());
+    const ProgramRun read = RunZokocr({"--quiet", page});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_LE(RateOf(read), cleanRate_ + kSpeckledExtraErrors) << read.out;
+}
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Cleaning of a scanned or copied page before layout: specks of uniform
+// scanner or toner noise are removed with the system's noise removal, the
+// engine's faint-print test is kept from taking the remaining speckle for
+// faint print, and dark bands along the page's edges (a copier's lid, a
+// book's gutter) are left out of the rectangle that layout reads.
+#pragma once
+#include <string>
+
+#include "pagehub/include/pagehub.h"
+
+struct PageCleaning {
+    bool speckled = false;
+    int specksRemoved = 0;  // isolated specks counted before the removal
+    ZOK_RECT readable{};    // the page without its dark edge bands
+};
+
+// What the census of a binary page finds.
+struct SpeckCensus {
+    long specks = 0;            // components of one or two dots
+    long specksOnPaper = 0;     // those of them far from any other ink
+    long paperDots = 0;         // dots of the page far from any other ink
+    double PerMillionOnPaper() const;
+};
+
+// Counts the specks of a binary image (rows top-down, black set) at the
+// given resolution.
+SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi);
+
+// The rectangle of the image inside its dark edge bands: each edge's band
+// is the run of rows or columns from that edge that are mostly black; a
+// band wider than a third of the page is not a band (the page is dark).
+ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi);
+
+// Cleans the page that the front end holds (width x height at xdpi); with
+// `clean` false only the page rectangle is given back and the faint-print
+// threshold is the engine's default.
+PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet);
