@@ -1,6 +1,6 @@
 // bench_host_driver: the host program's bench over a rendered page set.
 //
-//   bench_host_driver RENDER_PAGE ZOKOCR TEXT_DIR OUT_DIR
+//   bench_host_driver RENDER_PAGE RENDER_TABLE ZOKOCR TEXT_DIR OUT_DIR
 //
 // 1. Renders, with render_page, the sample texts of TEXT_DIR (horizontal.txt
 //    as lines, vertical.txt as columns) at 200, 300 and 400 dpi and 9, 10.5
@@ -12,51 +12,44 @@
 //    resolution, so those groups run with --dpi of their resolution.
 // 2. Runs "zokocr --bench --quiet" once per group (direction x design x
 //    resolution x input) as a child process.
-// 3. Prints per group and overall: pages, seconds per page, characters per
+// 3. Then the groups of particular pages (bench_page_kinds.h): the ruled
+//    tables of TEXT_DIR/tables and their plain-line twins (IPA Gothic, IPA
+//    Mincho and VL Gothic, 300 and 200 dpi), the sample texts (300 dpi,
+//    IPA Gothic, the three sizes) turned by +-0.7, +-1.5 and +-3 degrees
+//    and their never-turned twins, and a title white on a black band and
+//    its black-on-white twin (300 dpi, IPA Gothic).
+// 4. Prints per group and in sums: pages, seconds per page, characters per
 //    second, peak memory and the error rate raw and width-folded (total
 //    edits over total reference length).
-// 4. Writes every page's figures to OUT_DIR/bench_host.tsv.
-#include <sys/wait.h>
-
-#include <cmath>
+// 5. Writes every page's figures to OUT_DIR/bench_host.tsv.
+//
+// ZOK_BENCH_GROUPS, a comma-separated list of "samples", "tables", "turned"
+// and "band", limits the run to those kinds of group; unset, all run.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "zokocr/error_rate.h"
+#include "tools/samples/bench_group.h"
+#include "tools/samples/bench_page_kinds.h"
 
 namespace {
 
-// A design the dictionaries are never trained on (fonts-vlgothic).
-const char* const kUnseenFont = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+using zokbench::Bench;
+using zokbench::Design;
+using zokbench::PrintRow;
+using zokbench::Quoted;
+using zokbench::Run;
+using zokbench::RunGroup;
+using zokbench::Summary;
+using zokbench::Totals;
+
 const std::vector<int> kDpis = {200, 300, 400};
 const std::vector<std::string> kPoints = {"9", "10.5", "12"};
-
-struct Design {
-    std::string tag;
-    std::string option;  // render_page's option naming the face
-};
-
-struct Totals {
-    int pages = 0;
-    double seconds = 0;
-    double characters = 0;
-    long peakKb = 0;
-    double edits = 0, foldedEdits = 0, reference = 0;
-    void Add(const Totals& t) {
-        pages += t.pages;
-        seconds += t.seconds;
-        characters += t.characters;
-        peakKb = std::max(peakKb, t.peakKb);
-        edits += t.edits;
-        foldedEdits += t.foldedEdits;
-        reference += t.reference;
-    }
-};
+const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band"};
 
 // A copy of the grey page made by outside tools: its input name (and file
 // suffix), the programs it needs, and the command, with PNG and OUT
@@ -71,55 +64,41 @@ const std::vector<ToolInput> kToolInputs = {
     {"jpg", "pngtopnm cjpeg", "pngtopnm PNG | cjpeg -quality 90 > OUT"},
 };
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
 }
 
-bool Run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string FileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::vector<std::string> Split(const std::string& line, char sep) {
-    std::vector<std::string> fields;
-    std::stringstream in(line);
-    std::string field;
-    while (std::getline(in, field, sep)) fields.push_back(field);
-    return fields;
-}
-
-void PrintRow(const std::string& name, const Totals& t) {
-    const double ref = t.reference > 0 ? t.reference : 1;
-    std::printf("%-32s %5d %9.3f %10.1f %10ld %8.4f %8.4f\n", name.c_str(), t.pages,
-                t.pages ? t.seconds / t.pages : 0.0, t.seconds > 0 ? t.characters / t.seconds : 0.0, t.peakKb,
-                t.edits / ref, t.foldedEdits / ref);
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: bench_host_driver RENDER_PAGE ZOKOCR TEXT_DIR OUT_DIR\n");
-        return 2;
+// The kinds of group ZOK_BENCH_GROUPS names (all when unset or empty);
+// false on a name that is not a kind.
+bool KindsToRun(std::set<std::string>* kinds) {
+    const char* env = std::getenv("ZOK_BENCH_GROUPS");
+    if (env == nullptr || *env == '\0') {
+        kinds->insert(kKinds.begin(), kKinds.end());
+        return true;
     }
-    const std::string render = argv[1], zokocr = argv[2], textDir = argv[3], outDir = argv[4];
-    const std::string pageDir = outDir + "/pages";
-    if (!Run("mkdir -p " + Quoted(pageDir))) return 1;
-    std::vector<Design> designs = {{"ipa-gothic", "--design ipa-gothic"}};
-    if (std::ifstream(kUnseenFont)) designs.push_back({"vl-gothic", std::string("--font ") + kUnseenFont});
-    else std::fprintf(stderr, "bench_host: %s is missing (fonts-vlgothic): unseen design left out\n", kUnseenFont);
+    std::stringstream names(env);
+    for (std::string name; std::getline(names, name, ',');) {
+        if (name.empty()) continue;
+        bool known = false;
+        for (const std::string& k : kKinds) known = known || k == name;
+        if (!known) {
+            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band)\n",
+                         name.c_str());
+            return false;
+        }
+        kinds->insert(name);
+    }
+    return !kinds->empty();
+}
 
+// The sample groups: direction x design x resolution x input, each of the
+// three type sizes; sums by direction, design and input and by design and
+// input. False when a page cannot be made.
+bool RunSampleGroups(const Bench& bench, const std::string& render, const std::string& textDir,
+                     const std::string& pageDir, const std::vector<Design>& designs, Summary* byInput,
+                     Summary* byDesign) {
     std::vector<std::string> inputs = {"tif", "png"};
     std::vector<const ToolInput*> made;
     for (const ToolInput& t : kToolInputs) {
@@ -133,13 +112,6 @@ int main(int argc, char** argv) {
         inputs.push_back(t.name);
         made.push_back(&t);
     }
-
-    std::ofstream tsv(outDir + "/bench_host.tsv", std::ios::trunc);
-    tsv << "group\tfile\tpage\tseconds\tcharacters\tcer\tcer_folded\n";
-    std::printf("%-32s %5s %9s %10s %10s %8s %8s\n", "group", "pages", "s/page", "chars/s", "peak KiB", "CER",
-                "CERfold");
-    std::map<std::string, Totals> byInput, byDesign;
-    Totals overall;
     for (const char* direction : {"h", "v"}) {
         const std::string text = textDir + (direction[0] == 'h' ? "/horizontal.txt" : "/vertical.txt");
         for (const Design& design : designs) {
@@ -152,14 +124,14 @@ int main(int argc, char** argv) {
                              " --direction " + direction + " --dpi " + std::to_string(dpi) + " --points " + points +
                              " " + design.option + " --png")) {
                         std::fprintf(stderr, "bench_host: cannot render %s\n", stem.c_str());
-                        return 1;
+                        return false;
                     }
                     for (const ToolInput* t : made) {
                         const std::string command = Replaced(Replaced(t->command, "PNG", Quoted(stem + ".png")), "OUT",
                                                              Quoted(stem + "." + t->name));
                         if (!Run(command)) {
                             std::fprintf(stderr, "bench_host: cannot make %s.%s\n", stem.c_str(), t->name.c_str());
-                            return 1;
+                            return false;
                         }
                     }
                     stems.push_back(stem);
@@ -167,42 +139,65 @@ int main(int argc, char** argv) {
                 for (const std::string& input : inputs) {
                     const std::string group =
                         std::string(direction) + " " + design.tag + " " + std::to_string(dpi) + " " + input;
-                    std::string command = Quoted(zokocr) + " --bench --quiet";
-                    if (input != "tif" && input != "png") command += " --dpi " + std::to_string(dpi);
-                    for (const std::string& stem : stems) command += " " + Quoted(stem + "." + input);
-                    const std::string out = outDir + "/last_bench.tsv";
-                    Run(command + " > " + Quoted(out));
-                    Totals t;
-                    std::istringstream lines(FileText(out));
-                    std::string line;
-                    while (std::getline(lines, line)) {
-                        const std::vector<std::string> f = Split(line, '\t');
-                        if (line.rfind("# peak memory", 0) == 0 && f.size() == 2) t.peakKb = std::atol(f[1].c_str());
-                        if (line.empty() || line[0] == '#' || line.rfind("file\t", 0) == 0 || f.size() != 6) continue;
-                        tsv << group << "\t" << line << "\n";
-                        ++t.pages;
-                        t.seconds += std::atof(f[2].c_str());
-                        t.characters += std::atof(f[3].c_str());
-                        const std::string truthPath = f[0].substr(0, f[0].rfind('.')) + ".gt.txt";
-                        const double ref = static_cast<double>(CountEdits("", FileText(truthPath), false).reference);
-                        if (f[4] != "-") {
-                            t.reference += ref;
-                            t.edits += std::round(std::atof(f[4].c_str()) * (ref > 0 ? ref : 1));
-                            t.foldedEdits += std::round(std::atof(f[5].c_str()) * (ref > 0 ? ref : 1));
-                        }
-                    }
-                    PrintRow(group, t);
-                    byInput[std::string(direction) + " " + design.tag + " " + input].Add(t);
-                    byDesign[std::string(design.tag) + " " + input].Add(t);
-                    overall.Add(t);
+                    const std::string options =
+                        input != "tif" && input != "png" ? "--dpi " + std::to_string(dpi) : std::string();
+                    std::vector<std::string> images;
+                    for (const std::string& stem : stems) images.push_back(stem + "." + input);
+                    const Totals t = RunGroup(bench, group, options, images);
+                    (*byInput)[std::string(direction) + " " + design.tag + " " + input].Add(t);
+                    (*byDesign)[std::string(design.tag) + " " + input].Add(t);
                 }
             }
         }
     }
-    std::printf("\n");
-    for (const auto& [name, t] : byInput) PrintRow(name, t);
-    std::printf("\n");
-    for (const auto& [name, t] : byDesign) PrintRow(name, t);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: bench_host_driver RENDER_PAGE RENDER_TABLE ZOKOCR TEXT_DIR OUT_DIR\n");
+        return 2;
+    }
+    std::set<std::string> kinds;
+    if (!KindsToRun(&kinds)) return 2;
+    const std::string render = argv[1], renderTable = argv[2], zokocr = argv[3], textDir = argv[4], outDir = argv[5];
+    const std::string pageDir = outDir + "/pages";
+    if (!Run("mkdir -p " + Quoted(pageDir))) return 1;
+    std::vector<Design> designs = {{"ipa-gothic", "--design ipa-gothic"}};
+    const bool haveUnseen = static_cast<bool>(std::ifstream(zokbench::kUnseenFont));
+    const Design unseen{"vl-gothic", std::string("--font ") + zokbench::kUnseenFont};
+    if (haveUnseen) designs.push_back(unseen);
+    else std::fprintf(stderr, "bench_host: %s is missing (fonts-vlgothic): unseen design left out\n", zokbench::kUnseenFont);
+
+    std::ofstream tsv(outDir + "/bench_host.tsv", std::ios::trunc);
+    tsv << "group\tfile\tpage\tseconds\tcharacters\tcer\tcer_folded\n";
+    const Bench bench{zokocr, outDir, &tsv};
+    zokbench::PrintHeader();
+    Summary byInput, byDesign, byKind;
+    if (kinds.count("samples") && !RunSampleGroups(bench, render, textDir, pageDir, designs, &byInput, &byDesign))
+        return 1;
+    const zokbench::PageMakers makers{render, renderTable, textDir, pageDir};
+    if (kinds.count("tables")) {
+        std::vector<Design> tableDesigns = {{"ipa-gothic", "--design ipa-gothic"}, {"ipa-mincho", "--design ipa-mincho"}};
+        if (haveUnseen) tableDesigns.push_back(unseen);
+        if (!zokbench::RunTableGroups(bench, makers, tableDesigns, &byKind)) return 1;
+    }
+    if (kinds.count("turned") && !zokbench::RunTurnedGroups(bench, makers, &byKind)) return 1;
+    if (kinds.count("band") && !zokbench::RunBandGroups(bench, makers, &byKind)) return 1;
+
+    // The sums: the sample groups by direction, design and input, then by
+    // design and input; the other kinds by kind and design or angle.
+    Totals overall;
+    for (const Summary* summary : {&byInput, &byDesign, &byKind}) {
+        if (summary->empty()) continue;
+        std::printf("\n");
+        for (const auto& [name, t] : *summary) {
+            PrintRow(name, t);
+            if (summary != &byDesign) overall.Add(t);
+        }
+    }
     PrintRow("overall", overall);
     std::printf("per-page figures: %s/bench_host.tsv\n", outDir.c_str());
     return 0;

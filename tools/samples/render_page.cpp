@@ -5,15 +5,19 @@
 //
 //   render_page --text FILE --out BASE [--settings FILE] [--direction h|v]
 //               [--dpi N] [--points P] [--design TAG | --font PATH] [--png]
+//               [--title [--band]]
 //
 // A settings file holds the same options as "name value" lines (# starts a
 // comment); options on the command line come after it and win. Written:
 // BASE.tif, BASE.png (with --png), BASE.gt.txt (the characters set, one
 // line of the page per line). The text is set one inch from the top and
 // right or left edge and wrapped to the page; the same inputs give the same
-// bytes.
+// bytes. With --title (horizontal pages only) the text's first line is a
+// title, set one and a half times the size and centred one inch from the
+// top in a box of half its em around it across the text's width; the body
+// follows one em below the box. With --band the box is filled black and the
+// title drawn white in it. The truth holds the title line first.
 #include <png.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,15 +27,15 @@
 #include <string>
 #include <vector>
 
-#include "kanji/imagelib/tiff/tiff_api.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
+#include "tools/samples/page_tiff.h"
 
 namespace {
 
 constexpr double kA4WidthInches = 8.27;
 constexpr double kA4HeightInches = 11.69;
-constexpr int kMmrCoding = 1;
+constexpr double kTitleScale = 1.5;
 constexpr double kMetresPerInch = 0.0254;
 constexpr int kFullCoverage = 255;
 
@@ -40,6 +44,8 @@ struct Settings {
     int dpi = 400;
     double points = 10.5;
     bool png = false;
+    bool title = false;  // the first line is a title
+    bool band = false;   // the title white on a black band
 };
 
 bool Apply(Settings* s, const std::string& key, const std::string& value) {
@@ -51,6 +57,8 @@ bool Apply(Settings* s, const std::string& key, const std::string& value) {
     else if (key == "design") s->design = value;
     else if (key == "font") s->fontPath = value;
     else if (key == "png") s->png = value != "0";
+    else if (key == "title") s->title = value != "0";
+    else if (key == "band") s->band = value != "0";
     else return false;
     return true;
 }
@@ -171,8 +179,8 @@ int main(int argc, char** argv) {
     Settings s;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--png") {
-            s.png = true;
+        if (arg == "--png" || arg == "--title" || arg == "--band") {
+            Apply(&s, arg.substr(2), "1");
         } else if (arg.rfind("--", 0) == 0 && i + 1 < argc) {
             const std::string value = argv[++i];
             if (arg == "--settings" ? !ReadSettings(value, &s) : !Apply(&s, arg.substr(2), value))
@@ -182,6 +190,8 @@ int main(int argc, char** argv) {
         }
     }
     if (s.textPath.empty() || s.out.empty() || s.dpi <= 0 || s.points <= 0) return Fail("--text and --out are needed");
+    if (s.band && !s.title) return Fail("--band needs --title");
+    if (s.title && (s.direction != "h" || s.png)) return Fail("--title is for horizontal TIFF pages (no --png)");
     std::string text;
     if (!ReadFile(s.textPath, &text)) return Fail("cannot read " + s.textPath);
     zokglyphs::FontFace face;
@@ -203,35 +213,54 @@ int main(int argc, char** argv) {
     layout.pointSize = s.points;
     layout.margin = s.dpi;  // one inch
     layout.lineLength = (layout.vertical ? height : width) - 2 * layout.margin;
+    std::vector<uint8_t> sheet(static_cast<size_t>(width) * height, 0);
+    std::string truth;
+    int bodyTop = 0;  // where the body's set page (with its margin) starts
+    if (s.title) {
+        const size_t end = text.find('\n');
+        zokglyphs::PageLayout titleLayout = layout;
+        titleLayout.pointSize = s.points * kTitleScale;
+        titleLayout.margin = 0;
+        titleLayout.lineLength = 0;
+        const zokglyphs::SetPage title = zokglyphs::SetText(renderer, text.substr(0, end), titleLayout);
+        text = end == std::string::npos ? "" : text.substr(end + 1);
+        if (!title.ok) return Fail("cannot set the title: " + title.error);
+        if (title.Width() > layout.lineLength) return Fail("the title is longer than a line");
+        const int pad = zokglyphs::EmDots(titleLayout) / 2;
+        const int x1 = layout.margin - pad, x2 = width - layout.margin + pad;  // the box, end exclusive
+        const int y1 = layout.margin, y2 = layout.margin + title.Height() + 2 * pad;
+        for (int y = y1; s.band && y < y2; ++y)
+            for (int x = x1; x < x2; ++x) sheet[static_cast<size_t>(y) * width + x] = 1;
+        const int left = (width - title.Width()) / 2, top = y1 + pad;
+        for (int y = 0; y < title.Height(); ++y)
+            for (int x = 0; x < title.Width(); ++x)
+                if (title.Ink(x, y)) sheet[static_cast<size_t>(top + y) * width + left + x] = s.band ? 0 : 1;
+        truth = TruthOf(title);
+        bodyTop = y2 + zokglyphs::EmDots(layout) - layout.margin;
+    }
     zokglyphs::SetPage set = zokglyphs::SetText(renderer, text, layout);
     if (!set.ok) return Fail("cannot set the text: " + set.error);
-    if (set.Width() > width || set.Height() > height) return Fail("the text does not fit on the page");
+    if (set.Width() > width || bodyTop + set.Height() > height) return Fail("the text does not fit on the page");
 
     // The set page on an A4 sheet: vertical columns keep to the right edge.
     const int left = layout.vertical ? width - set.Width() : 0;
-    const int bytesPerRow = ((width + 7) / 8 + 1) / 2 * 2;
-    std::vector<uint8_t> bits(static_cast<size_t>(bytesPerRow) * height, 0);
     for (int y = 0; y < set.Height(); ++y)
         for (int x = 0; x < set.Width(); ++x)
-            if (set.Ink(x, y)) bits[static_cast<size_t>(y) * bytesPerRow + (x + left) / 8] |= 0x80 >> ((x + left) % 8);
-    ZOK_IMAGE image{bits.data(), static_cast<int16_t>(width), static_cast<int16_t>(height),
-                    static_cast<int16_t>(bytesPerRow)};
-    const std::string tiff = s.out + ".tif";
-    unlink(tiff.c_str());  // the writer appends pages
-    const int status = ZOK2SaveTiff(&image, tiff.c_str(), kMmrCoding, static_cast<int16_t>(s.dpi),
-                                    static_cast<int16_t>(s.dpi));
-    if (status != 0) return Fail("cannot write " + tiff + " (status " + std::to_string(status) + ")");
+            if (set.Ink(x, y)) sheet[static_cast<size_t>(bodyTop + y) * width + x + left] = 1;
+    std::string error;
+    if (!zoksamples::WritePageTiff(s.out + ".tif", width, height, sheet, s.dpi, &error)) return Fail(error);
+    sheet.clear();
     if (s.png) {
         std::vector<uint8_t> cover = CoverageOf(renderer, set, layout.vertical, set.Width(), set.Height());
-        std::vector<uint8_t> sheet(static_cast<size_t>(width) * height, 0);
+        std::vector<uint8_t> grey(static_cast<size_t>(width) * height, 0);
         for (int y = 0; y < set.Height(); ++y)
             for (int x = 0; x < set.Width(); ++x)
-                sheet[static_cast<size_t>(y) * width + x + left] = cover[static_cast<size_t>(y) * set.Width() + x];
-        if (!WriteGreyPng(s.out + ".png", sheet, width, height, s.dpi)) return Fail("cannot write " + s.out + ".png");
+                grey[static_cast<size_t>(y) * width + x + left] = cover[static_cast<size_t>(y) * set.Width() + x];
+        if (!WriteGreyPng(s.out + ".png", grey, width, height, s.dpi)) return Fail("cannot write " + s.out + ".png");
     }
-    std::ofstream truth(s.out + ".gt.txt", std::ios::binary | std::ios::trunc);
-    truth << TruthOf(set);
-    truth.close();
-    if (!truth) return Fail("cannot write " + s.out + ".gt.txt");
+    std::ofstream out(s.out + ".gt.txt", std::ios::binary | std::ios::trunc);
+    out << truth << TruthOf(set);
+    out.close();
+    if (!out) return Fail("cannot write " + s.out + ".gt.txt");
     return 0;
 }

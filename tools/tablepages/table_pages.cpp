@@ -190,8 +190,11 @@ TablePage MakeTablePage(const TableDesign& design) {
     // Texts.
     if (design.texts.empty()) return out;
     const auto& fonts = zokglyphs::TrainingFonts();
+    zokglyphs::FontFace face;
+    if (!design.fontPath.empty()) face.path = design.fontPath;
+    else if (!fonts.empty()) face = fonts.front();
     zokglyphs::Renderer renderer;
-    if (fonts.empty() || !renderer.Open(fonts.front())) {
+    if (face.path.empty() || !renderer.Open(face)) {
         out.error = "no font";
         return out;
     }

@@ -6,9 +6,9 @@
 // style for each rule: thickness, solid / dotted / dashed with its on and
 // off lengths, and gaps at given places along the rule. Rules inside a
 // merged range are not drawn there. Cell texts (UTF-8) are set with the
-// zokglyphs renderer at a given pixel size, a given margin from the cell's
-// left rule, centred in the row; they are drawn on the page and also on a
-// separate text layer. A vertical text is set in columns (right to left,
+// zokglyphs renderer (the first training face, or a given font file) at a
+// given pixel size, a given margin from the cell's left rule, centred in
+// the row; they are drawn on the page and also on a separate text layer. A vertical text is set in columns (right to left,
 // '\n' starts the next column) by the zokglyphs page setter, centred across
 // the cell and the given margin below its top rule. Skew is not drawn here:
 // TurnTablePage turns the page and its text layer alike with ImageMagick.
@@ -51,6 +51,7 @@ struct TableDesign {
     std::vector<CellText> texts;
     int textPixelSize = 44;  // 10.5 pt at 300 dpi
     int textMargin = 12;     // dots between the cell's left rule and its text
+    std::string fontPath;    // face of the cell texts; empty: the first training face
 };
 
 struct RuleTruth {
