@@ -4,7 +4,9 @@
 // faint print, and dark bands along the page's edges (a copier's lid, a
 // book's gutter) are left out of the rectangle that layout reads.
 #pragma once
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "pagehub/include/pagehub.h"
 
@@ -14,12 +16,21 @@ struct PageCleaning {
     ZOK_RECT readable{};    // the page without its dark edge bands
 };
 
+// A speck of the page: its box (inclusive corners) and its larger side.
+struct Speck {
+    int x1, y1, x2, y2;
+    int Size() const { return std::max(x2 - x1, y2 - y1) + 1; }
+};
+
 // What the census of a binary page finds.
 struct SpeckCensus {
     long specks = 0;            // components of one or two dots
     long specksOnPaper = 0;     // those of them far from any other ink
     long paperDots = 0;         // dots of the page far from any other ink
+    long blobsOnPaper = 0;      // components of three dots up to a fortieth of an inch, on paper
+    std::vector<Speck> isolated;  // the components up to a fortieth of an inch with no ink near them
     double PerMillionOnPaper() const;
+    double BlobsPerMillionOnPaper() const;
 };
 
 // Counts the specks of a binary image (rows top-down, black set) at the

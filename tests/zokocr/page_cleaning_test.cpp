@@ -1,7 +1,7 @@
 // zokocr's page cleaning: the speck census and the dark edge bands on small
 // bitmaps drawn here (a table of cases each), then whole pages made from
-// the rendered sample with ImageMagick: salt-and-pepper noise read about as
-// well as the clean page, a faint page (its ink thinned) left to the
+// the rendered sample with ImageMagick: salt-and-pepper noise and toner
+// blobs read about as well as the clean page, a faint page (its ink thinned) left to the
 // engine's faint-print handling as --no-clean leaves it, and a mottled band
 // along the left edge kept out of the text.
 #include <gtest/gtest.h>
@@ -35,19 +35,28 @@ struct Image {
                                         static_cast<int16_t>(bytesPerRow)}; }
 };
 
-TEST(SpeckCensus, CountsSpecksOfOneOrTwoDotsAndThoseOnPaper) {
+// At 300 dpi a blob is at most 7 dots a side; it is isolated with no
+// larger ink within twice its size (6 dots at least) and no blob of its
+// size in line with it.
+TEST(SpeckCensus, CountsSpecksAndBlobsOnPaperAndFindsTheIsolatedOnes) {
     struct Case {
         const char* what;
         std::vector<std::vector<int>> boxes;  // x, y, w, h
-        long specks, onPaper;
+        long specks, onPaper, blobs;
+        size_t isolated;
     };
     const Case cases[] = {
-        {"a blank page", {}, 0, 0},
-        {"one dot on paper", {{150, 150, 1, 1}}, 1, 1},
-        {"a pair, side by side and diagonal", {{150, 150, 2, 1}, {100, 100, 1, 1}, {101, 101, 1, 1}}, 2, 2},
-        {"three dots in a row are ink", {{150, 150, 3, 1}}, 0, 0},
-        {"a dot beside a stroke is no speck on paper", {{100, 100, 40, 6}, {120, 110, 1, 1}}, 1, 0},
-        {"a dot touching a stroke is ink", {{100, 100, 40, 6}, {120, 106, 1, 1}}, 0, 0},
+        {"a blank page", {}, 0, 0, 0, 0},
+        {"one dot on paper", {{150, 150, 1, 1}}, 1, 1, 0, 1},
+        {"a pair, side by side and diagonal", {{150, 150, 2, 1}, {100, 100, 1, 1}, {101, 101, 1, 1}}, 2, 2, 0, 2},
+        {"three dots in a row are a blob", {{150, 150, 3, 1}}, 0, 0, 1, 1},
+        {"a dot beside a stroke is no speck on paper", {{100, 100, 40, 6}, {120, 110, 1, 1}}, 1, 0, 0, 0},
+        {"a dot touching a stroke is ink", {{100, 100, 40, 6}, {120, 106, 1, 1}}, 0, 0, 0, 0},
+        {"a toner blob far from ink", {{150, 150, 5, 5}}, 0, 0, 1, 1},
+        {"a mark beside its character", {{100, 100, 30, 30}, {133, 100, 5, 5}}, 0, 0, 0, 0},
+        {"the two dots of a colon", {{150, 150, 5, 5}, {150, 162, 5, 5}}, 0, 0, 2, 0},
+        {"two blobs out of line", {{150, 150, 5, 5}, {160, 162, 5, 5}}, 0, 0, 2, 2},
+        {"a blob beside a much larger one", {{150, 150, 3, 3}, {150, 158, 7, 7}}, 0, 0, 2, 2},
     };
     for (const Case& c : cases) {
         Image image(kSide, kSide);
@@ -56,6 +65,8 @@ TEST(SpeckCensus, CountsSpecksOfOneOrTwoDotsAndThoseOnPaper) {
         const SpeckCensus census = CountSpecks(view, kDpi);
         EXPECT_EQ(census.specks, c.specks) << c.what;
         EXPECT_EQ(census.specksOnPaper, c.onPaper) << c.what;
+        EXPECT_EQ(census.blobsOnPaper, c.blobs) << c.what;
+        EXPECT_EQ(census.isolated.size(), c.isolated) << c.what;
         EXPECT_GT(census.paperDots, 0) << c.what;
     }
     ZOK_IMAGE empty{};
@@ -127,6 +138,22 @@ TEST_F(DegradedPages, SaltAndPepperIsCleanedAndReadAsTheCleanPage) {
     const ProgramRun asItIs = RunZokocr({"--no-clean", "--quiet", page});
     EXPECT_EQ(asItIs.err.find("speckled page"), std::string::npos);
     EXPECT_GT(RateOf(asItIs), RateOf(read));
+}
+
+// Blobs of 3 x 3 to 5 x 5 dots (a fortieth of an inch is 10 at 400 dpi),
+// about one per 0.3 mm square of paper: those in the text stay, so the
+// bound is looser.
+TEST_F(DegradedPages, TonerBlobsOnThePaperAreCleared) {
+    const std::string noise = dir_ + "/toner.pbm";
+    ASSERT_TRUE(Shell("MAGICK_THREAD_LIMIT=1 convert -size 2400x1250 xc:white -seed 7 -attenuate 0.004 +noise Impulse "
+                      "-threshold 50% -morphology Erode Square:2 '" + noise + "'"));
+    const std::string page = Degraded(dir_, "toner", "'" + noise + "' -compose Multiply -composite");
+    ASSERT_FALSE(page.empty());
+    const ProgramRun read = RunZokocr({page});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_NE(read.err.find("speckled page"), std::string::npos) << read.err;
+    const ProgramRun asItIs = RunZokocr({"--no-clean", page});
+    EXPECT_LT(RateOf(read), RateOf(asItIs) / 2) << read.out;
 }
 
 TEST_F(DegradedPages, AFaintPageIsNotTakenForSpeckle) {
