@@ -70,7 +70,8 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     int pdfCode = ZOKOCR_EXIT_OK;
     if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
         std::string reason;
-        pdfCode = WritePagePdf(options.pdfPath, turned ? turned : loaded->dib, page.xdpi, page.ydpi, {}, &reason);
+        pdfCode = WritePagePdf(options.pdfPath, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page, {},
+                              &reason);
         if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
     }
     ZOKSetOriginalImage(nullptr, 0, 0);
