@@ -129,8 +129,8 @@ std::vector<PdfRegionInfo> HostRegionList(const _ZOK_REGN* tree, int width, int 
     return list;
 }
 
-int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const CompactPdfHooks& hooks,
-                 std::string* error) {
+int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
+                 const CompactPdfHooks& hooks, std::string* error) {
     if (!error) return ZOKOCR_EXIT_USAGE;
     if (path.empty() || !dib || dib->biWidth <= 0 || dib->biHeight == 0 || xdpi <= 0 || ydpi <= 0) {
         *error = "no page for the PDF";
@@ -141,6 +141,7 @@ int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int y
     page.height = dib->biHeight < 0 ? -dib->biHeight : dib->biHeight;
     page.xdpi = xdpi;
     page.ydpi = ydpi;
+    if (text) page.text = TextLayerOf(*text);
 
     ZOK_RECT whole{0, 0, Clamp16(page.width), Clamp16(page.height)};
     _ZOK_REGN* tree = nullptr;

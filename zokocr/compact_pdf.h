@@ -3,13 +3,15 @@
 // host's numbering, ZOKPdfPreProc (which paints the text out of the page
 // bitmap), the painted page saved with ZOKSaveImage type 5 into a temporary
 // file as the background (a 1-bit page has none: its one layer is the whole
-// page), the PDF written by pdf_writer.h, and ZOKFreeRegionImage.
+// page), the PDF written by pdf_writer.h with the text layer of the page's
+// recognised characters (text_layer.h), and ZOKFreeRegionImage.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
+#include "zokocr/page_result.h"
 #include "zokocr/pdf_writer.h"
 
 // The host kind of a layout region kind: 0 → 0, 1 → 1, 3 (table) → 2,
@@ -32,7 +34,9 @@ struct CompactPdfHooks {
 };
 
 // Writes the compact PDF of `dib`, the page the front end holds (set by
-// ZOKSetOriginalImage with these resolutions), to `path`. 0 when written,
-// else a zokocr exit code (exit_codes.h) with the reason in *error.
-int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const CompactPdfHooks& hooks,
-                 std::string* error);
+// ZOKSetOriginalImage with these resolutions), to `path`, with the
+// characters of `text` (the page as read; none: no text layer) as its
+// invisible text. 0 when written, else a zokocr exit code (exit_codes.h)
+// with the reason in *error.
+int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
+                 const CompactPdfHooks& hooks, std::string* error);

@@ -80,7 +80,7 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
         std::string reason;
         BITMAPINFOHEADER* shown = straight ? straight : turned ? turned : loaded->dib;
-        pdfCode = WritePagePdf(options.pdfPath, shown, page.xdpi, page.ydpi, {}, &reason);
+        pdfCode = WritePagePdf(options.pdfPath, shown, page.xdpi, page.ydpi, &page, {}, &reason);
         if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
     }
     ZOKSetOriginalImage(nullptr, 0, 0);

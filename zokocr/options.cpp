@@ -68,7 +68,8 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
         {"--no-post", "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
-        {"--pdf", "OUT", "also write the page (--page, else page 1) as a compact PDF to OUT",
+        {"--pdf", "OUT", "also write the page (--page, else page 1) to OUT as a compact PDF\n"
+         "                        with the text read as an invisible, searchable layer",
          [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},
         {"--dict", "DIR", "read the dictionaries from DIR",
          [](Options& o, const std::string& v) { return o.dictDir = v, !v.empty(); }},

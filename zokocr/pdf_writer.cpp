@@ -4,7 +4,8 @@
 // and QPDFWriter codes every unfiltered stream with Flate (zlib). The page
 // content draws the background over the whole media box, then for each
 // layer sets the fill colour and draws its mask, which paints that colour
-// where the mask's dots are 1. Object numbering and the file identifier
+// where the mask's dots are 1; the text layer comes last, under the font
+// resource of pdf_text_layer.h. Object numbering and the file identifier
 // come from the content alone, so the same page gives the same bytes.
 #include "zokocr/pdf_writer.h"
 
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <exception>
+
+#include "zokocr/pdf_text_layer.h"
 
 namespace {
 
@@ -156,6 +159,12 @@ bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::s
         }
         QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
         resources.replaceKey("/XObject", xobjects);
+        if (!page.text.Empty()) {
+            QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+            fonts.replaceKey(kTextFontResource, TextLayerFont(pdf, page.text));
+            resources.replaceKey("/Font", fonts);
+            content += TextLayerContent(page.text, PointScale{xScale, yScale, pageHeight});
+        }
         QPDFObjectHandle pageObject = QPDFObjectHandle::parse("<< /Type /Page /MediaBox [0 0 " + Number(pageWidth) +
                                                               " " + Number(pageHeight) + "] >>");
         pageObject.replaceKey("/Resources", resources);

@@ -1,13 +1,15 @@
 // The compact PDF of one page, written with libqpdf: the page's background
 // as its JPEG bytes (a DCTDecode image) under single-colour 1-bit layers,
 // each an /ImageMask image (Flate-coded, /Decode [1 0] so that a 1 dot is
-// ink) painted in its colour at its rectangle. The page measures
-// width x 72 / xdpi by height x 72 / ydpi points.
+// ink) painted in its colour at its rectangle, and over them the page's
+// recognised text as an invisible text layer (pdf_text_layer.h). The page
+// measures width x 72 / xdpi by height x 72 / ydpi points.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
+#include "zokocr/text_layer.h"
 
 // One page as the writer takes it. The layers are borrowed (ZOKPdfPreProc's
 // records); an empty background gives a page of layers only (a 1-bit page).
@@ -18,6 +20,7 @@ struct CompactPdfPage {
     int ydpi = 0;
     std::string backgroundJpeg;
     std::vector<const PdfLayer*> layers;
+    TextLayer text;  // none: a page without a text layer
 };
 
 // The frame of a baseline or progressive JPEG stream: size and components.

@@ -3,9 +3,10 @@
 // engine), pdftoppm renders the PDF without anti-aliasing, and every layer
 // must show in its colour while the dots away from all layer ink show the
 // background as djpeg decodes the saved JPEG. A 1-bit page comes back as
-// its own black dots on white, with no background picture. The program
-// itself is run on the colour page as a PNG, and pdfimages lists what it
-// wrote.
+// its own black dots on white, with no background picture. The page's text
+// layer leaves pdftoppm's rendering as it is without it, to the byte, while
+// pdftotext reads the page's text from it. The program itself is run on the
+// colour page as a PNG, and pdfimages lists what it wrote.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,10 @@
 #include "tests/zokocr/program_run.h"
 #include "zokocr/compact_pdf.h"
 #include "zokocr/engine_session.h"
+#include "zokocr/error_rate.h"
+#include "zokocr/glyphless_font.h"
+#include "zokocr/output.h"
+#include "zokocr/page_reading.h"
 #include "zokocr/pdf_writer.h"
 
 namespace {
@@ -37,6 +42,7 @@ constexpr Rgb kPaper{250, 248, 240};
 constexpr int kLayerTolerance = 8;       // levels a channel
 constexpr int kBackgroundTolerance = 4;  // levels a channel
 constexpr double kLayerShare = 0.995;
+constexpr double kTextLayerErrorBound = 0.005;  // pdftotext against the page's text output
 
 struct Ppm {
     int width = 0;
@@ -158,7 +164,7 @@ TEST_F(CompactPdf, PopplerShowsEveryLayerInItsColourOverTheSavedBackground) {
     const CompactPdfHooks hooks = Capture(&layers, &jpeg);
     const std::string pdf = dir_ + "/page.pdf";
     std::string error;
-    ASSERT_EQ(WritePagePdf(pdf, page_.header(), kDpi, kDpi, hooks, &error), 0) << error;
+    ASSERT_EQ(WritePagePdf(pdf, page_.header(), kDpi, kDpi, nullptr, hooks, &error), 0) << error;
 
     // One layer near each ink.
     for (const Rgb ink : kLineInks) {
@@ -223,7 +229,7 @@ TEST_F(CompactPdf, AOneBitPageIsOneBlackLayerOfThePageWithNoBackground) {
     std::string jpeg;
     const std::string pdf = dir_ + "/bits.pdf";
     std::string error;
-    ASSERT_EQ(WritePagePdf(pdf, dib.header(), kDpi, kDpi, Capture(&layers, &jpeg), &error), 0) << error;
+    ASSERT_EQ(WritePagePdf(pdf, dib.header(), kDpi, kDpi, nullptr, Capture(&layers, &jpeg), &error), 0) << error;
     EXPECT_TRUE(jpeg.empty());
     ASSERT_EQ(layers.size(), 1u);
     EXPECT_TRUE(Near(layers[0].colour, Rgb{0, 0, 0}, 0));
@@ -244,6 +250,54 @@ TEST_F(CompactPdf, AOneBitPageIsOneBlackLayerOfThePageWithNoBackground) {
         }
     EXPECT_GE(black, kLayerShare * ink);
     EXPECT_EQ(strayAway, 0);
+}
+
+TEST_F(CompactPdf, TheTextLayerChangesNoDotOfTheRenderingAndPdftotextReadsIt) {
+    if (!testkit::HaveProgram("pdftotext") || !testkit::HaveProgram("pdffonts"))
+        GTEST_SKIP() << "poppler-utils is not installed";
+    ASSERT_EQ(ZOKSetOriginalImage(page_.header(), kDpi, kDpi), 0);
+    PageResult result;
+    result.width = kPageWidth, result.height = kPageHeight, result.xdpi = kDpi, result.ydpi = kDpi;
+    CodeText codes;
+    ASSERT_TRUE(codes.Ready());
+    ASSERT_EQ(ReadPage(Options{}, "page", codes, &result), PageOutcome::kRead);
+    const std::string text = PageText(result, false);
+    ASSERT_FALSE(text.empty());
+
+    // The same page without its text layer, written from the same layers.
+    const std::string pdf = dir_ + "/text.pdf", bare = dir_ + "/bare.pdf";
+    std::string bareError;
+    bool bareWritten = false, hadText = false;
+    CompactPdfHooks hooks;
+    hooks.prepared = [&](const CompactPdfPage& seen) {
+        hadText = !seen.text.Empty();
+        CompactPdfPage without = seen;
+        without.text = TextLayer{};
+        bareWritten = WriteCompactPdf(bare, without, &bareError);
+    };
+    std::string error;
+    ASSERT_EQ(WritePagePdf(pdf, page_.header(), kDpi, kDpi, &result, hooks, &error), 0) << error;
+    ASSERT_TRUE(bareWritten) << bareError;
+    EXPECT_TRUE(hadText);
+
+    for (const char* options : {"-aa no -aaVector no", "-aa yes -aaVector yes"}) {
+        for (const std::string& name : {std::string("text"), std::string("bare")})
+            ASSERT_TRUE(Shell("pdftoppm -r " + std::to_string(kDpi) + " " + options + " -singlefile '" + dir_ + "/" +
+                              name + ".pdf' '" + dir_ + "/" + name + "'"));
+        const std::string shown = FileText(dir_ + "/text.ppm");
+        Ppm check;
+        ASSERT_TRUE(ReadPpm(shown, &check));
+        EXPECT_EQ(check.width, kPageWidth);
+        EXPECT_TRUE(shown == FileText(dir_ + "/bare.ppm")) << options;
+    }
+
+    ASSERT_TRUE(Shell("pdftotext -enc UTF-8 '" + pdf + "' '" + dir_ + "/text.txt'"));
+    const EditCount count = CountEdits(FileText(dir_ + "/text.txt"), text, false);
+    EXPECT_LE(count.Rate(), kTextLayerErrorBound) << count.edits << " edits over " << count.reference;
+    ASSERT_TRUE(Shell("pdffonts '" + pdf + "' > '" + dir_ + "/fonts' && pdffonts '" + bare + "' > '" + dir_ +
+                      "/bare-fonts'"));
+    EXPECT_NE(FileText(dir_ + "/fonts").find(kGlyphlessFontName), std::string::npos);
+    EXPECT_EQ(FileText(dir_ + "/bare-fonts").find(kGlyphlessFontName), std::string::npos);
 }
 
 TEST_F(CompactPdf, TheProgramWritesOneJpegUnderItsMasks) {

@@ -245,7 +245,7 @@ bool MeasurePage(const std::string& name, BITMAPINFOHEADER* dib, const std::stri
     };
     const std::string pdf = dir + "/" + name + ".pdf";
     std::string error;
-    const int code = WritePagePdf(pdf, dib, kDpi, kDpi, hooks, &error);
+    const int code = WritePagePdf(pdf, dib, kDpi, kDpi, nullptr, hooks, &error);
     ZOKSetOriginalImage(nullptr, 0, 0);
     if (code != 0) {
         std::fprintf(stderr, "pdf_bench: %s: %s\n", name.c_str(), error.c_str());
