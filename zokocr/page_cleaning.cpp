@@ -40,6 +40,8 @@ constexpr int kSpeckledFaintRatio = 60;       // specks per thousand boxes: fain
 constexpr double kBandBlackShare = 0.5;       // a band's rows or columns are mostly black
 constexpr int kBandMarginPerInch = 20;        // a twentieth of an inch more is left out
 constexpr int kLargestBandShare = 3;          // a band is at most a third of the page
+constexpr double kFringeBlackShare = 0.02;    // a band's fringe: rows or columns with some ink
+constexpr int kFringeShareOfBand = 3;         // the fringe is at most a third of the band
 
 class Bits {
 public:
@@ -144,13 +146,19 @@ double BlackShareOfRow(const Bits& bits, int y, int width) {
 }
 
 // Length of the band from one edge: `share(i)` for i = 0, 1, ... from it.
+// The band is the mostly black run; its fringe (a fading, wandering inner
+// edge) goes on while some ink remains, for at most a third of the band
+// again, and a margin more is left out.
 template <typename Share>
 int BandFrom(int length, int margin, Share share) {
+    const int largest = length / kLargestBandShare;
     int band = 0;
-    while (band < length / kLargestBandShare && share(band) > kBandBlackShare) ++band;
-    if (band == 0) return 0;
-    if (band >= length / kLargestBandShare) return 0;  // a dark page, not a band
-    return std::min(band + margin, length / kLargestBandShare);
+    while (band < largest && share(band) > kBandBlackShare) ++band;
+    if (band == 0 || band >= largest) return 0;  // no band, or a dark page
+    const int fringeEnd = std::min(largest, band + band / kFringeShareOfBand);
+    int inner = band;
+    while (inner < fringeEnd && share(inner) > kFringeBlackShare) ++inner;
+    return std::min(inner + margin, largest);
 }
 }  // namespace
 

@@ -37,6 +37,7 @@ struct CellResult {
     int rowSpan = 1;
     int columnSpan = 1;
     ZOK_RECT rect{};
+    int direction = 0;  // as judged for the cell: 0 horizontal, 1 vertical
     int status = 0;
     std::vector<CharResult> chars;
     std::string Text() const;  // the characters on one line

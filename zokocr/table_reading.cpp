@@ -84,6 +84,7 @@ int ReadTable(const ZOK_RECT& rect, bool fullWidth, CodeText& codes, TableResult
             ZOKSetTablePtr(table);
             _ZOK_CandInf* chain = nullptr;  // the table's: read, never freed here
             result.status = ZOK2ColorCellCharRecog(cell, kJudgeDirection, &chain);
+            result.direction = cell->direction == kVertical ? 1 : 0;
             const ChainForms forms{cell->direction != kVertical, fullWidth};
             result.chars = CharsOfChain(chain, codes, forms);
             out->cells.push_back(std::move(result));

@@ -1,5 +1,5 @@
 // The runs of the invisible text (see text_layer.h). Each area's characters
-// are walked once; a run collects its entries until a line end, a box that
+// (a table's, cell by cell) are walked once; a run collects its entries until a line end, a box that
 // breaks it or the area's end, and is then laid out from its first box.
 #include "zokocr/text_layer.h"
 
@@ -27,9 +27,18 @@ class Builder {
 public:
     explicit Builder(TextLayer* layer) : layer_(layer) {}
 
+    // An area's characters, or a table's cells in row order.
     void Area(const AreaResult& area) {
-        vertical_ = area.direction == kVertical;
-        for (const CharResult& c : area.chars) {
+        if (!area.isTable) {
+            Chars(area.chars, area.direction == kVertical);
+            return;
+        }
+        for (const CellResult& cell : area.table.cells) Chars(cell.chars, cell.direction == kVertical);
+    }
+
+    void Chars(const std::vector<CharResult>& chars, bool vertical) {
+        vertical_ = vertical;
+        for (const CharResult& c : chars) {
             if (c.text == kLineEnd) {
                 Flush();
                 continue;

@@ -87,10 +87,14 @@ TEST(DarkBands, AreLeftOutWithAMarginUnlessThePageIsDark) {
         {"a top band", {0, 0, kSide, 25}, {0, 25 + margin, kSide, kSide - 25 - margin}},
         {"a band half the page: a dark page, no band", {0, 0, kSide / 2, kSide}, {0, 0, kSide, kSide}},
         {"a short bar at the edge is no band", {0, 0, 30, kSide / 3}, {0, 0, kSide, kSide}},
+        {"a left band with a fringe of sparse ink", {0, 0, 30, kSide}, {38 + margin, 0, kSide - 38 - margin, kSide}},
     };
     for (const Case& c : cases) {
         Image image(kSide, kSide);
         if (!c.band.empty()) image.Fill(c.band[0], c.band[1], c.band[2], c.band[3]);
+        if (std::string(c.what).find("fringe") != std::string::npos)
+            for (int x = 30; x < 38; ++x)
+                for (int y = x % 5; y < kSide; y += 10) image.Set(x, y);  // a tenth of each column
         const ZOK_IMAGE view = image.View();
         const ZOK_RECT r = InsideDarkBands(view, kDpi);
         EXPECT_EQ(r.x, c.inside.x) << c.what;

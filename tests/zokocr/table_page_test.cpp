@@ -121,3 +121,24 @@ TEST_F(TablePageRead, TheTextGivesOneLinePerRowWithTabsBetweenCells) {
 }
 
 }  // namespace
+
+namespace {
+
+// The PDF's invisible text holds the cells too: poppler's pdftotext finds
+// every cell's text of the text output.
+TEST_F(TablePageRead, ThePdfTextHoldsEveryCell) {
+    if (!testkit::HaveProgram("pdftotext")) GTEST_SKIP() << "poppler's pdftotext is not installed";
+    const std::string pdf = dir_ + "/table.pdf";
+    const ProgramRun text = RunZokocr({"--pdf", pdf, image_});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    ASSERT_TRUE(Shell("pdftotext -enc UTF-8 '" + pdf + "' '" + dir_ + "/table.txt'"));
+    const std::string extracted = FileText(dir_ + "/table.txt");
+    std::istringstream rows(text.out);
+    for (std::string row; std::getline(rows, row);) {
+        std::istringstream cells(row);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            if (!cell.empty()) EXPECT_NE(extracted.find(cell), std::string::npos) << cell << " in\n" << extracted;
+    }
+}
+
+}  // namespace
