@@ -3,8 +3,9 @@
 // OUTBASE.txt / OUTBASE.json. Bench: the engine starts once (timed), every
 // IMAGE is read, and a TSV line per page (seconds on the monotonic clock
 // from loading to the end of its output, characters read, error rates
-// against IMAGE-without-extension.gt.txt when present) goes to standard
-// output, followed by "#" summary lines.
+// against IMAGE-without-extension.gt.txt when present, the areas that ended
+// with a non-zero status) goes to standard output, followed by "#" summary
+// lines.
 #include "zokocr/run.h"
 
 #include <sys/resource.h>
@@ -112,7 +113,7 @@ int RunBench(const Options& options) {
     if (!engine.Start(options)) return ZOKOCR_EXIT_ENGINE;
     const double startUpSeconds = SecondsSince(startUp);
 
-    std::printf("file\tpage\tseconds\tcharacters\tcer\tcer_folded\n");
+    std::printf("file\tpage\tseconds\tcharacters\tcer\tcer_folded\tfailed_areas\n");
     int exitCode = ZOKOCR_EXIT_OK;
     int pages = 0;
     double seconds = 0;
@@ -140,8 +141,10 @@ int RunBench(const Options& options) {
                 std::snprintf(buffer, sizeof buffer, "%.4f", fold.Rate());
                 folded = buffer;
             }
-            std::printf("%s\t%d\t%.3f\t%zu\t%s\t%s\n", image.c_str(), page.page, taken, read, cer.c_str(),
-                        folded.c_str());
+            int failedAreas = 0;
+            for (const AreaResult& area : page.areas) failedAreas += area.status != 0 ? 1 : 0;
+            std::printf("%s\t%d\t%.3f\t%zu\t%s\t%s\t%d\n", image.c_str(), page.page, taken, read, cer.c_str(),
+                        folded.c_str(), failedAreas);
             std::fflush(stdout);
             ++pages;
             seconds += taken;

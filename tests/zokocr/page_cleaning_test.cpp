@@ -3,9 +3,13 @@
 // the rendered sample with ImageMagick: salt-and-pepper noise and toner
 // blobs read about as well as the clean page, a faint page (its ink thinned) left to the
 // engine's faint-print handling as --no-clean leaves it, and a mottled band
-// along the left edge kept out of the text.
+// along the left edge kept out of the text; and the bench's count of the
+// areas that failed on such pages, against the statuses of the JSON.
 #include <gtest/gtest.h>
 
+#include <json/json.h>
+
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +179,53 @@ TEST_F(DegradedPages, AMottledBandAlongTheEdgeStaysOutOfTheText) {
     const ProgramRun read = RunZokocr({"--quiet", page});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_LE(RateOf(read), cleanRate_ + kSpeckledExtraErrors) << read.out;
+}
+
+// The fields of a tab-separated line.
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+TEST_F(DegradedPages, TheBenchCountsTheAreasThatFailedAsTheJsonGivesThem) {
+    struct Case {
+        const char* what;
+        std::string page;
+        std::vector<std::string> options;
+    };
+    const Case cases[] = {
+        {"the clean page", Sample("horizontal.tif"), {}},
+        {"a speckled page cleaned", Degraded(dir_, "speckled", "-seed 5 -attenuate 0.05 +noise Impulse"), {}},
+        {"a speckled page as it is", Degraded(dir_, "speckled", "-seed 5 -attenuate 0.05 +noise Impulse"),
+         {"--no-clean"}},
+        {"a heavily speckled page as it is", Degraded(dir_, "heavy", "-seed 3 -attenuate 0.3 +noise Impulse"),
+         {"--no-clean"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.page.empty()) << c.what;
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--bench", "--quiet", c.page});
+        const ProgramRun bench = RunZokocr(args);
+        std::istringstream lines(bench.out);
+        std::string header, row;
+        ASSERT_TRUE(std::getline(lines, header) && std::getline(lines, row)) << c.what << bench.out;
+        const std::vector<std::string> names = Fields(header), values = Fields(row);
+        ASSERT_EQ(names.size(), values.size()) << c.what << bench.out;
+        ASSERT_EQ(names.back(), "failed_areas") << c.what;
+
+        args = c.options;
+        args.insert(args.end(), {"--json", "--quiet", c.page});
+        const ProgramRun json = RunZokocr(args);
+        Json::Value doc;
+        std::istringstream in(json.out);
+        std::string errors;
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << c.what << errors;
+        int failed = 0;
+        for (const Json::Value& area : doc["pages"][0]["areas"]) failed += area["status"].asInt() != 0 ? 1 : 0;
+        EXPECT_EQ(values.back(), std::to_string(failed)) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The child's TSV rows are "file, page, seconds, characters, cer,
-// cer_folded"; its "# peak memory KiB" comment gives the group's peak. The
+// cer_folded, failed_areas"; its "# peak memory KiB" comment gives the
+// group's peak. The
 // error rates are summed as edits: each page's rate times its reference
 // length (CountEdits of the truth against nothing), so that a group's rate
-// is its total edits over its total reference length.
+// is its total edits over its total reference length. What the child says
+// on stderr (the areas that failed, ...) is added to OUT_DIR/zokocr.err
+// under a "# GROUP" line.
 #include "tools/samples/bench_group.h"
 
 #include <sys/wait.h>
@@ -19,7 +22,7 @@ namespace zokbench {
 
 namespace {
 
-constexpr size_t kPageFields = 6;
+constexpr size_t kPageFields = 7;
 
 std::vector<std::string> Split(const std::string& line, char sep) {
     std::vector<std::string> fields;
@@ -39,6 +42,7 @@ void Totals::Add(const Totals& t) {
     edits += t.edits;
     foldedEdits += t.foldedEdits;
     reference += t.reference;
+    failedAreas += t.failedAreas;
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -55,13 +59,32 @@ std::string FileText(const std::string& path) {
     return text.str();
 }
 
+bool CheckedTiff(const std::string& path, int dpi) {
+    static const bool haveTiffinfo = Run("command -v tiffinfo > /dev/null");
+    if (!haveTiffinfo) return true;
+    const std::string report = path + ".info";
+    if (!Run("tiffinfo " + Quoted(path) + " > " + Quoted(report) + " 2>&1")) {
+        std::fprintf(stderr, "bench_host: tiffinfo cannot read %s\n", path.c_str());
+        return false;
+    }
+    const std::string info = FileText(report);
+    std::remove(report.c_str());
+    const std::string resolution = "Resolution: " + std::to_string(dpi) + ", " + std::to_string(dpi) + " pixels/inch";
+    if (info.find("Bits/Sample: 1\n") == std::string::npos || info.find(resolution) == std::string::npos) {
+        std::fprintf(stderr, "bench_host: %s is not a 1-bit page of %d dpi:\n%s", path.c_str(), dpi, info.c_str());
+        return false;
+    }
+    return true;
+}
+
 Totals RunGroup(const Bench& bench, const std::string& group, const std::string& options,
                 const std::vector<std::string>& images) {
     Totals t;
     std::string command = Quoted(bench.zokocr) + " --bench --quiet" + (options.empty() ? "" : " " + options);
     for (const std::string& image : images) command += " " + Quoted(image);
-    const std::string out = bench.outDir + "/last_bench.tsv";
-    Run(command + " > " + Quoted(out));
+    const std::string out = bench.outDir + "/last_bench.tsv", said = bench.outDir + "/zokocr.err";
+    Run("echo '# " + group + "' >> " + Quoted(said));
+    Run(command + " > " + Quoted(out) + " 2>> " + Quoted(said));
     std::istringstream lines(FileText(out));
     std::string line;
     while (std::getline(lines, line)) {
@@ -72,6 +95,7 @@ Totals RunGroup(const Bench& bench, const std::string& group, const std::string&
         ++t.pages;
         t.seconds += std::atof(f[2].c_str());
         t.characters += std::atof(f[3].c_str());
+        t.failedAreas += std::atoi(f[6].c_str());
         const std::string truthPath = f[0].substr(0, f[0].rfind('.')) + ".gt.txt";
         const double ref = static_cast<double>(CountEdits("", FileText(truthPath), false).reference);
         if (f[4] != "-") {
@@ -87,15 +111,15 @@ Totals RunGroup(const Bench& bench, const std::string& group, const std::string&
 }
 
 void PrintHeader() {
-    std::printf("%-32s %5s %9s %10s %10s %8s %8s\n", "group", "pages", "s/page", "chars/s", "peak KiB", "CER",
-                "CERfold");
+    std::printf("%-32s %5s %9s %10s %10s %8s %8s %6s\n", "group", "pages", "s/page", "chars/s", "peak KiB", "CER",
+                "CERfold", "failed");
 }
 
 void PrintRow(const std::string& name, const Totals& t) {
     const double ref = t.reference > 0 ? t.reference : 1;
-    std::printf("%-32s %5d %9.3f %10.1f %10ld %8.4f %8.4f\n", name.c_str(), t.pages,
+    std::printf("%-32s %5d %9.3f %10.1f %10ld %8.4f %8.4f %6d\n", name.c_str(), t.pages,
                 t.pages ? t.seconds / t.pages : 0.0, t.seconds > 0 ? t.characters / t.seconds : 0.0, t.peakKb,
-                t.edits / ref, t.foldedEdits / ref);
+                t.edits / ref, t.foldedEdits / ref, t.failedAreas);
     std::fflush(stdout);
 }
 

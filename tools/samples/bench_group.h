@@ -26,6 +26,7 @@ struct Totals {
     double characters = 0;
     long peakKb = 0;
     double edits = 0, foldedEdits = 0, reference = 0;
+    int failedAreas = 0;  // areas that ended with a non-zero status
     void Add(const Totals& t);
 };
 
@@ -42,10 +43,14 @@ std::string Quoted(const std::string& s);
 // True when the shell command exits with 0.
 bool Run(const std::string& command);
 std::string FileText(const std::string& path);
+// tiffinfo's view of a page (where installed): one bit a sample and `dpi`
+// both ways; false, said on stderr, when it is not.
+bool CheckedTiff(const std::string& path, int dpi);
 
 // Runs zokocr with `options` over `images` (each beside its IMAGE.gt.txt),
-// prints the group's row and returns its sums; a page that zokocr did not
-// read is reported on stderr.
+// prints the group's row (with the areas that ended with a non-zero
+// status) and returns its sums; a page that zokocr did not read is
+// reported on stderr.
 Totals RunGroup(const Bench& bench, const std::string& group, const std::string& options,
                 const std::vector<std::string>& images);
 

@@ -16,15 +16,20 @@
 //    tables of TEXT_DIR/tables and their plain-line twins (IPA Gothic, IPA
 //    Mincho and VL Gothic, 300 and 200 dpi), the sample texts (300 dpi,
 //    IPA Gothic, the three sizes) turned by +-0.7, +-1.5 and +-3 degrees
-//    and their never-turned twins, and a title white on a black band and
-//    its black-on-white twin (300 dpi, IPA Gothic).
+//    and their never-turned twins, a title white on a black band and its
+//    black-on-white twin (300 dpi, IPA Gothic), and the noise groups
+//    (bench_noise.h): the sample texts and a ruled table speckled, blotted,
+//    banded and scanned, each read cleaned and with --no-clean, beside its
+//    clean twin.
 // 4. Prints per group and in sums: pages, seconds per page, characters per
-//    second, peak memory and the error rate raw and width-folded (total
-//    edits over total reference length).
-// 5. Writes every page's figures to OUT_DIR/bench_host.tsv.
+//    second, peak memory, the error rate raw and width-folded (total edits
+//    over total reference length) and the areas that ended with a non-zero
+//    status.
+// 5. Writes every page's figures to OUT_DIR/bench_host.tsv and what zokocr
+//    said on stderr to OUT_DIR/zokocr.err.
 //
-// ZOK_BENCH_GROUPS, a comma-separated list of "samples", "tables", "turned"
-// and "band", limits the run to those kinds of group; unset, all run.
+// ZOK_BENCH_GROUPS, a comma-separated list of "samples", "tables", "turned",
+// "band" and "noise", limits the run to those kinds of group; unset, all run.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,6 +39,7 @@
 #include <vector>
 
 #include "tools/samples/bench_group.h"
+#include "tools/samples/bench_noise.h"
 #include "tools/samples/bench_page_kinds.h"
 
 namespace {
@@ -49,7 +55,7 @@ using zokbench::Totals;
 
 const std::vector<int> kDpis = {200, 300, 400};
 const std::vector<std::string> kPoints = {"9", "10.5", "12"};
-const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band"};
+const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band", "noise"};
 
 // A copy of the grey page made by outside tools: its input name (and file
 // suffix), the programs it needs, and the command, with PNG and OUT
@@ -84,7 +90,7 @@ bool KindsToRun(std::set<std::string>* kinds) {
         bool known = false;
         for (const std::string& k : kKinds) known = known || k == name;
         if (!known) {
-            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band)\n",
+            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band, noise)\n",
                          name.c_str());
             return false;
         }
@@ -171,8 +177,9 @@ int main(int argc, char** argv) {
     if (haveUnseen) designs.push_back(unseen);
     else std::fprintf(stderr, "bench_host: %s is missing (fonts-vlgothic): unseen design left out\n", zokbench::kUnseenFont);
 
+    std::ofstream(outDir + "/zokocr.err", std::ios::trunc).close();
     std::ofstream tsv(outDir + "/bench_host.tsv", std::ios::trunc);
-    tsv << "group\tfile\tpage\tseconds\tcharacters\tcer\tcer_folded\n";
+    tsv << "group\tfile\tpage\tseconds\tcharacters\tcer\tcer_folded\tfailed_areas\n";
     const Bench bench{zokocr, outDir, &tsv};
     zokbench::PrintHeader();
     Summary byInput, byDesign, byKind;
@@ -186,9 +193,11 @@ int main(int argc, char** argv) {
     }
     if (kinds.count("turned") && !zokbench::RunTurnedGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("band") && !zokbench::RunBandGroups(bench, makers, &byKind)) return 1;
+    if (kinds.count("noise") && !zokbench::RunNoiseGroups(bench, makers, &byKind)) return 1;
 
     // The sums: the sample groups by direction, design and input, then by
-    // design and input; the other kinds by kind and design or angle.
+    // design and input; the other kinds by kind and design, angle or
+    // degradation.
     Totals overall;
     for (const Summary* summary : {&byInput, &byDesign, &byKind}) {
         if (summary->empty()) continue;
@@ -199,6 +208,7 @@ int main(int argc, char** argv) {
         }
     }
     PrintRow("overall", overall);
-    std::printf("per-page figures: %s/bench_host.tsv\n", outDir.c_str());
+    std::printf("per-page figures: %s/bench_host.tsv, zokocr's messages: %s/zokocr.err\n", outDir.c_str(),
+                outDir.c_str());
     return 0;
 }

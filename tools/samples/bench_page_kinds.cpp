@@ -25,25 +25,6 @@ const char* const kTrainingDesign = "--design ipa-gothic";
 const std::vector<std::string> kTurnPoints = {"9", "10.5", "12"};
 const std::vector<double> kTurnDegrees = {0.7, 1.5, 3.0};  // each turned both ways
 
-// tiffinfo's view of a page: one bit a sample and `dpi` both ways.
-bool CheckedTiff(const std::string& path, int dpi) {
-    static const bool haveTiffinfo = Run("command -v tiffinfo > /dev/null");
-    if (!haveTiffinfo) return true;
-    const std::string report = path + ".info";
-    if (!Run("tiffinfo " + Quoted(path) + " > " + Quoted(report) + " 2>&1")) {
-        std::fprintf(stderr, "bench_host: tiffinfo cannot read %s\n", path.c_str());
-        return false;
-    }
-    const std::string info = FileText(report);
-    std::remove(report.c_str());
-    const std::string resolution = "Resolution: " + std::to_string(dpi) + ", " + std::to_string(dpi) + " pixels/inch";
-    if (info.find("Bits/Sample: 1\n") == std::string::npos || info.find(resolution) == std::string::npos) {
-        std::fprintf(stderr, "bench_host: %s is not a 1-bit page of %d dpi:\n%s", path.c_str(), dpi, info.c_str());
-        return false;
-    }
-    return true;
-}
-
 bool MakeDir(const std::string& dir) { return Run("mkdir -p " + Quoted(dir)); }
 
 // Renders with render_page into STEM.tif and STEM.gt.txt.
