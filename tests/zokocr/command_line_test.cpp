@@ -69,6 +69,7 @@ protected:
         ASSERT_TRUE(Shell("echo 'plain words' > " + dir_ + "/words.txt"));
         ASSERT_TRUE(Shell("head -c 300 " + tif + " > " + dir_ + "/short.tif"));
         ASSERT_TRUE(Shell("head -c 400 " + png + " > " + dir_ + "/short.png"));
+        ASSERT_TRUE(Shell("mkdir -p " + dir_ + "/folder.tif"));
     }
     static std::string dir_;
 };
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"Empty", "empty.tif", {"empty file"}},
                       FileCase{"Text", "words.txt", {"not an image file"}},
                       FileCase{"TruncatedTiff", "short.tif", {"1-bit TIFF pages"}},
-                      FileCase{"TruncatedPng", "short.png", {"PNG"}}),
+                      FileCase{"TruncatedPng", "short.png", {"PNG"}},
+                      FileCase{"Directory", "folder.tif", {"a directory, not an image file"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The front end reads BMP and JPEG files: the horizontal sample written as

@@ -121,6 +121,10 @@ TEST(TwoPages, GiveProgressLinesAndAFormFeedEachAndPageTwoAlone) {
     EXPECT_EQ(second.out, both.out.substr(feed + 1));
     const ProgramRun vertical = RunZokocr({Sample("vertical.tif")});
     EXPECT_EQ(second.out, vertical.out + "\f");
+
+    const ProgramRun past = RunZokocr({"--page", "3", two});
+    EXPECT_EQ(past.exitCode, 3);
+    EXPECT_EQ(past.err, "zokocr: " + two + ": cannot be read: no page 3 (the file has 2)\n");
 }
 
 TEST(OutBase, WritesTheTextOrTheJsonBesideIt) {
