@@ -222,6 +222,36 @@ std::vector<std::pair<std::string, Program>> Seeds() {
                               .Add(kManagedTable, Rect(kRectNull))
                               .Add(kLayout, Rect(kRectNull))
                               .Add(kAreaStep, Concat({5, 7}, Rect(kRectRaw, 0, 0, 0, 0))));
+    // An area left between steps while table recognition or layout runs
+    // (they free the labelling pool the area's lines point into), then
+    // read on, aborted, or replaced by a cell's region.
+    const std::vector<uint8_t> textStep = Concat({1, 0}, Rect(kRectText));
+    add("open_area_table_cell",
+        Program().Add(kSetPage, page).Add(kAreaStep, textStep).Add(kTable, table).Add(kCellRead, {0, 1, 0, 0}));
+    add("open_area_table_abort", Program().Add(kSetPage, page).Add(kAreaStep, textStep).Add(kTable, table).Add(kAreaAbort));
+    add("open_area_table_steps", Program()
+                                     .Add(kSetPage, page)
+                                     .Add(kAreaStep, textStep)
+                                     .Add(kTable, table)
+                                     .Add(kAreaStep).Add(kAreaStep).Add(kAreaStep));
+    add("open_area_layout_steps",
+        Program().Add(kSetPage, page).Add(kAreaStep, textStep).Add(kLayout, whole).Add(kAreaStep).Add(kAreaStep));
+    // A line addition whose page is replaced or ended during the run.
+    add("line_add_new_page", Program()
+                                 .Add(kSetPage, page)
+                                 .Add(kTable, table)
+                                 .Add(kLineAddInit, {0})
+                                 .Add(kSetPage, page)
+                                 .Add(kLineAdd, {3})
+                                 .Add(kLineAddTerm));
+    add("line_add_end_page", Program()
+                                 .Add(kSetPage, page)
+                                 .Add(kTable, table)
+                                 .Add(kLineAddInit, {0})
+                                 .Add(kLineAdd, {7})
+                                 .Add(kEndPage)
+                                 .Add(kLineAdd, {0})
+                                 .Add(kLineAddTerm));
     return seeds;
 }
 
