@@ -318,7 +318,10 @@ ZOK_API int ZOKColorTableStructureRecog(ZOK_RECT* rect, ZOK_TABLECTL** out);
 // record: the host's pointer stays valid, pointers into the old tree (line
 // tables, cells, chains read from cells) do not. A Term that had the
 // engine recognise the table again, successfully or not, leaves the table
-// the engine's current table.
+// the engine's current table. The run reads the binary page of Init's page:
+// a new page, the end of the page or a new binary page during the run stops
+// it, and its Add then answers 2 and its Term draws nothing (0, or 2 after
+// every row was added).
 ZOK_API int ZOK2AutoTableLineAddInit(ZOK_TABLECTL* table, int* rows);
 ZOK_API int ZOK2AutoTableLineAdd();
 ZOK_API int ZOK2AutoTableLineAddTerm();

@@ -1,7 +1,9 @@
 // Host roads over a rendered ruled table, walked through the public header
 // with the real engine as a host walks them: table structure, the automatic
 // table-line addition, every cell read, and the frees in the orders the
-// header allows, for the plain and the managed family. The sanitizer build
+// header allows, for the plain and the managed family; an area left
+// between steps while table recognition or layout runs; and a line addition
+// whose page is replaced or ended. The sanitizer build
 // turns any read of a freed table record or chain into a failure; the
 // plain build checks the statuses and the text read.
 #include <gtest/gtest.h>
@@ -153,6 +155,165 @@ const LineAddCase kLineAddCases[] = {
     {"RowsLeftOutEveryRowTraced", false, true, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PlainTableRoad, ::testing::ValuesIn(kLineAddCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- An area left between steps ----
+
+// What runs while the area is between steps: table recognition and layout
+// both free the labelling pool that the area's lines point into.
+enum class Interruption { kTable, kLayout };
+// How the host goes on with the area afterwards.
+enum class AreaEnd { kAbort, kReadToEnd, kReadACell };
+
+struct OpenAreaCase {
+    const char* name;
+    Interruption interruption;
+    AreaEnd end;
+};
+void PrintTo(const OpenAreaCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr int kMaxAreaSteps = 200;
+
+// The real engine started, the page ended and the engine shut down after.
+class RealEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (zokglyphs::TrainingFonts().empty()) GTEST_SKIP() << "no Japanese font installed";
+        ASSERT_EQ(ZOKSetOCRPath(ZOK_TEST_LIB_DIR), 0);
+        ASSERT_EQ(ZOKInitKanjiRecog(kPaperKind), 0);
+    }
+    void TearDown() override {
+        ZOKSetOriginalImage(nullptr, 0, 0);
+        ZOKTerminateKanjiRecog();
+    }
+};
+
+class OpenAreaRoad : public RealEngine, public ::testing::WithParamInterface<OpenAreaCase> {};
+
+// The area's first step leaves it open; table recognition or layout runs;
+// then the area is aborted, read on to its end, or a cell is read (which
+// replaces the area's region). The sanitizer build sees any read of the
+// freed pool; every call answers 0.
+TEST_P(OpenAreaRoad, AnAreaBetweenStepsOutlivesTableRecognitionAndLayout) {
+    const OpenAreaCase& c = GetParam();
+    const zoktables::TablePage made = RenderedTable(true);
+    ASSERT_EQ(made.error, "");
+    testkit::Bitmap bits = BitmapOf(made);
+    testkit::DibBlock dib = testkit::OneBitDib(bits);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), kDpi, kDpi), 0);
+    ZOK_RECT area = TableRect(made);
+    int cursor = 0;
+    _ZOK_CandInf* step = nullptr;
+    ASSERT_EQ(ZOK2ColorPartCharRecog(0, &area, kModeHorizontal, &cursor, &step), 0);
+    ASSERT_NE(cursor, -1) << "the area ended in one step";
+
+    ZOK_RECT rect = TableRect(made);
+    ZOK_TABLECTL* table = nullptr;
+    if (c.interruption == Interruption::kTable) {
+        ASSERT_EQ(ZOKColorTableStructureRecog(&rect, &table), 0);
+    } else {
+        ZOK_RECT page{0, 0, static_cast<int16_t>(made.width), static_cast<int16_t>(made.height)};
+        _ZOK_REGN* tree = nullptr;
+        ASSERT_EQ(ZOKColorLayoutRecog(&page, &tree), 0);
+        EXPECT_EQ(ZOKFreeRegionInf(tree), 0);
+    }
+
+    _ZOK_CandInf* whole = nullptr;
+    switch (c.end) {
+        case AreaEnd::kAbort: ZOKPartCharRecog_abort(&whole); break;
+        case AreaEnd::kReadToEnd: {
+            int steps = 0;
+            int status = 0;
+            do {
+                whole = nullptr;
+                status = ZOK2ColorPartCharRecog(0, &area, kModeHorizontal, &cursor, &whole);
+            } while (status == 0 && cursor != -1 && ++steps < kMaxAreaSteps);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(cursor, -1);
+            break;
+        }
+        case AreaEnd::kReadACell: {
+            if (table == nullptr) {
+                ASSERT_EQ(ZOKColorTableStructureRecog(&rect, &table), 0);
+            }
+            const std::vector<zoktables::GridCell> cells = zoktables::GridCells(table);
+            ASSERT_FALSE(cells.empty());
+            _ZOK_CandInf* chain = nullptr;
+            EXPECT_EQ(ZOK2ColorCellCharRecog(cells.front().cell, kModeHorizontal, &chain), 0);
+            EXPECT_NE(chain, nullptr);  // the table's
+            ZOKPartCharRecog_abort(&whole);
+            break;
+        }
+    }
+    if (whole != nullptr) {
+        EXPECT_EQ(ZOKFreeCandInf(whole), 0);
+    }
+    if (table != nullptr) {
+        EXPECT_EQ(ZOKFreeTableInf(table), 0);
+    }
+}
+
+const OpenAreaCase kOpenAreaCases[] = {
+    {"TableThenAbort", Interruption::kTable, AreaEnd::kAbort},
+    {"TableThenReadToEnd", Interruption::kTable, AreaEnd::kReadToEnd},
+    {"TableThenACell", Interruption::kTable, AreaEnd::kReadACell},
+    {"LayoutThenAbort", Interruption::kLayout, AreaEnd::kAbort},
+    {"LayoutThenReadToEnd", Interruption::kLayout, AreaEnd::kReadToEnd},
+    {"LayoutThenACell", Interruption::kLayout, AreaEnd::kReadACell},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, OpenAreaRoad, ::testing::ValuesIn(kOpenAreaCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A page change during a line addition ----
+
+struct PageChangeCase {
+    const char* name;
+    bool newPage;       // a new page is started (else the page is ended)
+    bool everyRowFirst; // every row is traced before the change (then Term), else Add follows it
+};
+void PrintTo(const PageChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class LineAddPageRoad : public RealEngine, public ::testing::WithParamInterface<PageChangeCase> {};
+
+// The run reads the binary page of Init's page, which a new page or the end
+// of the page frees: the run stops (Add answers 2, Term draws nothing and
+// leaves the table as it was), and nothing reads the freed rows.
+TEST_P(LineAddPageRoad, ThePageChangeStopsTheRun) {
+    const PageChangeCase& c = GetParam();
+    const zoktables::TablePage made = RenderedTable(false);
+    ASSERT_EQ(made.error, "");
+    testkit::Bitmap bits = BitmapOf(made);
+    testkit::DibBlock dib = testkit::OneBitDib(bits);
+    testkit::DibBlock next = testkit::OneBitDib(bits);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), kDpi, kDpi), 0);
+    ZOK_RECT rect = TableRect(made);
+    ZOK_TABLECTL* table = nullptr;
+    ASSERT_EQ(ZOKColorTableStructureRecog(&rect, &table), 0);
+    const int before = HorizontalTables(table);
+    int rows = 0;
+    ASSERT_EQ(ZOK2AutoTableLineAddInit(table, &rows), 0);
+    ASSERT_GT(rows, 0);
+    if (c.everyRowFirst) {
+        for (int i = 0; i < rows; ++i) ASSERT_EQ(ZOK2AutoTableLineAdd(), 0) << i;
+    }
+    ASSERT_EQ(ZOKSetOriginalImage(c.newPage ? next.header() : nullptr, kDpi, kDpi), 0);
+    if (c.everyRowFirst) {
+        EXPECT_EQ(ZOK2AutoTableLineAddTerm(), 2);
+    } else {
+        EXPECT_EQ(ZOK2AutoTableLineAdd(), 2);
+        EXPECT_EQ(ZOK2AutoTableLineAddTerm(), 0);
+    }
+    EXPECT_EQ(HorizontalTables(table), before);
+    EXPECT_EQ(ZOKFreeTableInf(table), 0);
+}
+
+const PageChangeCase kPageChangeCases[] = {
+    {"NewPageThenAdd", true, false},
+    {"EndOfPageThenAdd", false, false},
+    {"EveryRowThenNewPage", true, true},
+    {"EveryRowThenEndOfPage", false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, LineAddPageRoad, ::testing::ValuesIn(kPageChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The managed family ----

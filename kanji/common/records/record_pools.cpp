@@ -139,8 +139,10 @@ _BSBOX* NewBSBOX(int16_t x1, int16_t y1, int16_t x2, int16_t y2, _OUTBOX* member
 
 void ReleaseBSBOXChain(_BSBOX* first) {
     for (_BSBOX* b = first; b; b = b->next) {
-        // Components live in the label pool: their release does nothing.
-        for (_OUTBOX* m = b->members; m; m = m->next) NoOperation(m);
+        // The members are components of the label pool, released with the
+        // pool and never one by one, so they are not read here: a stale
+        // region (an area left between steps) may outlive the pool, which
+        // table recognition, layout and the skew search free.
         if (!ZOKCs_box) continue;
         for (int i = 0; i < ZOKCs_LINE_BOX_MAX; ++i) {
             if (ZOKCs_box[i] == b) {

@@ -90,6 +90,12 @@ struct LineAddContext {
 
 extern LineAddContext* g_lineAddContext;
 
+// Called before the front end frees image rows: when they are the rows the
+// run held reads (the binary page, freed by a new page, the end of the page
+// or a new binary page), the run stops reading: its Add answers 2 and its
+// Term draws nothing.
+void ForgetLineAddRows(const uint8_t* rows);
+
 // Dots around a ruled line that count as white while tracing.
 inline constexpr int kLineEraseBand = 10;
 // More ruled lines than this: the dots are read from an erased copy.

@@ -2,7 +2,8 @@
 // and the table box into a new context, Add traces one row of the box per
 // call, and Term, once every row is traced, infers and draws the missing
 // lines and has the table rebuilt. Every step keeps its status in the
-// context, so that after a failed step Term ends the run without adding.
+// context, so that after a failed step Term ends the run without adding. A
+// run whose page rows are freed (ForgetLineAddRows) stops reading them.
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -118,6 +119,13 @@ int AutoTableLineAddInit(ZOK_TABLECTL* table, uint8_t* rows, int width, int heig
     const int status = InitSteps(c, table, rows, width, height, bytesPerRow, rowCount);
     c->lastStatus = status;
     return status;
+}
+
+void ForgetLineAddRows(const uint8_t* rows) {
+    LineAddContext* c = g_lineAddContext;
+    if (c == nullptr || rows == nullptr || c->rows != rows) return;
+    c->rows = nullptr;
+    c->initialised = 0;
 }
 
 int AutoTableLineAdd(LineAddContext* c) {
