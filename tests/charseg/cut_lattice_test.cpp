@@ -17,6 +17,7 @@
 #include "kanji/common/records/box_index.h"
 #include "kanji/common/records/record_pools.h"
 #include "kanji/imagelib/image/label.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -255,6 +256,18 @@ INSTANTIATE_TEST_SUITE_P(
         LongCase{"ClosedBeforeAnOpenUnit", Repeat("b", 115) + "[" + Repeat("b", 10) + "]bbb", 115, 15, -1},
         LongCase{"UnitThatBeganThePieceEndsWithIt", "[" + Repeat("b", 140), 119, 22, 118}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Without a record for the carried-over piece the cut gives up (fatal 1)
+// and leaves the piece's chain and its pieces as they were.
+TEST_F(CutLattice, NoRecordForTheCarriedPieceChangesNothing) {
+    line_.nextPiece = &after_;
+    for (int k = 0; k < ZOKCs_LINE_BOX_MAX + 10; ++k) LineBox(10 + 24 * k, false);
+    ZOKBasisFailAllocation(1);
+    EXPECT_EQ(Cut(), 0);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(line_.nextPiece, &after_);
+    for (size_t k = 0; k + 1 < chain_.size(); ++k) EXPECT_EQ(chain_[k]->next, chain_[k + 1]) << k;
+}
 
 // A record of the lattice: starts at its index, ends at end.
 _ZOK_CandInf* Record(int b, int start, intptr_t end) {

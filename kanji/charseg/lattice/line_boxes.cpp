@@ -113,7 +113,8 @@ int ClosePiece(_LNINF* line, _BSBOX** boxes, int i, const ChainPlace& at, int op
         CsFatalError(kAreaMemory);
         return 0;
     }
-    boxes[cut] = nullptr;
+    // The entries from the cut on belong to the carried-over piece now.
+    for (int k = cut; k <= i; ++k) boxes[k] = nullptr;
     return cut;
 }
 
