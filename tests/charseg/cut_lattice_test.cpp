@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,8 @@ struct LongCase {
     int carried;  // boxes of the carried-over piece (0: none)
     int unitEnd;  // the partner of index 0 (-1: not checked)
 };
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
 
 std::string Repeat(const std::string& part, int times) {
     std::string s;
