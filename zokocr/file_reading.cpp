@@ -1,6 +1,8 @@
 // The pages of one file in turn. The first page loaded tells the page count
 // (a TIFF reports it with page 1); every page, or only --page, is then read
 // with its own load, and the front end's page ends before the DIB is freed.
+// Between the load and the page's start the engine is asked to hold the
+// page's size, which may start it again with a larger paper kind.
 // A page is turned upright first (--orient), then straightened, then
 // cleaned, then read.
 #include "zokocr/file_reading.h"
@@ -9,6 +11,7 @@
 #include <utility>
 
 #include "zokocr/compact_pdf.h"
+#include "zokocr/engine_session.h"
 #include "zokocr/exit_codes.h"
 #include "zokocr/messages.h"
 #include "zokocr/page_cleaning.h"
@@ -94,7 +97,8 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
 
 }  // namespace
 
-FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done) {
+FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done,
+                     EngineSession* engine) {
     FileReading file;
     const int first = options.page > 0 ? options.page : 1;
     LoadedPage loaded;
@@ -130,6 +134,13 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
             loaded.pageCount > 1 ? path + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
                                  : path;
         if (loaded.pageCount > 1 && !options.quiet) Message(where);
+        const int height = loaded.dib->biHeight < 0 ? -loaded.dib->biHeight : loaded.dib->biHeight;
+        if (engine && !engine->HoldPage(loaded.dib->biWidth, height)) {
+            FreePage(&loaded);
+            file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_ENGINE));
+            file.stop = true;
+            break;
+        }
         const int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
         FreePage(&loaded);
         file.exitCode = std::max(file.exitCode, code);

@@ -1,5 +1,6 @@
-// Reading every page of one file (or the page of --page): load, hand to the
-// front end, layout and areas, free; the worst exit code of its pages.
+// Reading every page of one file (or the page of --page): load, let the
+// engine take the page's paper, hand to the front end, layout and areas,
+// free; the worst exit code of its pages.
 #pragma once
 #include <functional>
 #include <string>
@@ -20,4 +21,8 @@ struct FileReading {
 // (for the bench's clock).
 using PageDone = std::function<void(const PageResult&, int pageCount)>;
 
-FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done);
+class EngineSession;
+
+// engine (may be NULL) is asked to hold each page before it is set.
+FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done,
+                     EngineSession* engine);

@@ -51,7 +51,8 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.json = true, true; }},
         {"--dpi", "N", "resolution when the file gives none (default 400)",
          [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxDpi, &o.dpi); }},
-        {"--paper", "1|3|5", "paper kind of the engine (default 1: A4 at 400 dpi)",
+        {"--paper", "1|3|5", "paper kind of the engine: 1 (pages up to 4752 dots a side: A4 at\n"
+         "                        400 dpi), 5 (5824), 3 (7136); default: the smallest that holds each page",
          [](Options& o, const std::string& v) {
              int p = 0;
              if (!NumberIn(v, 1, 5, &p) || (p != 1 && p != 3 && p != 5)) return false;

@@ -15,7 +15,7 @@ struct Options {
     int page = 0;             // 0: every page; else only this one (from 1)
     bool json = false;
     int dpi = 400;            // resolution of a file that gives none
-    int paper = 1;            // paper kind of the engine start-up: 1, 3 or 5
+    int paper = 0;            // paper kind of the engine: 1, 3 or 5; 0: the smallest that holds each page
     bool post = true;         // language post-processing
     bool orient = false;      // turn each page upright before reading it
     bool deskew = true;       // straighten a skewed page before layout

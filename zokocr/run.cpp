@@ -1,7 +1,8 @@
 // The two modes of zokocr. Reading: the engine starts, the one IMAGE is
 // read page by page, and its text or JSON goes to standard output or to
-// OUTBASE.txt / OUTBASE.json. Bench: the engine starts once (timed), every
-// IMAGE is read, and a TSV line per page (seconds on the monotonic clock
+// OUTBASE.txt / OUTBASE.json. Bench: the engine starts once (timed; a page
+// that needs a larger paper kind starts it again, within that page's time),
+// every IMAGE is read, and a TSV line per page (seconds on the monotonic clock
 // from loading to the end of its output, characters read, error rates
 // against IMAGE-without-extension.gt.txt when present, the areas that ended
 // with a non-zero status) goes to standard output, followed by "#" summary
@@ -88,7 +89,7 @@ int RunReading(const Options& options) {
     EngineSession engine;
     if (!engine.Start(options)) return ZOKOCR_EXIT_ENGINE;
     const std::string& image = options.images[0];
-    const FileReading file = ReadFile(options, image, codes, nullptr);
+    const FileReading file = ReadFile(options, image, codes, nullptr, &engine);
     int exitCode = file.exitCode;
     if (file.pages.empty() && exitCode != ZOKOCR_EXIT_OK) return exitCode;
     std::string output;
@@ -151,7 +152,7 @@ int RunBench(const Options& options) {
             characters += read;
             pageStart = Clock::now();
         };
-        const FileReading file = ReadFile(options, image, codes, done);
+        const FileReading file = ReadFile(options, image, codes, done, &engine);
         exitCode = std::max(exitCode, file.exitCode);
         if (file.stop) break;
     }

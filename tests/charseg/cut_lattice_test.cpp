@@ -5,15 +5,20 @@
 // its column profile has two deep valleys and its rows average three runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "kanji/charseg/lattice/cut_lattice.h"
+#include "kanji/charseg/lattice/line_box_room.h"
 #include "kanji/charseg/handover/recog_queues.h"
 #include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/charseg/memory/work_memory.h"
 #include "kanji/common/records/box_index.h"
 #include "kanji/common/records/record_pools.h"
 #include "kanji/imagelib/image/label.h"
+#include "tests/kit/allocation_failure.h"
 #include "tests/kit/page_builder.h"
 
 namespace {
@@ -33,6 +38,12 @@ protected:
         page_ = testkit::Bitmap(12 * kSlot, kTop + kHeight + 10);
     }
     void TearDown() override {
+        // Pieces carried over by a cut come from the record allocator.
+        while (line_.nextPiece && line_.nextPiece != &after_) {
+            csLine* added = line_.nextPiece;
+            line_.nextPiece = added->nextPiece;
+            FreeLineRecord(added);
+        }
         CsFreeWorkMemory();
         ZOK2CsLabelFree();
     }
@@ -63,10 +74,24 @@ protected:
         return CsCutLineBoxes(&region_, ZOKCs_box, line_.boxes, 0, &page_.image(), nullptr, 0);
     }
     std::vector<int> Ranges(int n) const { return std::vector<int>(range, range + n); }
+    // A box record of a character-sized box or of a speck, at x along the
+    // line, not drawn (boxes without a cell count are never split).
+    _BSBOX* LineBox(int x, bool speck, uint16_t flags = 0) {
+        return speck ? Box(x, x + kSpeckDots - 1, flags, kTop + kHeight / 2, kSpeckDots) : Box(x, x + kBlock - 1, flags);
+    }
+    _BSBOX* Box(int x1, int x2, uint16_t flags, int top, int height) {
+        _BSBOX* b = Box(x1, x2, flags);
+        b->y1 = static_cast<int16_t>(top);
+        b->y2 = static_cast<int16_t>(top + height - 1);
+        return b;
+    }
 
+    static constexpr int kSpeckDots = 3;
     testkit::Bitmap page_;
     std::vector<_BSBOX*> chain_;
     csLine line_{};
+    csLine after_{};  // a piece that follows line_ in its line
+    csLine next_{};   // the line after it
     _LNINF region_{};
 };
 
@@ -141,6 +166,110 @@ TEST_F(CutLattice, UnitCloseWithoutOpenIsOwnGroup) {
     Solid(1);
     ASSERT_EQ(Cut(), 2);
     EXPECT_EQ(Ranges(2), (std::vector<int>{0, 1}));
+}
+
+// A piece longer than the box array. Its specks are left out when the
+// chain does not fit, and so are the units made only of specks; what still
+// does not fit is carried over into a new piece that follows it in the
+// same line with its measures, the piece ending at the array's last entry,
+// or before an open unit there. A pattern gives the chain box by box: 'b'
+// a character-sized box, '[' and ']' the first and last box of a unit, and
+// 's', '{', '}' the same as specks.
+struct LongCase {
+    const char* name;
+    std::string pattern;
+    int count;    // boxes numbered into the array
+    int carried;  // boxes of the carried-over piece (0: none)
+    int unitEnd;  // the partner of index 0 (-1: not checked)
+};
+
+void PrintTo(const LongCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Repeat(const std::string& part, int times) {
+    std::string s;
+    for (int k = 0; k < times; ++k) s += part;
+    return s;
+}
+
+class CutLatticeLong : public CutLattice, public ::testing::WithParamInterface<LongCase> {};
+
+TEST_P(CutLatticeLong, FitsTheBoxArray) {
+    const LongCase& c = GetParam();
+    ASSERT_EQ(ZOKCs_LINE_BOX_MAX, 120);
+    line_.charWidth = 40;  // specks are then boxes under 5 dots each way
+    line_.charHeight = 40;
+    line_.pitch = 44;
+    line_.lineFlags = 3;  // blanks before the piece
+    line_.nextPiece = &after_;
+    line_.nextLine = &next_;
+    int x = 10;
+    for (const char kind : c.pattern) {
+        const bool speck = kind == 's' || kind == '{' || kind == '}';
+        const uint16_t flags = kind == '[' || kind == '{' ? kBoxUnitFirst : kind == ']' || kind == '}' ? kBoxUnitLast : 0;
+        LineBox(x, speck, flags);
+        x += 24;
+    }
+    const bool over = static_cast<int>(chain_.size()) >= ZOKCs_LINE_BOX_MAX;
+    auto isSpeck = [](const _BSBOX* b) { return b->y2 - b->y1 + 1 == kSpeckDots; };
+
+    const int n = Cut();
+    ASSERT_EQ(n, c.count);
+    EXPECT_EQ(ZOKCs_box[n], nullptr);
+    for (int i = 0; i + 1 < n; ++i) EXPECT_EQ(ZOKCs_box[i]->next, ZOKCs_box[i + 1]) << i;
+    EXPECT_EQ(ZOKCs_box[n - 1]->next, nullptr);
+    if (over) {
+        // Only a unit's specks may stay, in a unit with a larger box.
+        for (int i = 0; i < n; ++i)
+            EXPECT_FALSE(isSpeck(ZOKCs_box[i]) && !(ZOKCs_box[i]->flags & (kBoxUnitFirst | kBoxUnitLast))) << i;
+    }
+    if (c.unitEnd >= 0) {
+        EXPECT_EQ(range[0], c.unitEnd);
+    }
+    if (c.carried == 0) {
+        EXPECT_EQ(line_.nextPiece, &after_);
+        return;
+    }
+    // The carried-over piece starts at the first box after the last one
+    // numbered that is not a speck.
+    auto at = std::find(chain_.begin(), chain_.end(), ZOKCs_box[n - 1]);
+    ASSERT_NE(at, chain_.end());
+    at = std::find_if(at + 1, chain_.end(), [&](const _BSBOX* b) { return !isSpeck(b); });
+    ASSERT_NE(at, chain_.end());
+    csLine* added = line_.nextPiece;
+    ASSERT_NE(added, &after_);
+    EXPECT_EQ(added->boxes, *at);
+    EXPECT_EQ(added->nextPiece, &after_);
+    EXPECT_EQ(added->nextLine, &next_);
+    EXPECT_EQ(CsChainBoxCount(added->boxes), c.carried);
+    EXPECT_EQ(added->charWidth, line_.charWidth);
+    EXPECT_EQ(added->pitch, line_.pitch);
+    EXPECT_EQ(added->lineFlags & kLineBlanksMask, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CutLatticeLong,
+    ::testing::Values(
+        LongCase{"FitsAsItIs", Repeat("b", 119), 119, 0, -1},
+        LongCase{"SpecksKeptWhenThereIsRoom", Repeat("b", 60) + Repeat("s", 59), 119, 0, -1},
+        LongCase{"CarriedOver", Repeat("b", 130), 119, 11, -1},
+        LongCase{"SpecksLeftOut", Repeat("b", 20) + Repeat("s", 300) + Repeat("b", 20), 40, 0, -1},
+        LongCase{"UnitsOfSpecksLeftOut", Repeat("b", 20) + Repeat("{s}", 100) + Repeat("b", 20), 40, 0, -1},
+        LongCase{"UnitWithACharacterStaysWhole", Repeat("b", 20) + Repeat("s", 200) + "{b}" + Repeat("b", 20), 43, 0, -1},
+        LongCase{"SpecksLeftOutThenCarried", Repeat("b", 100) + Repeat("s", 300) + Repeat("b", 50), 119, 31, -1},
+        LongCase{"ClosedBeforeAnOpenUnit", Repeat("b", 115) + "[" + Repeat("b", 10) + "]bbb", 115, 15, -1},
+        LongCase{"UnitThatBeganThePieceEndsWithIt", "[" + Repeat("b", 140), 119, 22, 118}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Without a record for the carried-over piece the cut gives up (fatal 1)
+// and leaves the piece's chain and its pieces as they were.
+TEST_F(CutLattice, NoRecordForTheCarriedPieceChangesNothing) {
+    line_.nextPiece = &after_;
+    for (int k = 0; k < ZOKCs_LINE_BOX_MAX + 10; ++k) LineBox(10 + 24 * k, false);
+    ZOKBasisFailAllocation(1);
+    EXPECT_EQ(Cut(), 0);
+    ZOKBasisFailAllocation(0);
+    EXPECT_EQ(line_.nextPiece, &after_);
+    for (size_t k = 0; k + 1 < chain_.size(); ++k) EXPECT_EQ(chain_[k]->next, chain_[k + 1]) << k;
 }
 
 // A record of the lattice: starts at its index, ends at end.

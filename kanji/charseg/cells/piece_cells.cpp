@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSpeckDivisorA = 8;  // specks under c / 8 on both sides
 constexpr int kSpeckDivisorB = 5;  // or under c / 5 and farther off
 
 

@@ -27,6 +27,7 @@ constexpr int kWideCellsMin = 3;   // a wide box holds 3 to 15 half-pitch cells
 constexpr int kWideCellsMax = 15;
 constexpr int kRunCellsLimit = 100;  // a unit of this many cells or more is no unit
 constexpr int kRunWideLimit = 5;     // nor one of more wide boxes than this
+constexpr int kSpeckDivisorA = 8;    // specks: under the character length / 8 on both sides
 
 // Every record's limits to lineSize / 3 and lineSize / 2, its position to
 // the middle of the piece's current extent across.

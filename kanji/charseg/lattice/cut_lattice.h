@@ -19,8 +19,11 @@ constexpr int kGroupResolved = 5; // segcount of a group whose path is chosen
 // wide boxes (cell count above 0, more than one black run per row or
 // column on the mean) at their valleys, and writes the groups of the units
 // and of the pieces. Returns the count of boxes (the index of the NULL
-// entry); 0 for unusable arguments. Fatal 518 when a split ends beyond the
-// box array, 516 when the line has too many boxes.
+// entry); 0 for unusable arguments. A piece with more boxes than the array
+// takes loses its specks first and is then closed at the array's end, the
+// rest of its chain becoming the next piece of the line (line_box_room.h).
+// Fatal 518 when a split ends beyond the box array; 1 when no record is
+// left for the new piece.
 int CsCutLineBoxes(_LNINF* line, _BSBOX** boxes, _BSBOX* first, int start, const ZOK_IMAGE* image,
                    const ZOK_RECT* rect, int dir);
 
