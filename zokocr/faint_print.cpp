@@ -1,5 +1,7 @@
 // The module is looked up with RTLD_NOLOAD, so nothing is loaded that the
-// front end has not loaded itself; the export is found once and kept.
+// front end has not loaded itself. The export is looked up at every call
+// and used while the module is held: an engine started again (a larger
+// paper kind) may be a fresh load at another address.
 #include "zokocr/faint_print.h"
 
 #include <dlfcn.h>
@@ -15,22 +17,15 @@ std::string& Directory() {
     return directory;
 }
 
-ThresholdsFn Thresholds() {
-    static ThresholdsFn fn = nullptr;
-    if (fn != nullptr) return fn;
-    void* module = dlopen((Directory() + "/libkanji.so").c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
-    if (module == nullptr) return nullptr;
-    fn = reinterpret_cast<ThresholdsFn>(dlsym(module, "ZOKSetKasureThresh"));
-    dlclose(module);  // the front end holds its own reference
-    return fn;
-}
 }  // namespace
 
 void SetEngineDirectory(const std::string& directory) { Directory() = directory; }
 
 bool SetFaintSpeckRatio(int perMille) {
-    const ThresholdsFn fn = Thresholds();
-    if (fn == nullptr) return false;
-    fn(kDefaultSpeckSize, perMille, kDefaultMinBoxes);
-    return true;
+    void* module = dlopen((Directory() + "/libkanji.so").c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_LOCAL);
+    if (module == nullptr) return false;
+    const auto fn = reinterpret_cast<ThresholdsFn>(dlsym(module, "ZOKSetKasureThresh"));
+    if (fn != nullptr) fn(kDefaultSpeckSize, perMille, kDefaultMinBoxes);
+    dlclose(module);  // the front end holds its own reference
+    return fn != nullptr;
 }
