@@ -14,7 +14,9 @@
 // them in its line table and frees them when the area ends), so only the
 // chain of the step that returns -1, or one returned with a non-zero status,
 // is copied and freed here. A failing area keeps the characters of the
-// chain handed back with its status. An area of white letters on black is
+// chain handed back with its status; an area with nothing to recognise
+// (514, no line in it, as a region of specks gives) is empty, not failed.
+// An area of white letters on black is
 // registered as a white-on-black box first (white_on_black.h).
 #include "zokocr/page_reading.h"
 
@@ -26,6 +28,7 @@ namespace {
 
 constexpr int kLayoutNoRegion = 256;
 constexpr int kNotBoundStatus = 17;  // the front end has no engine entry to call
+constexpr int kNothingToRecognise = 514;  // the area holds no line: an empty area, not a failure
 constexpr int kAreaKindArgument = 1;  // the area kind passed on; the engine does not read it
 constexpr int kCursorDone = -1;
 constexpr int kKindHorizontal = 0;
@@ -168,7 +171,7 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
             if (regions) ZOKFreeRegionInf(regions);
             return PageOutcome::kEngineNotBound;
         }
-        if (area.status != 0) {
+        if (area.status != 0 && !(area.status == kNothingToRecognise && area.chars.empty())) {
             const bool kept = !area.chars.empty();
             Message(where + ": area " + std::to_string(number) + " (" + RectText(area.rect) + ") failed (status " +
                     std::to_string(area.status) + ")" + (kept ? ": the characters read are kept" : ""));

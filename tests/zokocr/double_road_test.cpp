@@ -184,6 +184,7 @@ TEST_F(DoubleRoad, OnlyTheLastStepsChainIsPrintedAndFreedOnce) {
 
 struct FailedAreaCase {
     const char* name;
+    int status;
     int characters;  // in the chain handed back with the failing status
     PageOutcome outcome;
     const char* text;
@@ -194,9 +195,9 @@ void PrintTo(const FailedAreaCase& c, std::ostream* os) { *os << c.name; }
 class DoubleFailedArea : public DoubleRoad, public ::testing::WithParamInterface<FailedAreaCase> {};
 
 // The failing area's characters are kept and the run fails only when the
-// area gave none.
+// area gave none; an area with nothing in it to recognise (514) is empty.
 TEST_P(DoubleFailedArea, IsReportedKeepsWhatItReadAndTheNextAreaIsRead) {
-    const ZokDoubleStep steps[] = {{520, 4, GetParam().characters, 0x8250, {0, 0, 4, 4}},
+    const ZokDoubleStep steps[] = {{GetParam().status, 4, GetParam().characters, 0x8250, {0, 0, 4, 4}},
                                    {0, -1, 1, 0x82A0, {0, 0, 4, 4}}};
     controls_.scriptSteps(steps, 2);
     const ZokDoubleRegion regions[] = {{0, {0, 0, 30, 10}, -1}, {0, {0, 20, 30, 10}, -1}};
@@ -204,10 +205,11 @@ TEST_P(DoubleFailedArea, IsReportedKeepsWhatItReadAndTheNextAreaIsRead) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Read(options_), GetParam().outcome);
     const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("zokocr: page.tif: area 1"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("status 520"), std::string::npos) << messages;
+    const bool reported = GetParam().outcome == PageOutcome::kFailed || GetParam().characters > 0;
+    EXPECT_EQ(messages.find("zokocr: page.tif: area 1") != std::string::npos, reported) << messages;
+    EXPECT_EQ(messages.find("status " + std::to_string(GetParam().status)) != std::string::npos, reported) << messages;
     ASSERT_EQ(result_.areas.size(), 2u);
-    EXPECT_EQ(result_.areas[0].status, 520);
+    EXPECT_EQ(result_.areas[0].status, GetParam().status);
     EXPECT_EQ(result_.areas[0].Text(), GetParam().text);
     EXPECT_EQ(result_.areas[1].Text(), "あ");
     EXPECT_EQ(controls_.counts().chainsFreed, GetParam().characters > 0 ? 2 : 1);
@@ -215,8 +217,9 @@ TEST_P(DoubleFailedArea, IsReportedKeepsWhatItReadAndTheNextAreaIsRead) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, DoubleFailedArea,
-                         ::testing::Values(FailedAreaCase{"WithCharacters", 2, PageOutcome::kRead, "１２"},
-                                           FailedAreaCase{"Empty", 0, PageOutcome::kFailed, ""}),
+                         ::testing::Values(FailedAreaCase{"WithCharacters", 520, 2, PageOutcome::kRead, "１２"},
+                                           FailedAreaCase{"Empty", 520, 0, PageOutcome::kFailed, ""},
+                                           FailedAreaCase{"NothingToRecognise", 514, 0, PageOutcome::kRead, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DoubleRoad, StatusSeventeenStopsWithTheNotBoundMessage) {
