@@ -20,6 +20,7 @@
 #include "kanji/common/setup/settings.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
+#include "tests/charseg/real_engine_fixture.h"
 #include "tests/kit/env_scope.h"
 #include "tools/glyphs/code_distance.h"
 #include "tools/glyphs/glyphs.h"
@@ -79,26 +80,13 @@ void FillDots(zokglyphs::SetPage& page, int x, int y, int w, int h) {
                 static_cast<uint8_t>(0x80 >> (xx % 8));
 }
 
-class LongLine : public ::testing::Test {
+class LongLine : public RealEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
-            return;
-        _ZOK_MODE mode{};
-        mode.value[1] = kPaperKind;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-        ZOK2SetPostProcMode0(1);
-        ready_ = ready_ && ZOK2InitJPostProc() == 0;
-    }
-    static void TearDownTestSuite() {
-        ZOK2TerminateJPostProc();
-        ZOK2SetPostProcMode0(0);
-        ZOK2TerminateKanjiRecog();
-    }
+    static void SetUpTestSuite() { StartEngine(kPaperKind); }
+    static void TearDownTestSuite() { StopEngine(); }
     void SetUp() override {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
-            GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        if (!DictionariesPresent()) GTEST_SKIP() << "dictionaries not generated";
+        ASSERT_TRUE(EngineReady());
         ASSERT_EQ(ZOKCs_LINE_BOX_MAX, kLineBoxLimit);
         ASSERT_FALSE(zokglyphs::TrainingFonts().empty());
         ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
@@ -121,9 +109,7 @@ protected:
         return status;
     }
     zokglyphs::Renderer renderer_;
-    static bool ready_;
 };
-bool LongLine::ready_ = false;
 
 // The middle line is two words with a run of 300 specks between them, in
 // the middle of the line's band: each speck is a box of its own, so the

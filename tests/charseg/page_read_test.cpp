@@ -23,6 +23,7 @@
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
 #include "tests/kit/env_scope.h"
+#include "tests/charseg/real_engine_fixture.h"
 #include "tests/kit/page_builder.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
@@ -69,26 +70,13 @@ int LineEnds(const _ZOK_CandInf* chain) {
     return n;
 }
 
-class PageRead : public ::testing::Test {
+class PageRead : public RealEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
-            return;
-        _ZOK_MODE mode{};
-        mode.value[1] = 1;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-        ZOK2SetPostProcMode0(1);
-        ready_ = ready_ && ZOK2InitJPostProc() == 0;
-    }
-    static void TearDownTestSuite() {
-        ZOK2TerminateJPostProc();
-        ZOK2SetPostProcMode0(0);
-        ZOK2TerminateKanjiRecog();
-    }
+    static void SetUpTestSuite() { StartEngine(1); }
+    static void TearDownTestSuite() { StopEngine(); }
     void SetUp() override {
-        if (!testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"}))
-            GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        if (!DictionariesPresent()) GTEST_SKIP() << "dictionaries not generated";
+        ASSERT_TRUE(EngineReady());
         ASSERT_EQ(recogParameters, kDefaultRecogParameters);
         ASSERT_FALSE(zokglyphs::TrainingFonts().empty());
         ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
@@ -112,9 +100,7 @@ protected:
         return lines;
     }
     zokglyphs::Renderer renderer_;
-    static bool ready_;
 };
-bool PageRead::ready_ = false;
 
 TEST_F(PageRead, SteppedAreaHandsOutOneLinePerStep) {
     zokglyphs::SetPage page = Set(kThreeLines, false);

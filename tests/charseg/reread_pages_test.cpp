@@ -38,6 +38,7 @@
 #include "kanji/japanese/post_processor.h"
 #include "kanji/japanese/same_shape.h"
 #include "platform/basis/process/engine_const.h"
+#include "tests/charseg/real_engine_fixture.h"
 #include "tests/kit/env_scope.h"
 #include "tests/kit/oracle_recognizer.h"
 #include "tools/glyphs/glyphs.h"
@@ -65,27 +66,13 @@ void Nested(const char* pass, F&& run) {
     --nesting;
 }
 
-class RereadPages : public ::testing::Test {
+class RereadPages : public RealEngineTest {
 protected:
-    static void SetUpTestSuite() {
-        if (!Present()) return;
-        _ZOK_MODE mode{};
-        mode.value[1] = 1;
-        ready_ = ZOK2InitKanjiRecog(&mode) == 0;
-        ZOK2SetPostProcMode0(1);
-        ready_ = ready_ && ZOK2InitJPostProc() == 0;
-    }
-    static void TearDownTestSuite() {
-        ZOK2TerminateJPostProc();
-        ZOK2SetPostProcMode0(0);
-        ZOK2TerminateKanjiRecog();
-    }
-    static bool Present() {
-        return testkit::DictionaryFilesPresent({"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic", "jpost.dic"});
-    }
+    static void SetUpTestSuite() { StartEngine(1); }
+    static void TearDownTestSuite() { StopEngine(); }
     void SetUp() override {
-        if (!Present()) GTEST_SKIP() << "dictionaries not generated";
-        ASSERT_TRUE(ready_);
+        if (!DictionariesPresent()) GTEST_SKIP() << "dictionaries not generated";
+        ASSERT_TRUE(EngineReady());
         ASSERT_TRUE(renderer_.Open(zokglyphs::TrainingFonts().front()));
         savedClass_ = static_cast<uint16_t>(ZOKCharClass);
         ZOK2SetCharClass0(kAllClasses);
@@ -120,9 +107,7 @@ protected:
     }
     zokglyphs::Renderer renderer_;
     uint16_t savedClass_ = 0;
-    static bool ready_;
 };
-bool RereadPages::ready_ = false;
 
 // Everything the re-reading passes must put back.
 struct Snapshot {
