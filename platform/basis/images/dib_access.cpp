@@ -3,6 +3,7 @@
 // conversions and range.
 // Sizes are computed in 64 bits so that no header value can wrap them.
 #include "platform/basis/images/dib_access.h"
+#include "platform/basis/images/dib_luminance.h"
 #include "platform/basis/records/dib_header.h"
 
 #include <cstddef>
@@ -11,16 +12,10 @@ namespace {
 constexpr uint16_t kNoTableBits = 0xF2;  // bit counts with any of these bits have no table
 constexpr uint32_t kDeepTableEntries = 256;  // most entries of the optional table above 8 bits
 constexpr int kWhite = 255;
-constexpr int kRedWeight = 299;  // luminance weights, thousandths
-constexpr int kGreenWeight = 587;
-constexpr int kBlueWeight = 114;
-constexpr int kWeightTotal = 1000;
 constexpr int64_t kMetreTenthsOfMillimetre = 10000;  // 1 m in 0.1 mm
 constexpr int64_t kInchTenthsOfMillimetre = 254;     // 1 inch in 0.1 mm
 
-int Luminance(int blue, int green, int red) {
-    return (kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) / kWeightTotal;
-}
+int Luminance(int blue, int green, int red) { return DibLuminance::Weighted(blue, green, red); }
 }  // namespace
 
 uint32_t GetDIBPaletteLimit(unsigned bitCount) {

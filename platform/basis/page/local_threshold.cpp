@@ -91,10 +91,12 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     std::memset(maxima, 0, cells);
     dib_ = dib;
 
+    luminance_ = DibLuminance(dib);
     for (int32_t y = 0; y < height_; ++y) {
         const int64_t rowBase = Index(0, y / cellHeight_);
+        const uint8_t* row = luminance_.RowFromTop(y);
         for (int32_t x = 0, column = 0, inCell = 0; x < width_; ++x) {
-            const int v = GetDIBLuminance(dib, x, y);
+            const int v = luminance_.InRow(row, x);
             const int64_t i = rowBase + column;
             sums[i] += static_cast<uint32_t>(v);
             squares[i] += static_cast<uint64_t>(v * v);
@@ -158,7 +160,7 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
 
 bool LocalThreshold::IsBlack(int32_t x, int32_t y) const {
     if (dib_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-    return GetDIBLuminance(dib_, x, y) < CellThreshold(x / cellWidth_, y / cellHeight_);
+    return luminance_.At(x, y) < CellThreshold(x / cellWidth_, y / cellHeight_);
 }
 
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
@@ -167,13 +169,15 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
     LocalThreshold threshold;
     const int status = threshold.Build(dib, xDpi, yDpi);
     if (status != kPageWorkDone) return status;
+    const DibLuminance luminance(dib);
     const int32_t cellWidth = threshold.CellWidth();
     for (int32_t y = 0; y < threshold.Height(); ++y) {
         uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
         std::memset(row, 0, static_cast<size_t>(bytesPerRow));
         const int32_t cellRow = y / threshold.CellHeight();
+        const uint8_t* source = luminance.RowFromTop(y);
         for (int32_t x = 0, column = 0, inCell = 0; x < threshold.Width(); ++x) {
-            if (GetDIBLuminance(dib, x, y) < threshold.CellThreshold(column, cellRow))
+            if (luminance.InRow(source, x) < threshold.CellThreshold(column, cellRow))
                 row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
             if (++inCell == cellWidth) {
                 inCell = 0;

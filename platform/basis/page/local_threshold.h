@@ -20,6 +20,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/basis/images/dib_luminance.h"
 #include "platform/basis/records/dib_header.h"
 
 namespace basis {
@@ -62,6 +63,7 @@ private:
     void Release();
 
     const BITMAPINFOHEADER* dib_ = nullptr;
+    DibLuminance luminance_{nullptr};  // the dots of dib_
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t cellWidth_ = 1;
