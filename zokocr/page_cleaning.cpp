@@ -264,11 +264,22 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
     result.readable = ZOK_RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
     SetFaintSpeckRatio(kDefaultFaintSpeckRatio);
     if (!clean) return result;
-    ZOK_IMAGE binary{};
-    if (ZOKSetBinaryImage(&binary) != 0 || binary.data == nullptr) return result;
-    const SpeckCensus census = CountSpecks(binary, dpi);
-    result.readable = InsideDarkBands(binary, dpi);
-    ZOKMemFree(binary.data);
+    // The binary page that the skew measurement prepared is read in place;
+    // only a page started afresh (straightened) needs a copy made for it.
+    ZOK_IMAGE* prepared = nullptr;
+    ZOK_IMAGE own{};
+    const ZOK_IMAGE* binary = nullptr;
+    if (ZOKGetMImagePtr(&prepared) != nullptr && prepared != nullptr && prepared->data != nullptr &&
+        prepared->width == width && prepared->height == height) {
+        binary = prepared;
+    } else if (ZOKSetBinaryImage(&own) == 0 && own.data != nullptr) {
+        binary = &own;
+    } else {
+        return result;
+    }
+    const SpeckCensus census = CountSpecks(*binary, dpi);
+    result.readable = InsideDarkBands(*binary, dpi);
+    ZOKMemFree(own.data);
     const bool specks = census.PerMillionOnPaper() > kSpeckledPerMillion;
     const bool blobs = census.BlobsPerMillionOnPaper() > kBlobbedPerMillion;
     result.speckled = specks || blobs;
