@@ -17,7 +17,9 @@ bool IsBlank(char32_t c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f' || c == kIdeographicSpace;
 }
 
-std::u32string Cleaned(const std::string& text, bool foldWidth) {
+}  // namespace
+
+std::u32string ComparedText(const std::string& text, bool foldWidth) {
     std::u32string out;
     for (char32_t c : CodePointsOf(text)) {
         if (IsBlank(c)) continue;
@@ -26,11 +28,10 @@ std::u32string Cleaned(const std::string& text, bool foldWidth) {
     }
     return out;
 }
-}  // namespace
 
 EditCount CountEdits(const std::string& hypothesis, const std::string& reference, bool foldWidth) {
-    const std::u32string h = Cleaned(hypothesis, foldWidth);
-    const std::u32string r = Cleaned(reference, foldWidth);
+    const std::u32string h = ComparedText(hypothesis, foldWidth);
+    const std::u32string r = ComparedText(reference, foldWidth);
     std::vector<size_t> row(h.size() + 1);
     for (size_t j = 0; j <= h.size(); ++j) row[j] = j;
     for (size_t i = 1; i <= r.size(); ++i) {

@@ -12,5 +12,9 @@ struct EditCount {
     double Rate() const { return static_cast<double>(edits) / static_cast<double>(reference ? reference : 1); }
 };
 
+// The code points the rate compares: the text without its whitespace, and
+// with foldWidth the full-width forms U+FF01-U+FF5E as ASCII.
+std::u32string ComparedText(const std::string& text, bool foldWidth);
+
 // Counts on UTF-8 texts; a malformed byte counts as one U+FFFD.
 EditCount CountEdits(const std::string& hypothesis, const std::string& reference, bool foldWidth);

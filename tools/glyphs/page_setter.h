@@ -134,6 +134,10 @@ bool DecodeUtf8(const std::string& text, std::u32string* out);
 SetPage SetGlyphs(const std::vector<LineToSet>& lines, const PageLayout& layout);
 // Renders and sets UTF-8 text with the open face of `renderer`.
 SetPage SetText(Renderer& renderer, const std::string& utf8, const PageLayout& layout);
+// The same in lines, with the ASCII characters (and the space) from the
+// open face of `latin`, on the baseline of `renderer`'s face: a Japanese
+// text set with a Latin typeface. Fails in columns.
+SetPage SetMixedText(Renderer& renderer, Renderer& latin, const std::string& utf8, const PageLayout& layout);
 
 // How a span of text is set (SetSpans).
 enum class SpanForm {

@@ -12,6 +12,12 @@
 // right by shear x their height above the em square's bottom row, rounded,
 // so that the glyphs of a span lean as one sheared word, and the ink box is
 // cropped tight again.
+//
+// A second face for Latin (SetMixedText, lines only): the ASCII characters
+// (space to tilde) are rendered from the Latin face at the same em size and
+// moved up or down so that the Latin face's baseline (the bottom of its
+// "H") sits on the main face's; their advances are the Latin face's own, as
+// a Japanese page set with a Latin typeface has them.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +32,8 @@ constexpr char32_t kAsciiFirst = 0x21, kAsciiLast = 0x7E;
 constexpr char32_t kFullWidthOffset = 0xFEE0;  // U+FF01 - U+0021
 constexpr char32_t kIdeographicSpace = 0x3000;
 constexpr char32_t kHalfKanaFirst = 0xFF61, kHalfKanaLast = 0xFF9F;
+constexpr char32_t kLatinFirst = 0x20, kLatinLast = 0x7E;  // what a Latin face sets
+constexpr char32_t kBaselineProbe = U'H';                   // sits on the baseline in every Latin design
 
 char32_t MapWidth(char32_t cp, bool halfWidthLatin) {
   if (halfWidthLatin) return cp;
@@ -84,7 +92,8 @@ Glyph Slanted(const Glyph& g, double shear, int em) {
 
 class TextSetter {
  public:
-  TextSetter(Renderer& renderer, const PageLayout& layout) : renderer_(renderer), layout_(layout) {
+  TextSetter(Renderer& renderer, Renderer* latin, const PageLayout& layout)
+      : renderer_(renderer), latin_(latin), layout_(layout) {
     upright_.pixelSize = EmDots(layout);
     upright_.threshold = layout.threshold;
     columnForm_ = upright_;
@@ -92,7 +101,15 @@ class TextSetter {
     lines_.emplace_back();
     lines_.back().indent = layout.firstIndent;
     pen_ = layout.indent + lines_.back().indent;
+    if (latin_ != nullptr) {
+      if (layout.vertical) Fail("a Latin face is set in lines only");
+      const Glyph own = renderer_.Render(kBaselineProbe, upright_);
+      const Glyph other = latin_->Render(kBaselineProbe, upright_);
+      if (!own.hasInk || !other.hasInk) Fail("no glyph H to find the baselines by");
+      else latinDrop_ = (own.top + own.height) - (other.top + other.height);
+    }
   }
+  bool Failed() const { return !error_.empty(); }
 
   bool Add(const TextSpan& span) {
     if (span.form == SpanForm::kCellPairs && !layout_.vertical) return Fail("cell pairs are set in columns only");
@@ -118,8 +135,13 @@ class TextSetter {
       }
       // In a column: the vertical alternate, or upright when the font has
       // none; only half-width characters lie on their side.
-      g.glyph = renderer_.Render(g.codePoint, layout_.vertical ? columnForm_ : upright_);
-      if (layout_.vertical && g.glyph.turned && !g.halfWidth) g.glyph = renderer_.Render(g.codePoint, upright_);
+      if (IsLatin(g.codePoint)) {
+        g.glyph = latin_->Render(g.codePoint, upright_);
+        g.glyph.top += latinDrop_;
+      } else {
+        g.glyph = renderer_.Render(g.codePoint, layout_.vertical ? columnForm_ : upright_);
+        if (layout_.vertical && g.glyph.turned && !g.halfWidth) g.glyph = renderer_.Render(g.codePoint, upright_);
+      }
       if (span.form == SpanForm::kSlanted) g.glyph = Slanted(g.glyph, span.shear, upright_.pixelSize);
       const int advance = AdvanceOf(g, layout_);
       Put(std::move(g), advance);
@@ -141,12 +163,15 @@ class TextSetter {
     if (error_.empty()) error_ = message;
     return false;
   }
+  // True when the Latin face sets `cp`.
+  bool IsLatin(char32_t cp) const { return latin_ != nullptr && cp >= kLatinFirst && cp <= kLatinLast; }
   bool Prepare(char32_t cp, GlyphToSet* g) {
     g->codePoint = MapWidth(cp, layout_.halfWidthLatin);
     g->halfWidth = IsHalfWidth(g->codePoint);
     g->tag = tag_;
     g->code = UnicodeToSjis(g->codePoint);
-    if (g->code == 0 || !renderer_.HasGlyph(g->codePoint))
+    const Renderer& face = IsLatin(g->codePoint) ? *latin_ : renderer_;
+    if (g->code == 0 || !face.HasGlyph(g->codePoint))
       return Fail((g->code == 0 ? "no CP932 code for " : "no glyph for ") + Hex(g->codePoint));
     return true;
   }
@@ -179,6 +204,8 @@ class TextSetter {
   }
 
   Renderer& renderer_;
+  Renderer* latin_;  // sets the ASCII characters when not null
+  int latinDrop_ = 0;  // dots the Latin face's glyphs move down onto the baseline
   const PageLayout& layout_;
   RenderOptions upright_, columnForm_;
   std::vector<LineToSet> lines_;
@@ -194,10 +221,16 @@ SetPage SetText(Renderer& renderer, const std::string& utf8, const PageLayout& l
 }
 
 SetPage SetSpans(Renderer& renderer, const std::vector<TextSpan>& spans, const PageLayout& layout) {
-  TextSetter setter(renderer, layout);
+  TextSetter setter(renderer, nullptr, layout);
   for (const TextSpan& span : spans) {
     if (!setter.Add(span)) break;
   }
+  return setter.Finish();
+}
+
+SetPage SetMixedText(Renderer& renderer, Renderer& latin, const std::string& utf8, const PageLayout& layout) {
+  TextSetter setter(renderer, &latin, layout);
+  if (!setter.Failed()) setter.Add(TextSpan{utf8});
   return setter.Finish();
 }
 

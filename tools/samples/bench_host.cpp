@@ -20,7 +20,10 @@
 //    black-on-white twin (300 dpi, IPA Gothic), and the noise groups
 //    (bench_noise.h): the sample texts and a ruled table speckled, blotted,
 //    banded and scanned, each read cleaned and with --no-clean, beside its
-//    clean twin.
+//    clean twin; and the technical-prose pages (bench_prose.h) in IPA Gothic
+//    and VL Gothic, their Latin in Liberation Serif and in the Japanese
+//    face's own, 300 and 200 dpi, clean and scan-like, with their Latin word
+//    recall and commonest confusions.
 // 4. Prints per group and in sums: pages, seconds per page, characters per
 //    second, peak memory, the error rate raw and width-folded (total edits
 //    over total reference length) and the areas that ended with a non-zero
@@ -29,7 +32,7 @@
 //    said on stderr to OUT_DIR/zokocr.err.
 //
 // ZOK_BENCH_GROUPS, a comma-separated list of "samples", "tables", "turned",
-// "band" and "noise", limits the run to those kinds of group; unset, all run.
+// "band", "noise" and "prose", limits the run to those kinds of group; unset, all run.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -41,6 +44,7 @@
 #include "tools/samples/bench_group.h"
 #include "tools/samples/bench_noise.h"
 #include "tools/samples/bench_page_kinds.h"
+#include "tools/samples/bench_prose.h"
 
 namespace {
 
@@ -55,7 +59,7 @@ using zokbench::Totals;
 
 const std::vector<int> kDpis = {200, 300, 400};
 const std::vector<std::string> kPoints = {"9", "10.5", "12"};
-const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band", "noise"};
+const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band", "noise", "prose"};
 
 // A copy of the grey page made by outside tools: its input name (and file
 // suffix), the programs it needs, and the command, with PNG and OUT
@@ -90,7 +94,7 @@ bool KindsToRun(std::set<std::string>* kinds) {
         bool known = false;
         for (const std::string& k : kKinds) known = known || k == name;
         if (!known) {
-            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band, noise)\n",
+            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band, noise, prose)\n",
                          name.c_str());
             return false;
         }
@@ -194,6 +198,7 @@ int main(int argc, char** argv) {
     if (kinds.count("turned") && !zokbench::RunTurnedGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("band") && !zokbench::RunBandGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("noise") && !zokbench::RunNoiseGroups(bench, makers, &byKind)) return 1;
+    if (kinds.count("prose") && !zokbench::RunProseGroups(bench, makers, designs, &byKind)) return 1;
 
     // The sums: the sample groups by direction, design and input, then by
     // design and input; the other kinds by kind and design, angle or

@@ -160,22 +160,28 @@ bool ScanLike(const std::vector<CleanPage>& pages, const std::string& dir, std::
     for (size_t i = 0; i < pages.size(); ++i) {
         const CleanPage& page = pages[i];
         const std::string out = dir + "/scan-" + NameOf(page);
-        char operations[512];
-        std::snprintf(operations, sizeof operations, kScanOperations, page.dots.width - 1, page.dots.height - 1,
-                      static_cast<unsigned long long>(SeedOf("scan", i) % 1000000));
-        if (!Run("convert " + Quoted(page.stem + ".png") + " " + operations +
-                 " -define png:color-type=0 -define png:bit-depth=8 -units PixelsPerInch -density " +
-                 std::to_string(page.dpi) + " " + Quoted(out + ".png")) ||
-            !CopyTruth(page.stem, out)) {
-            std::fprintf(stderr, "bench_host: cannot make %s.png\n", out.c_str());
+        if (!MakeScanLike(page.stem + ".png", page.dots.width, page.dots.height, page.dpi, SeedOf("scan", i),
+                          out + ".png") ||
+            !CopyTruth(page.stem, out))
             return false;
-        }
         images->push_back(out + ".png");
     }
     return true;
 }
 
 }  // namespace
+
+bool MakeScanLike(const std::string& png, int width, int height, int dpi, uint64_t seed, const std::string& out) {
+    char operations[512];
+    std::snprintf(operations, sizeof operations, kScanOperations, width - 1, height - 1,
+                  static_cast<unsigned long long>(seed % 1000000));
+    if (Run("convert " + Quoted(png) + " " + operations +
+            " -define png:color-type=0 -define png:bit-depth=8 -units PixelsPerInch -density " + std::to_string(dpi) +
+            " " + Quoted(out)))
+        return true;
+    std::fprintf(stderr, "bench_host: cannot make %s\n", out.c_str());
+    return false;
+}
 
 bool RunNoiseGroups(const Bench& bench, const PageMakers& makers, Summary* summary) {
     if (!Run("command -v tifftopnm > /dev/null") || !Run("command -v convert > /dev/null")) {

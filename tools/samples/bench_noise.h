@@ -9,10 +9,18 @@
 // read beside it; the sums go to `summary` under names without the
 // resolution. False when a page cannot be made.
 #pragma once
+#include <cstdint>
+#include <string>
+
 #include "tools/samples/bench_page_kinds.h"
 
 namespace zokbench {
 
 bool RunNoiseGroups(const Bench& bench, const PageMakers& makers, Summary* summary);
+
+// The grey page PNG (WIDTH x HEIGHT dots) made scan-like into OUT (an 8-bit
+// grey PNG of `dpi`): blurred, shaded as by uneven light and given
+// Gaussian noise of `seed`; false, said on stderr, when ImageMagick fails.
+bool MakeScanLike(const std::string& png, int width, int height, int dpi, uint64_t seed, const std::string& out);
 
 }  // namespace zokbench

@@ -5,7 +5,7 @@
 //
 //   render_page --text FILE --out BASE [--settings FILE] [--direction h|v]
 //               [--dpi N] [--points P] [--design TAG | --font PATH] [--png]
-//               [--title [--band]]
+//               [--latin-font PATH] [--title [--band]]
 //
 // A settings file holds the same options as "name value" lines (# starts a
 // comment); options on the command line come after it and win. Written:
@@ -16,7 +16,9 @@
 // title, set one and a half times the size and centred one inch from the
 // top in a box of half its em around it across the text's width; the body
 // follows one em below the box. With --band the box is filled black and the
-// title drawn white in it. The truth holds the title line first.
+// title drawn white in it. The truth holds the title line first. With
+// --latin-font (horizontal pages) the ASCII characters are set in that
+// Latin typeface on the Japanese face's baseline (SetMixedText).
 #include <png.h>
 
 #include <cstdio>
@@ -40,7 +42,7 @@ constexpr double kMetresPerInch = 0.0254;
 constexpr int kFullCoverage = 255;
 
 struct Settings {
-    std::string textPath, out, direction = "h", design = "ipa-gothic", fontPath;
+    std::string textPath, out, direction = "h", design = "ipa-gothic", fontPath, latinFontPath;
     int dpi = 400;
     double points = 10.5;
     bool png = false;
@@ -56,6 +58,7 @@ bool Apply(Settings* s, const std::string& key, const std::string& value) {
     else if (key == "points") s->points = std::atof(value.c_str());
     else if (key == "design") s->design = value;
     else if (key == "font") s->fontPath = value;
+    else if (key == "latin-font") s->latinFontPath = value;
     else if (key == "png") s->png = value != "0";
     else if (key == "title") s->title = value != "0";
     else if (key == "band") s->band = value != "0";
@@ -91,9 +94,10 @@ bool ReadFile(const std::string& path, std::string* out) {
 // match its box on the 1-bit page dot for dot (a turned half-width glyph,
 // or a full-width one that the vertical drawing turns because it has no
 // vertical form, though the setter set it upright) takes the page's own
-// dots.
-std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::SetPage& page, bool vertical,
-                                int width, int height) {
+// dots. A page set with a Latin face (`latin` not null) has its glyphs
+// looked for in both faces.
+std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, zokglyphs::Renderer* latin,
+                                const zokglyphs::SetPage& page, bool vertical, int width, int height) {
     std::vector<uint8_t> cover(static_cast<size_t>(width) * height, 0);
     zokglyphs::RenderOptions finish;
     finish.pixelSize = page.emDots;
@@ -101,8 +105,11 @@ std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::
         if (g.box.Empty()) continue;
         const int boxW = g.box.x2 - g.box.x1 + 1, boxH = g.box.y2 - g.box.y1 + 1;
         bool placed = false;
-        for (bool form : {vertical, false}) {
-            const zokglyphs::GlyphCoverage c = renderer.Draw(g.codePoint, page.emDots, form);
+        for (int attempt = 0; attempt < 4 && !placed; ++attempt) {
+            const bool form = attempt % 2 == 0 ? vertical : false;
+            zokglyphs::Renderer* face = attempt < 2 ? &renderer : latin;
+            if (face == nullptr) break;
+            const zokglyphs::GlyphCoverage c = face->Draw(g.codePoint, page.emDots, form);
             if (!c.ok) continue;
             const zokglyphs::Glyph ink = zokglyphs::Renderer::Finish(c, finish);
             if (!ink.hasInk || ink.width != boxW || ink.height != boxH) continue;
@@ -121,7 +128,6 @@ std::vector<uint8_t> CoverageOf(zokglyphs::Renderer& renderer, const zokglyphs::
                     if (v > d) d = static_cast<uint8_t>(v > kFullCoverage ? kFullCoverage : v);
                 }
             placed = true;
-            break;
         }
         if (placed) continue;
         for (int y = g.box.y1; y <= g.box.y2; ++y)
@@ -192,6 +198,8 @@ int main(int argc, char** argv) {
     if (s.textPath.empty() || s.out.empty() || s.dpi <= 0 || s.points <= 0) return Fail("--text and --out are needed");
     if (s.band && !s.title) return Fail("--band needs --title");
     if (s.title && (s.direction != "h" || s.png)) return Fail("--title is for horizontal TIFF pages (no --png)");
+    if (!s.latinFontPath.empty() && (s.direction != "h" || s.title))
+        return Fail("--latin-font is for horizontal pages without a title");
     std::string text;
     if (!ReadFile(s.textPath, &text)) return Fail("cannot read " + s.textPath);
     zokglyphs::FontFace face;
@@ -204,6 +212,14 @@ int main(int argc, char** argv) {
     }
     zokglyphs::Renderer renderer;
     if (!renderer.Open(face)) return Fail("cannot open " + face.path + ": " + renderer.Error());
+    zokglyphs::Renderer latinRenderer;
+    zokglyphs::Renderer* latin = nullptr;
+    if (!s.latinFontPath.empty()) {
+        zokglyphs::FontFace latinFace;
+        latinFace.path = s.latinFontPath;
+        if (!latinRenderer.Open(latinFace)) return Fail("cannot open " + s.latinFontPath + ": " + latinRenderer.Error());
+        latin = &latinRenderer;
+    }
 
     const int width = static_cast<int>(kA4WidthInches * s.dpi);
     const int height = static_cast<int>(kA4HeightInches * s.dpi);
@@ -238,7 +254,8 @@ int main(int argc, char** argv) {
         truth = TruthOf(title);
         bodyTop = y2 + zokglyphs::EmDots(layout) - layout.margin;
     }
-    zokglyphs::SetPage set = zokglyphs::SetText(renderer, text, layout);
+    zokglyphs::SetPage set = latin != nullptr ? zokglyphs::SetMixedText(renderer, *latin, text, layout)
+                                              : zokglyphs::SetText(renderer, text, layout);
     if (!set.ok) return Fail("cannot set the text: " + set.error);
     if (set.Width() > width || bodyTop + set.Height() > height) return Fail("the text does not fit on the page");
 
@@ -251,7 +268,7 @@ int main(int argc, char** argv) {
     if (!zoksamples::WritePageTiff(s.out + ".tif", width, height, sheet, s.dpi, &error)) return Fail(error);
     sheet.clear();
     if (s.png) {
-        std::vector<uint8_t> cover = CoverageOf(renderer, set, layout.vertical, set.Width(), set.Height());
+        std::vector<uint8_t> cover = CoverageOf(renderer, latin, set, layout.vertical, set.Width(), set.Height());
         std::vector<uint8_t> grey(static_cast<size_t>(width) * height, 0);
         for (int y = 0; y < set.Height(); ++y)
             for (int x = 0; x < set.Width(); ++x)
