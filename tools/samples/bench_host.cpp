@@ -20,8 +20,8 @@
 //    black-on-white twin (300 dpi, IPA Gothic), and the noise groups
 //    (bench_noise.h): the sample texts and a ruled table speckled, blotted,
 //    banded and scanned, each read cleaned and with --no-clean, beside its
-//    clean twin; and the technical-prose pages (bench_prose.h) in IPA Gothic
-//    and VL Gothic, their Latin in Liberation Serif and in the Japanese
+//    clean twin; and the technical-prose pages (bench_prose.h) in IPAex
+//    Gothic and VL Gothic, their Latin in Liberation Serif and in the Japanese
 //    face's own, 300 and 200 dpi, clean and scan-like, with their Latin word
 //    recall and commonest confusions.
 // 4. Prints per group and in sums: pages, seconds per page, characters per
@@ -198,7 +198,13 @@ int main(int argc, char** argv) {
     if (kinds.count("turned") && !zokbench::RunTurnedGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("band") && !zokbench::RunBandGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("noise") && !zokbench::RunNoiseGroups(bench, makers, &byKind)) return 1;
-    if (kinds.count("prose") && !zokbench::RunProseGroups(bench, makers, designs, &byKind)) return 1;
+    if (kinds.count("prose")) {
+        // IPAex Gothic, not IPA Gothic: IPA Gothic's underscore is a hairline
+        // that leaves no dot at 200 dpi.
+        std::vector<Design> proseDesigns = {{"ipaex-gothic", std::string("--font ") + zokbench::kProseTrainingFont}};
+        if (haveUnseen) proseDesigns.push_back(unseen);
+        if (!zokbench::RunProseGroups(bench, makers, proseDesigns, &byKind)) return 1;
+    }
 
     // The sums: the sample groups by direction, design and input, then by
     // design and input; the other kinds by kind and design, angle or

@@ -2,7 +2,8 @@
 // --latin-font for the Latin typeface), one page a text of TEXT_DIR/prose;
 // a text's lines are written to fit the page, and a page whose truth has
 // more lines than its text (a line wrapped, which would cut a Latin word in
-// two) is refused. The scan-like page is the grey page through
+// two) or other characters than its text beside the blanks (a glyph too
+// thin to leave a dot) is refused. The scan-like page is the grey page through
 // MakeScanLike, seeded by the page's name. Every page is read twice: once
 // in the group's "zokocr --bench" (the bench's common row and sums), and
 // once alone into PAGE.read.txt, whose text the prose figures compare with
@@ -136,9 +137,15 @@ bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vec
                         std::fprintf(stderr, "bench_host: cannot render %s\n", stem.c_str());
                         return false;
                     }
-                    if (CountLines(FileText(stem + ".gt.txt")) != CountLines(FileText(text))) {
+                    const std::string truth = FileText(stem + ".gt.txt"), source = FileText(text);
+                    if (CountLines(truth) != CountLines(source)) {
                         std::fprintf(stderr, "bench_host: a line of %s is wider than the page of %s\n", text.c_str(),
                                      stem.c_str());
+                        return false;
+                    }
+                    if (ComparedText(truth, false) != ComparedText(source, false)) {
+                        std::fprintf(stderr, "bench_host: %s does not show every character of %s\n", stem.c_str(),
+                                     text.c_str());
                         return false;
                     }
                     const std::string scan = stem + "-scan";
@@ -155,10 +162,11 @@ bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vec
                     const std::vector<std::string>& images = scanned ? scans : clean;
                     (*summary)[name].Add(RunGroup(bench, group, "", images));
                     ProseFigures figures;
-                    for (const std::string& image : images) {
+                    for (size_t i = 0; i < images.size(); ++i) {
                         std::string read;
-                        if (!ReadAlone(bench, image, &read)) continue;
-                        figures.Add(MeasurePage(read, FileText(image.substr(0, image.rfind('.')) + ".gt.txt")));
+                        if (!ReadAlone(bench, images[i], &read)) continue;
+                        const std::string truth = FileText(images[i].substr(0, images[i].rfind('.')) + ".gt.txt");
+                        figures.Add(MeasurePage(read, truth, FileText(texts[i])));
                     }
                     PrintProse(group, figures);
                     WriteMissed(missedPath, group, figures);

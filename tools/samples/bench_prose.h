@@ -2,7 +2,7 @@
 // TEXT_DIR/prose (commands, options, paths, identifiers with underscores,
 // version numbers, quotes, addresses, parenthesised English, numbers with
 // units, katakana with voicing marks, small kana and long marks) set in a
-// training design (IPA Gothic) and in VL Gothic, each with its Latin in a
+// training design (IPAex Gothic) and in VL Gothic, each with its Latin in a
 // Latin typeface (Liberation Serif, fonts-liberation2) and in the Japanese
 // face's own Latin, at 300 and 200 dpi (10.5 pt), clean (1-bit) and
 // scan-like (the noise groups' scan of the grey page). Per group it prints
@@ -19,6 +19,8 @@
 
 namespace zokbench {
 
+// The training design of the prose pages (fonts-ipaexfont-gothic).
+inline const char* const kProseTrainingFont = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
 // The Latin typeface of the prose pages (fonts-liberation2); its pages are
 // left out, said on stderr, when the file is missing.
 inline const char* const kProseLatinFont = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";

@@ -205,12 +205,12 @@ void ProseFigures::Add(const ProseFigures& o) {
     for (const auto& [term, count] : o.missedTerms) missedTerms[term] += count;
 }
 
-ProseFigures MeasurePage(const std::string& read, const std::string& truth) {
+ProseFigures MeasurePage(const std::string& read, const std::string& truth, const std::string& text) {
     ProseFigures f;
     f.pages = 1;
     f.raw = CountEdits(read, truth, false);
     f.folded = CountEdits(read, truth, true);
-    const std::u32string truthText = Folded(truth), readText = Folded(read);
+    const std::u32string truthText = Folded(text), readText = Folded(read);
     const auto truthWords = Words(truthText), truthTerms = Terms(truthText), readTerms = Terms(readText);
     f.words = Total(truthWords);
     f.wordsFound = Found(truthWords, Words(readText));

@@ -9,9 +9,11 @@
 // ASCII marks and letters between blanks and non-ASCII characters that hold
 // a mark other than the sentence's own (paths, options, identifiers with
 // underscores, version numbers, addresses), with brackets, quotes and
-// sentence stops trimmed from both ends. Both are counted as multisets: a
-// word of the truth is found as often as the reading holds it, wherever it
-// stands. Both texts are width-folded (U+FF01-U+FF5E as ASCII) first.
+// sentence stops trimmed from both ends. They are taken from the text the
+// page was set from, whose blanks part them (the truth of the page setter
+// has no blanks), and counted as multisets: a word of the text is found as
+// often as the reading holds it, wherever it stands. Both texts are
+// width-folded (U+FF01-U+FF5E as ASCII) first.
 //
 // The alignment is the edit distance's over the compared texts of the
 // error rate (ComparedText, folded), traced back preferring a match or
@@ -47,8 +49,8 @@ struct ProseFigures {
     void Add(const ProseFigures& other);
 };
 
-// The figures of one page read as `read` against its truth.
-ProseFigures MeasurePage(const std::string& read, const std::string& truth);
+// The figures of one page read as `read` against its truth, set from `text`.
+ProseFigures MeasurePage(const std::string& read, const std::string& truth, const std::string& text);
 
 // The `count` commonest entries, commonest first (ties in code order).
 std::vector<std::pair<std::pair<char32_t, char32_t>, int>> Commonest(const Confusions& confusions, size_t count);
