@@ -2,7 +2,8 @@
 // finds around that glyph, pages come out byte for byte the same, and the
 // layout controls (columns right to left, touching glyphs, indents and
 // wrapping, pitch, half-width Latin, rules, digit pairs in one cell of a
-// column, slanted spans in a line) place ink where they say.
+// column, slanted spans in a line, a Latin face for the ASCII characters)
+// place ink where they say.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -303,6 +304,42 @@ TEST_F(PageSetter, SpanFormsOutsideTheirDirectionFail) {
         EXPECT_FALSE(page.ok) << c.name;
         EXPECT_FALSE(page.error.empty()) << c.name;
     }
+}
+
+// A Latin face sets the ASCII characters, with its own shapes and advances,
+// on the main face's baseline; the Japanese characters keep their place in
+// the band; a column refuses it.
+TEST_F(PageSetter, ALatinFaceSetsTheAsciiOnTheMainFacesBaseline) {
+    const char* const kLatinFont = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";  // fonts-dejavu-extra
+    zokglyphs::Renderer latin;
+    zokglyphs::FontFace face;
+    face.path = kLatinFont;
+    if (!latin.Open(face)) GTEST_SKIP() << kLatinFont << " is missing";
+    PageLayout line, column;
+    column.vertical = true;
+    const std::string text = "漢Hg字 x";
+    const SetPage own = Set(text, line);
+    const SetPage mixed = zokglyphs::SetMixedText(renderer_, latin, text, line);
+    ASSERT_TRUE(mixed.ok) << mixed.error;
+    ASSERT_EQ(mixed.glyphs.size(), 5u);  // the space sets no glyph
+    ASSERT_EQ(own.glyphs.size(), 5u);
+    zokglyphs::RenderOptions em;
+    em.pixelSize = mixed.emDots;
+    const zokglyphs::Glyph latinH = latin.Render(U'H', em), latinG = latin.Render(U'g', em);
+    const PageBox& h = mixed.glyphs[1].box;
+    EXPECT_EQ(h.x2 - h.x1 + 1, latinH.width);
+    EXPECT_EQ(h.y2 - h.y1 + 1, latinH.height);
+    EXPECT_EQ(h.y2, own.glyphs[1].box.y2) << "the H of both faces stands on one baseline";
+    EXPECT_EQ(mixed.glyphs[2].box.y2 - mixed.glyphs[2].box.y1 + 1, latinG.height);
+    EXPECT_GT(mixed.glyphs[2].box.y2, h.y2) << "g descends below the baseline";
+    for (size_t i : {0u, 3u}) {
+        EXPECT_EQ(mixed.glyphs[i].box.y1, own.glyphs[i].box.y1) << "glyph " << i;
+        EXPECT_EQ(mixed.glyphs[i].box.y2, own.glyphs[i].box.y2) << "glyph " << i;
+    }
+    EXPECT_EQ(mixed.glyphs[0].box.x1, own.glyphs[0].box.x1);
+    const SetPage refused = zokglyphs::SetMixedText(renderer_, latin, text, column);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_FALSE(refused.error.empty());
 }
 
 TEST_F(PageSetter, ImageMagickDegradesTheSetPage) {
