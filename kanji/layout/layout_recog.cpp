@@ -95,7 +95,7 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
             blocks = kept;
         }
     }
-    NestLayoutBlocks(&blocks, width, height);
+    NestLayoutBlocks(&blocks, width, height, page, stride);
     VerifyTextBlocks(page, stride, blocks, x, y, width, height);
     // On the inverted page the paper between two bands is black but belongs
     // to no block, so the block merging, which only looks at blocks, is

@@ -14,7 +14,8 @@
 // only the kinds named ("1col,shot,..."); -z reads every straight page (-zt:
 // also the turned pages of the document kinds) with the zokocr program given
 // (dictionaries from ZOK_DICT_DIR when set) and compares its text with the
-// page's own text in reading order (host_check.h).
+// page's own text in reading order (host_check.h); -r prints every region
+// tree.
 //
 // For every design and resolution the bench sets the pages of bench_pages.h
 // (one column with a title at 1.4 and headings at 1.15 times the body, two
@@ -104,6 +105,25 @@ std::vector<std::string> Split(const std::string& list) {
     return out;
 }
 
+bool g_printRegions = false;  // -r
+
+// The tree in reading order: kind, bound and rectangles of every region.
+void PrintRegions(const std::string& name, const _ZOK_REGN* r, int depth) {
+    static int index = 0;
+    if (depth == 0 && r) index = 0;
+    for (; r; r = r->next) {
+        std::printf("  %s: %*s#%d kind %d", name.c_str(), 2 * depth, "", index++, r->type);
+        if (r->bound)
+            std::printf(" bound %d,%d-%d,%d", r->bound->x, r->bound->y, r->bound->x + r->bound->width - 1,
+                        r->bound->y + r->bound->height - 1);
+        for (int i = 0; r->rects && i < r->rectCount && i < 4; ++i)
+            std::printf(" [%d,%d-%d,%d]", r->rects[i].x, r->rects[i].y, r->rects[i].x + r->rects[i].width - 1,
+                        r->rects[i].y + r->rects[i].height - 1);
+        std::printf("%s\n", r->rectCount > 4 ? " ..." : "");
+        PrintRegions(name, r->child, depth + 1);
+    }
+}
+
 // One layout call on the whole page, scored.
 Score Run(const BenchPage& page, uint16_t mode, const std::string& name, bool why) {
     ZOK2LayoutSetResolution(page.dpi);
@@ -117,6 +137,7 @@ Score Run(const BenchPage& page, uint16_t mode, const std::string& name, bool wh
     std::vector<std::string> misses;
     Score s = layoutbench::ScorePage(page, status == 0 ? tree : nullptr, seconds, why ? &misses : nullptr);
     if (why && status != 0) std::printf("  %s: status %d\n", name.c_str(), status);
+    if (g_printRegions && status == 0) PrintRegions(name, tree, 0);
     for (const std::string& m : misses) std::printf("  %s: %s\n", name.c_str(), m.c_str());
     ZOK2FreeRegionInf(tree);
     // Each band again as the searched rectangle.
@@ -180,6 +201,8 @@ int main(int argc, char** argv) {
             dump = argv[++i];
         else if (std::string(argv[i]) == "-z" && i + 1 < argc)
             zokocr = argv[++i];
+        else if (std::string(argv[i]) == "-r")
+            g_printRegions = true;
         else if (std::string(argv[i]) == "-zt")
             hostTurned = true;
         else if (std::string(argv[i]) == "-k" && i + 1 < argc)
