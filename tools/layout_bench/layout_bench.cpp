@@ -2,7 +2,7 @@
 // headings, bands and tables of rendered pages, and in which order.
 //
 //   layout_bench [designs] [dpis] [-v] [-w] [-c cache-dir] [-d page-dir]
-//                [-k kinds] [-z zokocr [-zt]]
+//                [-k kinds] [-s] [-z zokocr [-zt]] [-r]
 //
 // designs is "design[,design]" (default: three training designs, ipa-mincho,
 // noto-sans and sawarabi-gothic, and vl-gothic, held out of the
@@ -15,7 +15,7 @@
 // also the turned pages of the document kinds) with the zokocr program given
 // (dictionaries from ZOK_DICT_DIR when set) and compares its text with the
 // page's own text in reading order (host_check.h); -r prints every region
-// tree.
+// tree; -s reads only the straight pages.
 //
 // For every design and resolution the bench sets the pages of bench_pages.h
 // (one column with a title at 1.4 and headings at 1.15 times the body, two
@@ -187,7 +187,7 @@ void PrintRow(const std::string& name, const Score& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false, why = false, hostTurned = false;
+    bool verbose = false, why = false, hostTurned = false, straightOnly = false;
     std::string cache, dump, zokocr, kinds;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
@@ -201,6 +201,8 @@ int main(int argc, char** argv) {
             dump = argv[++i];
         else if (std::string(argv[i]) == "-z" && i + 1 < argc)
             zokocr = argv[++i];
+        else if (std::string(argv[i]) == "-s")
+            straightOnly = true;
         else if (std::string(argv[i]) == "-r")
             g_printRegions = true;
         else if (std::string(argv[i]) == "-zt")
@@ -215,7 +217,7 @@ int main(int argc, char** argv) {
     for (const std::string& d : Split(args.size() > 1 ? args[1] : kDefaultDpis)) dpis.push_back(std::atoi(d.c_str()));
     if (designs.empty() || dpis.empty()) {
         std::fprintf(stderr, "usage: layout_bench [designs] [dpis] [-v] [-w] [-c cache-dir] [-d page-dir] [-k kinds] "
-                             "[-z zokocr [-zt]]\n");
+                             "[-s] [-z zokocr [-zt]] [-r]\n");
         return 2;
     }
     const std::string dir = testkit::ScratchDir("layout_bench-" + std::to_string(getpid()));
@@ -280,6 +282,7 @@ int main(int argc, char** argv) {
                 clean.Add(s);
                 bySet[std::to_string(dpi) + " dpi " + design].Add(s);
                 host(name, where, page);
+                if (straightOnly) continue;
                 const bool document = layoutbench::IsDocumentKind(kind);
                 if (document) {
                     documentClean.Add(s);
