@@ -16,7 +16,7 @@
 // On a page of horizontal writing the lines in its top and bottom margins
 // (running heads, page numbers, footers: one-line blocks above or below
 // all the rest, apart from it by at least their own height) are read first
-// and last, each row left to right, whatever the walk of the columns says.
+// and last, left to right, whatever the walk of the columns says.
 #include "kanji/layout/reading_order.h"
 
 #include <algorithm>
@@ -285,7 +285,7 @@ bool IsOneLine(const LayoutBlock* b) {
 
 // Moves the one-line blocks of the top margin band that lie above all other
 // blocks, apart from them by at least their own height, to the front, and
-// those of the bottom band below all others to the end; each row is read
+// those of the bottom band below all others to the end; each band is read
 // left to right.
 LayoutBlock* MarginLinesFirstAndLast(LayoutBlock* items, int y, int h) {
     const int topBand = y + h * kMarginBandPercent / 100, bottomBand = y + h - h * kMarginBandPercent / 100;
@@ -317,13 +317,17 @@ LayoutBlock* MarginLinesFirstAndLast(LayoutBlock* items, int y, int h) {
             body.push_back(all[i]);
     }
     if (heads.empty() && feet.empty()) return items;
-    auto rowThenLeft = [](const LayoutBlock* a, const LayoutBlock* b) {
-        const LayoutRect &p = *a->bound, &q = *b->bound;
-        if (p.y2 < q.y1 || q.y2 < p.y1) return p.y1 < q.y1;
-        return p.x1 < q.x1;
+    // The lines of a margin band make one row, left to right (on a tilted
+    // page its right end may lie wholly above or below its left end).
+    // (By their rectangles: a line alone in its rows has had its bound
+    // widened over the whole area.)
+    auto left = [](const LayoutBlock* a, const LayoutBlock* b) {
+        const int ax = a->rects && a->rectCount > 0 ? a->rects[0].x1 : a->bound->x1;
+        const int bx = b->rects && b->rectCount > 0 ? b->rects[0].x1 : b->bound->x1;
+        return ax < bx;
     };
-    std::stable_sort(heads.begin(), heads.end(), rowThenLeft);
-    std::stable_sort(feet.begin(), feet.end(), rowThenLeft);
+    std::stable_sort(heads.begin(), heads.end(), left);
+    std::stable_sort(feet.begin(), feet.end(), left);
     std::vector<LayoutBlock*> order = heads;
     order.insert(order.end(), body.begin(), body.end());
     order.insert(order.end(), feet.begin(), feet.end());

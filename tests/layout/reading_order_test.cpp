@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The number alone at the right end of the head's row, the footer centred.
         DocumentCase{"numberOnlyAndCentredFooter",
                      {{185, 4, 190, 12, 0, 1}, {10, 40, 190, 360, 0, 20}, {95, 385, 105, 393, 0, 1}}},
+        // On a tilted page the footer's number lies wholly above its text.
+        DocumentCase{"tiltedFooter",
+                     {{10, 40, 190, 360, 0, 20}, {10, 388, 80, 396, 0, 1}, {170, 376, 190, 384, 0, 1}}},
         // A drawing at the top of the right column, its caption under it.
         DocumentCase{"figureTopOfRightColumn",
                      {{10, 20, 90, 380, 0, 25}, {110, 20, 190, 120, kBlockFigure, 0},
