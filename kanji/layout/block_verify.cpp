@@ -6,6 +6,12 @@
 // white-on-black pass that lie inside a much larger ordinary text block are
 // the counters of its letters and are dropped; the black box behind
 // white-on-black text (a band found as a figure or rule) gives way to it.
+// Given the page, a figure or sparse box with at least half of its black in
+// the lines of characters inside it is a frame drawn around that text and
+// gives way to it like a large container; in any other small picture the
+// text blocks are its words (a screen shot, a labelled drawing) and are
+// dropped with the picture's other ink, so that the picture stays one
+// figure and its words are not read as text.
 #include "kanji/layout/block_verify.h"
 
 #include <algorithm>
@@ -24,6 +30,10 @@ constexpr int kClearPercent = 5;
 constexpr int kFrameTop = 1, kFrameBottom = 2, kFrameLeft = 4, kFrameRight = 8;
 constexpr int kFrameInside = 16, kFrameAcross = 32;
 constexpr int kManyLines = 4;
+constexpr int kFrameOfTextPercent = 50;  // of a box's black in the lines of characters inside it
+constexpr int kRunTestLines = 2;         // blocks of at most this many lines are tested for long runs
+constexpr int kLongRunSizes = 3;         // character sizes of solid ink along a line
+constexpr int kSolidPercent = 50;        // of a column across a line: solid
 constexpr int kMaxFrameBlocks = 4 * 2000;  // guard against a looped list
 
 long RectArea(const LayoutRect& r) { return static_cast<long>(r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1); }
@@ -243,7 +253,61 @@ void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass) {
     }
 }
 
-void NestLayoutBlocks(LayoutBlock** list, int w, int h) {
+namespace {
+bool IsTextKind(const LayoutBlock* b) { return b->kind == kBlockHorizontalText || b->kind == kBlockVerticalText; }
+
+// False for a text block of one or two lines along which the ink stands
+// solid, more than half of every column across its lines (every row, for
+// vertical text), for more than kLongRunSizes times its character size:
+// the bars of a chart or a drawn shape, not characters, whose strokes
+// leave lighter columns between them even where the reduced page joins
+// neighbouring characters.
+bool LooksLikeCharacters(const LayoutBlock* t, const uint8_t* page, int stride) {
+    if (!t->textInfo || t->textInfo->lineCount > kRunTestLines || t->textInfo->charSize <= 0) return true;
+    const LayoutRect& r = t->rects[0];
+    const bool horizontal = t->kind == kBlockHorizontalText;
+    const long limit = static_cast<long>(kLongRunSizes) * t->textInfo->charSize;
+    const long across = horizontal ? r.y2 - r.y1 + 1 : r.x2 - r.x1 + 1;
+    long run = 0;
+    for (int at = horizontal ? r.x1 : r.y1, end = horizontal ? r.x2 : r.y2; at <= end; ++at) {
+        const long ink = horizontal ? CountBlackDots(page, stride, at, r.y1, at, r.y2)
+                                    : CountBlackDots(page, stride, r.x1, at, r.x2, at);
+        run = ink * 100 >= across * kSolidPercent ? run + 1 : 0;
+        if (run > limit) return false;
+    }
+    return true;
+}
+
+// What a figure or sparse box holds: a frame drawn around text (a boxed
+// note) when the lines of characters inside it hold at least half of the
+// black in its first rectangle or cover at least half of that rectangle
+// (a thin outline around a few short lines carries much of the black at
+// low resolution); else a picture, which may hold a few words (a screen
+// shot, a labelled drawing).
+bool IsFrameOfText(const LayoutBlock* list, const LayoutBlock* box, const uint8_t* page, int stride) {
+    if (!page || !box->rects || box->rectCount <= 0) return false;
+    const LayoutRect& frame = box->rects[0];
+    const long all = CountBlackDots(page, stride, &frame);
+    long text = 0, area = 0;
+    int steps = 0;
+    for (const LayoutBlock* t = list; t && steps < kMaxFrameBlocks; t = t->next, ++steps) {
+        if (t == box || !IsTextKind(t) || !t->rects || t->rectCount <= 0 || !IsBlockCovered(t, box) ||
+            !LooksLikeCharacters(t, page, stride))
+            continue;
+        const LayoutRect& r = t->rects[0];
+        const LayoutRect part{std::max(r.x1, frame.x1), std::max(r.y1, frame.y1), std::min(r.x2, frame.x2),
+                              std::min(r.y2, frame.y2)};
+        if (part.x1 > part.x2 || part.y1 > part.y2) continue;
+        text += CountBlackDots(page, stride, &part);
+        area += RectArea(part);
+    }
+    return all > 0 && (text * 100 >= all * kFrameOfTextPercent || area * 100 >= RectArea(frame) * kFrameOfTextPercent);
+}
+}  // namespace
+
+void NestLayoutBlocks(LayoutBlock** list, int w, int h) { NestLayoutBlocks(list, w, h, nullptr, 0); }
+
+void NestLayoutBlocks(LayoutBlock** list, int w, int h, const uint8_t* page, int stride) {
     if (!list) return;
     LayoutBlock* previousB = nullptr;
     for (LayoutBlock* b = *list; b;) {
@@ -253,13 +317,19 @@ void NestLayoutBlocks(LayoutBlock** list, int w, int h) {
             if (s == b || !IsBlockCovered(b, s)) continue;
             const bool nonText = s->kind == kBlockFigure || s->kind == kBlockSparse || s->kind == kBlockSeparator ||
                                  s->kind == kBlockDropped;
-            if (nonText && !IsSmallBlock(h, w, s->rects)) {
+            // A frame around text is dropped once and never takes text in
+            // later, as no other dropped block holding mostly text does.
+            const bool mayFrame = s->kind == kBlockFigure || s->kind == kBlockSparse || s->kind == kBlockDropped;
+            if (nonText && (!IsSmallBlock(h, w, s->rects) || (mayFrame && IsFrameOfText(*list, s, page, stride)))) {
                 s->kind = kBlockDropped;
                 continue;
             }
             container = s;
             break;
         }
+        // The words of a picture are part of the picture, not of the text.
+        if (container && page && IsTextKind(b) && (container->kind == kBlockFigure || container->kind == kBlockSparse))
+            b->kind = kBlockDropped;
         if (container) {
             if (previousB)
                 previousB->next = nextB;

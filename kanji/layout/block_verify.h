@@ -8,6 +8,10 @@
 
 void MergeReverseBlocks(LayoutBlock* reverse, LayoutBlock** pass);
 void NestLayoutBlocks(LayoutBlock** list, int w, int h);
+// With the reduced page: a small figure or sparse box with most of its black
+// in the lines of characters inside it gives way to them; the text blocks
+// inside any other small picture are dropped.
+void NestLayoutBlocks(LayoutBlock** list, int w, int h, const uint8_t* page, int stride);
 void VerifyTextBlocks(const uint8_t* page, int stride, LayoutBlock* list, int x, int y, int w, int h);
 bool IsBlockCovered(const LayoutBlock* a, const LayoutBlock* b);
 bool IsSmallBlock(int areaHeight, int areaWidth, const LayoutRect* r);

@@ -95,7 +95,7 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
             blocks = kept;
         }
     }
-    NestLayoutBlocks(&blocks, width, height);
+    NestLayoutBlocks(&blocks, width, height, page, stride);
     VerifyTextBlocks(page, stride, blocks, x, y, width, height);
     // On the inverted page the paper between two bands is black but belongs
     // to no block, so the block merging, which only looks at blocks, is
@@ -105,6 +105,9 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
     MergeAdjacentTextBlocks(blocks);
     AbsorbTextBlockGroups(blocks);
     SetMergeBarrierPage(nullptr, 0);
+    // On the inverted page all paper is black: there, blocks that meet are
+    // not joined.
+    if (!inverted) JoinOverlappingTextBlocks(blocks, page, stride);
     // The inverted pass's blocks are ordered among the normal pass's blocks,
     // so that pass does not order them (ordering would also stretch the
     // bound of a band's line that shares no rows with the other bands over

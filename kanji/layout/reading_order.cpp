@@ -9,13 +9,23 @@
 // go on into the rest of its column or into a later column beside it: a
 // block across both columns, met from the left one, would otherwise lead
 // into the right column first. It goes on from there once nothing waits.
-// White-on-black text blocks are ordered with the other text.
+// White-on-black text blocks are ordered with the other text, and so are
+// pictures (figure and sparse blocks a quarter of an inch or more on each
+// side): a figure at the top of a column is read before the text under it,
+// not after all the text of the page. A picture's bound is never widened.
+// On a page of horizontal writing the lines in its top and bottom margins
+// (running heads, page numbers, footers: one-line blocks above or below
+// all the rest, apart from it by at least their own height) are read first
+// and last, left to right, whatever the walk of the columns says.
 #include "kanji/layout/reading_order.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/layout/block_pool.h"
+#include "kanji/layout/layout_settings.h"
 #include "kanji/layout/layout_work.h"
 #include "kanji/layout/list_ops.h"
 
@@ -24,6 +34,8 @@ constexpr int kSeparatorMargin = 10;     // dots from the area edge within which
 constexpr int kSeparatorWidthSlack = 10;
 constexpr int kSeparatorReach = 10;
 enum KindCounter { kCount0, kCount1, kCount4, kCount3, kCount2, kCounters };
+constexpr int kPictureSidePercentOfInch = 25;  // least side of a picture read in order
+constexpr int kMarginBandPercent = 12;         // of the area height: top and bottom margin bands
 
 const LayoutRect& B(const GroupRef& r) { return *r.block->bound; }
 bool OverlapX(const LayoutRect& a, const LayoutRect& b) { return a.x1 < b.x2 && b.x1 < a.x2; }
@@ -212,7 +224,8 @@ void Widen(bool h, GroupRef* refs, int n, int from, int size) {
             alone = h ? (o.y2 < a.y1 || o.y1 > a.y2) : (o.x2 < a.x1 || o.x1 > a.x2);
         }
         const TextBlockInfo* t = refs[i].block->textInfo;
-        if (!alone || (t && t->lineCount != 1)) continue;
+        const int16_t kind = refs[i].block->kind;
+        if (!alone || (t && t->lineCount != 1) || kind == kBlockFigure || kind == kBlockSparse) continue;
         LayoutRect* b = refs[i].block->bound;
         if (h) {
             b->x1 = static_cast<int16_t>(from);
@@ -242,6 +255,86 @@ LayoutBlock* CuttingPart(LayoutBlock** list, bool (*skip)(const LayoutRect&, int
 }
 
 void AppendBlocks(LayoutBlock** head, LayoutBlock* list) { *head = AppendBlockList(*head, list); }
+
+// Takes the figure and sparse blocks whose first rectangle is at least
+// `side` reduced dots on each side out of the list, in list order.
+LayoutBlock* TakePictures(LayoutBlock** list, int side) {
+    LayoutBlock *taken = nullptr, *previous = nullptr;
+    for (LayoutBlock* b = *list; b;) {
+        LayoutBlock* next = b->next;
+        const bool picture = (b->kind == kBlockFigure || b->kind == kBlockSparse) && b->rects && b->rectCount > 0 &&
+                             b->rects[0].x2 - b->rects[0].x1 + 1 >= side && b->rects[0].y2 - b->rects[0].y1 + 1 >= side;
+        if (picture) {
+            if (previous)
+                previous->next = next;
+            else
+                *list = next;
+            b->next = nullptr;
+            AppendBlocks(&taken, b);
+        } else {
+            previous = b;
+        }
+        b = next;
+    }
+    return taken;
+}
+
+bool IsOneLine(const LayoutBlock* b) {
+    return b->kind == kBlockHorizontalText && (!b->textInfo || b->textInfo->lineCount == 1);
+}
+
+// Moves the one-line blocks of the top margin band that lie above all other
+// blocks, apart from them by at least their own height, to the front, and
+// those of the bottom band below all others to the end; each band is read
+// left to right.
+LayoutBlock* MarginLinesFirstAndLast(LayoutBlock* items, int y, int h) {
+    const int topBand = y + h * kMarginBandPercent / 100, bottomBand = y + h - h * kMarginBandPercent / 100;
+    std::vector<LayoutBlock*> all;
+    for (LayoutBlock* b = items; b && static_cast<int>(all.size()) <= kMaxLayoutBlocks; b = b->next) all.push_back(b);
+    std::vector<char> head(all.size(), 0), foot(all.size(), 0);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!IsOneLine(all[i])) continue;
+        head[i] = all[i]->bound->y2 < topBand;
+        foot[i] = all[i]->bound->y1 > bottomBand;
+    }
+    // The body: everything that is not a margin line; a candidate far from
+    // the body's edge by less than its height is part of the body.
+    int bodyTop = y + h, bodyBottom = y - 1;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (!head[i] && !foot[i]) {
+            bodyTop = std::min<int>(bodyTop, all[i]->bound->y1);
+            bodyBottom = std::max<int>(bodyBottom, all[i]->bound->y2);
+        }
+    std::vector<LayoutBlock*> heads, body, feet;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const LayoutRect& r = *all[i]->bound;
+        const int height = r.y2 - r.y1 + 1;
+        if (head[i] && bodyTop - r.y2 > height)
+            heads.push_back(all[i]);
+        else if (foot[i] && r.y1 - bodyBottom > height)
+            feet.push_back(all[i]);
+        else
+            body.push_back(all[i]);
+    }
+    if (heads.empty() && feet.empty()) return items;
+    // The lines of a margin band make one row, left to right (on a tilted
+    // page its right end may lie wholly above or below its left end).
+    // (By their rectangles: a line alone in its rows has had its bound
+    // widened over the whole area.)
+    auto left = [](const LayoutBlock* a, const LayoutBlock* b) {
+        const int ax = a->rects && a->rectCount > 0 ? a->rects[0].x1 : a->bound->x1;
+        const int bx = b->rects && b->rectCount > 0 ? b->rects[0].x1 : b->bound->x1;
+        return ax < bx;
+    };
+    std::stable_sort(heads.begin(), heads.end(), left);
+    std::stable_sort(feet.begin(), feet.end(), left);
+    std::vector<LayoutBlock*> order = heads;
+    order.insert(order.end(), body.begin(), body.end());
+    order.insert(order.end(), feet.begin(), feet.end());
+    for (size_t i = 0; i + 1 < order.size(); ++i) order[i]->next = order[i + 1];
+    order.back()->next = nullptr;
+    return order.front();
+}
 
 int Length(const LayoutBlock* b) {
     int n = 0;
@@ -395,6 +488,9 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
     AppendBlocks(&items, r0);
     AppendBlocks(&items, r1);
     AppendBlocks(&items, t3);
+    const int pictureSide =
+        static_cast<int>(imgResolution * kPictureSidePercentOfInch / (100L * LayoutReductionFactor()));
+    AppendBlocks(&items, TakePictures(&list, pictureSide > 0 ? pictureSide : 1));
     // The entries are counted from the list itself (equal to the kind
     // counters by construction) so that every entry names a block.
     const int n = Length(items);
@@ -410,6 +506,7 @@ LayoutBlock* OrderLayoutBlocks(LayoutBlock* list, int x, int y, int w, int h) {
             OrderBlocksV(c, refs, n);
         }
         items = LinkGroupRefs(refs, static_cast<int16_t>(n));
+        if (!vertical) items = MarginLinesFirstAndLast(items, y, h);
     }
     LayoutBlock* result = items;
     AppendBlocks(&result, list);

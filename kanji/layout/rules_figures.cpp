@@ -2,7 +2,8 @@
 // runs are hung under the large box that holds them; with the full-
 // resolution page of the pass each large box is then judged: spanning the
 // whole area (a page border), a table, a dark band across the area, a frame
-// around text (dissolved into its rules), a small picture (back to the
+// around text (dissolved into its rules, unless most of the black inside
+// it is no characters: a screen shot keeps its window), a small picture (back to the
 // characters) or a figure candidate. In the inverted pass of white-on-black
 // mode only the spanning boxes are dropped.
 #include "kanji/layout/rules_figures.h"
@@ -27,6 +28,7 @@ constexpr int kPictureMin = 50;
 constexpr int kPictureMax = 100;
 constexpr int kPictureMinDensity = 15;
 constexpr int kPictureMaxDensity = 75;
+constexpr int kPictureOverText = 2;   // a frame's picture ink against the ink of its characters
 
 bool Meets(const LayoutBox* a, const LayoutBox* b, int reach) {
     return a->x1 <= b->x2 + reach && a->x2 >= b->x1 - reach && a->y1 <= b->y2 + reach && a->y2 >= b->y1 - reach;
@@ -77,6 +79,31 @@ void KeepPieces(LayoutBox* box, LayoutBox* hList, LayoutBox* vList) {
         r = next;
     }
     box->pieces = all;
+}
+
+bool Inside(const LayoutBox* a, const LayoutBox* b) {
+    return a != b && a->x1 >= b->x1 && a->x2 <= b->x2 && a->y1 >= b->y1 && a->y2 <= b->y2;
+}
+
+long DotsInside(const LayoutBox* list, const LayoutBox* box) {
+    long dots = 0;
+    for (const LayoutBox* c = list; c; c = c->next)
+        if (Inside(c, box)) dots += c->dots;
+    return dots;
+}
+
+// A frame with a picture in it (a screen shot: a window's outline with its
+// title bar, and a photograph or drawing inside) is not dissolved as a frame
+// drawn around text: more than twice as much of its black lies in the box's
+// own ink off its rules and in the large components and specks inside it as
+// in the characters inside it.
+bool HoldsPicture(const LayoutLists* lists, const LayoutBox* box, const LayoutBox* hList, const LayoutBox* vList) {
+    long rules = 0;
+    for (const LayoutBox* r = hList; r; r = r->next) rules += r->dots;
+    for (const LayoutBox* r = vList; r; r = r->next) rules += r->dots;
+    const long own = box->dots > rules ? box->dots - rules : 0;
+    const long picture = own + DotsInside(lists->large, box) + DotsInside(lists->noise, box);
+    return picture > kPictureOverText * DotsInside(lists->chars, box);
 }
 
 void Unlink(LayoutBox** head, LayoutBox* box) {
@@ -234,7 +261,7 @@ void SeparateRulesAndFigures(uint8_t* page, int stride, LayoutLists* lists, int 
             b = next;
             continue;
         }
-        if (IsFrameComponent(vList, b, hList, own, black)) {
+        if (!HoldsPicture(lists, b, hList, vList) && IsFrameComponent(vList, b, hList, own, black)) {
             Unlink(&lists->large, b);
             MoveFrameRules(hList, &lists->hRules);
             MoveFrameRules(vList, &lists->vRules);

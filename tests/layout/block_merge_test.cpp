@@ -115,3 +115,40 @@ TEST(BlockMerge, AdoptTextKindFromNeighbour) {
     LayoutBlock* big = MakeBlock(110, 0, 140, 40, kBlockSparse);  // both sides above 25
     EXPECT_EQ(AdoptTextKind(big, line), 0);
 }
+
+// Blocks whose rectangles meet over ink become one; rectangles that meet
+// over blank paper, blocks of the other direction and a block of two
+// rectangles stay apart.
+TEST(BlockMerge, OverlappingTextBlocksJoin) {
+    struct Case {
+        const char* name;
+        LayoutRect second;
+        int secondKind;
+        bool inkInCommon;
+        bool joined;
+    } cases[] = {
+        {"overInk", {90, 45, 190, 70}, 0, true, true},
+        {"overBlankPaper", {90, 45, 190, 70}, 0, false, false},
+        {"apart", {10, 60, 100, 80}, 0, true, false},
+        {"otherDirection", {90, 45, 190, 70}, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        WorkScope scope;
+        testkit::Bitmap page(200, 100);
+        page.FillRect(10, 10, 100, 20, true);  // the first block's letters
+        if (c.inkInCommon) page.FillRect(95, 47, 10, 3, true);  // a stroke where the two meet
+        LayoutBlock* a = Text(10, 10, 110, 50, 10, 3);
+        LayoutBlock* b = MakeBlock(c.second.x1, c.second.y1, c.second.x2, c.second.y2, c.secondKind);
+        MakeInfo(b, 10, 2);
+        JoinOverlappingTextBlocks(Link({a, b}), page.image().data, page.image().bytesPerRow);
+        EXPECT_EQ(b->kind == kBlockDropped, c.joined) << c.name;
+        if (c.joined) {
+            EXPECT_EQ(a->rects[0].x2, 190) << c.name;
+            EXPECT_EQ(a->rects[0].y2, 70) << c.name;
+            EXPECT_EQ(a->bound->y2, 70) << c.name;
+            EXPECT_EQ(a->textInfo->lineCount, 5) << c.name;
+        } else {
+            EXPECT_EQ(a->rects[0].x2, 110) << c.name;
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "kanji/charseg/memory/seg_limits.h"
 #include "tests/layout/layout_fixture.h"
 
@@ -165,4 +167,81 @@ TEST(Nesting, FigureContainers) {
     EXPECT_EQ(Order(list2), (std::vector<LayoutBlock*>{small}));
     EXPECT_EQ(small->child, para2);
     EXPECT_EQ(para2->parent, small);
+}
+
+// Small pictures and frames with the reduced page: a box whose black lies
+// mostly in the lines of characters inside it is a frame around that text
+// and gives way to it; in any other box the text blocks are the picture's
+// words and are dropped with it.
+namespace {
+enum class Inside { kText, kTextAndSolidPicture, kBar };
+struct PictureCase {
+    const char* name;
+    Inside inside;
+    bool frameGivesWay;  // else the text is dropped as the picture's words
+};
+
+class PictureNesting : public ::testing::TestWithParam<PictureCase> {};
+
+// Characters: 8 x 8 squares with a 2-dot gap, like letters of a line.
+void Letters(testkit::Bitmap* page, int x1, int y1, int x2, int y2) {
+    for (int y = y1; y + 7 <= y2; y += 12)
+        for (int x = x1; x + 7 <= x2; x += 10) page->FillRect(x, y, 8, 2, true), page->FillRect(x + 3, y, 2, 8, true);
+}
+
+TEST_P(PictureNesting, FrameOrPicture) {
+    WorkScope scope;
+    const PictureCase& c = GetParam();
+    testkit::Bitmap page(200, 100);
+    // The box: an outline 1 dot wide around 10,10 - 130,60 (small in the area).
+    page.FillRect(10, 10, 121, 1, true), page.FillRect(10, 60, 121, 1, true);
+    page.FillRect(10, 10, 1, 51, true), page.FillRect(130, 10, 1, 51, true);
+    LayoutBlock* box = MakeBlock(10, 10, 130, 60, kBlockSparse);
+    LayoutBlock* text = nullptr;
+    switch (c.inside) {
+        case Inside::kText:
+            Letters(&page, 20, 20, 120, 50);
+            text = MakeBlock(20, 20, 120, 50, 0);
+            MakeInfo(text, 8, 3);
+            break;
+        case Inside::kTextAndSolidPicture:
+            Letters(&page, 20, 20, 60, 28);
+            page.FillRect(70, 15, 55, 40, true);
+            text = MakeBlock(20, 20, 60, 28, 0);
+            MakeInfo(text, 8, 1);
+            break;
+        case Inside::kBar:  // a bar of a chart, found as a line
+            page.FillRect(20, 30, 100, 8, true);
+            text = MakeBlock(20, 30, 119, 37, 0);
+            MakeInfo(text, 8, 1);
+            break;
+    }
+    LayoutBlock* list = Link({text, box});
+    NestLayoutBlocks(&list, 200, 100, page.image().data, page.image().bytesPerRow);
+    if (c.frameGivesWay) {
+        EXPECT_EQ(box->kind, kBlockDropped);
+        EXPECT_EQ(text->kind, kBlockHorizontalText);
+        EXPECT_EQ(text->parent, nullptr);
+    } else {
+        EXPECT_EQ(box->kind, kBlockSparse);
+        EXPECT_EQ(box->child, text);
+        EXPECT_EQ(text->kind, kBlockDropped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureNesting,
+                         ::testing::Values(PictureCase{"boxedNote", Inside::kText, true},
+                                           PictureCase{"screenShot", Inside::kTextAndSolidPicture, false},
+                                           PictureCase{"chartBar", Inside::kBar, false}),
+                         [](const ::testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+}  // namespace
+
+TEST(Nesting, WithoutThePageTheTextBecomesTheChild) {
+    WorkScope scope;
+    LayoutBlock* small = MakeBlock(0, 0, 39, 39, kBlockFigure);
+    LayoutBlock* para = MakeBlock(10, 10, 30, 20, 0);
+    LayoutBlock* list = Link({para, small});
+    NestLayoutBlocks(&list, 100, 100, nullptr, 0);
+    EXPECT_EQ(small->child, para);
+    EXPECT_EQ(para->kind, kBlockHorizontalText);
 }

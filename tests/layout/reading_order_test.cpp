@@ -5,6 +5,9 @@
 
 #include "tests/layout/layout_fixture.h"
 
+#include <string>
+#include <vector>
+
 using namespace layouttest;
 
 TEST(ReadingOrder, TwoColumnsLeftFirst) {
@@ -104,4 +107,69 @@ TEST(ReadingOrder, CountsAndDominance) {
     b->next = nullptr;
     EXPECT_TRUE(IsVerticalTextDominant(a, b));
     EXPECT_FALSE(IsVerticalTextDominant(b, a));  // kinds do not match their lists
+}
+
+// Pages of real documents, in area dots of 200 x 400: each case lists its
+// blocks (corners, kind, lines) in the order they should be read.
+namespace {
+struct PlacedBlock {
+    int x1, y1, x2, y2, kind, lines;
+};
+struct DocumentCase {
+    const char* name;
+    std::vector<PlacedBlock> blocks;  // in reading order
+};
+
+class DocumentOrder : public ::testing::TestWithParam<DocumentCase> {};
+
+TEST_P(DocumentOrder, ReadsAsAReaderWould) {
+    PageSettingsGuard guard;
+    imgResolution = 300;  // pictures from 18 reduced dots a side are read in order
+    WorkScope scope;
+    const DocumentCase& c = GetParam();
+    std::vector<LayoutBlock*> blocks;
+    for (const PlacedBlock& p : c.blocks) {
+        blocks.push_back(MakeBlock(p.x1, p.y1, p.x2, p.y2, p.kind));
+        if (p.kind == kBlockHorizontalText) MakeInfo(blocks.back(), 10, p.lines);
+    }
+    std::vector<LayoutBlock*> given(blocks.rbegin(), blocks.rend());  // the block list comes in any order
+    EXPECT_EQ(Order(OrderLayoutBlocks(Link(given), 0, 0, 200, 400)), blocks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DocumentOrder,
+    ::testing::Values(
+        // A running head and its page number over two columns, a footer under them.
+        DocumentCase{"runningHeadAndFooter",
+                     {{10, 4, 60, 12, 0, 1}, {180, 4, 190, 12, 0, 1}, {10, 40, 90, 360, 0, 20},
+                      {110, 40, 190, 360, 0, 20}, {10, 385, 80, 393, 0, 1}, {170, 385, 190, 393, 0, 1}}},
+        // The number alone at the right end of the head's row, the footer centred.
+        DocumentCase{"numberOnlyAndCentredFooter",
+                     {{185, 4, 190, 12, 0, 1}, {10, 40, 190, 360, 0, 20}, {95, 385, 105, 393, 0, 1}}},
+        // On a tilted page the footer's number lies wholly above its text.
+        DocumentCase{"tiltedFooter",
+                     {{10, 40, 190, 360, 0, 20}, {10, 388, 80, 396, 0, 1}, {170, 376, 190, 384, 0, 1}}},
+        // A drawing at the top of the right column, its caption under it.
+        DocumentCase{"figureTopOfRightColumn",
+                     {{10, 20, 90, 380, 0, 25}, {110, 20, 190, 120, kBlockFigure, 0},
+                      {120, 126, 180, 134, 0, 1}, {110, 145, 190, 380, 0, 15}}},
+        // A picture in a one-column page between two paragraphs.
+        DocumentCase{"figureBetweenParagraphs",
+                     {{10, 20, 190, 100, 0, 8}, {50, 110, 150, 200, kBlockSparse, 0}, {10, 210, 190, 380, 0, 15}}},
+        // A table at the top of the page, the text under it.
+        DocumentCase{"tableAtTop", {{10, 10, 150, 90, kBlockTable, 0}, {10, 110, 190, 380, 0, 20}}}),
+    [](const ::testing::TestParamInfo<DocumentCase>& info) { return std::string(info.param.name); });
+}  // namespace
+
+TEST(ReadingOrder, PictureKeepsItsBound) {
+    PageSettingsGuard guard;
+    imgResolution = 300;
+    WorkScope scope;
+    LayoutBlock* text = MakeBlock(10, 10, 190, 90, 0);
+    MakeInfo(text, 10, 8);
+    LayoutBlock* figure = MakeBlock(50, 110, 150, 200, kBlockFigure);  // alone in its rows
+    LayoutBlock* ordered = OrderLayoutBlocks(Link({figure, text}), 0, 0, 200, 400);
+    EXPECT_EQ(Order(ordered), (std::vector<LayoutBlock*>{text, figure}));
+    EXPECT_EQ(figure->bound->x1, 50);
+    EXPECT_EQ(figure->bound->x2, 150);
 }

@@ -25,6 +25,14 @@ constexpr int kHeadingRoomEms = 8;     // a heading needs room for lines of text
 constexpr int kTableRowEms = 2;          // row height in body ems
 constexpr int kRuleDotsPerInch = 100;    // rules one hundredth of an inch thick
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kMarginPoints = 9.0;    // running heads, page numbers, footers
+constexpr double kFigurePoints = 9.0;    // words in a screen shot, captions
+constexpr double kCodePoints = 9.0;
+constexpr double kWideTitleScale = 1.8;  // a title in a heavy face
+constexpr int kFigureEms = 12;           // height of a drawing in body ems
+constexpr int kScreenShotEms = 20;
+constexpr int kItems = 5;
+constexpr int kHatchDots = 12;           // from one hatching line to the next
 constexpr int kTurnsAtOnce = 2;
 const std::string kIndent = "\u3000";   // a paragraph's first line starts one em in          // ImageMagick runs side by side
 
@@ -58,6 +66,33 @@ const char* const kTitle = "文書画像の配置解析に関する試験";
 const char* const kCells[] = {"項目", "数量", "単価", "備考", "用紙", "十二", "三百円", "白", "封筒",
                               "五十", "八十円", "茶", "鉛筆", "二十", "六十円", "黒", "合計", "八十二", "四百円", "なし"};
 constexpr int kCellCount = sizeof kCells / sizeof kCells[0];
+const char* const kRunningHead = "第二章　配置解析の基礎";
+const char* const kPageNumber = "23";
+const char* const kFooterText = "配置解析の手引き　第二版";
+const char* const kFooterNumber = "- 7 -";
+const char* const kFigureCaption = "図１　頁を構成する要素の例";
+const char* const kShotCaption = "図２　設定画面の表示例";
+const char* const kTableCaption = "表１　用紙と筆記具の数量";
+const char* const kMenuLine = "ファイル　編集　表示　設定　ヘルプ";
+const char* const kSideItems[] = {"一般", "表示", "入力", "詳細"};
+const char* const kButtons[] = {"決定", "取消"};
+const char* const kCode =
+    "for (int i = 0; i < count; ++i) {\n"
+    "    total += price[i] * amount[i];\n"
+    "    if (total > limit) break;\n"
+    "}\n"
+    "print_total(total, count);";
+const char* const kItemTexts[] = {
+    "・用紙の向きと大きさを確かめる。",
+    "・文字の方向を横書きか縦書きかで選ぶ。",
+    "・図や表の位置を見つけ、本文と分けて扱う。この手順を誤ると、図の中の文字が本文に混ざってしまう。",
+    "・段の数を数え、読む順序を決める。",
+    "・読み取った結果を元の頁と比べて確かめる。",
+};
+const char* const kNoteHead = "注意";
+const char* const kNoteText = "傾いた頁をそのまま読むと、行が途中で切れることがある。読み取りの前に傾きを直しておくとよい。";
+const char* const kMonoFace = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char* const kHeavyFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 int DotsOf(double mm, int dpi) { return static_cast<int>(std::lround(mm * dpi / kMillimetresPerInch)); }
 
@@ -88,6 +123,18 @@ std::string BrokenLines(const std::string& utf8, int perLine) {
     return back;
 }
 
+// A list item broken as BrokenLines does, its lines after the first set
+// one em in under the item's text (a hanging indent).
+std::string HangingLines(const std::string& utf8, int perLine) {
+    const std::string broken = BrokenLines(utf8, perLine - 1);
+    std::string back;
+    for (char ch : broken) {
+        back += ch;
+        if (ch == '\n') back += kIndent;
+    }
+    return back;
+}
+
 zokglyphs::PageBox Union(const zokglyphs::PageBox& a, const zokglyphs::PageBox& b) {
     if (a.Empty()) return b;
     if (b.Empty()) return a;
@@ -97,7 +144,9 @@ zokglyphs::PageBox Union(const zokglyphs::PageBox& a, const zokglyphs::PageBox& 
 // Lays paragraphs on one page and records their truth.
 class Composer {
 public:
-    Composer(zokglyphs::Renderer& renderer, BenchPage* out) : renderer_(renderer), out_(out) {}
+    enum class Align { kStart, kCentre, kEnd };
+
+    Composer(zokglyphs::Renderer& renderer, BenchPage* out) : own_(renderer), renderer_(&renderer), out_(out) {}
 
     int Em(double points) const {
         zokglyphs::PageLayout layout;
@@ -115,24 +164,37 @@ public:
     // the text does not fit or cannot be set (error noted).
     bool Place(const std::string& text, Role role, double points, bool vertical, int x, int y, int length, int fits,
                bool centre, zokglyphs::PageBox* placed) {
+        return Place(text, role, points, vertical, x, y, length, fits, centre ? Align::kCentre : Align::kStart, placed);
+    }
+    bool Place(const std::string& text, Role role, double points, bool vertical, int x, int y, int length, int fits,
+               Align align, zokglyphs::PageBox* placed) {
         zokglyphs::PageLayout layout;
         layout.vertical = vertical;
         layout.pointSize = points;
         layout.dpi = out_->dpi;
+        layout.pitch = pitch_;
         // A margin of one em keeps the ink of faces that overhang their em
         // square on the set page; it is taken off again when pasting.
         const int em = Em(points);
         layout.margin = em;
         const int pad = role == Role::kBand ? em / 2 : 0;
-        const std::string lines = BrokenLines(role == Role::kBody ? kIndent + text : text, (length - 2 * pad) / em);
-        zokglyphs::SetPage set = zokglyphs::SetText(renderer_, lines, layout);
+        const bool indented = role == Role::kBody || role == Role::kNote;
+        std::string lines;
+        if (role == Role::kCode || text.find('\n') != std::string::npos)
+            lines = text;  // set line by line as given
+        else if (role == Role::kItem)
+            lines = HangingLines(text, (length - 2 * pad) / em);
+        else
+            lines = BrokenLines(indented ? kIndent + text : text, (length - 2 * pad) / em);
+        zokglyphs::SetPage set = zokglyphs::SetText(*renderer_, lines, layout);
         if (!set.ok) {
             out_->error = "cannot set text: " + set.error;
             return false;
         }
         const int m = layout.margin, setW = set.Width() - 2 * m, setH = set.Height() - 2 * m;
         int left = vertical ? x - setW + 1 : x + pad;
-        if (centre && !vertical) left = x + std::max(0, (length - setW) / 2);
+        if (align == Align::kCentre && !vertical) left = x + std::max(0, (length - setW) / 2);
+        if (align == Align::kEnd && !vertical) left = x + std::max(0, length - setW);
         const int top = y;
         if (vertical ? left < fits : top + setH - 1 > fits) return false;
         const bool band = role == Role::kBand;
@@ -148,6 +210,8 @@ public:
         para.role = role;
         para.vertical = vertical;
         para.column = column_;
+        for (char ch : lines)
+            if (ch != '\n') para.text += ch;
         const int p = static_cast<int>(out_->paragraphs.size());
         const int firstLine = static_cast<int>(out_->lines.size());
         for (size_t l = 0; l < set.lines.size(); ++l) {
@@ -191,8 +255,8 @@ public:
     // Fills a horizontal column [x, x + width) from y down to `bottom`:
     // a heading every four paragraphs (the first one first unless
     // `bodyFirst`), one em before a heading and half an em after it.
-    bool FillColumn(int x, int y, int width, int bottom, Role headingRole, bool bodyFirst) {
-        ++column_;
+    bool FillColumn(int x, int y, int width, int bottom, Role headingRole, bool bodyFirst, bool newColumn = true) {
+        column_ += newColumn;
         const int em = Em(kBodyPoints);
         for (int n = bodyFirst ? 1 : 0;; ++n) {
             zokglyphs::PageBox placed;
@@ -235,10 +299,13 @@ public:
         const int em = Em(kBodyPoints);
         const int rule = std::max(2, out_->dpi / kRuleDotsPerInch);
         const int cellW = width / kTableColumns, cellH = kTableRowEms * em;
+        const int column = column_;
+        column_ = -1;  // cells belong to no column
         const int w = cellW * kTableColumns, h = cellH * kTableRows;
         for (int r = 0; r <= kTableRows; ++r) out_->page.FillRect(x, y + r * cellH, w + rule, rule, true);
         for (int c = 0; c <= kTableColumns; ++c) out_->page.FillRect(x + c * cellW, y, rule, h + rule, true);
         out_->tables.push_back({x, y, x + w + rule - 1, y + h + rule - 1});
+        Frame(Role::kTable, out_->tables.back());
         const int cellEm = Em(kCellPoints);
         for (int r = 0; r < kTableRows; ++r)
             for (int c = 0; c < kTableColumns; ++c) {
@@ -246,12 +313,105 @@ public:
                 Place(kCells[(r * kTableColumns + c) % kCellCount], Role::kCell, kCellPoints, false,
                       x + c * cellW + em / 2, y + r * cellH + (cellH - cellEm) / 2, cellW - em, y + h, false, &placed);
             }
+        column_ = column;
         return y + h + rule;
     }
 
+    // The face of the next paragraphs (null: the page's own), and their
+    // pitch in dots (0: each glyph's advance).
+    void UseFace(zokglyphs::Renderer* face) { renderer_ = face ? face : &own_; }
+    void UsePitch(int dots) { pitch_ = dots; }
+    void NextColumn() { ++column_; }
+    void SetColumn(int column) { column_ = column; }
+    int Column() const { return column_; }
+
+    // A paragraph without lines for a figure or a table frame.
+    void Frame(Role role, const zokglyphs::PageBox& box) {
+        TruthParagraph para;
+        para.role = role;
+        para.column = column_;
+        para.box = box;
+        out_->paragraphs.push_back(para);
+    }
+
+    // A rectangle outline `thick` dots wide.
+    void Outline(int x, int y, int w, int h, int thick) {
+        out_->page.FillRect(x, y, w, thick, true);
+        out_->page.FillRect(x, y + h - thick, w, thick, true);
+        out_->page.FillRect(x, y, thick, h, true);
+        out_->page.FillRect(x + w - thick, y, thick, h, true);
+    }
+
+    // A grey of dots on a grid of `step` dots, every other row shifted: a
+    // screened photograph as a scan binarises it.
+    void Screen(int x, int y, int w, int h, int step) {
+        for (int yy = 0; yy < h; yy += step)
+            for (int xx = (yy / step % 2) * step / 2; xx < w; xx += step) out_->page.FillRect(x + xx, y + yy, 2, 2, true);
+    }
+
+    // A drawing: its frame, a hatched area, a bar chart and a solid disc.
+    void Drawing(int x, int y, int w, int h) {
+        const int rule = std::max(2, out_->dpi / kRuleDotsPerInch);
+        Outline(x, y, w, h, rule);
+        const int in = w / 20;
+        for (int d = 0; d < w / 2 + h; d += kHatchDots)  // hatching, 45 degrees, in the left half
+            for (int t = 0; t < rule; ++t)
+                for (int yy = in; yy < h - in; ++yy) {
+                    const int xx = d - yy + t;
+                    if (xx >= in && xx < w / 2 - in) out_->page.Set(x + xx, y + yy, true);
+                }
+        const int bars = 5, barW = (w / 2 - 2 * in) / (2 * bars);
+        for (int b = 0; b < bars; ++b) {
+            const int barH = (h - 2 * in) * (3 + (b * 7) % 5) / 8;
+            out_->page.FillRect(x + w / 2 + in + 2 * b * barW, y + h - in - barH, barW, barH, true);
+        }
+        const int r = std::min(w, h) / 8, cx = x + w - in - r, cy = y + in + r;
+        for (int yy = -r; yy <= r; ++yy)
+            for (int xx = -r; xx <= r; ++xx)
+                if (xx * xx + yy * yy <= r * r) out_->page.Set(cx + xx, cy + yy, true);
+    }
+
+    // A screen shot: a window with a black title bar, a menu line, a side
+    // list, a screened picture and two buttons; its words are kInFigure.
+    void ScreenShot(int x, int y, int w, int h) {
+        const int rule = std::max(2, out_->dpi / kRuleDotsPerInch);
+        const int em = Em(kFigurePoints);
+        Outline(x, y, w, h, rule);
+        out_->page.FillRect(x, y, w, 2 * em, true);  // title bar
+        zokglyphs::PageBox placed;
+        Place(kMenuLine, Role::kInFigure, kFigurePoints, false, x + em, y + 2 * em + em / 2, w - 2 * em, y + h, false,
+              &placed);
+        const int top = placed.y2 + em / 2;
+        out_->page.FillRect(x, top, w, rule, true);
+        const int sideW = w / 4;
+        out_->page.FillRect(x + sideW, top, rule, y + h - top, true);
+        int ly = top + em;
+        for (const char* item : kSideItems) {
+            if (!Place(item, Role::kInFigure, kFigurePoints, false, x + em, ly, sideW - 2 * em, y + h - em, false,
+                       &placed))
+                break;
+            ly = placed.y2 + 1 + em / 2;
+        }
+        const int px = x + sideW + 2 * em, py = top + 2 * em, pw = w - sideW - 4 * em, ph = y + h - py - 4 * em;
+        Screen(px, py, pw, ph, 4);
+        const int r = std::min(pw, ph) / 4;
+        for (int yy = -r; yy <= r; ++yy)  // a dark round shape in the picture
+            for (int xx = -r; xx <= r; ++xx)
+                if (xx * xx + yy * yy <= r * r) out_->page.Set(px + pw / 3 + xx, py + ph / 2 + yy, true);
+        const int bw = 5 * em, bh = 2 * em, by = y + h - 3 * em;
+        for (int b = 0; b < 2; ++b) {
+            const int bx = x + w - (2 - b) * (bw + em);
+            Outline(bx, by, bw, bh, rule);
+            Place(kButtons[b], Role::kInFigure, kFigurePoints, false, bx, by + (bh - em) / 2, bw, by + bh, true,
+                  &placed);
+        }
+    }
+
 private:
-    zokglyphs::Renderer& renderer_;
+    zokglyphs::Renderer& own_;
+    zokglyphs::Renderer* renderer_;
     BenchPage* out_;
+    int pitch_ = 0;
     int sentence_ = 0, paragraph_ = 0, heading_ = 0;
     int column_ = -1;  // of the paragraphs placed; -1 before the first column
 };
@@ -313,6 +473,15 @@ const char* PageKindName(PageKind kind) {
         case PageKind::kVerticalTiers: return "vert2";
         case PageKind::kBands: return "bands";
         case PageKind::kTable: return "table";
+        case PageKind::kRunningHead: return "runhead";
+        case PageKind::kFooter: return "footer";
+        case PageKind::kFigureTop: return "figtop";
+        case PageKind::kScreenshot: return "shot";
+        case PageKind::kTableTop: return "tabletop";
+        case PageKind::kCode: return "code";
+        case PageKind::kList: return "list";
+        case PageKind::kThreeColumns: return "3col";
+        case PageKind::kBoxedNote: return "note";
     }
     return "?";
 }
@@ -324,6 +493,14 @@ const char* RoleName(Role role) {
         case Role::kBody: return "body";
         case Role::kBand: return "band";
         case Role::kCell: return "cell";
+        case Role::kMargin: return "margin";
+        case Role::kFigure: return "figure";
+        case Role::kInFigure: return "in-figure";
+        case Role::kTable: return "table";
+        case Role::kCaption: return "caption";
+        case Role::kCode: return "code";
+        case Role::kItem: return "item";
+        case Role::kNote: return "note";
     }
     return "?";
 }
@@ -344,7 +521,129 @@ BenchPage MakePage(const zokglyphs::FontFace& face, PageKind kind, int dpi) {
     const int textW = width - 2 * margin, bottom = height - margin - 1;
     zokglyphs::PageBox placed;
     bool ok = true;
+    // The heavy face of titles and the fixed-pitch face of code, where
+    // installed; else the page's own face.
+    zokglyphs::Renderer heavy, mono;
+    zokglyphs::Renderer* heavyFace = access(kHeavyFace, R_OK) == 0 && heavy.Open({kHeavyFace, 0, "", "", "", true, ""})
+                                         ? &heavy
+                                         : nullptr;
+    zokglyphs::Renderer* monoFace =
+        access(kMonoFace, R_OK) == 0 && mono.Open({kMonoFace, 0, "", "", "", false, ""}) ? &mono : nullptr;
+    const int rule = std::max(2, dpi / kRuleDotsPerInch);
+    const int marginEm = c.Em(kMarginPoints);
+    const int headY = margin / 2 - marginEm / 2, footY = height - margin / 2 - marginEm / 2;
+    using Align = Composer::Align;
+    // A heading and a paragraph that open a one-column page.
+    auto opening = [&](int* y) {
+        c.NextColumn();
+        bool fine = c.Place(c.NextHeading(), Role::kHeading, kBodyPoints * kHeadingScale, false, margin, *y, textW,
+                            bottom, Align::kStart, &placed);
+        *y = placed.y2 + 1 + em / 2;
+        fine = fine && c.Place(c.NextParagraph(), Role::kBody, kBodyPoints, false, margin, *y, textW, bottom,
+                               Align::kStart, &placed);
+        *y = placed.y2 + 1 + em;
+        return fine;
+    };
     switch (kind) {
+        case PageKind::kRunningHead: {
+            ok = c.Place(kRunningHead, Role::kMargin, kMarginPoints, false, margin, headY, textW, margin - 1,
+                         Align::kStart, &placed) &&
+                 c.Place(kPageNumber, Role::kMargin, kMarginPoints, false, margin, headY, textW, margin - 1,
+                         Align::kEnd, &placed);
+            c.UseFace(heavyFace);
+            ok = ok && c.Place(kTitle, Role::kTitle, kBodyPoints * kWideTitleScale, false, margin, margin, textW,
+                               bottom, Align::kCentre, &placed);
+            c.UseFace(nullptr);
+            ok = ok && c.FillColumn(margin, placed.y2 + 1 + em, textW, bottom, Role::kHeading, false);
+            break;
+        }
+        case PageKind::kFooter: {
+            ok = c.Place(kTitle, Role::kTitle, kBodyPoints * kTitleScale, false, margin, margin, textW, bottom,
+                         Align::kCentre, &placed);
+            const int y = placed.y2 + 1 + em, colW = (textW - gap) / 2;
+            ok = ok && c.FillColumn(margin, y, colW, bottom, Role::kHeading, false) &&
+                 c.FillColumn(margin + colW + gap, y, colW, bottom, Role::kHeading, false);
+            c.SetColumn(-1);
+            ok = ok && c.Place(kFooterText, Role::kMargin, kMarginPoints, false, margin, footY, textW, height - 1,
+                               Align::kStart, &placed) &&
+                 c.Place(kFooterNumber, Role::kMargin, kMarginPoints, false, margin, footY, textW, height - 1,
+                         Align::kEnd, &placed);
+            break;
+        }
+        case PageKind::kFigureTop: {
+            const int colW = (textW - gap) / 2, right = margin + colW + gap, figH = kFigureEms * em;
+            ok = c.FillColumn(margin, margin, colW, bottom, Role::kHeading, false);
+            c.NextColumn();
+            c.Drawing(right, margin, colW, figH);
+            c.Frame(Role::kFigure, {right, margin, right + colW - 1, margin + figH - 1});
+            ok = ok && c.Place(kFigureCaption, Role::kCaption, kFigurePoints, false, right, margin + figH + em / 2,
+                               colW, bottom, Align::kCentre, &placed) &&
+                 c.FillColumn(right, placed.y2 + 1 + em, colW, bottom, Role::kHeading, true, false);
+            break;
+        }
+        case PageKind::kScreenshot: {
+            int y = margin;
+            ok = opening(&y);
+            const int shotW = textW * 3 / 4, shotH = kScreenShotEms * em, x = margin + (textW - shotW) / 2;
+            c.ScreenShot(x, y, shotW, shotH);
+            c.Frame(Role::kFigure, {x, y, x + shotW - 1, y + shotH - 1});
+            ok = ok && c.Place(kShotCaption, Role::kCaption, kFigurePoints, false, margin, y + shotH + em / 2, textW,
+                               bottom, Align::kCentre, &placed) &&
+                 c.FillColumn(margin, placed.y2 + 1 + em, textW, bottom, Role::kHeading, true, false);
+            break;
+        }
+        case PageKind::kTableTop: {
+            const int tableW = textW * 3 / 4;
+            const int below = c.Table(margin, margin, tableW);
+            ok = c.Place(kTableCaption, Role::kCaption, kFigurePoints, false, margin, below + em / 2, tableW, bottom,
+                         Align::kCentre, &placed) &&
+                 c.FillColumn(margin, placed.y2 + 1 + em, textW, bottom, Role::kHeading, false);
+            break;
+        }
+        case PageKind::kCode: {
+            int y = margin;
+            ok = opening(&y);
+            c.UseFace(monoFace);
+            c.UsePitch(c.Em(kCodePoints));
+            ok = ok && c.Place(kCode, Role::kCode, kCodePoints, false, margin + 2 * em, y, textW - 2 * em, bottom,
+                               Align::kStart, &placed);
+            c.UsePitch(0);
+            c.UseFace(nullptr);
+            ok = ok && c.FillColumn(margin, placed.y2 + 1 + em, textW, bottom, Role::kHeading, true, false);
+            break;
+        }
+        case PageKind::kList: {
+            int y = margin;
+            ok = opening(&y);
+            for (int i = 0; ok && i < kItems; ++i) {
+                ok = c.Place(kItemTexts[i], Role::kItem, kBodyPoints, false, margin + em, y, textW - em, bottom,
+                             Align::kStart, &placed);
+                y = placed.y2 + 1 + em / 3;
+            }
+            ok = ok && c.FillColumn(margin, y + em, textW, bottom, Role::kHeading, true, false);
+            break;
+        }
+        case PageKind::kThreeColumns: {
+            ok = c.Place(kTitle, Role::kTitle, kBodyPoints * kTitleScale, false, margin, margin, textW, bottom,
+                         Align::kCentre, &placed);
+            const int y = placed.y2 + 1 + em, colW = (textW - 2 * gap) / 3;
+            for (int k = 0; ok && k < 3; ++k)
+                ok = c.FillColumn(margin + k * (colW + gap), y, colW, bottom, Role::kHeading, k > 0);
+            break;
+        }
+        case PageKind::kBoxedNote: {
+            int y = margin;
+            ok = opening(&y);
+            const int boxX = margin + em, boxW = textW - 2 * em;
+            ok = ok && c.Place(kNoteHead, Role::kNote, kBodyPoints, false, boxX + em, y + em, boxW - 2 * em, bottom,
+                               Align::kStart, &placed) &&
+                 c.Place(kNoteText, Role::kNote, kBodyPoints, false, boxX + em, placed.y2 + 1 + em / 2,
+                         boxW - 2 * em, bottom, Align::kStart, &placed);
+            const int boxH = placed.y2 + em - y;
+            c.Outline(boxX, y, boxW, boxH, rule);
+            ok = ok && c.FillColumn(margin, y + boxH + em, textW, bottom, Role::kHeading, true, false);
+            break;
+        }
         case PageKind::kOneColumn:
         case PageKind::kTable: {
             ok = c.Place(kTitle, Role::kTitle, kBodyPoints * kTitleScale, false, margin, margin, textW, bottom, true,
@@ -391,6 +690,15 @@ BenchPage MakePage(const zokglyphs::FontFace& face, PageKind kind, int dpi) {
     if (!ok && out.error.empty()) out.error = "the first paragraph does not fit";
     if (!out.error.empty()) out.page = testkit::Bitmap();
     return out;
+}
+
+bool IsDocumentKind(PageKind kind) { return static_cast<int>(kind) >= static_cast<int>(PageKind::kRunningHead); }
+
+std::string PageText(const BenchPage& page) {
+    std::string text;
+    for (const TruthParagraph& p : page.paragraphs)
+        if (!p.text.empty() && p.role != Role::kInFigure) text += p.text + "\n";
+    return text;
 }
 
 std::vector<BenchPage> TurnPage(const BenchPage& straight, const std::vector<double>& degrees, const std::string& dir,

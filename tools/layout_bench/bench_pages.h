@@ -11,7 +11,12 @@
 // paragraphs are kept in reading order. A band is the paragraph's em box
 // grown by half an em, filled black, with the glyphs cleared to white. A
 // turned page is the page turned by ImageMagick, and its truth the same
-// turn applied to the glyph centres and boxes.
+// turn applied to the glyph centres and boxes. The kinds of real documents
+// add running heads and footers in the margins, figures (drawings, and
+// screen shots with a little text in them) with captions, ruled tables and
+// code blocks at fixed pitch, bulleted lists, three columns and a boxed
+// note; a figure or table is a paragraph without lines (its box is its
+// frame), and the text inside a figure is kept apart from the page's text.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -23,9 +28,20 @@
 
 namespace layoutbench {
 
-enum class PageKind { kOneColumn, kTwoColumns, kVertical, kVerticalTiers, kBands, kTable };
+enum class PageKind {
+    kOneColumn, kTwoColumns, kVertical, kVerticalTiers, kBands, kTable,
+    // pages of real documents
+    kRunningHead, kFooter, kFigureTop, kScreenshot, kTableTop, kCode, kList, kThreeColumns, kBoxedNote
+};
 
-enum class Role { kTitle, kHeading, kBody, kBand, kCell };
+enum class Role {
+    kTitle, kHeading, kBody, kBand, kCell,
+    kMargin,    // a running head, a page number or a footer
+    kFigure,    // a picture: no lines, its box is its frame
+    kInFigure,  // text inside a figure, not part of the page's text
+    kTable,     // a ruled table's frame, no lines (its cells are kCell)
+    kCaption, kCode, kItem, kNote
+};
 
 const char* PageKindName(PageKind kind);
 const char* RoleName(Role role);
@@ -48,6 +64,7 @@ struct TruthParagraph {
     zokglyphs::PageBox box;        // union of its lines' ink
     zokglyphs::PageBox band;       // a band's black rectangle (empty for other roles)
     std::vector<int> lines;        // indices in BenchPage::lines
+    std::string text;              // as set, line ends left out
 };
 
 struct BenchPage {
@@ -62,6 +79,11 @@ struct BenchPage {
 // The page of `kind` in `face` at `dpi` (200 or 300 and so on); on failure
 // the page is empty and `error` says why.
 BenchPage MakePage(const zokglyphs::FontFace& face, PageKind kind, int dpi);
+// True for the kinds of real documents (kRunningHead onwards).
+bool IsDocumentKind(PageKind kind);
+// The page's own text in reading order: its paragraphs and cells, one a
+// line, without the text inside figures.
+std::string PageText(const BenchPage& page);
 // The page turned clockwise by each of `degrees` about its centre with
 // ImageMagick (-distort SRT, then -threshold 50%: still 1-bit), two turns
 // at a time, files in `dir`; the truth is turned alike. With a `cache`

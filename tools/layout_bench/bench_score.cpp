@@ -2,6 +2,7 @@
 #include "tools/layout_bench/bench_score.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -9,10 +10,12 @@
 namespace layoutbench {
 namespace {
 
-constexpr int16_t kKindHorizontal = 0, kKindVertical = 1, kKindTable = 3;
+constexpr int16_t kKindHorizontal = 0, kKindVertical = 1, kKindTable = 3, kKindSparse = 4;
 constexpr int16_t kReverseMark = 0x80;      // added by the white-on-black pass
 constexpr double kTableCover = 0.9;         // share of the grid a table region covers
 constexpr int kGlyphsShown = 3;             // glyphs described per missed line
+constexpr double kTableFitShare = 0.01;     // of the page width, per side
+constexpr double kFigureTextCover = 0.25;   // share of a figure's box in text regions
 
 struct FlatRegion {
     const _ZOK_REGN* region;
@@ -60,6 +63,50 @@ bool TableFound(const std::vector<FlatRegion>& flat, const zokglyphs::PageBox& g
     return false;
 }
 
+long long Area(const zokglyphs::PageBox& b) {
+    return b.Empty() ? 0 : static_cast<long long>(b.x2 - b.x1 + 1) * (b.y2 - b.y1 + 1);
+}
+
+// Dots of the box covered by the region's rectangles (they do not overlap
+// one another by much; overlaps count twice).
+long long Cover(const _ZOK_REGN* r, const zokglyphs::PageBox& b) {
+    long long dots = 0;
+    for (int i = 0; r->rects && i < r->rectCount; ++i) {
+        const ZOK_RECT& q = r->rects[i];
+        const int x1 = std::max<int>(q.x, b.x1), y1 = std::max<int>(q.y, b.y1);
+        const int x2 = std::min<int>(q.x + q.width - 1, b.x2), y2 = std::min<int>(q.y + q.height - 1, b.y2);
+        if (x2 >= x1 && y2 >= y1) dots += static_cast<long long>(x2 - x1 + 1) * (y2 - y1 + 1);
+    }
+    return dots;
+}
+
+bool Near(int a, int b, double slack) { return std::abs(a - b) <= slack; }
+
+bool Fits(const ZOK_RECT& r, const zokglyphs::PageBox& g, double slack) {
+    return Near(r.x, g.x1, slack) && Near(r.y, g.y1, slack) && Near(r.x + r.width - 1, g.x2, slack) &&
+           Near(r.y + r.height - 1, g.y2, slack);
+}
+
+// The table region holding the grid's centre fits the grid.
+bool TableFits(const std::vector<FlatRegion>& flat, const zokglyphs::PageBox& grid, int pageWidth) {
+    const Point centre{(grid.x1 + grid.x2) / 2.0, (grid.y1 + grid.y2) / 2.0};
+    const double slack = kTableFitShare * pageWidth;
+    for (const FlatRegion& f : flat) {
+        if (f.kind != kKindTable || !Holds(f.region, centre) || !f.region->rects || f.region->rectCount < 1) continue;
+        int x1 = f.region->rects[0].x, y1 = f.region->rects[0].y;
+        int x2 = x1 + f.region->rects[0].width - 1, y2 = y1 + f.region->rects[0].height - 1;
+        for (int i = 1; i < f.region->rectCount; ++i) {
+            const ZOK_RECT& q = f.region->rects[i];
+            x1 = std::min<int>(x1, q.x), y1 = std::min<int>(y1, q.y);
+            x2 = std::max<int>(x2, q.x + q.width - 1), y2 = std::max<int>(y2, q.y + q.height - 1);
+        }
+        const ZOK_RECT all{static_cast<int16_t>(x1), static_cast<int16_t>(y1), static_cast<int16_t>(x2 - x1 + 1),
+                           static_cast<int16_t>(y2 - y1 + 1)};
+        return Fits(all, grid, slack) && (!f.region->bound || Fits(*f.region->bound, grid, slack));
+    }
+    return false;
+}
+
 // "what N at x1,y1-x2,y2".
 std::string Describe(const char* what, size_t n, const zokglyphs::PageBox& b) {
     char text[128];
@@ -86,7 +133,9 @@ void Score::Add(const Score& o) {
     pairs += o.pairs, orderErrors += o.orderErrors;
     bands += o.bands, bandsFound += o.bandsFound;
     bandCalls += o.bandCalls, bandCallsFound += o.bandCallsFound;
-    tables += o.tables, tablesFound += o.tablesFound;
+    tables += o.tables, tablesFound += o.tablesFound, tablesFit += o.tablesFit;
+    figures += o.figures, figuresAsText += o.figuresAsText;
+    overlaps += o.overlaps, glyphsTwice += o.glyphsTwice;
     regions += o.regions, textRegions += o.textRegions, mixedRegions += o.mixedRegions;
     seconds += o.seconds;
 }
@@ -104,6 +153,7 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
     std::vector<bool> lineInOne(page.lines.size(), false);
     // Per paragraph: glyphs per region.
     std::vector<std::map<int, int>> held(page.paragraphs.size());
+    std::set<std::pair<int, int>> sharing;  // pairs of text regions holding one glyph
     for (size_t l = 0; l < page.lines.size(); ++l) {
         const TruthLine& line = page.lines[l];
         const int16_t kind = line.vertical ? kKindVertical : kKindHorizontal;
@@ -112,12 +162,16 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
         for (const Point& p : line.centres) {
             const std::vector<int> at = TextRegionsAt(flat, p);
             inAny += !at.empty();
+            s.glyphsTwice += at.size() > 1;
+            for (size_t a = 0; a < at.size(); ++a)
+                for (size_t b = a + 1; b < at.size(); ++b) sharing.insert({at[a], at[b]});
             for (int r : at) ++count[r];
             if (!at.empty()) ++held[line.paragraph][at.front()];
         }
         for (const auto& [r, n] : count)
             if (n == static_cast<int>(line.centres.size()) && flat[r].kind == kind) lineInOne[l] = true;
-        if (page.paragraphs[line.paragraph].role == Role::kCell) continue;
+        const Role role = page.paragraphs[line.paragraph].role;
+        if (role == Role::kCell || role == Role::kInFigure) continue;
         ++s.lines;
         s.linesInOne += lineInOne[l];
         s.linesLost += 2 * inAny < static_cast<int>(line.centres.size());
@@ -152,21 +206,58 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
         }
     }
 
+    s.overlaps = static_cast<int>(sharing.size());
+    if (misses)
+        for (const auto& [a, b] : sharing)
+            misses->push_back("text regions #" + std::to_string(a) + " and #" + std::to_string(b) + " share glyphs");
     std::vector<int> mainRegion(page.paragraphs.size(), -1);
     for (size_t p = 0; p < page.paragraphs.size(); ++p) {
+        const Role role = page.paragraphs[p].role;
+        if (role == Role::kFigure || role == Role::kTable) {
+            long long best = 0;
+            for (size_t r = 0; r < flat.size(); ++r) {
+                if (flat[r].kind < kKindHorizontal || flat[r].kind > kKindSparse) continue;
+                const long long c = Cover(flat[r].region, page.paragraphs[p].box);
+                if (c > best) best = c, mainRegion[p] = static_cast<int>(r);
+            }
+            continue;
+        }
         int best = 0;
         for (const auto& [r, n] : held[p])
             if (n > best) best = n, mainRegion[p] = r;
     }
     for (size_t p = 0; p < page.paragraphs.size(); ++p) {
         const TruthParagraph& para = page.paragraphs[p];
-        if (para.role == Role::kCell) continue;
-        ++s.paragraphs;
-        if (mainRegion[p] >= 0) {
+        if (para.role == Role::kFigure) {
+            ++s.figures;
+            long long covered = 0;
+            for (const FlatRegion& f : flat)
+                if (IsText(f)) covered += Cover(f.region, para.box);
+            int inside = 0, inText = 0;
+            for (const TruthLine& line : page.lines) {
+                if (page.paragraphs[line.paragraph].role != Role::kInFigure) continue;
+                for (const Point& g : line.centres) {
+                    if (g.x < para.box.x1 || g.x > para.box.x2 + 1 || g.y < para.box.y1 || g.y > para.box.y2 + 1)
+                        continue;
+                    ++inside;
+                    inText += !TextRegionsAt(flat, g).empty();
+                }
+            }
+            const bool asText = covered > kFigureTextCover * Area(para.box) || (inside > 0 && 2 * inText >= inside);
+            s.figuresAsText += asText;
+            if (misses && asText)
+                misses->push_back(Describe("figure", p, para.box) + " read as text: " + std::to_string(inText) + " of " +
+                                  std::to_string(inside) + " words' glyphs in text regions");
+        }
+        if (para.role == Role::kCell || para.role == Role::kInFigure) continue;
+        const bool frame = para.role == Role::kFigure || para.role == Role::kTable;
+        s.paragraphs += !frame;
+        if (mainRegion[p] >= 0 && !frame) {
             ++s.paragraphsFound;
             s.paragraphRegions += static_cast<int>(held[p].size());
         }
-        if (para.role == Role::kTitle || para.role == Role::kHeading || para.role == Role::kBand) {
+        if (para.role == Role::kTitle || para.role == Role::kHeading || para.role == Role::kBand ||
+            para.role == Role::kMargin) {
             ++s.heads;
             bool alone = mainRegion[p] >= 0;
             for (size_t q = 0; alone && q < page.paragraphs.size(); ++q)
@@ -181,7 +272,8 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
         }
         bool next = true;  // q is the next paragraph found after p
         for (size_t q = p + 1; q < page.paragraphs.size(); ++q) {
-            if (page.paragraphs[q].role == Role::kCell || mainRegion[p] < 0 || mainRegion[q] < 0) continue;
+            const Role qRole = page.paragraphs[q].role;
+            if (qRole == Role::kCell || qRole == Role::kInFigure || mainRegion[p] < 0 || mainRegion[q] < 0) continue;
             ++s.pairs;
             s.orderErrors += mainRegion[p] > mainRegion[q];
             if (misses && next && mainRegion[p] > mainRegion[q])
@@ -200,6 +292,9 @@ Score ScorePage(const BenchPage& page, const _ZOK_REGN* tree, double seconds, st
     for (const zokglyphs::PageBox& grid : page.tables) {
         ++s.tables;
         s.tablesFound += TableFound(flat, grid);
+        const bool fits = TableFits(flat, grid, page.page.width());
+        s.tablesFit += fits;
+        if (misses && !fits) misses->push_back(Describe("table", s.tables - 1, grid) + " has no table region that fits it");
     }
     return s;
 }

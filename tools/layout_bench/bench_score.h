@@ -16,6 +16,15 @@
 // - A band is found when all its lines lie in one region of the right
 //   direction; a table when a table region's rectangle holds the centre of
 //   the grid and covers nine tenths of it.
+// - A figure's or table frame's main region is the region (text, figure,
+//   table or sparse) whose rectangles cover most of its box; it takes part
+//   in the reading order like a paragraph. A figure is read as text when
+//   text regions cover a quarter of its box or hold half the glyphs of the
+//   words inside it.
+// - A table region fits its frame when the union of its rectangles and its
+//   bound are each within 1 % of the page width of the grid on every side.
+// - Two text regions overlap when a glyph centre lies in both (the glyph is
+//   read twice).
 #pragma once
 #include <string>
 #include <vector>
@@ -33,7 +42,9 @@ struct Score {
     int pairs = 0, orderErrors = 0;
     int bands = 0, bandsFound = 0;
     int bandCalls = 0, bandCallsFound = 0;
-    int tables = 0, tablesFound = 0;
+    int tables = 0, tablesFound = 0, tablesFit = 0;
+    int figures = 0, figuresAsText = 0;
+    int overlaps = 0, glyphsTwice = 0;  // pairs of text regions sharing glyphs, glyphs in two
     int regions = 0, textRegions = 0, mixedRegions = 0;
     double seconds = 0;
 
