@@ -63,6 +63,16 @@ int Threshold(const std::vector<int>& heights, int tallest, double fallback) {
     return static_cast<int>(std::lround(tallest * fallback));
 }
 
+// The kana sizes are shares of the full height of the line's kana: the
+// large group's height, or 0.9 of the tallest character with too few kana.
+// (The midpoint between small and large kana, a share of it taken again,
+// lies below most small kana: ァ 17 dots high beside ア 23 met a midpoint of
+// 20, its 75 % was 15, and ァ was read ア.)
+int KanaHeight(const std::vector<int>& heights, int tallest) {
+    if (heights.size() > 2) return UpperGroupMean(heights.data(), static_cast<int>(heights.size()), kSplitTuning);
+    return static_cast<int>(std::lround(tallest * kKanaFallback));
+}
+
 void ChooseLatinCase(ZOKChar* c, int latinThreshold) {
     const int h = c->Height();
     const int d = latinThreshold * kCaseMarginPercent / 100;
@@ -145,8 +155,8 @@ int SizeThresholds(ZOKChar* first) {
         }
     }
     g_last.latin = Threshold(latinHeights, tallest, kLatinFallback);
-    g_last.hiragana = Threshold(hiraHeights, tallest, kKanaFallback);
-    g_last.katakana = Threshold(kataHeights, tallest, kKanaFallback);
+    g_last.hiragana = KanaHeight(hiraHeights, tallest);
+    g_last.katakana = KanaHeight(kataHeights, tallest);
 
     for (ZOKChar* c : latinList) ChooseLatinCase(c, g_last.latin);
     for (ZOKChar* c : kataList) ChooseKanaSize(c, kKataPairs, g_last.katakana);

@@ -33,7 +33,10 @@ void DashTail(const RuleContext& x) {
         x.c->ClearMark();
         return x.Put(x.S);
     }
-    if ((IsKanji(x.N) || x.N == kHiraTsu) && x.S == kMinus) {
+    // Before a kanji or つ a flat stroke is the kanji one (から一つ, の一部):
+    // a selected － becomes 一, and a selected 一 is put too, over a first
+    // ー of the classifier, which the shape test had overruled.
+    if ((IsKanji(x.N) || x.N == kHiraTsu) && (x.S == kMinus || x.S == kKanjiIchi)) {
         x.Put(kKanjiIchi);
         x.c->ClearMark();
     }

@@ -7,15 +7,22 @@
 #include <cstdint>
 #include <vector>
 
-int SplitThreshold(const int* values, int count, int tuningPercent) {
-    if (!values || count < 1) return 0;
+namespace {
+
+struct Split {
+    bool apart = false;  // two groups whose means differ by the tuning share
+    double low = 0.0, high = 0.0, mean = 0.0;
+};
+
+Split BestSplit(const int* values, int count, int tuningPercent) {
     std::vector<int> v(values, values + count);
     std::sort(v.begin(), v.end());
     int64_t total = 0;
     for (int x : v) total += x;
     const int n = count;
+    Split s;
+    s.mean = static_cast<double>(total) / n;
     double bestScore = -1.0;
-    double bestLow = 0.0, bestHigh = 0.0;
     int64_t lowSum = 0;
     for (int k = 1; k < n; ++k) {  // low group v[0 .. k-1]
         lowSum += v[k - 1];
@@ -25,12 +32,25 @@ int SplitThreshold(const int* values, int count, int tuningPercent) {
         const double score = static_cast<double>(k) * (n - k) * (m2 - m1) * (m2 - m1);
         if (score > bestScore) {
             bestScore = score;
-            bestLow = m1;
-            bestHigh = m2;
+            s.low = m1;
+            s.high = m2;
         }
     }
-    const double mean = static_cast<double>(total) / n;
-    if (bestScore < 0.0) return static_cast<int>(mean + 0.5);  // all values equal
-    if ((bestHigh - bestLow) * 100.0 < bestHigh * tuningPercent) return static_cast<int>(mean + 0.5);
-    return static_cast<int>((bestLow + bestHigh) / 2.0 + 0.5);
+    s.apart = bestScore >= 0.0 && (s.high - s.low) * 100.0 >= s.high * tuningPercent;
+    return s;
+}
+
+}  // namespace
+
+int SplitThreshold(const int* values, int count, int tuningPercent) {
+    if (!values || count < 1) return 0;
+    const Split s = BestSplit(values, count, tuningPercent);
+    if (!s.apart) return static_cast<int>(s.mean + 0.5);
+    return static_cast<int>((s.low + s.high) / 2.0 + 0.5);
+}
+
+int UpperGroupMean(const int* values, int count, int tuningPercent) {
+    if (!values || count < 1) return 0;
+    const Split s = BestSplit(values, count, tuningPercent);
+    return static_cast<int>((s.apart ? s.high : s.mean) + 0.5);
 }

@@ -215,9 +215,16 @@ TEST_F(ShapeMeasures, ScratchLabellingsLeaveTheLabelPoolToItsOwner) {
 }
 
 TEST_F(ShapeMeasures, VoicingMarkEarlyOuts) {
-    ArtBox b = MakeArtBox({".....", ".###.", ".#.#.", ".###.", "....."}, 10, 8);
-    SetCandidates(&b.record, {0x82CD, 0x82CE}, 41);  // は ば, 41 apart
-    EXPECT_EQ(VoicingMarkClass(0, 0, 0, 0, &b.record), 99);
+    // は ば apart by more than a quarter of the first distance (800): the
+    // classifier's choice stands. Closer, the box is looked at: its corner
+    // is empty.
+    ArtBox plain = MakeArtBox({"..........", ".##.......", ".##.......", ".##.......", ".##.......", ".##.......",
+                               ".########.", ".########.", ".##.......", ".........."},
+                              10, 8);
+    SetCandidates(&plain.record, {0x82CD, 0x82CE}, 201);
+    EXPECT_EQ(VoicingMarkClass(0, 0, 0, 0, &plain.record), 99);
+    SetCandidates(&plain.record, {0x82CD, 0x82CE}, 200);
+    EXPECT_EQ(VoicingMarkClass(0, 0, 0, 0, &plain.record), 7);
     // Less than 4 dots each way: r = 0, nothing is scanned.
     ArtBox tiny = MakeArtBox({".....", ".#.#.", "..#..", ".#.#.", "....."}, 10, 8);
     SetCandidates(&tiny.record, {0x82CD, 0x82CE});

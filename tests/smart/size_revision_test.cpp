@@ -141,6 +141,31 @@ TEST(ReviseCharSize, KanaBySizeAndPartner) {
     }
 }
 
+TEST(SizeSplit, UpperGroupMean) {
+    const int twoGroups[] = {10, 11, 9, 20, 21, 19};
+    EXPECT_EQ(UpperGroupMean(twoGroups, 6, 20), 20);
+    const int oneGroup[] = {20, 21, 22, 21};  // means within 20 %: one group
+    EXPECT_EQ(UpperGroupMean(oneGroup, 4, 20), 21);
+    EXPECT_EQ(UpperGroupMean(nullptr, 3, 20), 0);
+    EXPECT_EQ(UpperGroupMean(twoGroups, 0, 20), 0);
+}
+
+// Small kana are told from large ones by their height against the full
+// height of the line's kana (ファイル in IPA Gothic at 200 dpi: フ 19, ァ 17,
+// イ 23, ル 21 dots high, then a few more large katakana).
+TEST(ReviseCharSize, SmallKanaAgainstTheLinesFullHeight) {
+    EngineState state;
+    struct Case { const char* read; int h; const char* expect; } cases[] = {
+        {"ア", 17, "ァ"}, {"ア", 22, "ア"}, {"ツ", 17, "ッ"}, {"ツ", 21, "ツ"}, {"ョ", 16, "ョ"}, {"ヨ", 20, "ヨ"},
+    };
+    for (const Case& c : cases) {
+        Line line({{{"フ"}, 19, 19}, {{c.read}, 17, c.h, 23 - c.h}, {{"イ"}, 18, 23}, {{"ル"}, 25, 21},
+                   {{"ジ"}, 23, 24}, {{"ブ"}, 23, 24}, {{"ク"}, 18, 24}, {{"ト"}, 13, 24}});
+        EXPECT_EQ(Revise(line), 9);
+        EXPECT_EQ(line.First(1), Sjis(c.expect)) << c.read << " " << c.h;
+    }
+}
+
 TEST(ReviseCharSize, LargeKanaGetsSmallPartnerSecond) {
     EngineState state;
     Line line({{{"あ", "お"}, 20, 20, 0, false, {600, 700}}});

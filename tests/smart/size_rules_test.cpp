@@ -75,6 +75,8 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"shaped dash between digits is minus", {B("１"), [] { Box b = Sized("ー", 20, 2, 9); b.shape = true; return b; }(), B("２")}, 1, "－"},
         {"shaped minus before kanji is ichi", {B("漢"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
         {"shaped dash after sign is ichi", {B("第"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
+        {"choon read, ichi selected, before tsu", {B("ら"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("つ")}, 1, "一"},
+        {"choon read, ichi selected, before kanji", {B("の"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("部")}, 1, "一"},
     };
     for (const RuleCase& c : cases) Check(c);
 }

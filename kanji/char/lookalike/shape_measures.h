@@ -20,9 +20,12 @@ constexpr int kVoicePlain = 7;
 constexpr int kVoiceVoiced = 8;
 constexpr int kVoiceSemi = 9;
 // VoicingMarkClass looks at the box only when the record's second distance
-// is within this many units of its first; further apart, the classifier's
-// choice stands and the answer is kNoDecision.
+// is within this many units of its first, or within a share of the first
+// distance when that is larger (VoicingDistanceSlack); further apart, the
+// classifier's choice stands and the answer is kNoDecision.
 constexpr int kVoicingDistanceSlack = 40;
+constexpr int kVoicingSlackDivisor = 4;  // a quarter of the first distance
+int VoicingDistanceSlack(int firstDistance);
 
 // The page dot at frame position (x, y): 1 black, 0 white or off the page.
 int PixelInBox(int x, int y);

@@ -55,10 +55,19 @@ bool StrokePair(const std::vector<int>& p, int q) {
 
 }  // namespace
 
+// The mark is a few dots of a 7 x 7 mesh: where the classifier reads a face
+// or a print it was not trained on, all its distances grow, and so does the
+// gap between a kana and its voiced twin although the mark is plainly
+// there (VL Gothic's が at 200 dpi: か 946, が 1062). The slack therefore
+// grows with the first distance; a well-read box keeps the fixed slack.
+int VoicingDistanceSlack(int firstDistance) {
+    return std::max(kVoicingDistanceSlack, firstDistance / kVoicingSlackDivisor);
+}
+
 int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* record) {
     if (!record) return kNoDecision;
     const int d1 = record->nominee[0].score, d2 = record->nominee[1].score;
-    if (d2 - d1 > kVoicingDistanceSlack) return kNoDecision;
+    if (d2 - d1 > VoicingDistanceSlack(d1)) return kNoDecision;
     const int W = RecogBox.width, H = RecogBox.height;
     const int pw = RecogBox.paddedWidth, y0 = RecogBox.shiftY;
     const uint16_t code = record->nominee[0].code;

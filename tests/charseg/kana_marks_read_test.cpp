@@ -1,0 +1,106 @@
+// End to end: lines of kana with voicing and semi-voicing marks, small kana
+// and long-vowel marks, set clean in trained faces (IPA Gothic and Mincho)
+// and in one the dictionaries never saw (VL Gothic), read back whole by the
+// engine as a host sets it up: が stays が where the classifier ranks か
+// first, a small kana is told from its large one by its height against the
+// line, ー stands between katakana, - between Latin letters and digits, 一
+// before a kanji or つ.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kanji/charseg/driver/area_recog.h"
+#include "kanji/common/candidates/cand_inf_api.h"
+#include "tests/charseg/real_engine_fixture.h"
+#include "tools/glyphs/glyphs.h"
+#include "tools/glyphs/page_setter.h"
+
+namespace {
+
+constexpr double kPointSize = 10.5;
+constexpr uint16_t kHalfBlank = 0xA000;
+constexpr const char* kVlGothic = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+
+// The engine's full-width Latin letters, digits and minus as the ASCII the
+// page setter records for them.
+uint16_t AsAscii(uint16_t c) {
+    if (c >= 0x8260 && c <= 0x8279) return static_cast<uint16_t>('A' + c - 0x8260);
+    if (c >= 0x8281 && c <= 0x829A) return static_cast<uint16_t>('a' + c - 0x8281);
+    if (c >= 0x824F && c <= 0x8258) return static_cast<uint16_t>('0' + c - 0x824F);
+    if (c == 0x817C) return '-';
+    return c;
+}
+
+std::string Utf8Of(const std::vector<uint16_t>& codes) {
+    std::string s;
+    for (uint16_t c : codes)
+        s += c < 0x80 ? std::string(1, static_cast<char>(c)) : zokglyphs::Utf8Of(zokglyphs::SjisToUnicode(c));
+    return s;
+}
+
+struct Case {
+    const char* design;  // a training design, or "vl-gothic"
+    int dpi;
+    const char* text;
+};
+
+const Case kCases[] = {
+    {"ipa-gothic", 200, "ファイルのジョブがちょっと遅れたが、ベクトルの計算は終わった。"},
+    {"ipa-gothic", 200, "ウェブサーバーのキャッシュをチェックしてショートカットを作ります。"},
+    {"ipa-gothic", 300, "データベースのバックアップを取ってからプログラムを実行する。"},
+    {"ipa-gothic", 300, "ABC-123とx-yの値は第一回の結果から一つずつ取る。"},
+    {"ipa-mincho", 300, "がぎぐげご、ざじずぜぞ、だぢづでど、ばびぶべぼ、ぱぴぷぺぽ"},
+    {"ipa-mincho", 300, "かきくけこ、さしすせそ、たちつてと、はひふへほ、ハヒフヘホ"},
+    {"ipa-mincho", 200, "ティーカップとシェアとディスクのメニューがあります。"},
+    {"vl-gothic", 300, "私が行くと彼が来た。頭がいいがお金がない。"},
+    {"vl-gothic", 300, "ファイルのジョブがちょっと遅れたが、ベクトルの計算は終わった。"},
+    {"vl-gothic", 300, "ガギグゲゴ、ザジズゼゾ、ダヂヅデド、バビブベボ、パピプペポ"},
+};
+
+class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {
+protected:
+    static void SetUpTestSuite() { StartEngine(1); }
+    static void TearDownTestSuite() { StopEngine(); }
+    void SetUp() override {
+        if (!DictionariesPresent()) GTEST_SKIP() << "dictionaries not generated";
+        ASSERT_TRUE(EngineReady());
+    }
+};
+
+TEST_P(KanaMarksRead, LineReadsExactly) {
+    const Case& c = GetParam();
+    zokglyphs::FontFace face;
+    if (std::string(c.design) == "vl-gothic") {
+        face = {kVlGothic, 0, "VL Gothic", "vl-gothic", "fonts-vlgothic", false, "vl-gothic"};
+    } else {
+        const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({c.design});
+        if (faces.empty()) GTEST_SKIP() << "no " << c.design << " face";
+        face = faces.front();
+    }
+    zokglyphs::Renderer renderer;
+    if (!renderer.Open(face)) GTEST_SKIP() << "cannot open " << face.path;
+    zokglyphs::PageLayout layout;
+    layout.pointSize = kPointSize;
+    layout.dpi = c.dpi;
+    zokglyphs::SetPage page = zokglyphs::SetText(renderer, c.text, layout);
+    ASSERT_TRUE(page.ok) << page.error;
+    std::vector<uint16_t> truth;
+    for (const auto& g : page.glyphs)
+        if (!g.box.Empty()) truth.push_back(g.code);
+
+    ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
+    _ZOK_CandInf* chain = nullptr;
+    ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
+    std::vector<uint16_t> read;
+    for (const _ZOK_CandInf* r = chain; r; r = r->next) {
+        const uint16_t code = r->nominee[0].code;
+        if (code != kLineEndCode && code != kSpaceCode && code != kHalfBlank) read.push_back(AsAscii(code));
+    }
+    ZOK2FreeCandInf(chain);
+    EXPECT_EQ(Utf8Of(read), Utf8Of(truth)) << c.design << " " << c.dpi << " dpi";
+}
+
+INSTANTIATE_TEST_SUITE_P(CleanLines, KanaMarksRead, ::testing::ValuesIn(kCases));
+
+}  // namespace
