@@ -99,6 +99,21 @@ const CodeStringRule kDomainSuffixTable[] = {
     {".go.jp", ".go.jp", nullptr, 30}, {".gr.jp", ".gr.jp", nullptr, 30}, {".or.jp", ".or.jp", nullptr, 30},
     {".com", ".com", nullptr, 30},     {".net", ".net", nullptr, 30},     {".org", ".org", nullptr, 30},
 };
+
+// Whether the walked records, read by their folded first codes, end with a
+// whole domain suffix of the table (as read or as the table names a misread).
+bool EndsWithDomainSuffix(const std::vector<_ZOK_CandInf*>& walked) {
+    for (const CodeStringRule& entry : kDomainSuffixTable) {
+        const Codes suffix(entry.target);
+        const size_t n = static_cast<size_t>(suffix.length);
+        if (n == 0 || walked.size() < n) continue;
+        bool same = true;
+        for (size_t i = 0; i < n && same; ++i)
+            same = Fold(walked[walked.size() - n + i]->nominee[0].code) == suffix.codes[i];
+        if (same) return true;
+    }
+    return false;
+}
 }  // namespace
 
 int AsciiClass(uint16_t c) {
@@ -144,7 +159,9 @@ _ZOK_CandInf* ApplyCodeStringRules(_ZOK_CandInf* first, const _ZOK_CandInf* stop
 _ZOK_CandInf* WebHostRule(_ZOK_CandInf* record, const char* /*string*/) {
     if (!record) return nullptr;
     // Walk the host name: alphanumerics with single separators or single
-    // other characters between them, up to a slash.
+    // other characters between them, up to a slash. The host ends as well
+    // at a line end and after a whole domain suffix, so that the words
+    // after an address keep their blanks and marks.
     std::vector<_ZOK_CandInf*> walked;
     _ZOK_CandInf* stop = nullptr;
     int separators = 0, others = 0;
@@ -152,6 +169,10 @@ _ZOK_CandInf* WebHostRule(_ZOK_CandInf* record, const char* /*string*/) {
         const uint16_t c = r->nominee[0].code;
         if (c == '/' || c == 0x815E) {
             PutCandidateFirst(r, '/');
+            stop = r;
+            break;
+        }
+        if (c == kLineEndCode || (AsciiClass(c) == 0 && EndsWithDomainSuffix(walked))) {
             stop = r;
             break;
         }

@@ -1,7 +1,8 @@
 // The web-address rule of the correction pass on hand-made lines, run twice
 // as the area driver runs the pass: misread prefixes and suffixes of real
 // addresses are mended, while ordinary Latin runs, addresses the prefix
-// table does not name and mail addresses stay as read. Every line is read
+// table does not name, mail addresses and the words after an address stay
+// as read. Every line is read
 // once at a good mean distance and once at a poor one (above the 1000 that
 // a missing code costs), as Latin in typefaces the dictionaries never saw
 // is read.
@@ -70,6 +71,13 @@ const WebCase kCases[] = {
     {"HostWithoutPrefix", "www.foo.ne.jp", "www.foo.ne.jp"},
     {"MailAddress", "info@example.co.jp", "info@example.co.jp"},
     {"FullWidthMailAddress", "ｉｎｆｏ＠ｅｘａｍｐｌｅ．ｃｏ．ｊｐ", "ｉｎｆｏ＠ｅｘａｍｐｌｅ．ｃｏ．ｊｐ"},
+    // The words after an address keep their blanks and marks.
+    {"NextLine", "http://www.example.co.jp\nThe name, the host.", "http://www.example.co.jp\nThe name, the host."},
+    {"FullWidthNextLine", "ｈｔｔｐ：／／ｗｗｗ．ｅｘａｍｐｌｅ．ｃｏ．ｊｐ\nＴｈｅ　ｎａｍｅ，　ｔｈｅ",
+     "http://www.ｅｘａｍｐｌｅ.co.jp\nＴｈｅ　ｎａｍｅ，　ｔｈｅ"},
+    {"WordsAfterTheHost", "http://www.example.com and more words", "http://www.example.com and more words"},
+    {"KanaAfterTheHost", "詳細はhttp://www.example.co.jpをご覧ください", "詳細はhttp://www.example.co.jpをご覧ください"},
+    {"BlankAfterTheHost", "詳細は http://www.example.co.jp をご覧ください", "詳細は http://www.example.co.jp をご覧ください"},
     // Ordinary Latin runs stay.
     {"EnvironmentNames", "ＬＯＧＮＡＭＥ、ＨＯＭＥ、ＳＨＥＬＬの他に", "ＬＯＧＮＡＭＥ、ＨＯＭＥ、ＳＨＥＬＬの他に"},
     {"TypefaceFormats", "ＴｒｕｅＴｙｐｅ，ＯｐｅｎＴｙｐｅ，Ｕｎｉｃｏｄｅ", "ＴｒｕｅＴｙｐｅ，ＯｐｅｎＴｙｐｅ，Ｕｎｉｃｏｄｅ"},
