@@ -3,6 +3,15 @@
 // runs are rewritten to a replacement when the candidates support the target
 // well enough against the run's mean distance. The web prefix rule then
 // cleans the host name after "http://www." and its domain suffix.
+//
+// A run is taken for a target only when its records hold the target's
+// letters and most of its marks, place by place, among their candidates,
+// and when the target's codes score within the entry's share of the gap
+// between the run's mean distance and the 1000 that a missing code costs.
+// Poorly read Latin runs average more than 1000; there a missing code costs
+// less than a real read, so the score alone would favour runs that hold none
+// of the target.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -15,8 +24,9 @@
 
 namespace {
 constexpr int kMaxMeanScore = 4000;   // runs read worse than this are not rewritten
-constexpr int kScoreBase = 1000;
+constexpr int kScoreBase = 1000;      // the distance a missing code costs
 constexpr int kMaxRuleLength = 32;    // codes of a table string, terminator excluded
+constexpr int kMaxCandidates = 10;
 
 const CodePageBase* Folding() {
     static const CodePageBase* page = GetCodePageObject(kCodePageJapanese);
@@ -37,6 +47,50 @@ struct Codes {
     int length = 0;
 };
 
+bool IsAsciiLetterOrDigit(uint16_t c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The codes of a target that the run's records lack, place by place
+// (candidates folded as the chain scores fold them): all of them, and the
+// letters and digits among them.
+struct Missing {
+    int codes = 0;
+    int letters = 0;
+};
+Missing MissingCodes(const _ZOK_CandInf* q, const Codes& target) {
+    const CodePageBase* page = FontChainCodePage();
+    Missing missing;
+    for (int i = 0; i < target.length; ++i, q = q ? q->next : nullptr) {
+        bool held = false;
+        for (int k = 0; q && k < kMaxCandidates && q->nominee[k].code != 0 && !held; ++k) {
+            const uint16_t c = q->nominee[k].code;
+            held = (page ? page->FoldCode(c) : c) == target.codes[i];
+        }
+        if (held) continue;
+        ++missing.codes;
+        if (IsAsciiLetterOrDigit(target.codes[i])) ++missing.letters;
+    }
+    return missing;
+}
+
+// The run holds the target in its order: every letter and digit of it (the
+// words "http", "www", "co", "jp", ...), and all but fewer than percent %
+// of its codes; only marks (colons, slashes, dots, blanks) may be missing.
+bool HoldsTarget(const _ZOK_CandInf* q, const Codes& target, int percent) {
+    const Missing missing = MissingCodes(q, target);
+    return missing.letters == 0 && missing.codes * 100 < target.length * percent;
+}
+
+// The target's score e against the run's mean distance d: within percent %
+// of the distance between d and the cost of a missing code, on whichever
+// side of it d lies (at least one point, so that an exact read at d = 1000
+// still counts).
+bool ScoresCloseEnough(int d, int e, int percent) {
+    const int margin = std::max(1, std::abs(kScoreBase - d) * percent / 100);
+    return e < d + margin;
+}
+
 bool IsSeparator(uint16_t c) { return c == ' ' || c == ',' || c == '.' || (c >= 0x8140 && c <= 0x8145); }
 
 const CodeStringRule kDomainSuffixTable[] = {
@@ -45,6 +99,21 @@ const CodeStringRule kDomainSuffixTable[] = {
     {".go.jp", ".go.jp", nullptr, 30}, {".gr.jp", ".gr.jp", nullptr, 30}, {".or.jp", ".or.jp", nullptr, 30},
     {".com", ".com", nullptr, 30},     {".net", ".net", nullptr, 30},     {".org", ".org", nullptr, 30},
 };
+
+// Whether the walked records, read by their folded first codes, end with a
+// whole domain suffix of the table (as read or as the table names a misread).
+bool EndsWithDomainSuffix(const std::vector<_ZOK_CandInf*>& walked) {
+    for (const CodeStringRule& entry : kDomainSuffixTable) {
+        const Codes suffix(entry.target);
+        const size_t n = static_cast<size_t>(suffix.length);
+        if (n == 0 || walked.size() < n) continue;
+        bool same = true;
+        for (size_t i = 0; i < n && same; ++i)
+            same = Fold(walked[walked.size() - n + i]->nominee[0].code) == suffix.codes[i];
+        if (same) return true;
+    }
+    return false;
+}
 }  // namespace
 
 int AsciiClass(uint16_t c) {
@@ -70,8 +139,9 @@ _ZOK_CandInf* ApplyCodeStringRules(_ZOK_CandInf* first, const _ZOK_CandInf* stop
             if (!firstMatches && !secondMatches) continue;
             const int d = GetChainMeanScore(q, target.length);
             if (d > kMaxMeanScore) continue;
+            if (!HoldsTarget(q, target, table[i].percent)) continue;
             const int e = GetChainScoreForCodes(q, target.codes, target.length);
-            if (e >= d + (kScoreBase - d) * table[i].percent / 100) continue;
+            if (!ScoresCloseEnough(d, e, table[i].percent)) continue;
             const int rating = std::abs(e - d);
             if (!best || rating < bestRating) {
                 best = &table[i];
@@ -89,7 +159,9 @@ _ZOK_CandInf* ApplyCodeStringRules(_ZOK_CandInf* first, const _ZOK_CandInf* stop
 _ZOK_CandInf* WebHostRule(_ZOK_CandInf* record, const char* /*string*/) {
     if (!record) return nullptr;
     // Walk the host name: alphanumerics with single separators or single
-    // other characters between them, up to a slash.
+    // other characters between them, up to a slash. The host ends as well
+    // at a line end and after a whole domain suffix, so that the words
+    // after an address keep their blanks and marks.
     std::vector<_ZOK_CandInf*> walked;
     _ZOK_CandInf* stop = nullptr;
     int separators = 0, others = 0;
@@ -97,6 +169,10 @@ _ZOK_CandInf* WebHostRule(_ZOK_CandInf* record, const char* /*string*/) {
         const uint16_t c = r->nominee[0].code;
         if (c == '/' || c == 0x815E) {
             PutCandidateFirst(r, '/');
+            stop = r;
+            break;
+        }
+        if (c == kLineEndCode || (AsciiClass(c) == 0 && EndsWithDomainSuffix(walked))) {
             stop = r;
             break;
         }
