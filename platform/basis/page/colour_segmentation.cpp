@@ -2,7 +2,8 @@
 // the flat dark areas that hold light marks (white-on-black text), so that
 // image preparation finds them reversed and inverts them.
 //
-// Method: the page's local threshold (local_threshold.h) is taken; every
+// Method: the page's local threshold (local_threshold.h; measured once for
+// the page's binarisation and this) is taken; every
 // cell of the reduced copy counts its black dots, and a cell more than half
 // black is dark. The 8-connected groups of dark cells whose bounding box is
 // at least 5 mm a side, at least half dark and holding a cell inside it that
@@ -60,9 +61,10 @@ void Tighten(const basis::LocalThreshold& t, Box* box) {
 int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, int32_t xDpi, int32_t yDpi) {
     (void)hostCallback;  // the host callback is accepted and never called
     if (page == nullptr) return basis::kPageWorkBadArgument;
-    basis::LocalThreshold threshold;
-    const int status = threshold.Build(page, xDpi, yDpi);
-    if (status != basis::kPageWorkDone) return status;
+    int status = basis::kPageWorkDone;
+    const basis::LocalThreshold* measured = basis::PageThreshold(page, xDpi, yDpi, &status);
+    if (measured == nullptr) return status;
+    const basis::LocalThreshold& threshold = *measured;
     const int32_t columns = threshold.Columns();
     const int32_t rows = threshold.Rows();
     const int64_t cells = static_cast<int64_t>(columns) * rows;
@@ -76,9 +78,20 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     std::fill(label, label + cells, -1);
     const int32_t cw = threshold.CellWidth();
     const int32_t ch = threshold.CellHeight();
-    for (int32_t y = 0; y < threshold.Height(); ++y)
-        for (int32_t x = 0; x < threshold.Width(); ++x)
-            if (threshold.IsBlack(x, y)) ++black[static_cast<int64_t>(y / ch) * columns + x / cw];
+    // The black dots of each cell, row by row (IsBlack without its checks).
+    const DibLuminance& luminance = threshold.Luminance();
+    for (int32_t y = 0; y < threshold.Height(); ++y) {
+        const uint8_t* source = luminance.RowFromTop(y);
+        const int32_t cellRow = y / ch;
+        int32_t* cellBlack = black + static_cast<int64_t>(cellRow) * columns;
+        for (int32_t x = 0, column = 0, inCell = 0; x < threshold.Width(); ++x) {
+            if (luminance.InRow(source, x) < threshold.CellThreshold(column, cellRow)) ++cellBlack[column];
+            if (++inCell == cw) {
+                inCell = 0;
+                ++column;
+            }
+        }
+    }
     auto dots = [&](int64_t i) -> int32_t {
         const int32_t c = static_cast<int32_t>(i % columns);
         const int32_t r = static_cast<int32_t>(i / columns);

@@ -158,18 +158,99 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     return kPageWorkDone;
 }
 
+void LocalThreshold::Rebind(const BITMAPINFOHEADER* dib) {
+    dib_ = dib;
+    luminance_ = DibLuminance(dib);
+}
+
 bool LocalThreshold::IsBlack(int32_t x, int32_t y) const {
     if (dib_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     return luminance_.At(x, y) < CellThreshold(x / cellWidth_, y / cellHeight_);
 }
 
+namespace {
+// The kept page threshold and what it was measured on.
+struct KeptThreshold {
+    LocalThreshold threshold;
+    bool valid = false;
+    uint64_t hash = 0;
+    int32_t xDpi = 0;
+    int32_t yDpi = 0;
+};
+KeptThreshold g_kept;
+
+constexpr uint64_t kHashSeed = 0x9E3779B97F4A7C15ULL;
+constexpr uint64_t kHashMultiplier = 0xFF51AFD7ED558CCDULL;
+constexpr int kHashLanes = 4;  // independent lanes, so that the multiplications overlap
+
+uint64_t Mix(uint64_t h, uint64_t word) {
+    h = (h ^ word) * kHashMultiplier;
+    return h ^ (h >> 29);
+}
+
+// A 64-bit hash of n bytes, read eight at a time.
+uint64_t HashBytes(const uint8_t* bytes, size_t n, uint64_t h) {
+    uint64_t lane[kHashLanes] = {h, h ^ 1, h ^ 2, h ^ 3};
+    size_t i = 0;
+    for (; i + 8 * kHashLanes <= n; i += 8 * kHashLanes) {
+        for (int k = 0; k < kHashLanes; ++k) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i + 8 * k, sizeof word);
+            lane[k] = Mix(lane[k], word);
+        }
+    }
+    uint64_t out = Mix(lane[0], n);
+    for (int k = 1; k < kHashLanes; ++k) out = Mix(out, lane[k]);
+    for (; i < n; ++i) out = Mix(out, bytes[i]);
+    return out;
+}
+
+// The hash of the DIB's header and colour table and of its rows of dots.
+uint64_t HashOfDib(const BITMAPINFOHEADER* dib) {
+    const auto* start = reinterpret_cast<const uint8_t*>(dib);
+    const uint8_t* bits = GetDIBBits(dib);
+    const int64_t height = dib->biHeight < 0 ? -static_cast<int64_t>(dib->biHeight) : dib->biHeight;
+    const uint64_t rowBytes = GetDIBRowBytes(dib->biWidth, dib->biBitCount);
+    const uint64_t h = HashBytes(start, static_cast<size_t>(bits - start), kHashSeed);
+    return HashBytes(bits, static_cast<size_t>(rowBytes * static_cast<uint64_t>(height)), h);
+}
+}  // namespace
+
+const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status) {
+    if (dib == nullptr || dib->biWidth <= 0 || dib->biHeight <= 0 || GetDIBLuminance(dib, 0, 0) < 0) {
+        *status = kPageWorkBadArgument;
+        return nullptr;
+    }
+    const uint64_t hash = HashOfDib(dib);
+    if (g_kept.valid && g_kept.hash == hash && g_kept.xDpi == xDpi && g_kept.yDpi == yDpi &&
+        g_kept.threshold.Width() == dib->biWidth && g_kept.threshold.Height() == dib->biHeight) {
+        g_kept.threshold.Rebind(dib);
+        *status = kPageWorkDone;
+        return &g_kept.threshold;
+    }
+    g_kept.valid = false;
+    *status = g_kept.threshold.Build(dib, xDpi, yDpi);
+    if (*status != kPageWorkDone) return nullptr;
+    g_kept.valid = true;
+    g_kept.hash = hash;
+    g_kept.xDpi = xDpi;
+    g_kept.yDpi = yDpi;
+    return &g_kept.threshold;
+}
+
+void ReleasePageThreshold() {
+    g_kept.valid = false;
+    g_kept.threshold.Release();
+}
+
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
     if (dib == nullptr || rows == nullptr) return kPageWorkBadArgument;
     if (dib->biWidth <= 0 || bytesPerRow < (static_cast<int64_t>(dib->biWidth) + 7) / 8) return kPageWorkBadArgument;
-    LocalThreshold threshold;
-    const int status = threshold.Build(dib, xDpi, yDpi);
-    if (status != kPageWorkDone) return status;
-    const DibLuminance luminance(dib);
+    int status = kPageWorkDone;
+    const LocalThreshold* measured = PageThreshold(dib, xDpi, yDpi, &status);
+    if (measured == nullptr) return status;
+    const LocalThreshold& threshold = *measured;
+    const DibLuminance& luminance = threshold.Luminance();
     const int32_t cellWidth = threshold.CellWidth();
     for (int32_t y = 0; y < threshold.Height(); ++y) {
         uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
