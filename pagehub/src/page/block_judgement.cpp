@@ -1,16 +1,17 @@
 // The record of the blocks' white-on-black judgement (see block_judgement.h).
-// The image is compared byte by byte: one pass of memcmp over the page is a
-// small part of counting its black dots.
+// The image is hashed: one pass over its bytes, eight at a time, is a small
+// part of counting its black dots.
 #include "pagehub/src/page/block_judgement.h"
 
-#include <cstring>
-#include <new>
 #include <utility>
 
+#include "platform/basis/images/byte_hash.h"
+
 namespace {
-size_t BytesOf(const ZOK_IMAGE& image) {
-    if (image.data == nullptr || image.height <= 0 || image.bytesPerRow <= 0) return 0;
-    return static_cast<size_t>(image.height) * static_cast<size_t>(image.bytesPerRow);
+uint64_t HashOf(const ZOK_IMAGE& image) {
+    if (image.data == nullptr || image.height <= 0 || image.bytesPerRow <= 0) return basis::kHashSeed;
+    const size_t bytes = static_cast<size_t>(image.height) * static_cast<size_t>(image.bytesPerRow);
+    return basis::HashBytes(image.data, bytes, basis::kHashSeed);
 }
 }  // namespace
 
@@ -29,22 +30,14 @@ const std::vector<uint8_t>* BlockJudgement::Recall(const ZOK_IMAGE& source, cons
     if (!kept_ || source.width != width_ || source.height != height_ || source.bytesPerRow != bytesPerRow_) {
         return nullptr;
     }
-    const size_t bytes = BytesOf(source);
-    if (bytes != dots_.size() || !(walk == walk_)) return nullptr;
-    if (bytes != 0 && std::memcmp(source.data, dots_.data(), bytes) != 0) return nullptr;
+    if (!(walk == walk_) || HashOf(source) != hash_) return nullptr;
     return &decisions_;
 }
 
 void BlockJudgement::Keep(const ZOK_IMAGE& source, BlockWalk walk, std::vector<uint8_t> decisions) {
     Forget();
     if (decisions.size() != walk.Blocks()) return;
-    const size_t bytes = BytesOf(source);
-    try {
-        dots_.assign(source.data, source.data + bytes);
-    } catch (const std::bad_alloc&) {
-        Forget();
-        return;
-    }
+    hash_ = HashOf(source);
     width_ = source.width;
     height_ = source.height;
     bytesPerRow_ = source.bytesPerRow;
@@ -55,7 +48,7 @@ void BlockJudgement::Keep(const ZOK_IMAGE& source, BlockWalk walk, std::vector<u
 
 void BlockJudgement::Forget() {
     kept_ = false;
-    std::vector<uint8_t>().swap(dots_);
+    hash_ = 0;
     walk_ = BlockWalk{};
     decisions_.clear();
 }

@@ -39,9 +39,7 @@ public:
     // when `source`, the image the copy was made from, holds the dots that
     // were judged and the walk is the one judged; else null.
     const std::vector<uint8_t>* Recall(const ZOK_IMAGE& source, const BlockWalk& walk) const;
-    // Keeps the decisions of a walk over a copy of `source`. Without memory
-    // for the image the record is only emptied, and the next walk judges
-    // again.
+    // Keeps the decisions of a walk over a copy of `source`.
     void Keep(const ZOK_IMAGE& source, BlockWalk walk, std::vector<uint8_t> decisions);
     // Drops the record and its memory (a page ends).
     void Forget();
@@ -49,7 +47,7 @@ public:
 private:
     bool kept_ = false;
     int32_t width_ = 0, height_ = 0, bytesPerRow_ = 0;
-    std::vector<uint8_t> dots_;
+    uint64_t hash_ = 0;
     BlockWalk walk_;
     std::vector<uint8_t> decisions_;
 };
