@@ -12,6 +12,8 @@
 // the box is more than half black for JudgeReverse.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "platform/basis/page/box_list.h"
 #include "platform/basis/page/local_threshold.h"
@@ -70,7 +72,10 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     const int64_t cells = static_cast<int64_t>(columns) * rows;
     // Per cell: black dots (int32), the group label (int32), and the queue.
     auto* block = static_cast<int32_t*>(ZOK2MemAlloc(static_cast<size_t>(cells) * 3 * sizeof(int32_t)));
-    if (block == nullptr) return basis::kPageWorkNoMemory;
+    if (block == nullptr) {
+        basis::ReleasePageThreshold();
+        return basis::kPageWorkNoMemory;
+    }
     int32_t* black = block;
     int32_t* label = block + cells;
     int32_t* queue = block + 2 * cells;
@@ -80,16 +85,24 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     const int32_t ch = threshold.CellHeight();
     // The black dots of each cell, row by row (IsBlack without its checks).
     const DibLuminance& luminance = threshold.Luminance();
+    std::vector<uint8_t> line;
+    try {
+        line.assign(static_cast<size_t>(threshold.Width()), 0);
+    } catch (const std::bad_alloc&) {
+        ZOK2MemFree(block);
+        basis::ReleasePageThreshold();
+        return basis::kPageWorkNoMemory;
+    }
     for (int32_t y = 0; y < threshold.Height(); ++y) {
-        const uint8_t* source = luminance.RowFromTop(y);
         const int32_t cellRow = y / ch;
         int32_t* cellBlack = black + static_cast<int64_t>(cellRow) * columns;
-        for (int32_t x = 0, column = 0, inCell = 0; x < threshold.Width(); ++x) {
-            if (luminance.InRow(source, x) < threshold.CellThreshold(column, cellRow)) ++cellBlack[column];
-            if (++inCell == cw) {
-                inCell = 0;
-                ++column;
-            }
+        luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
+        for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
+            const int32_t end = std::min(threshold.Width(), x + cw);
+            const int cut = threshold.CellThreshold(column, cellRow);
+            int32_t count = 0;
+            for (; x < end; ++x) count += line[static_cast<size_t>(x)] < cut ? 1 : 0;
+            cellBlack[column] += count;
         }
     }
     auto dots = [&](int64_t i) -> int32_t {
@@ -152,5 +165,6 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
         result = BASIS_AddToTail(box.left, box.top, box.right, box.bottom, kBlockValue, kBlockValue);
     }
     ZOK2MemFree(block);
+    if (result != basis::kPageWorkDone) basis::ReleasePageThreshold();
     return result;
 }

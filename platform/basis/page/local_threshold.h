@@ -16,9 +16,11 @@
 //     band stays black.
 // B, the paper level, is the brightest cell mean within about 12.5 mm (a
 // 25 mm neighbourhood) on the reduced copy. A dot is black when Y < T.
-// Cost: linear in the page; memory: a few bytes per cell.
+// Cost: linear in the page; memory: a few bytes per cell and a row of
+// luminance values, so that each row's dots are read in one loop.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/basis/images/dib_luminance.h"
 #include "platform/basis/records/dib_header.h"
@@ -46,6 +48,9 @@ public:
     int Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi);
     // Drops the measurement and its memory.
     void Release();
+    // Keeps only what the dots are judged by (the thresholds and the paper
+    // levels, 3 of the 19 bytes a cell), once the measurement is made.
+    void Compact();
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -77,6 +82,7 @@ private:
     int32_t columns_ = 0;
     int32_t rows_ = 0;
     void* block_ = nullptr;       // one ZOK2MemAlloc block behind the arrays
+    std::unique_ptr<uint8_t[]> compact_;  // the thresholds and paper levels alone, after Compact
     uint16_t* threshold_ = nullptr;  // 0..256 per cell
     uint8_t* paper_ = nullptr;
 };
@@ -94,7 +100,8 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
 // and dots (a 64-bit hash of them) and the resolutions are the same;
 // otherwise the page is measured again. Null, with *status set as Build
 // sets it, when the page cannot be measured. Valid until the next call or
-// ReleasePageThreshold.
+// ReleasePageThreshold. A caller that fails for want of memory drops it,
+// so that the failure leaves nothing behind.
 const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status);
 // Drops the kept threshold and its memory (the page ends).
 void ReleasePageThreshold();
