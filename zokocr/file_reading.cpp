@@ -17,6 +17,7 @@
 #include "zokocr/page_cleaning.h"
 #include "zokocr/page_reading.h"
 #include "zokocr/page_straightening.h"
+#include "zokocr/phase_times.h"
 #include "zokocr/page_source.h"
 
 namespace {
@@ -65,21 +66,29 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     page.height = loaded->dib->biHeight < 0 ? -loaded->dib->biHeight : loaded->dib->biHeight;
     page.xdpi = loaded->xdpi;
     page.ydpi = loaded->ydpi;
-    const int status = ZOKSetOriginalImage(loaded->dib, loaded->xdpi, loaded->ydpi);
+    const int status =
+        Timed(Phase::kLoad, [&] { return ZOKSetOriginalImage(loaded->dib, loaded->xdpi, loaded->ydpi); });
     if (status != 0) {
         Message(where + ": the front end refuses the page (status " + std::to_string(status) + ")");
         return ZOKOCR_EXIT_UNREADABLE;
     }
-    BITMAPINFOHEADER* turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
-    BITMAPINFOHEADER* straight =
-        options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page) : nullptr;
-    const PageCleaning cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean, options.quiet);
+    BITMAPINFOHEADER* turned = nullptr;
+    BITMAPINFOHEADER* straight = nullptr;
+    PageCleaning cleaning;
+    {
+        PhaseScope preparing(Phase::kPreparation);
+        turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
+        straight = options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page)
+                                  : nullptr;
+        cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean, options.quiet);
+    }
     page.readable = cleaning.readable;
     page.speckled = cleaning.speckled;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
     // The PDF comes after the reading and before the page ends: its
     // pre-processing paints the text out of the page bitmap.
     int pdfCode = ZOKOCR_EXIT_OK;
+    PhaseScope output(Phase::kOutput);
     if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
         std::string reason;
         BITMAPINFOHEADER* shown = straight ? straight : turned ? turned : loaded->dib;
@@ -103,7 +112,7 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
     const int first = options.page > 0 ? options.page : 1;
     LoadedPage loaded;
     std::string reason;
-    if (!LoadPage(path, first, options.dpi, &loaded, &reason)) {
+    if (!Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); })) {
         // A page past the end is told apart by the count that page 1 gives.
         LoadedPage one;
         std::string firstReason;
@@ -125,7 +134,8 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
     }
     const int last = options.page > 0 ? options.page : loaded.pageCount;
     for (int number = first; number <= last && !file.stop; ++number) {
-        if (number != first && !LoadPage(path, number, options.dpi, &loaded, &reason)) {
+        if (number != first &&
+            !Timed(Phase::kLoad, [&] { return LoadPage(path, number, options.dpi, &loaded, &reason); })) {
             Message(path + ": page " + std::to_string(number) + " cannot be read: " + reason);
             file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
             continue;
@@ -135,16 +145,17 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
                                  : path;
         if (loaded.pageCount > 1 && !options.quiet) Message(where);
         const int height = loaded.dib->biHeight < 0 ? -loaded.dib->biHeight : loaded.dib->biHeight;
-        if (engine && !engine->HoldPage(loaded.dib->biWidth, height)) {
+        if (engine && !Timed(Phase::kStartUp, [&] { return engine->HoldPage(loaded.dib->biWidth, height); })) {
             FreePage(&loaded);
             file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_ENGINE));
             file.stop = true;
             break;
         }
         const int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
-        FreePage(&loaded);
+        Timed(Phase::kLoad, [&] { FreePage(&loaded); });
         file.exitCode = std::max(file.exitCode, code);
         if (done && code != ZOKOCR_EXIT_UNREADABLE) done(file.pages.back(), loaded.pageCount);
+        EndPhasePage(path, number);
     }
     return file;
 }

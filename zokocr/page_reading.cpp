@@ -21,6 +21,7 @@
 #include "zokocr/page_reading.h"
 
 #include "zokocr/messages.h"
+#include "zokocr/phase_times.h"
 #include "zokocr/table_reading.h"
 #include "zokocr/white_on_black.h"
 
@@ -105,14 +106,18 @@ AreaResult ReadArea(const PlannedArea& planned, const Options& options, CodeText
     area.direction = planned.direction;
     area.rect = planned.rect;
     ZOK_RECT rect = planned.rect;  // the engine clips its copy in place
-    MarkWhiteOnBlack(rect);
+    Timed(Phase::kRecognition, [&] { MarkWhiteOnBlack(rect); });
     int cursor = 0;
     _ZOK_CandInf* chain = nullptr;
     int status = 0;
     do {
+        // The step that closes the area runs the end-of-area passes.
+        PhaseScope step(Phase::kRecognition);
         chain = nullptr;
         status = ZOK2ColorPartCharRecog(kAreaKindArgument, &rect, area.direction, &cursor, &chain);
+        if (cursor == kCursorDone) step.Reassign(Phase::kPost);
     } while (status == 0 && cursor != kCursorDone);
+    PhaseScope post(Phase::kPost);
     area.status = status;
     area.chars = CharsOfChain(chain, codes, ChainForms{area.direction == 0, options.fullWidth});
     if (chain) ZOKFreeCandInf(chain);
@@ -134,7 +139,7 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
         areas.back().kind = areas.back().direction;
     } else {
         ZOK_RECT whole = result->readable.width > 0 && result->readable.height > 0 ? result->readable : page;
-        const int status = ZOKColorLayoutRecog(&whole, &regions);
+        const int status = Timed(Phase::kLayout, [&] { return ZOKColorLayoutRecog(&whole, &regions); });
         if (status == 0) {
             PlanRegions(regions, options.direction, &areas);
         } else if (status != kLayoutNoRegion) {
@@ -149,7 +154,8 @@ PageOutcome ReadPage(const Options& options, const std::string& where, CodeText&
             table.kind = kKindTable;
             table.direction = areas[i].direction;
             table.rect = areas[i].rect;
-            const int status = ReadTable(areas[i].rect, options.fullWidth, codes, &table.table);
+            const int status = Timed(Phase::kRecognition,
+                                     [&] { return ReadTable(areas[i].rect, options.fullWidth, codes, &table.table); });
             ++number;
             if (status == 0) {
                 table.isTable = true;

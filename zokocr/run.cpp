@@ -24,6 +24,7 @@
 #include "zokocr/file_reading.h"
 #include "zokocr/messages.h"
 #include "zokocr/output.h"
+#include "zokocr/phase_times.h"
 
 namespace {
 
@@ -87,22 +88,26 @@ int RunReading(const Options& options) {
     CodeText codes;
     if (!StartCodes(codes)) return ZOKOCR_EXIT_ENGINE;
     EngineSession engine;
-    if (!engine.Start(options)) return ZOKOCR_EXIT_ENGINE;
+    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) return ZOKOCR_EXIT_ENGINE;
     const std::string& image = options.images[0];
     const FileReading file = ReadFile(options, image, codes, nullptr, &engine);
     int exitCode = file.exitCode;
     if (file.pages.empty() && exitCode != ZOKOCR_EXIT_OK) return exitCode;
-    std::string output;
-    if (options.json) {
-        output = JsonDocument(image, file.pages);
-    } else {
-        for (const PageResult& page : file.pages) output += PageText(page, file.pageCount > 1);
-    }
     const std::string path = options.outBase.empty() ? "" : options.outBase + (options.json ? ".json" : ".txt");
-    if (!WriteAll(path, output)) {
+    const bool written = Timed(Phase::kOutput, [&] {
+        std::string output;
+        if (options.json) {
+            output = JsonDocument(image, file.pages);
+        } else {
+            for (const PageResult& page : file.pages) output += PageText(page, file.pageCount > 1);
+        }
+        return WriteAll(path, output);
+    });
+    if (!written) {
         Message((path.empty() ? std::string("standard output") : path) + ": cannot be written");
         exitCode = std::max(exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
     }
+    PrintPhaseTotals();
     return exitCode;
 }
 
@@ -111,7 +116,7 @@ int RunBench(const Options& options) {
     if (!StartCodes(codes)) return ZOKOCR_EXIT_ENGINE;
     const Clock::time_point startUp = Clock::now();
     EngineSession engine;
-    if (!engine.Start(options)) return ZOKOCR_EXIT_ENGINE;
+    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) return ZOKOCR_EXIT_ENGINE;
     const double startUpSeconds = SecondsSince(startUp);
 
     std::printf("file\tpage\tseconds\tcharacters\tcer\tcer_folded\tfailed_areas\n");
@@ -125,7 +130,7 @@ int RunBench(const Options& options) {
         const bool hasTruth = ReadWhole(TruthPathOf(image), &truth);
         Clock::time_point pageStart = Clock::now();
         const PageDone done = [&](const PageResult& page, int pageCount) {
-            const std::string text = PageText(page, pageCount > 1);
+            const std::string text = Timed(Phase::kOutput, [&] { return PageText(page, pageCount > 1); });
             const double taken = SecondsSince(pageStart);
             const size_t read = CharactersOf(text);
             std::string cer = "-", folded = "-";
@@ -156,6 +161,7 @@ int RunBench(const Options& options) {
         exitCode = std::max(exitCode, file.exitCode);
         if (file.stop) break;
     }
+    PrintPhaseTotals();
     std::printf("# start-up seconds\t%.3f\n", startUpSeconds);
     std::printf("# pages\t%d\n", pages);
     std::printf("# seconds per page\t%.3f\n", pages ? seconds / pages : 0.0);

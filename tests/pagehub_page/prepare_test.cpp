@@ -3,7 +3,9 @@
 // back. Each test binds the double in a process of its own.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
@@ -308,3 +310,76 @@ TEST_F(Prepare, CaughtCrashPutsThePerCallSwitchesBack) {
     EXPECT_EQ(g_page.yDpi, 150);
 }
 }  // namespace
+
+// A page judged once is judged again when its dots change between calls,
+// whoever changes them, or when the calls walk other blocks.
+int WhitenPage(ZOK_IMAGE* image, ZOK_RECT*, int16_t) {
+    std::memset(image->data, 0, static_cast<size_t>(image->height) * static_cast<size_t>(image->bytesPerRow));
+    return 0;
+}
+
+struct Alteration {
+    const char* name;
+    void (*alter)();
+    size_t handedOver;  // blocks inverted in the next copy
+    int reversedAt55;   // IsPixelReversed(5, 5)
+    bool copyDotAt55;   // the next copy's dot (5, 5)
+};
+
+const Alteration kAlterations[] = {
+    {"nothing", [] {}, 1, 1, true},
+    {"the host inverts the page in place",
+     [] {
+         ZOK_IMAGE* binary = nullptr;
+         ZOKGetMImagePtr(&binary);
+         for (int i = 0; i < binary->height * binary->bytesPerRow; ++i) binary->data[i] ^= 0xFF;
+     },
+     0, 0, true},
+    {"noise removal clears the page",
+     [] {
+         ZOK_RECT whole{0, 0, 40, 30};
+         ZOKClearNoiseImage(&whole, 3);
+     },
+     0, 0, false},
+    {"a white-on-black box is added",
+     [] {
+         ZOK_RECT box{0, 0, 10, 10};
+         ZOKAddRect(&box, 1);
+     },
+     2, 0, true},  // the double leaves the block's dots to the engine it stands for
+};
+
+class PrepareAgain : public Prepare, public ::testing::WithParamInterface<Alteration> {};
+
+TEST_P(PrepareAgain, TheNextCopyFollowsThePageAsItIsNow) {
+    engine_.setHandler("ZOK2ClearNoise", reinterpret_cast<void*>(&WhitenPage));
+    Bitmap page = BlackPage(40, 30);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) page.Set(x, y, false);  // a white square in the corner
+    DibBlock dib = testkit::OneBitDib(page);
+    ASSERT_EQ(ZOKSetOriginalImage(dib.header(), 300, 300), 0);
+    ZOK_RECT whole{0, 0, 40, 30};
+    ASSERT_EQ(ZOKAddRect(&whole, 1), 0);
+    for (int call = 0; call < 2; ++call) {  // the second copy reuses the first one's judgement
+        ASSERT_EQ(Prepared(0, nullptr), 0);
+        ASSERT_EQ(g_handedOver.size(), 1u);
+        EXPECT_EQ(IsPixelReversed(5, 5), 1);
+    }
+    GetParam().alter();
+    g_handedOver.clear();
+    ASSERT_EQ(Prepared(0, nullptr), 0);
+    EXPECT_EQ(g_handedOver.size(), GetParam().handedOver);
+    EXPECT_EQ(IsPixelReversed(5, 5), GetParam().reversedAt55);
+    ZOK_IMAGE* copy = nullptr;
+    ZOKGetCopyImagePtr(&copy);
+    ASSERT_NE(copy->data, nullptr);
+    EXPECT_EQ(((copy->data[5 * copy->bytesPerRow] >> 2) & 1) != 0, GetParam().copyDotAt55);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alterations, PrepareAgain, ::testing::ValuesIn(kAlterations),
+                         [](const ::testing::TestParamInfo<Alteration>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });

@@ -14,6 +14,7 @@
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
+#include "pagehub/src/page/block_judgement.h"
 #include "pagehub/src/page/page_check.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/page/page_prepare.h"
@@ -54,6 +55,8 @@ void ReleasePageImages() {
         g_page.enlargedColourPage = nullptr;
     }
     ReleaseBackgroundMask();
+    PageJudgement().Forget();
+    EnlargedPageJudgement().Forget();
     g_page.enlargedPageStale = 1;
 }
 

@@ -14,10 +14,13 @@
 #include "pagehub/src/page/page_prepare.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/binding/outside_handover.h"
+#include "pagehub/src/page/block_judgement.h"
 #include "pagehub/src/page/page_check.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/page/resize_image.h"
@@ -117,6 +120,39 @@ ZOK_RECT RectOf(const Corners& c) {
                     static_cast<int16_t>(c.right - c.left + 1), static_cast<int16_t>(c.bottom - c.top + 1)};
 }
 
+// Marks and inverts the white-on-black blocks of a fresh copy `image` of
+// `source` and hands the inverted ones over. `blocks` are the blocks the
+// call walks, in order, `walk` their corners in the copy; `place` gives a
+// block's corners in the copy and the rectangle the engine cleans. The
+// decisions of an earlier walk over the same dots are reused; otherwise
+// each block is judged on the copy as the blocks before it left it, and
+// the decisions are kept. 0, or 1 (memory).
+template <class Place>
+int InvertReversedBlocks(ZOK_IMAGE* image, const ZOK_IMAGE& source, BlockJudgement& judgement, BlockWalk walk,
+                         const std::vector<ReserveBox*>& blocks, Place place) {
+    const std::vector<uint8_t>* known = judgement.Recall(source, walk);
+    std::vector<uint8_t> decisions;
+    if (known == nullptr) decisions.reserve(blocks.size());
+    ReverseList list;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        ReserveBox* block = blocks[i];
+        const auto [c, engineRect] = place(*block);
+        int reversed = 0;
+        if (known != nullptr) {
+            reversed = (*known)[i];
+        } else {
+            const ReserveBox judged = AsBox(c);
+            reversed = JudgeReverse(image, &judged) != 0 ? 1 : 0;
+            decisions.push_back(static_cast<uint8_t>(reversed));
+        }
+        block->reversed = reversed;
+        if (reversed != 0 && !InvertBlock(image, c, engineRect, &list)) return kStatusFailure;
+    }
+    if (known == nullptr) judgement.Keep(source, std::move(walk), std::move(decisions));
+    list.HandOver();
+    return kStatusOk;
+}
+
 int AllocateRows(ZOK_IMAGE* out, int32_t width, int32_t height, int32_t bytesPerRow) {
     const size_t bytes = static_cast<size_t>(height) * static_cast<size_t>(bytesPerRow);
     auto* rows = static_cast<uint8_t*>(ZOK2MemCalloc(bytes == 0 ? 1 : bytes, 1));
@@ -203,19 +239,22 @@ int SetCurrentImage(int mode, const ZOK_RECT* rect, ZOK_IMAGE* image) {
     if (!CopyImage(g_page.binaryPage, image)) return kStatusFailure;
     if (mode < 0 || mode > kLastImageMode) return kStatusNotBound;
     if (mode == kImageModeRectBlocks && rect == nullptr) return kStatusBadArgument;
-    ReverseList list;
+    const bool rectMode = mode == kImageModeRectBlocks;
+    BlockWalk walk;
+    walk.rectMode = rectMode;
+    if (rectMode) walk.rect = *rect;
+    std::vector<ReserveBox*> blocks;
     for (ReserveBox* block = GetBlockPtr(); block != nullptr; block = block->next) {
-        if (mode == kImageModeRectBlocks && !BlockMatchesRect(*block, *rect)) continue;
-        if (JudgeReverse(image, block) == 0) {
-            block->reversed = 0;
-            continue;
-        }
-        const Corners c{block->left, block->top, block->right, block->bottom};
-        const ZOK_RECT engineRect = mode == kImageModeRectBlocks ? *rect : RectOf(c);
-        block->reversed = 1;
-        if (!InvertBlock(image, c, engineRect, &list)) return kStatusFailure;
+        if (rectMode && !BlockMatchesRect(*block, *rect)) continue;
+        blocks.push_back(block);
+        walk.Add(block->left, block->top, block->right, block->bottom);
     }
-    list.HandOver();
+    const int status = InvertReversedBlocks(
+        image, g_page.binaryPage, PageJudgement(), std::move(walk), blocks, [&](const ReserveBox& block) {
+            const Corners c{block.left, block.top, block.right, block.bottom};
+            return std::pair<Corners, ZOK_RECT>{c, rectMode ? *rect : RectOf(c)};
+        });
+    if (status != kStatusOk) return status;
     PassPageToRecognizers();
     return kStatusOk;
 }
@@ -231,18 +270,22 @@ int SetCurrentEnlargedImage(ZOK_IMAGE* image) {
     if (prepared != kStatusOk) return prepared == kStatusNoPage ? kStatusNoPage : kStatusFailure;
     if (!CopyImage(g_page.enlargedBinaryPage, image)) return kStatusFailure;
     const int32_t f = g_page.enlargementFactor;
-    ReverseList list;
+    const auto scaled = [f](const ReserveBox& block) {
+        return Corners{block.left * f, block.top * f, (block.right + 1) * f - 1, (block.bottom + 1) * f - 1};
+    };
+    BlockWalk walk;
+    std::vector<ReserveBox*> blocks;
     for (ReserveBox* block = GetBlockPtr(); block != nullptr; block = block->next) {
-        const Corners c{block->left * f, block->top * f, (block->right + 1) * f - 1, (block->bottom + 1) * f - 1};
-        const ReserveBox scaled = AsBox(c);
-        if (JudgeReverse(image, &scaled) == 0) {
-            block->reversed = 0;
-            continue;
-        }
-        block->reversed = 1;
-        if (!InvertBlock(image, c, RectOf(c), &list)) return kStatusFailure;
+        const Corners c = scaled(*block);
+        blocks.push_back(block);
+        walk.Add(c.left, c.top, c.right, c.bottom);
     }
-    list.HandOver();
+    const int status = InvertReversedBlocks(image, g_page.enlargedBinaryPage, EnlargedPageJudgement(),
+                                            std::move(walk), blocks, [&](const ReserveBox& block) {
+                                                const Corners c = scaled(block);
+                                                return std::pair<Corners, ZOK_RECT>{c, RectOf(c)};
+                                            });
+    if (status != kStatusOk) return status;
     PassEnlargedPageToRecognizers();
     ZOK_LOG(kSource, "enlarged copy %d x %d\n", image->width, image->height);
     return kStatusOk;

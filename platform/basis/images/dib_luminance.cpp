@@ -16,3 +16,14 @@ DibLuminance::DibLuminance(const BITMAPINFOHEADER* header) {
         for (int i = 0; i < kTableEntries; ++i) palette_[i] = GetDIBPaletteLuminance(header, static_cast<uint32_t>(i));
     valid_ = true;
 }
+
+void DibLuminance::RowInto(const uint8_t* row, int32_t count, uint8_t* out) const {
+    if (bitCount_ == kColourBits) {
+        for (int32_t x = 0; x < count; ++x, row += kColourBytes)
+            out[x] = static_cast<uint8_t>(Weighted(row[0], row[1], row[2]));
+    } else if (bitCount_ == 8) {
+        for (int32_t x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(palette_[row[x]]);
+    } else {
+        for (int32_t x = 0; x < count; ++x) out[x] = static_cast<uint8_t>(InRow(row, x));
+    }
+}

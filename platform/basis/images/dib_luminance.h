@@ -26,6 +26,10 @@ public:
         if (bitCount_ == 4) return palette_[(row[x / 2] >> ((x % 2 == 0) ? 4 : 0)) & 0x0F];
         return palette_[(row[x / 8] >> (7 - x % 8)) & 1];
     }
+    // The luminance of the first `count` dots of a row from RowFromTop
+    // into `out` (count at most the DIB's width): InRow of each, in one
+    // loop for the DIB's depth.
+    void RowInto(const uint8_t* row, int32_t count, uint8_t* out) const;
     // As GetDIBLuminance: -1 outside the DIB or for an unreadable one.
     int At(int32_t x, int32_t y) const {
         if (!valid_ || x < 0 || y < 0 || x >= width_ || y >= height_) return -1;

@@ -2,7 +2,8 @@
 // the flat dark areas that hold light marks (white-on-black text), so that
 // image preparation finds them reversed and inverts them.
 //
-// Method: the page's local threshold (local_threshold.h) is taken; every
+// Method: the page's local threshold (local_threshold.h; measured once for
+// the page's binarisation and this) is taken; every
 // cell of the reduced copy counts its black dots, and a cell more than half
 // black is dark. The 8-connected groups of dark cells whose bounding box is
 // at least 5 mm a side, at least half dark and holding a cell inside it that
@@ -11,6 +12,8 @@
 // the box is more than half black for JudgeReverse.
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 #include "platform/basis/page/box_list.h"
 #include "platform/basis/page/local_threshold.h"
@@ -60,15 +63,19 @@ void Tighten(const basis::LocalThreshold& t, Box* box) {
 int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, int32_t xDpi, int32_t yDpi) {
     (void)hostCallback;  // the host callback is accepted and never called
     if (page == nullptr) return basis::kPageWorkBadArgument;
-    basis::LocalThreshold threshold;
-    const int status = threshold.Build(page, xDpi, yDpi);
-    if (status != basis::kPageWorkDone) return status;
+    int status = basis::kPageWorkDone;
+    const basis::LocalThreshold* measured = basis::PageThreshold(page, xDpi, yDpi, &status);
+    if (measured == nullptr) return status;
+    const basis::LocalThreshold& threshold = *measured;
     const int32_t columns = threshold.Columns();
     const int32_t rows = threshold.Rows();
     const int64_t cells = static_cast<int64_t>(columns) * rows;
     // Per cell: black dots (int32), the group label (int32), and the queue.
     auto* block = static_cast<int32_t*>(ZOK2MemAlloc(static_cast<size_t>(cells) * 3 * sizeof(int32_t)));
-    if (block == nullptr) return basis::kPageWorkNoMemory;
+    if (block == nullptr) {
+        basis::ReleasePageThreshold();
+        return basis::kPageWorkNoMemory;
+    }
     int32_t* black = block;
     int32_t* label = block + cells;
     int32_t* queue = block + 2 * cells;
@@ -76,9 +83,28 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     std::fill(label, label + cells, -1);
     const int32_t cw = threshold.CellWidth();
     const int32_t ch = threshold.CellHeight();
-    for (int32_t y = 0; y < threshold.Height(); ++y)
-        for (int32_t x = 0; x < threshold.Width(); ++x)
-            if (threshold.IsBlack(x, y)) ++black[static_cast<int64_t>(y / ch) * columns + x / cw];
+    // The black dots of each cell, row by row (IsBlack without its checks).
+    const DibLuminance& luminance = threshold.Luminance();
+    std::vector<uint8_t> line;
+    try {
+        line.assign(static_cast<size_t>(threshold.Width()), 0);
+    } catch (const std::bad_alloc&) {
+        ZOK2MemFree(block);
+        basis::ReleasePageThreshold();
+        return basis::kPageWorkNoMemory;
+    }
+    for (int32_t y = 0; y < threshold.Height(); ++y) {
+        const int32_t cellRow = y / ch;
+        int32_t* cellBlack = black + static_cast<int64_t>(cellRow) * columns;
+        luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
+        for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
+            const int32_t end = std::min(threshold.Width(), x + cw);
+            const int cut = threshold.CellThreshold(column, cellRow);
+            int32_t count = 0;
+            for (; x < end; ++x) count += line[static_cast<size_t>(x)] < cut ? 1 : 0;
+            cellBlack[column] += count;
+        }
+    }
     auto dots = [&](int64_t i) -> int32_t {
         const int32_t c = static_cast<int32_t>(i % columns);
         const int32_t r = static_cast<int32_t>(i / columns);
@@ -139,5 +165,6 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
         result = BASIS_AddToTail(box.left, box.top, box.right, box.bottom, kBlockValue, kBlockValue);
     }
     ZOK2MemFree(block);
+    if (result != basis::kPageWorkDone) basis::ReleasePageThreshold();
     return result;
 }

@@ -9,7 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
+#include "platform/basis/images/byte_hash.h"
 #include "platform/basis/images/dib_access.h"
 #include "platform/basis/process/memory.h"
 
@@ -38,6 +42,16 @@ int32_t RadiusCells(int32_t dpi, int32_t cellDots) {
     return std::max<int32_t>(1, static_cast<int32_t>(std::lround(dots / cellDots)));
 }
 
+// Gives a row buffer of `count` luminance values; false without memory.
+bool SizeLine(std::vector<uint8_t>* line, int32_t count) {
+    try {
+        line->assign(static_cast<size_t>(count), 0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // out[i] = max of in[i - radius .. i + radius] along one line of `count`
 // values `stride` apart (a plain window: the lines are short).
 void RunningMax(const uint8_t* in, uint8_t* out, int32_t count, int64_t stride, int32_t radius) {
@@ -56,6 +70,7 @@ LocalThreshold::~LocalThreshold() { Release(); }
 void LocalThreshold::Release() {
     ZOK2MemFree(block_);
     block_ = nullptr;
+    compact_.reset();
     threshold_ = nullptr;
     paper_ = nullptr;
     dib_ = nullptr;
@@ -92,20 +107,32 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     dib_ = dib;
 
     luminance_ = DibLuminance(dib);
+    std::vector<uint8_t> line;
+    if (!SizeLine(&line, width_)) {
+        Release();
+        return kPageWorkNoMemory;
+    }
+    // Each row's dots are summed cell by cell, then added to the cells.
     for (int32_t y = 0; y < height_; ++y) {
         const int64_t rowBase = Index(0, y / cellHeight_);
-        const uint8_t* row = luminance_.RowFromTop(y);
-        for (int32_t x = 0, column = 0, inCell = 0; x < width_; ++x) {
-            const int v = luminance_.InRow(row, x);
-            const int64_t i = rowBase + column;
-            sums[i] += static_cast<uint32_t>(v);
-            squares[i] += static_cast<uint64_t>(v * v);
-            minima[i] = std::min<uint8_t>(minima[i], static_cast<uint8_t>(v));
-            maxima[i] = std::max<uint8_t>(maxima[i], static_cast<uint8_t>(v));
-            if (++inCell == cellWidth_) {
-                inCell = 0;
-                ++column;
+        luminance_.RowInto(luminance_.RowFromTop(y), width_, line.data());
+        for (int32_t column = 0, x = 0; x < width_; ++column) {
+            const int32_t end = std::min(width_, x + cellWidth_);
+            uint32_t sum = 0;
+            uint64_t square = 0;
+            uint8_t low = kLevels - 1, high = 0;
+            for (; x < end; ++x) {
+                const uint8_t v = line[static_cast<size_t>(x)];
+                sum += v;
+                square += static_cast<uint64_t>(v * v);
+                low = std::min(low, v);
+                high = std::max(high, v);
             }
+            const int64_t i = rowBase + column;
+            sums[i] += sum;
+            squares[i] += square;
+            minima[i] = std::min(minima[i], low);
+            maxima[i] = std::max(maxima[i], high);
         }
     }
     auto cellCount = [&](int32_t column, int32_t row) -> int64_t {
@@ -158,31 +185,108 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     return kPageWorkDone;
 }
 
+void LocalThreshold::Compact() {
+    if (block_ == nullptr) return;
+    const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    // Outside the process allocator: what is kept between calls is not a
+    // block of the call that measured it.
+    std::unique_ptr<uint8_t[]> small(new (std::nothrow) uint8_t[cells * (sizeof(uint16_t) + 1)]);
+    if (!small) return;  // the full block serves as well
+    auto* threshold = reinterpret_cast<uint16_t*>(small.get());
+    uint8_t* paper = small.get() + cells * sizeof(uint16_t);
+    std::memcpy(threshold, threshold_, cells * sizeof(uint16_t));
+    std::memcpy(paper, paper_, cells);
+    ZOK2MemFree(block_);
+    block_ = nullptr;
+    compact_ = std::move(small);
+    threshold_ = threshold;
+    paper_ = paper;
+}
+
+void LocalThreshold::Rebind(const BITMAPINFOHEADER* dib) {
+    dib_ = dib;
+    luminance_ = DibLuminance(dib);
+}
+
 bool LocalThreshold::IsBlack(int32_t x, int32_t y) const {
     if (dib_ == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
     return luminance_.At(x, y) < CellThreshold(x / cellWidth_, y / cellHeight_);
 }
 
+namespace {
+// The kept page threshold and what it was measured on.
+struct KeptThreshold {
+    LocalThreshold threshold;
+    bool valid = false;
+    uint64_t hash = 0;
+    int32_t xDpi = 0;
+    int32_t yDpi = 0;
+};
+KeptThreshold g_kept;
+
+// The hash of the DIB's header and colour table and of its rows of dots.
+uint64_t HashOfDib(const BITMAPINFOHEADER* dib) {
+    const auto* start = reinterpret_cast<const uint8_t*>(dib);
+    const uint8_t* bits = GetDIBBits(dib);
+    const int64_t height = dib->biHeight < 0 ? -static_cast<int64_t>(dib->biHeight) : dib->biHeight;
+    const uint64_t rowBytes = GetDIBRowBytes(dib->biWidth, dib->biBitCount);
+    const uint64_t h = HashBytes(start, static_cast<size_t>(bits - start), kHashSeed);
+    return HashBytes(bits, static_cast<size_t>(rowBytes * static_cast<uint64_t>(height)), h);
+}
+}  // namespace
+
+const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status) {
+    if (dib == nullptr || dib->biWidth <= 0 || dib->biHeight <= 0 || GetDIBLuminance(dib, 0, 0) < 0) {
+        *status = kPageWorkBadArgument;
+        return nullptr;
+    }
+    const uint64_t hash = HashOfDib(dib);
+    if (g_kept.valid && g_kept.hash == hash && g_kept.xDpi == xDpi && g_kept.yDpi == yDpi &&
+        g_kept.threshold.Width() == dib->biWidth && g_kept.threshold.Height() == dib->biHeight) {
+        g_kept.threshold.Rebind(dib);
+        *status = kPageWorkDone;
+        return &g_kept.threshold;
+    }
+    g_kept.valid = false;
+    *status = g_kept.threshold.Build(dib, xDpi, yDpi);
+    if (*status != kPageWorkDone) return nullptr;
+    g_kept.threshold.Compact();
+    g_kept.valid = true;
+    g_kept.hash = hash;
+    g_kept.xDpi = xDpi;
+    g_kept.yDpi = yDpi;
+    return &g_kept.threshold;
+}
+
+void ReleasePageThreshold() {
+    g_kept.valid = false;
+    g_kept.threshold.Release();
+}
+
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
     if (dib == nullptr || rows == nullptr) return kPageWorkBadArgument;
     if (dib->biWidth <= 0 || bytesPerRow < (static_cast<int64_t>(dib->biWidth) + 7) / 8) return kPageWorkBadArgument;
-    LocalThreshold threshold;
-    const int status = threshold.Build(dib, xDpi, yDpi);
-    if (status != kPageWorkDone) return status;
-    const DibLuminance luminance(dib);
+    int status = kPageWorkDone;
+    const LocalThreshold* measured = PageThreshold(dib, xDpi, yDpi, &status);
+    if (measured == nullptr) return status;
+    const LocalThreshold& threshold = *measured;
+    const DibLuminance& luminance = threshold.Luminance();
+    std::vector<uint8_t> line;
+    if (!SizeLine(&line, threshold.Width())) {
+        ReleasePageThreshold();
+        return kPageWorkNoMemory;
+    }
     const int32_t cellWidth = threshold.CellWidth();
     for (int32_t y = 0; y < threshold.Height(); ++y) {
         uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
         std::memset(row, 0, static_cast<size_t>(bytesPerRow));
         const int32_t cellRow = y / threshold.CellHeight();
-        const uint8_t* source = luminance.RowFromTop(y);
-        for (int32_t x = 0, column = 0, inCell = 0; x < threshold.Width(); ++x) {
-            if (luminance.InRow(source, x) < threshold.CellThreshold(column, cellRow))
-                row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            if (++inCell == cellWidth) {
-                inCell = 0;
-                ++column;
-            }
+        luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
+        for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
+            const int end = std::min(threshold.Width(), x + cellWidth);
+            const int cut = threshold.CellThreshold(column, cellRow);
+            for (; x < end; ++x)
+                if (line[static_cast<size_t>(x)] < cut) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
         }
     }
     return kPageWorkDone;

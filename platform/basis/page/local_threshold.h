@@ -16,9 +16,11 @@
 //     band stays black.
 // B, the paper level, is the brightest cell mean within about 12.5 mm (a
 // 25 mm neighbourhood) on the reduced copy. A dot is black when Y < T.
-// Cost: linear in the page; memory: a few bytes per cell.
+// Cost: linear in the page; memory: a few bytes per cell and a row of
+// luminance values, so that each row's dots are read in one loop.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/basis/images/dib_luminance.h"
 #include "platform/basis/records/dib_header.h"
@@ -44,6 +46,11 @@ public:
     // Measures the page: kPageWorkDone, kPageWorkNoMemory (nothing kept) or
     // kPageWorkBadArgument (a null or unreadable DIB).
     int Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi);
+    // Drops the measurement and its memory.
+    void Release();
+    // Keeps only what the dots are judged by (the thresholds and the paper
+    // levels, 3 of the 19 bytes a cell), once the measurement is made.
+    void Compact();
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
@@ -57,10 +64,14 @@ public:
     int CellPaper(int32_t column, int32_t row) const { return paper_[Index(column, row)]; }
     // True when the dot (x, y from the top) is black.
     bool IsBlack(int32_t x, int32_t y) const;
+    // The reader of the measured DIB's dots.
+    const DibLuminance& Luminance() const { return luminance_; }
+    // Reads the dots of `dib`, which holds what the measured DIB held, from
+    // now on (the measured one may be gone).
+    void Rebind(const BITMAPINFOHEADER* dib);
 
 private:
     int64_t Index(int32_t column, int32_t row) const { return static_cast<int64_t>(row) * columns_ + column; }
-    void Release();
 
     const BITMAPINFOHEADER* dib_ = nullptr;
     DibLuminance luminance_{nullptr};  // the dots of dib_
@@ -71,6 +82,7 @@ private:
     int32_t columns_ = 0;
     int32_t rows_ = 0;
     void* block_ = nullptr;       // one ZOK2MemAlloc block behind the arrays
+    std::unique_ptr<uint8_t[]> compact_;  // the thresholds and paper levels alone, after Compact
     uint16_t* threshold_ = nullptr;  // 0..256 per cell
     uint8_t* paper_ = nullptr;
 };
@@ -80,5 +92,18 @@ private:
 // kPageWorkDone, kPageWorkNoMemory, or kPageWorkBadArgument for a null
 // argument, an unreadable DIB or rows narrower than the DIB.
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi);
+
+// The threshold of a page measured once for every caller that reads the
+// same page in turn (the page's binarisation, then its colour
+// segmentation, measure the same dots at the same resolutions). The one
+// kept is handed back while the DIB holds the same header, colour table
+// and dots (a 64-bit hash of them) and the resolutions are the same;
+// otherwise the page is measured again. Null, with *status set as Build
+// sets it, when the page cannot be measured. Valid until the next call or
+// ReleasePageThreshold. A caller that fails for want of memory drops it,
+// so that the failure leaves nothing behind.
+const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status);
+// Drops the kept threshold and its memory (the page ends).
+void ReleasePageThreshold();
 
 }  // namespace basis

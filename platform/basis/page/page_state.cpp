@@ -3,6 +3,7 @@
 #include "platform/basis/page/page_state.h"
 
 #include "platform/basis/images/dib_access.h"
+#include "platform/basis/page/local_threshold.h"
 #include "platform/basis/process/memory.h"
 
 namespace {
@@ -40,6 +41,7 @@ int BASIS_Initiate() { return kDone; }
 
 void BASIS_Terminate() {
     DropRegions();
+    basis::ReleasePageThreshold();
     g_state = BasisPageState{};
 }
 
