@@ -65,6 +65,16 @@ int Reduce(const ZOK_IMAGE& copy, uint8_t* reduced, size_t reducedBytes, int f) 
                   : ReduceImageBy2(copy.data, reduced, copy.width, copy.height, copy.bytesPerRow);
 }
 
+// The reading order widens the bound of a block that shares no row with
+// another to the whole area, so that it is read before or after the columns
+// beside it. A table's region is handed out as the table's frame (the host
+// reads the table within its bound), so once the order is fixed each table
+// takes its bound from its rectangles again.
+void FitTableBounds(LayoutBlock* blocks) {
+    for (LayoutBlock* b = blocks; b; b = b->next)
+        if (b->kind == kBlockTable) ComputeBlockBound(b);
+}
+
 bool ValidArguments(const ZOK_IMAGE* image, const ZOK_RECT* rect) {
     if (!image || !rect || !image->data || image->width <= 0 || image->height <= 0) return false;
     if (image->bytesPerRow < (image->width + 7) / 8) return false;
@@ -113,6 +123,7 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
     // bound of a band's line that shares no rows with the other bands over
     // the whole width).
     if (!inverted) blocks = OrderLayoutBlocks(blocks, x, y, width, height);
+    FitTableBounds(blocks);
     if (g_layoutMode & kModeRelabel) RelabelBlockKinds(blocks);
     holder->blocks = blocks;
     return kLayoutOk;

@@ -77,8 +77,7 @@ protected:
     }
     static void Collect(const _ZOK_REGN* r, std::vector<ZOK_RECT>* found) {
         for (; r != nullptr; r = r->next) {
-            // The pieces of the region (its bound is widened to the column
-            // by the reading order).
+            // The union of the region's pieces.
             if (r->type == kBlockTable && r->rectCount > 0) {
                 int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
                 for (int i = 0; i < r->rectCount; ++i) {

@@ -1,11 +1,13 @@
 // zokocr on a rendered page with a ruled table above a paragraph: the table
-// comes back once, cell by cell, with each cell's text at its row and
-// column in the JSON (read back with jsoncpp) and the rows as tab-joined
-// lines in the text; the paragraph below is read as text, and the cells
-// are not read a second time as areas of their own.
+// comes back once, as an area of its own frame (not of the page's width),
+// cell by cell, with each cell's text at its row and column in the JSON
+// (read back with jsoncpp) and the rows as tab-joined lines in the text;
+// the paragraph below is read as text, and the cells are not read a second
+// time as areas of their own.
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ constexpr int kRows = 4, kColumns = 3;
 // is checked here (cells at their places, nothing twice), not the
 // classifier, which the bench measures.
 constexpr double kCellErrorBound = 0.34;
+constexpr int kFramePercent = 1;  // of the page width, between the table area's edge and the frame's
 
 const char* const kWords[kRows][kColumns] = {
     {"品名", "数量", "単価"}, {"鉛筆", "十二本", "八十円"}, {"消しゴム", "三個", "百円"}, {"定規", "一本", "二百円"}};
@@ -40,6 +43,28 @@ zoktables::TablePage TablePage() {
     for (int r = 0; r < kRows; ++r)
         for (int c = 0; c < kColumns; ++c) design.texts.push_back({r, c, kWords[r][c]});
     return zoktables::MakeTablePage(design);
+}
+
+// The outer edges of the table's outermost rules (x2, y2 exclusive).
+struct Frame {
+    int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
+};
+Frame FrameOf(const zoktables::TablePage& page) {
+    Frame f;
+    for (const zoktables::RuleTruth& rule : page.rules) {
+        const int lo = rule.position - rule.thickness / 2, hi = lo + rule.thickness;
+        int& across1 = rule.horizontal ? f.y1 : f.x1;
+        int& across2 = rule.horizontal ? f.y2 : f.x2;
+        int& along1 = rule.horizontal ? f.x1 : f.y1;
+        int& along2 = rule.horizontal ? f.x2 : f.y2;
+        across1 = std::min(across1, lo);
+        across2 = std::max(across2, hi);
+        for (const auto& piece : rule.pieces) {
+            along1 = std::min(along1, piece.first);
+            along2 = std::max(along2, piece.second + 1);
+        }
+    }
+    return f;
 }
 
 class TablePageRead : public ::testing::Test {
@@ -68,12 +93,22 @@ TEST_F(TablePageRead, CellsComeBackOnceAtTheirRowAndColumn) {
     ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << errors;
     const Json::Value& areas = doc["pages"][0]["areas"];
     const Json::Value* table = nullptr;
+    const Json::Value* tableArea = nullptr;
     for (const Json::Value& area : areas) {
         if (!area.isMember("table")) continue;
         EXPECT_EQ(table, nullptr) << "a second table";
         table = &area["table"];
+        tableArea = &area;
     }
     ASSERT_NE(table, nullptr) << json.out;
+    // The table is read in its frame, not across the page's margins.
+    const Frame frame = FrameOf(page_);
+    const Json::Value& rect = (*tableArea)["rect"];
+    const int tolerance = page_.width * kFramePercent / 100;
+    EXPECT_NEAR(rect[0].asInt(), frame.x1, tolerance);
+    EXPECT_NEAR(rect[1].asInt(), frame.y1, tolerance);
+    EXPECT_NEAR(rect[0].asInt() + rect[2].asInt(), frame.x2, tolerance);
+    EXPECT_NEAR(rect[1].asInt() + rect[3].asInt(), frame.y2, tolerance);
     EXPECT_EQ((*table)["rows"].asInt(), kRows);
     EXPECT_EQ((*table)["columns"].asInt(), kColumns);
     ASSERT_EQ((*table)["cells"].size(), static_cast<unsigned>(kRows * kColumns));
