@@ -39,11 +39,23 @@ static_assert(sizeof(PeriRecord) == jocrdic::kPeriRecordBytes);
 
 constexpr int kClusterOrderEntries = 100;
 
+// A record's pre-screen packed for the screening kernels: its 20 positions
+// and the record's values at them, each padded with zeros to 32 bytes, so
+// that a kernel reads both with one load each.
+constexpr int kScreenPackLanes = 32;
+struct ScreenPack {
+    uint8_t pos[kScreenPackLanes];
+    uint8_t ref[kScreenPackLanes];
+};
+static_assert(jocrdic::kScreenPositions <= kScreenPackLanes);
+
 extern MeanRecord** MeanTable;       // kMaxCategories pointers
 extern PeriRecord** PeriMeanTable;   // kMaxCategories pointers
 extern uint8_t* MeshScreenRefs;      // N x 20
 extern uint8_t* PeriScreenRefs;      // N x 20
 extern uint16_t* ClusterOrder;       // kClusterOrderEntries
+extern ScreenPack* MeshScreenPacks;  // one per record of MeanBlock
+extern ScreenPack* PeriScreenPacks;  // one per record of PeriBlock
 
 // The 21 bracket and dash slots in their two forms.
 struct DirectionForms {
@@ -61,6 +73,12 @@ int FormSlotCategory(int slot);
 extern CategoryRecord* CategoryBlock;
 extern MeanRecord* MeanBlock;
 extern PeriRecord* PeriBlock;
+
+// The packed pre-screens of the category's live mean and peripheral records
+// (the vertical forms' while they are live), or null when the category has
+// no such record in the loaded blocks.
+const ScreenPack* MeshScreenPackOf(int category);
+const ScreenPack* PeriScreenPackOf(int category);
 
 inline const CategoryRecord* CategoryAt(int index) {
     return reinterpret_cast<const CategoryRecord*>(CategoryTable[index]);
