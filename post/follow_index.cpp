@@ -1,5 +1,5 @@
 // The next-character index of the main dictionary's buckets (see
-// follow_index.h). Buckets are sorted once, when first asked for; a query
+// follow_index.h). Buckets are sorted once, when asked for again; a query
 // is a binary search per candidate code and a sort of the few offsets it
 // finds back into record order.
 #include "post/follow_index.h"
@@ -53,7 +53,7 @@ bool MakeBucket(FollowBucket& b, const WordList& list, int headerCells, int buck
         next[i] = work[i].next;
     }
     ZOK2MemFree(work);
-    b = FollowBucket{offsets, next, n, singles, true};
+    b = FollowBucket{offsets, next, n, singles, true, true};
     return true;
 }
 
@@ -89,6 +89,10 @@ bool FollowCandidates(FollowIndex& index, const WordList& list, int headerCells,
     }
     if (static_cast<uint32_t>(bucket) >= index.bucketCount) return false;
     FollowBucket& b = index.buckets[bucket];
+    if (!b.made && !b.asked) {
+        b.asked = true;
+        return false;
+    }
     if (!b.made && !MakeBucket(b, list, headerCells, bucket)) return false;
     if (!Reserve(index, b.words ? b.words : 1)) return false;
     uint32_t n = 0;

@@ -1,8 +1,9 @@
 // The words of a main-dictionary bucket that can end at a position, found
 // by their next character (the one before the bucket's last character, the
 // first character a record stores) instead of by trying every word of the
-// bucket. A bucket's index is made the first time the bucket is asked for:
-// the offsets of its one-character words in record order, then those of its
+// bucket. A bucket's index is made the second time the bucket is asked for
+// (a bucket asked for once is walked: that costs less than sorting it): the
+// offsets of its one-character words in record order, then those of its
 // longer words sorted by next character and, within one, by record order.
 // A query hands back the one-character words and the words whose next
 // character is one of the given codes, in record order, so that they are
@@ -20,6 +21,7 @@ struct FollowBucket {
     uint32_t words = 0;
     uint32_t singles = 0;
     bool made = false;
+    bool asked = false;  // asked for once, not indexed yet
 };
 
 struct FollowIndex {
@@ -35,8 +37,9 @@ void FreeFollowIndex(FollowIndex& index);
 // The offsets of the range bucket's words that may end at a position whose
 // next position holds the `codeCount` candidate codes (none: only the
 // one-character words can), ascending, in `*words` (valid until the next
-// query) with their number in `*count`. False when the index of the bucket
-// cannot be made (no memory): the caller walks the bucket instead.
+// query) with their number in `*count`. False when the bucket is asked for
+// the first time or its index cannot be made (no memory): the caller walks
+// the bucket instead.
 bool FollowCandidates(FollowIndex& index, const WordList& list, int headerCells, int bucket, const uint16_t* codes,
                       int codeCount, const uint32_t** words, uint32_t* count);
 

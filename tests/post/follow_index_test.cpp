@@ -2,8 +2,9 @@
 // the generated jpost.dic and of a hand-made one, and for sets of next
 // codes (none, one, several, repeated, absent), a query gives exactly the
 // bucket's one-character words and the words whose next character is one
-// of the codes, in record order; and a lattice built through the index
-// finds every word of a hand-made bucket that fits and no other.
+// of the codes, in record order; a bucket is indexed when asked for again;
+// and a lattice built through the index finds every word of a hand-made
+// bucket that fits and no other.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,12 +35,16 @@ std::vector<uint32_t> Walked(const WordList& list, int header, int bucket, const
     return out;
 }
 
+// The query's offsets; a bucket asked for the first time has no index yet
+// (the caller walks it), the second time it has.
 std::vector<uint32_t> Queried(FollowIndex& index, const WordList& list, int header, int bucket,
                               const std::vector<uint16_t>& codes) {
     const uint32_t* words = nullptr;
     uint32_t count = 0;
-    EXPECT_TRUE(FollowCandidates(index, list, header, bucket, codes.data(), static_cast<int>(codes.size()), &words,
-                                 &count));
+    const int n = static_cast<int>(codes.size());
+    if (!FollowCandidates(index, list, header, bucket, codes.data(), n, &words, &count)) {
+        EXPECT_TRUE(FollowCandidates(index, list, header, bucket, codes.data(), n, &words, &count));
+    }
     return std::vector<uint32_t>(words, words + count);
 }
 
@@ -100,6 +105,23 @@ TEST_F(GeneratedFollow, BucketsOutsideTheIndexAreRefused) {
     EXPECT_FALSE(FollowCandidates(g_postDict.clsFollow, list, kWordHeaderCells, static_cast<int>(list.entryCount) - 1,
                                   &code, 1, &words, &count));
     EXPECT_FALSE(FollowCandidates(g_postDict.clsFollow, list, kWordHeaderCells, 0, &code, 1, nullptr, &count));
+}
+
+TEST(HandMadeFollow, ABucketIsIndexedWhenAskedForAgain) {
+    WorkScope scope;
+    postdic::JpostContent content = EmptyContent();
+    content.classWords = {ClassWord("学生", 105), ClassWord("先生", 105)};
+    ASSERT_EQ(LoadDictFile(WriteContent("jpost.dic", content)), kOk);
+    const int bucket = FindClassWordKey(Code("生"));
+    ASSERT_GE(bucket, 0);
+    const uint16_t code = Code("学");
+    const uint32_t* words = nullptr;
+    uint32_t count = 0;
+    FollowIndex& index = g_postDict.clsFollow;
+    EXPECT_FALSE(FollowCandidates(index, g_postDict.cls, kWordHeaderCells, bucket, &code, 1, &words, &count));
+    ASSERT_TRUE(FollowCandidates(index, g_postDict.cls, kWordHeaderCells, bucket, &code, 1, &words, &count));
+    EXPECT_TRUE(index.buckets[bucket].made);
+    EXPECT_EQ(count, 1u) << "学生 only";
 }
 
 TEST(HandMadeFollow, ALatticeFindsEveryWordThatFits) {

@@ -279,27 +279,3 @@ int LoadJocrDics() {
         return e.code;
     }
 }
-
-namespace {
-// The index of `record` in a block of CategoryCount records, or -1.
-template <typename Record>
-long BlockIndex(const Record* record, const Record* block) {
-    if (!record || !block) return -1;
-    const auto at = reinterpret_cast<uintptr_t>(record), first = reinterpret_cast<uintptr_t>(block);
-    if (at < first || (at - first) % sizeof(Record) != 0) return -1;
-    const uintptr_t index = (at - first) / sizeof(Record);
-    return index < static_cast<uintptr_t>(CategoryCount) ? static_cast<long>(index) : -1;
-}
-}  // namespace
-
-const ScreenPack* MeshScreenPackOf(int category) {
-    if (!MeanTable || !MeshScreenPacks || category < 0 || category >= kMaxCategories) return nullptr;
-    const long index = BlockIndex(MeanTable[category], MeanBlock);
-    return index < 0 ? nullptr : MeshScreenPacks + index;
-}
-
-const ScreenPack* PeriScreenPackOf(int category) {
-    if (!PeriMeanTable || !PeriScreenPacks || category < 0 || category >= kMaxCategories) return nullptr;
-    const long index = BlockIndex(PeriMeanTable[category], PeriBlock);
-    return index < 0 ? nullptr : PeriScreenPacks + index;
-}

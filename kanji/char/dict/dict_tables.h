@@ -74,14 +74,32 @@ extern CategoryRecord* CategoryBlock;
 extern MeanRecord* MeanBlock;
 extern PeriRecord* PeriBlock;
 
-// The packed pre-screens of the category's live mean and peripheral records
-// (the vertical forms' while they are live), or null when the category has
-// no such record in the loaded blocks.
-const ScreenPack* MeshScreenPackOf(int category);
-const ScreenPack* PeriScreenPackOf(int category);
 
 inline const CategoryRecord* CategoryAt(int index) {
     return reinterpret_cast<const CategoryRecord*>(CategoryTable[index]);
+}
+
+// The pack of `record` when it is one of the CategoryCount records of
+// `block`, else null.
+template <typename Record>
+inline const ScreenPack* ScreenPackOfRecord(const Record* record, const Record* block, const ScreenPack* packs) {
+    if (!record || !block || !packs) return nullptr;
+    const auto at = reinterpret_cast<uintptr_t>(record), first = reinterpret_cast<uintptr_t>(block);
+    if (at < first || (at - first) % sizeof(Record) != 0) return nullptr;
+    const uintptr_t index = (at - first) / sizeof(Record);
+    return index < static_cast<uintptr_t>(CategoryCount) ? packs + index : nullptr;
+}
+
+// The packed pre-screens of the category's live mean and peripheral records
+// (the vertical forms' while they are live), or null when the category has
+// no such record in the loaded blocks.
+inline const ScreenPack* MeshScreenPackOf(int category) {
+    if (!MeanTable || category < 0 || category >= kMaxCategories) return nullptr;
+    return ScreenPackOfRecord(MeanTable[category], MeanBlock, MeshScreenPacks);
+}
+inline const ScreenPack* PeriScreenPackOf(int category) {
+    if (!PeriMeanTable || category < 0 || category >= kMaxCategories) return nullptr;
+    return ScreenPackOfRecord(PeriMeanTable[category], PeriBlock, PeriScreenPacks);
 }
 
 // 0, 512 (a file missing, short or inconsistent) or 1 (no memory).
