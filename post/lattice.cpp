@@ -86,38 +86,65 @@ struct ListWalk {
     bool hiraganaRule;
 };
 
+// The word of record `rec` if it ends at p with candidate c of rank k.
+int AddWordIfFits(const ListWalk& w, const uint16_t* rec, uint16_t c, int k, int p) {
+    const int length = RecordLength(rec);
+    if (length > p + 1) return kOk;
+    int total = kFullScore - kRankStep * k;
+    const uint16_t* chars = rec + w.headerCells;
+    if (!MatchStored(chars, length, p, total)) return kOk;
+    const int s = total / length;
+    if (w.hiraganaRule && RejectedByHiraganaRule(chars, length, c, s)) return kOk;
+    const uint32_t offset = static_cast<uint32_t>(rec - w.cells);
+    return AddEntry(w.source, p, k, offset, s + w.bonus, w.termDict);
+}
+
 int AddBucketWords(const ListWalk& w, uint16_t c, int k, int p) {
     uint32_t pos = w.start;
     for (uint32_t n = 0; w.counted ? n < w.count : pos < w.end; ++n) {
         const uint16_t* rec = w.cells + pos;
-        const int length = RecordLength(rec);
-        pos += static_cast<uint32_t>(length - 1 + w.headerCells);
-        if (length > p + 1) continue;
-        int total = kFullScore - kRankStep * k;
-        const uint16_t* chars = rec + w.headerCells;
-        if (!MatchStored(chars, length, p, total)) continue;
-        const int s = total / length;
-        if (w.hiraganaRule && RejectedByHiraganaRule(chars, length, c, s)) continue;
-        const uint32_t offset = static_cast<uint32_t>(rec - w.cells);
-        if (AddEntry(w.source, p, k, offset, s + w.bonus, w.termDict) != kOk) return kFull;
+        pos += static_cast<uint32_t>(RecordLength(rec) - 1 + w.headerCells);
+        if (AddWordIfFits(w, rec, c, k, p) != kOk) return kFull;
     }
     return kOk;
 }
 
-int AddRangeListWords(uint8_t source, const WordList& list, int bucket, int headerCells, bool rule, uint16_t c,
-                      int k, int p) {
+// The candidate codes of the position before p (newlines skipped), where
+// the next character of a word ending at p must stand; none before the
+// first position.
+int NextPositionCodes(int p, uint16_t* codes) {
+    int q = p - 1;
+    while (q >= 0 && IsNewlineAt(q)) --q;
+    if (q < 0) return 0;
+    const int n = std::min<int>(g_segment.used[q], kCandidateCount);
+    for (int r = 0; r < n; ++r) codes[r] = CodeAt(q, r);
+    return n;
+}
+
+// The words of a main-dictionary bucket, through its next-character index;
+// by a walk over the bucket when the index cannot be made.
+int AddRangeListWords(uint8_t source, const WordList& list, FollowIndex& follow, int bucket, int headerCells,
+                      bool rule, uint16_t c, int k, int p) {
     if (bucket < 0 || static_cast<uint32_t>(bucket) + 1 >= list.entryCount) return kOk;
     ListWalk w{source, list.cells, headerCells, list.index[bucket].offset, list.index[bucket + 1].offset, 0,
                false, 0, 0, rule};
-    return AddBucketWords(w, c, k, p);
+    uint16_t codes[kCandidateCount];
+    const int codeCount = NextPositionCodes(p, codes);
+    const uint32_t* offsets = nullptr;
+    uint32_t count = 0;
+    if (!FollowCandidates(follow, list, headerCells, bucket, codes, codeCount, &offsets, &count))
+        return AddBucketWords(w, c, k, p);
+    for (uint32_t i = 0; i < count; ++i)
+        if (AddWordIfFits(w, list.cells + offsets[i], c, k, p) != kOk) return kFull;
+    return kOk;
 }
 
 int AddJoinWords(uint16_t c, int k, int p) {
-    return AddRangeListWords(kSourceJoin, g_postDict.join, FindJoinWordKey(c), kJoinHeaderCells, false, c, k, p);
+    return AddRangeListWords(kSourceJoin, g_postDict.join, g_postDict.joinFollow, FindJoinWordKey(c), kJoinHeaderCells, false, c, k, p);
 }
 
 int AddClassWords(uint16_t c, int k, int p) {
-    return AddRangeListWords(kSourceClass, g_postDict.cls, FindClassWordKey(c), kWordHeaderCells, true, c, k, p);
+    return AddRangeListWords(kSourceClass, g_postDict.cls, g_postDict.clsFollow, FindClassWordKey(c), kWordHeaderCells, true, c, k, p);
 }
 
 int AddUserWords(uint16_t c, int k, int p) {

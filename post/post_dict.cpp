@@ -138,6 +138,8 @@ int FreePostDict() {
         for (int c = 0; c < kPosClassCount; ++c) ZOK2MemFree(g_postDict.connLists[c].pairs);
     ZOK2MemFree(g_postDict.connLists);
     ZOK2MemFree(g_postDict.connMatrix);
+    FreeFollowIndex(g_postDict.joinFollow);
+    FreeFollowIndex(g_postDict.clsFollow);
     FreeList(g_postDict.join);
     FreeList(g_postDict.cls);
     g_postDict = PostDict{};

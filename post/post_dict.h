@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "post/follow_index.h"
 #include "post/word_list.h"
 
 namespace post {
@@ -27,6 +28,8 @@ struct PostDict {
     uint8_t* connMatrix = nullptr;
     WordList join;
     WordList cls;
+    FollowIndex joinFollow;  // next-character index of the join words, made bucket by bucket
+    FollowIndex clsFollow;   // the same for the class words
     bool complete = false;  // every section loaded and checked
 };
 

@@ -199,6 +199,42 @@ TEST_F(GeneratedTables, BroadListsAndClusters) {
     for (uint16_t code : {0x88A4, 0x8ED0, 0x93FA, 0x8CEA}) EXPECT_TRUE(members.count(FindCategoryByCode(code)));
 }
 
+// The broad-list marks made at load name exactly the categories of the two
+// broad lists.
+TEST_F(GeneratedTables, BroadListMarksFollowTheLists) {
+    ASSERT_NE(BroadListMarks, nullptr);
+    const std::vector<uint16_t> h = List(HorizontalLists[14]), v = List(VerticalLists[14]);
+    for (int c = 0; c < CategoryCount; ++c) {
+        const bool inH = std::count(h.begin(), h.end(), c) > 0, inV = std::count(v.begin(), v.end(), c) > 0;
+        ASSERT_EQ((BroadListMarks[c] & kHorizontalBroadMark) != 0, inH) << c;
+        ASSERT_EQ((BroadListMarks[c] & kVerticalBroadMark) != 0, inV) << c;
+    }
+}
+
+// The packed pre-screens of every category are those of its live records,
+// the vertical forms' too while the vertical set is live.
+TEST_F(GeneratedTables, ScreenPacksFollowTheLiveRecords) {
+    for (int direction : {1, 0}) {
+        SwitchDirectionForms(direction);
+        for (int c = 0; c < CategoryCount; ++c) {
+            const ScreenPack* mesh = MeshScreenPackOf(c);
+            const ScreenPack* peri = PeriScreenPackOf(c);
+            ASSERT_NE(mesh, nullptr) << c;
+            ASSERT_NE(peri, nullptr) << c;
+            for (int k = 0; k < jocrdic::kScreenPositions; ++k) {
+                ASSERT_EQ(mesh->pos[k], MeanTable[c]->screenPos[k]) << c;
+                ASSERT_EQ(mesh->ref[k], MeanTable[c]->mean[MeanTable[c]->screenPos[k]]) << c;
+                ASSERT_EQ(peri->pos[k], PeriMeanTable[c]->screenPos[k]) << c;
+                ASSERT_EQ(peri->ref[k], PeriMeanTable[c]->mean[PeriMeanTable[c]->screenPos[k]]) << c;
+            }
+            for (int k = jocrdic::kScreenPositions; k < kScreenPackLanes; ++k)
+                ASSERT_EQ(mesh->pos[k] | mesh->ref[k] | peri->pos[k] | peri->ref[k], 0) << c;
+        }
+    }
+    EXPECT_EQ(MeshScreenPackOf(-1), nullptr);
+    EXPECT_EQ(MeshScreenPackOf(CategoryCount), nullptr) << "no record past the dictionary";
+}
+
 TEST_F(GeneratedTables, CommonCategoriesAndCompanions) {
     ASSERT_EQ(CommonCategoryCount, 225);
     const std::vector<uint16_t> common(CommonCategories, CommonCategories + CommonCategoryCount);

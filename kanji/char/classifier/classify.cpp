@@ -10,7 +10,6 @@
 // categories, which the class setting has already restricted.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "kanji/common/setup/category_services.h"
 #include "kanji/char/classifier/classifier.h"
@@ -148,7 +147,6 @@ void ClassifyChar(_ZOK_CandInf* record, int lineSize, int centreOffset, int* con
         if (second) *second = 0;
         record->flags |= kFlagSettled;
     } else {
-        if (PrevShortlist) std::memset(PrevShortlist, 0, kWorkListEntries * sizeof(uint16_t));
         int count = 0;
         if (!tables || (ZOKCategoryGroup & kCategoryGroupAll)) {
             CurrentCategoryList = tables ? VerticalLists[jocrtab::kBroadBucket] : nullptr;

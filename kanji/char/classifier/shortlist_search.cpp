@@ -2,11 +2,25 @@
 //
 // Slots are positions in CandCategories (category of each slot) with their
 // pre-screen distances in MeshScreen / PeriScreen; MeshOrder and PeriOrder
-// are slot orders. A shortlist is a list of slots, kept at the head of
-// MeshOrder once merged; its fine distances are FineDist[j] for entry j.
-// The staged search keeps a mark per category for the categories that have
-// become slots; merging keeps its own mark of the categories already in
-// the shortlist being built, so a category enters a shortlist once.
+// hold the slots of the best pre-screens in order. A shortlist is a list of
+// slots, kept at the head of MeshOrder once merged; its fine distances are
+// FineDist[j] for entry j. The staged search marks the categories that have
+// become slots; merging marks the categories already in the shortlist being
+// built, so a category enters a shortlist once. Marks are stamps (a mark
+// holds when it equals the current stamp), so a new search or merge clears
+// them by taking a new stamp.
+//
+// The categories of the broad list itself never become slots of the staged
+// search: the adds skip them, though each one met still takes the room it
+// would take before it is left out, so the room runs out exactly where the
+// adds would stop. Each stage keeps only its k best slots by each
+// pre-screen: the partial quicksort of the pair sort settles the first k
+// and leaves the rest unsorted, and only those k are written. Equal
+// distances stay in the order its partitions leave them: which of them
+// make the cut decides the shortlist. The pre-screens of a stage's new
+// slots are computed over the packed references with the kernel chosen
+// for the processor.
+//
 // Slot or shortlist indices reaching 4,000 leave through the fatal exit
 // (516); with no recovery frame armed the search stops adding instead.
 #include <algorithm>
@@ -18,6 +32,7 @@
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/dict/dict_tables.h"
 #include "kanji/char/dict/recog_work.h"
+#include "kanji/char/classifier/screen_kernels.h"
 #include "kanji/char/classifier/shortlist_search.h"
 #include "kanji/common/recovery/fatal_error.h"
 #include "kanji/common/setup/settings.h"
@@ -38,27 +53,81 @@ constexpr int kStageRanks[3][2] = {{0, 4}, {5, 14}, {15, 49}};
 
 struct SearchState {
     int slots = 0;       // candidate slot count
+    int held = 0;        // broad-list categories met by this stage's adds
     int limit = 0;       // shortlist size limit
     int prevLength = 0;  // previous stage's shortlist length
 };
 SearchState g_state;
-uint8_t g_slotMark[kMaxCategories];
-uint8_t g_listMark[kMaxCategories];
+
+// Category marks by stamp.
+class Marks {
+public:
+    void Clear() {
+        if (++stamp_ == 0) {  // wrapped: old stamps could match again
+            std::memset(marks_, 0, sizeof marks_);
+            stamp_ = 1;
+        }
+    }
+    bool Has(int category) const { return marks_[category] == stamp_; }
+    void Set(int category) { marks_[category] = stamp_; }
+
+private:
+    uint32_t marks_[kMaxCategories] = {};
+    uint32_t stamp_ = 0;
+};
+Marks g_slotMark;  // categories that are slots of the staged search
+Marks g_heldMark;  // broad-list categories met by the current stage's adds
+Marks g_listMark;  // categories of the shortlist being merged
 uint16_t g_merged[kWorkListEntries];
+KeyIndexPair g_keys[kWorkListEntries];            // the selection's work: distance and slot
+const ScreenPack* g_packs[kWorkListEntries];      // the packed pre-screens of a stage's slots
+uint16_t g_packSlots[kWorkListEntries];           // ... and their slots
+uint16_t g_packDists[kWorkListEntries];
+uint8_t g_broadMark = 0;  // the BroadListMarks bit of the list being served
 
 bool Enabled(int category) { return CategoryEnable && CategoryEnable[category] != 0; }
 
-// A new slot for the category; false when the slots are exhausted.
-bool AddSlot(int category, uint16_t meshScreen = 0, uint16_t periScreen = 0) {
-    if (g_state.slots >= kWorkListEntries) {
+bool InBroadList(int category) { return BroadListMarks && (BroadListMarks[category] & g_broadMark) != 0; }
+
+// Whether one more slot fits; the fatal exit when not.
+bool Room() {
+    if (g_state.slots + g_state.held >= kWorkListEntries) {
         CsFatalJump(kBrokenIndex);
         return false;
     }
+    return true;
+}
+
+// A new slot for the category; false when the slots are exhausted.
+bool AddSlot(int category, uint16_t meshScreen = 0, uint16_t periScreen = 0) {
+    if (!Room()) return false;
     CandCategories[g_state.slots] = static_cast<uint16_t>(category);
     MeshScreen[g_state.slots] = meshScreen;
     PeriScreen[g_state.slots] = periScreen;
     ++g_state.slots;
     return true;
+}
+
+// A category met by a stage's adds: a slot, or held out when the broad
+// list holds it. False when the room has run out.
+bool AddStageCategory(int category) {
+    if (!Enabled(category) || g_slotMark.Has(category)) return true;
+    if (InBroadList(category)) {
+        if (g_heldMark.Has(category)) return true;
+        if (!Room()) return false;
+        g_heldMark.Set(category);
+        ++g_state.held;
+        return true;
+    }
+    if (!AddSlot(category)) return false;
+    g_slotMark.Set(category);
+    return true;
+}
+
+// The held-out categories leave the room at the end of a stage's adds.
+void EndStageAdds() {
+    g_state.held = 0;
+    g_heldMark.Clear();
 }
 
 uint16_t SlotCode(int slot) { return CategoryCode(CandCategories[slot]); }
@@ -80,18 +149,18 @@ int ApplyLimit(bool same, int meshSlot, int periSlot, int clear, int size) {
 // with the previous stage's; SyosaiCategories and the companions join.
 // The result replaces the head of MeshOrder; returns its length.
 int MergeShortlists(const uint16_t* meshOrder, const uint16_t* periOrder, int n, bool meshOnly) {
-    std::memset(g_listMark, 0, sizeof g_listMark);
+    g_listMark.Clear();
     int len = 0;
     for (int j = 0; j < g_state.prevLength; ++j) {
         const int slot = PrevShortlist[j];
         g_merged[len++] = static_cast<uint16_t>(slot);
-        if (Enabled(CandCategories[slot])) g_listMark[CandCategories[slot]] = 1;
+        if (Enabled(CandCategories[slot])) g_listMark.Set(CandCategories[slot]);
     }
     auto take = [&](const uint16_t* order) {
         for (int k = 0; k < n && len < kWorkListEntries; ++k) {
             const int c = CandCategories[order[k]];
-            if (!Enabled(c) || g_listMark[c]) continue;
-            g_listMark[c] = 1;
+            if (!Enabled(c) || g_listMark.Has(c)) continue;
+            g_listMark.Set(c);
             g_merged[len++] = order[k];
         }
     };
@@ -99,17 +168,17 @@ int MergeShortlists(const uint16_t* meshOrder, const uint16_t* periOrder, int n,
     if (!meshOnly) take(periOrder);
     auto join = [&](int category) {
         if (len >= kWorkListEntries || !AddSlot(category, kCompanionScreen, kCompanionScreen)) return false;
-        g_listMark[category] = 1;
+        g_listMark.Set(category);
         g_merged[len++] = static_cast<uint16_t>(g_state.slots - 1);
         return true;
     };
     for (int s = 0; s < SyosaiCount; ++s) {
         const int c = SyosaiCategories[s];
-        if (c < kMaxCategories && !g_listMark[c] && !join(c)) break;
+        if (c < kMaxCategories && !g_listMark.Has(c) && !join(c)) break;
     }
     for (const CompanionPair* p = CompanionPairs; p && p->category >= 0; ++p) {
         const int c = p->companion;
-        if (g_listMark[p->category] && Enabled(c) && !g_listMark[c] && !join(c)) break;
+        if (g_listMark.Has(p->category) && Enabled(c) && !g_listMark.Has(c) && !join(c)) break;
     }
     std::copy(g_merged, g_merged + len, MeshOrder);
     return len;
@@ -144,10 +213,32 @@ int ScoreShortlist(int n, bool reuse, const uint8_t* mesh) {
     return out;
 }
 
-bool InCurrentList(int category) {
-    for (const uint16_t* p = CurrentCategoryList; p && *p != jocrtab::kListEnd; ++p)
-        if (*p == category) return true;
-    return false;
+// The feature as the kernels read it: the mesh copied into 64 bytes padded
+// with zeros, the peripheral feature as it is.
+const uint8_t* FeatureOf(const uint8_t* feature, bool mesh) {
+    static uint8_t padded[kScreenFeatureBytes];
+    if (!mesh) return feature;
+    std::memcpy(padded, feature, jocrdic::kMeshCells);
+    return padded;
+}
+
+// The pre-screens of slots [from, to) into dist (MeshScreen or PeriScreen):
+// the slots whose category has packed references go to the kernel in one
+// run, the others are screened from their records.
+void ScreenSlots(int from, int to, const uint8_t* feature, bool mesh, uint16_t* dist) {
+    int n = 0;
+    for (int s = from; s < to; ++s) {
+        const int c = CandCategories[s];
+        const ScreenPack* pack = mesh ? MeshScreenPackOf(c) : PeriScreenPackOf(c);
+        if (!pack) {
+            dist[s] = mesh ? MeshScreenOf(c, feature) : PeriScreenOf(c, feature);
+            continue;
+        }
+        g_packs[n] = pack;
+        g_packSlots[n++] = static_cast<uint16_t>(s);
+    }
+    ScreenDistances(feature, g_packs, n, g_packDists);
+    for (int i = 0; i < n; ++i) dist[g_packSlots[i]] = g_packDists[i];
 }
 
 // Clusters ranked by the distance of the box's peripheral feature.
@@ -160,49 +251,24 @@ void RankClusters(const uint8_t* peri) {
 }
 
 void AddCommonSlots() {
-    for (int k = 0; k < CommonCategoryCount; ++k) {
-        const int c = CommonCategories[k];
-        if (!Enabled(c) || g_slotMark[c]) continue;
-        if (!AddSlot(c)) return;
-        g_slotMark[c] = 1;
-    }
+    for (int k = 0; k < CommonCategoryCount; ++k)
+        if (!AddStageCategory(CommonCategories[k])) return;
 }
 
 void AddClusterSlots(int stage) {
     for (int r = kStageRanks[stage][0]; r <= kStageRanks[stage][1]; ++r) {
         const int cluster = ClusterOrder[r];
-        for (uint32_t k = ClusterOffsets[cluster]; k < ClusterOffsets[cluster + 1]; ++k) {
-            const int c = ClusterMembers[k];
-            if (!Enabled(c) || g_slotMark[c]) continue;
-            if (!AddSlot(c)) return;
-            g_slotMark[c] = 1;
-        }
+        for (uint32_t k = ClusterOffsets[cluster]; k < ClusterOffsets[cluster + 1]; ++k)
+            if (!AddStageCategory(ClusterMembers[k])) return;
     }
 }
 
 void AddEveryEnabled() {
     const int walkEnd = std::min(kMaxCategories, std::max(0, CategoryCount - kVerticalFormCategories));
     for (int i = 0; i < walkEnd && CategoryTable[i] && CategoryTable[i][0] < kWalkEndCode; ++i) {
-        if (!Enabled(i) || g_slotMark[i] || InCurrentList(i)) continue;
+        if (!Enabled(i) || g_slotMark.Has(i) || InBroadList(i)) continue;
         if (!AddSlot(i)) return;
-        g_slotMark[i] = 1;
-    }
-}
-
-// The broad list's categories leave the marks and this stage's slots.
-void ExcludeBroadList(int stageStart) {
-    for (const uint16_t* p = CurrentCategoryList; p && *p != jocrtab::kListEnd; ++p) {
-        if (!g_slotMark[*p]) continue;
-        g_slotMark[*p] = 0;
-        int w = stageStart;
-        for (int s = stageStart; s < g_state.slots; ++s) {
-            if (CandCategories[s] == *p) continue;
-            CandCategories[w] = CandCategories[s];
-            MeshScreen[w] = MeshScreen[s];
-            PeriScreen[w] = PeriScreen[s];
-            ++w;
-        }
-        g_state.slots = w;
+        g_slotMark.Set(i);
     }
 }
 
@@ -223,6 +289,15 @@ StageInput StageFacts(int stage, const _ZOK_CandInf* record, int results) {
 
 bool InRange(int v, int lo, int hi) { return v >= lo && v <= hi; }
 }  // namespace
+
+int SelectSmallestSlots(int m, const uint16_t* dist, uint16_t* order, int k, KeyIndexPair* pairs) {
+    if (m <= 0 || k <= 0 || !dist || !order || !pairs) return 0;
+    k = std::min(k, m);
+    for (int s = 0; s < m; ++s) pairs[s] = KeyIndexPair{dist[s], static_cast<uint16_t>(s)};
+    QuickSortKeyIndexPairs(0, m - 1, pairs, k);
+    for (int i = 0; i < k; ++i) order[i] = pairs[i].index;
+    return k;
+}
 
 int LimitShortlistSize(const ShortlistLimitInput& in, int size) {
     auto kana = [](uint16_t c) { return InRange(c, 0x829F, 0x8396); };
@@ -262,10 +337,8 @@ int ListedSearch(const uint16_t* list, const uint8_t* mesh, const uint8_t* peri)
         if (Enabled(*p) && !AddSlot(*p)) break;
     const int l = g_state.slots;
     if (l == 0) return 0;
-    for (int s = 0; s < l; ++s) {
-        MeshScreen[s] = MeshScreenOf(CandCategories[s], mesh);
-        PeriScreen[s] = PeriScreenOf(CandCategories[s], peri);
-    }
+    ScreenSlots(0, l, FeatureOf(mesh, true), true, MeshScreen);
+    ScreenSlots(0, l, FeatureOf(peri, false), false, PeriScreen);
     SortIndicesByKey(l, MeshScreen, MeshOrder, l);
     SortIndicesByKey(l, PeriScreen, PeriOrder, l);
     meshBestCode = SlotCode(MeshOrder[0]);
@@ -295,7 +368,12 @@ int ListedSearch(const uint16_t* list, const uint8_t* mesh, const uint8_t* peri)
 int StagedSearch(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t* peri) {
     g_state = SearchState{};
     g_state.limit = kFirstLimit;
-    std::memset(g_slotMark, 0, sizeof g_slotMark);
+    g_slotMark.Clear();
+    g_heldMark.Clear();
+    g_broadMark = CurrentCategoryList == VerticalLists[jocrtab::kBroadBucket] ? kVerticalBroadMark
+                                                                                 : kHorizontalBroadMark;
+    const uint8_t* meshFeature = FeatureOf(mesh, true);
+    const uint8_t* periFeature = FeatureOf(peri, false);
     const bool square = heightPercent >= 95 && InRange(adjustedAspect, 90, 110);
     int stage = square ? 0 : kCommonPass;
     bool clustersRanked = false, meshOnly = false;
@@ -313,7 +391,7 @@ int StagedSearch(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t*
             }
             AddClusterSlots(stage);
         }
-        ExcludeBroadList(stageStart);
+        EndStageAdds();
         if (g_state.slots == 0) {
             if (stage == kLastStage) AddEveryEnabled();
             if (g_state.slots == 0) {
@@ -325,8 +403,8 @@ int StagedSearch(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t*
         }
         const int slots = g_state.slots;
         g_state.limit = std::min(g_state.limit, slots);
-        for (int s = stageStart; s < slots; ++s) MeshScreen[s] = MeshScreenOf(CandCategories[s], mesh);
-        SortIndicesByKey(slots, MeshScreen, MeshOrder, std::max(1, g_state.limit));
+        ScreenSlots(stageStart, slots, meshFeature, true, MeshScreen);
+        SelectSmallestSlots(slots, MeshScreen, MeshOrder, std::max(1, g_state.limit), g_keys);
         const int best = MeshOrder[0];
         PeriScreen[best] = PeriScreenOf(CandCategories[best], peri);
         if (stage <= 0 && PeriScreen[best] < kClearScreen) {
@@ -337,9 +415,9 @@ int StagedSearch(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t*
                                        g_state.limit);
             meshOnly = true;
         } else {
-            for (int s = periDone; s < slots; ++s) PeriScreen[s] = PeriScreenOf(CandCategories[s], peri);
+            ScreenSlots(periDone, slots, periFeature, false, PeriScreen);
             periDone = slots;
-            SortIndicesByKey(slots, PeriScreen, PeriOrder, std::max(1, g_state.limit));
+            SelectSmallestSlots(slots, PeriScreen, PeriOrder, std::max(1, g_state.limit), g_keys);
             meshBestCode = SlotCode(MeshOrder[0]);
             periBestCode = SlotCode(PeriOrder[0]);
             if (stage <= 0) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "kanji/common/candidates/cand_inf.h"
+#include "kanji/common/records/sort_utils.h"
 
 // Distances of one category against the current box's features.
 uint16_t MeshScreenOf(int category, const uint8_t* mesh);
@@ -27,6 +28,11 @@ int ClassifyDigitLatinMode(const uint8_t* mesh);
 int ListedSearch(const uint16_t* list, const uint8_t* mesh, const uint8_t* peri);
 // Staged search (the broad list): common pass, then cluster stages 0-2.
 int StagedSearch(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t* peri);
+// The slots of the k smallest of dist[0..m) in order[0..k), ascending, as
+// the first k of SortIndicesByKey (equal distances in the same order);
+// nothing is written past k. pairs is work room for m entries. Returns k
+// (at most m; 0 for no entries).
+int SelectSmallestSlots(int m, const uint16_t* dist, uint16_t* order, int k, KeyIndexPair* pairs);
 // Chooses the list and runs the listed or the staged search.
 int SearchByCategoryList(const _ZOK_CandInf* record, const uint8_t* mesh, const uint8_t* peri);
 

@@ -26,6 +26,7 @@ const uint32_t* ClusterOffsets = nullptr;
 const uint16_t* ClusterMembers = nullptr;
 const uint16_t* CommonCategories = nullptr;
 int CommonCategoryCount = 0;
+const uint8_t* BroadListMarks = nullptr;
 const CompanionPair* CompanionPairs = nullptr;
 
 namespace {
@@ -166,6 +167,7 @@ void ClearPointers() {
     CommonCategories = nullptr;
     CommonCategoryCount = 0;
     CompanionPairs = nullptr;
+    BroadListMarks = nullptr;
 }
 
 struct FileCloser {
@@ -207,12 +209,14 @@ int LoadBuiltinTables() {
         const Layout l = Parse(in, CategoryCount, jocrtab::Fingerprint(codes.data(), CategoryCount));
         ZOK2MemFree(bytes);
         bytes = nullptr;
-        // One block: offsets, bucket rows, pairs, then the u16 words.
+        // One block: offsets, bucket rows, pairs, the u16 words, then the
+        // broad-list marks.
         const size_t offsetBytes = l.offsets.size() * sizeof(uint32_t);
         const size_t rowBytes = l.buckets.size() * sizeof(CategoryBucketRow);
         const size_t pairBytes = l.pairs.size() * sizeof(CompanionPair);
         const size_t wordBytes = l.words.size() * sizeof(uint16_t);
-        g_block = ZOK2MemAlloc(offsetBytes + rowBytes + pairBytes + wordBytes);
+        const size_t markBytes = static_cast<size_t>(CategoryCount);
+        g_block = ZOK2MemAlloc(offsetBytes + rowBytes + pairBytes + wordBytes + markBytes);
         if (!g_block) throw Bad{kNoMemory};
         uint8_t* at = static_cast<uint8_t*>(g_block);
         auto* offsets = reinterpret_cast<uint32_t*>(at);
@@ -226,6 +230,8 @@ int LoadBuiltinTables() {
         at += pairBytes;
         auto* words = reinterpret_cast<uint16_t*>(at);
         std::memcpy(words, l.words.data(), wordBytes);
+        auto* marks = at + wordBytes;
+        std::memset(marks, 0, markBytes);
         size_t k = 0;
         for (auto& p : HorizontalLists) p = words + l.lists[k++];
         for (auto& p : VerticalLists) p = words + l.lists[k++];
@@ -238,6 +244,11 @@ int LoadBuiltinTables() {
         CommonCategories = words + l.common;
         CommonCategoryCount = l.commonCount;
         CompanionPairs = pairs;
+        for (const uint16_t* p = HorizontalLists[jocrtab::kBroadBucket]; *p != jocrtab::kListEnd; ++p)
+            marks[*p] |= kHorizontalBroadMark;
+        for (const uint16_t* p = VerticalLists[jocrtab::kBroadBucket]; *p != jocrtab::kListEnd; ++p)
+            marks[*p] |= kVerticalBroadMark;
+        BroadListMarks = marks;
         return 0;
     } catch (const Bad& b) {
         ZOK2MemFree(bytes);

@@ -2,7 +2,8 @@
 // bucket lists (15 horizontal, 15 vertical, 14 digit-and-Latin; category
 // indices ending with 0xFFFF), CategoryBuckets of the numeric mode, the
 // peripheral clusters with their members, the common categories and the
-// companion pairs (ending with a category of -1). Loaded with the
+// companion pairs (ending with a category of -1); and, made at load, a
+// mark per category for the two broad lists. Loaded with the
 // dictionaries; without the file the pointers stay null and the classifier
 // compares every enabled category instead.
 #pragma once
@@ -30,6 +31,10 @@ extern const uint16_t* ClusterMembers;
 extern const uint16_t* CommonCategories;
 extern int CommonCategoryCount;
 extern const CompanionPair* CompanionPairs;
+// Per category: kHorizontalBroadMark when the horizontal broad list (bucket
+// 14) holds it, kVerticalBroadMark for the vertical one.
+constexpr uint8_t kHorizontalBroadMark = 1, kVerticalBroadMark = 2;
+extern const uint8_t* BroadListMarks;  // CategoryCount entries
 
 bool BuiltinTablesLoaded();
 // Reads jocrtab.dic for the loaded dictionary: 0 (also when the file is

@@ -170,6 +170,8 @@ void DecodeMean(const uint8_t* raw, int i) {
             throw LoadError{kBadFile};
         }
         MeshScreenRefs[i * jocrdic::kScreenPositions + k] = m.mean[m.screenPos[k]];
+        MeshScreenPacks[i].pos[k] = m.screenPos[k];
+        MeshScreenPacks[i].ref[k] = m.mean[m.screenPos[k]];
     }
     MeanTable[i] = &m;
 }
@@ -178,6 +180,7 @@ void LoadMeans(FILE* f, int n) {
     constexpr size_t kBatch = 256;  // mean records per read
     MeanBlock = AllocateZeroed<MeanRecord>(n);
     MeshScreenRefs = AllocateZeroed<uint8_t>(static_cast<size_t>(n) * jocrdic::kScreenPositions);
+    MeshScreenPacks = AllocateZeroed<ScreenPack>(n);
     static_assert(jocrdic::kMeanRecordBytes * kBatch <= 32768, "batch buffer on the stack");
     uint8_t batch[jocrdic::kMeanRecordBytes * kBatch];
     for (int start = 0; start < n;) {
@@ -199,6 +202,8 @@ void CheckPeri(int i) {
             throw LoadError{kBadFile};
         }
         PeriScreenRefs[i * jocrdic::kScreenPositions + k] = r.mean[r.screenPos[k]];
+        PeriScreenPacks[i].pos[k] = r.screenPos[k];
+        PeriScreenPacks[i].ref[k] = r.mean[r.screenPos[k]];
     }
     PeriMeanTable[i] = &r;
 }
@@ -206,6 +211,7 @@ void CheckPeri(int i) {
 void LoadPeris(FILE* f, int n) {
     PeriBlock = AllocateZeroed<PeriRecord>(n);
     PeriScreenRefs = AllocateZeroed<uint8_t>(static_cast<size_t>(n) * jocrdic::kScreenPositions);
+    PeriScreenPacks = AllocateZeroed<ScreenPack>(n);
     const size_t want = static_cast<size_t>(n);
     const size_t got = ReadRecords(f, PeriBlock, sizeof(PeriRecord), want);
     for (size_t i = 0; i < got; ++i) CheckPeri(static_cast<int>(i));
@@ -238,11 +244,15 @@ void FreeJocrDics() {
     ZOK2MemFree(PeriBlock);
     ZOK2MemFree(MeshScreenRefs);
     ZOK2MemFree(PeriScreenRefs);
+    ZOK2MemFree(MeshScreenPacks);
+    ZOK2MemFree(PeriScreenPacks);
     CategoryBlock = nullptr;
     MeanBlock = nullptr;
     PeriBlock = nullptr;
     MeshScreenRefs = nullptr;
     PeriScreenRefs = nullptr;
+    MeshScreenPacks = nullptr;
+    PeriScreenPacks = nullptr;
     CategoryCount = 0;
 }
 
