@@ -8,10 +8,7 @@
 // and when every line of a short paragraph breaks at the same place the
 // paragraph would be read as two. On the inverted page of the
 // white-on-black pass a union must moreover not cross a solid stretch of
-// black (the paper between two bands). Last, two text blocks of one
-// direction whose rectangles share black dots (the pieces of the lines of
-// a tilted paragraph, each rectangle reaching over the other's ink) become
-// one, so that no character lies in two text regions.
+// black (the paper between two bands).
 #include "kanji/layout/block_merge.h"
 
 #include <algorithm>
@@ -275,35 +272,6 @@ void MergeAdjacentTextBlocks(LayoutBlock* list) {
     Pass(Collector::Stacked, list, 2);
     Pass(Collector::Stacked, list, 2);
     DropAllInner(list);
-}
-
-void JoinOverlappingTextBlocks(LayoutBlock* list, const uint8_t* page, int stride) {
-    if (!page) return;
-    // Each join takes one block out, so the passes end after at most as many
-    // joins as there are blocks.
-    for (int pass = 0; pass < kMaxLayoutBlocks; ++pass) {
-        bool joined = false;
-        int steps = 0;
-        for (LayoutBlock* a = list; a && steps < kSteps; a = a->next, ++steps) {
-            if (!IsText(a) || !Has(a) || a->rectCount != 1) continue;
-            int inner = 0;
-            for (LayoutBlock* b = a->next; b && inner < kSteps; b = b->next, ++inner) {
-                if (b->kind != a->kind || !Has(b) || b->rectCount != 1) continue;
-                const LayoutRect &p = a->rects[0], &q = b->rects[0];
-                const int x1 = std::max(p.x1, q.x1), y1 = std::max(p.y1, q.y1);
-                const int x2 = std::min(p.x2, q.x2), y2 = std::min(p.y2, q.y2);
-                if (x2 < x1 || y2 < y1 || !HasBlackDot(page, stride, x1, y1, x2, y2)) continue;
-                const LayoutRect u{std::min(p.x1, q.x1), std::min(p.y1, q.y1), std::max(p.x2, q.x2),
-                                   std::max(p.y2, q.y2)};
-                a->rects[0] = u;
-                if (a->bound) *a->bound = u;
-                if (a->textInfo && b->textInfo) a->textInfo->lineCount += b->textInfo->lineCount;
-                b->kind = kBlockDropped;
-                joined = true;
-            }
-        }
-        if (!joined) break;
-    }
 }
 
 void AbsorbTextBlockGroups(LayoutBlock* list) {

@@ -21,10 +21,6 @@ struct MergeGroup {
 void SetMergeBarrierPage(const uint8_t* page, int stride);
 void MergeAdjacentTextBlocks(LayoutBlock* list);
 void AbsorbTextBlockGroups(LayoutBlock* list);
-// Joins every two top-level text blocks of one kind (one rectangle each)
-// whose rectangles meet over black dots of the reduced page into one block
-// of their union, until none are left; the one joined in is dropped.
-void JoinOverlappingTextBlocks(LayoutBlock* list, const uint8_t* page, int stride);
 int CollectNeighboursInWindow(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);
 int CollectStackedNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);
 int CollectRowNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);
