@@ -124,7 +124,8 @@ TEST_F(ChainEngine, StartUpNeedsAnAcceptableChainDictionary) {
     for (const char* name : {"jocr1.dic", "jocr2.dic", "jocr3.dic", "jocr4.dic"})
         if (!Exists(saved_ + "/" + name)) GTEST_SKIP() << name << " not generated";
     const std::string dir = chaintest::TestScratch("start");
-    ASSERT_EQ(testkit::RunCommand("cp -r '" + saved_ + "/.' '" + dir + "'"), 0);
+    // -L copies the files behind links, so the bad file written below stays in the copy.
+    ASSERT_EQ(testkit::RunCommand("cp -rL '" + saved_ + "/.' '" + dir + "'"), 0);
     setenv("ZOK_DICT_DIR", dir.c_str(), 1);
     _ZOK_MODE mode{};
     mode.value[1] = 1;
