@@ -39,7 +39,6 @@ constexpr int kSmallEmDots = 24;    // 200 characters in 4,800 dots: within an a
 // Generous guards: the bench has the tight targets.
 constexpr double kMaxCharErrors = 0.10;
 constexpr double kMaxCharErrorsSmall = 0.25;
-constexpr uint16_t kHalfBlank = 0xA000;
 const char* const kFirst = "吾輩は猫である。";
 const char* const kLast = "どこで生れたか。";
 const char* const kSpeckLineStart = "名前は";
@@ -48,20 +47,6 @@ const char* const kFullWidthSpace = "\xE3\x80\x80";
 const char* const kProse =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
     "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。";
-
-bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == 0x20; }
-
-// The first codes of a chain, one string of codes per line.
-std::vector<std::vector<uint16_t>> Lines(const _ZOK_CandInf* chain) {
-    std::vector<std::vector<uint16_t>> lines(1);
-    for (const _ZOK_CandInf* r = chain; r; r = r->next) {
-        const uint16_t c = r->nominee[0].code;
-        if (c == kLineEndCode) lines.emplace_back();
-        else if (!IsBlank(c)) lines.back().push_back(c);
-    }
-    if (lines.back().empty()) lines.pop_back();
-    return lines;
-}
 
 std::vector<std::vector<uint16_t>> Truth(const zokglyphs::SetPage& page) {
     std::vector<std::vector<uint16_t>> lines;
@@ -104,7 +89,7 @@ protected:
         ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
         _ZOK_CandInf* chain = nullptr;
         const int status = ZOK2CharRecog(&page.image, 0, &rect, vertical ? 1 : 0, &chain);
-        *lines = Lines(chain);
+        *lines = FirstCodeLines(chain);
         ZOK2FreeCandInf(chain);
         return status;
     }

@@ -38,7 +38,6 @@ constexpr double kPointSize = 10.5;
 // built yet.
 constexpr double kMaxCharErrors = 0.05;
 constexpr double kMaxCharErrorsVertical = 0.10;
-constexpr uint16_t kHalfBlank = 0xA000;
 // ァ ィ ェ ッ ョ: small katakana, each the code before its large form.
 constexpr uint16_t kSmallKana[] = {0x8340, 0x8342, 0x8346, 0x8362, 0x8387};
 
@@ -46,23 +45,6 @@ const char* const kThreeLines = "吾輩は猫である。\n名前はまだ無い
 const char* const kParagraph =
     "吾輩は猫である。名前はまだ無い。どこで生れたかとんと見当がつかぬ。"
     "何でも薄暗いじめじめした所で泣いていた事だけは記憶している。";
-
-bool IsBlank(uint16_t c) { return c == kSpaceCode || c == kHalfBlank || c == 0x20; }
-
-// The first codes of a chain, one string of codes per line.
-std::vector<std::vector<uint16_t>> Lines(const _ZOK_CandInf* chain) {
-    std::vector<std::vector<uint16_t>> lines(1);
-    for (const _ZOK_CandInf* r = chain; r; r = r->next) {
-        const uint16_t c = r->nominee[0].code;
-        if (c == kLineEndCode) {
-            lines.emplace_back();
-        } else if (!IsBlank(c)) {
-            lines.back().push_back(c);
-        }
-    }
-    if (lines.back().empty()) lines.pop_back();
-    return lines;
-}
 
 int LineEnds(const _ZOK_CandInf* chain) {
     int n = 0;
@@ -112,7 +94,7 @@ TEST_F(PageRead, SteppedAreaHandsOutOneLinePerStep) {
         ASSERT_EQ(ZOK2PartCharRecog(&page.image, 0, &rect, 0, &cursor, &chain), 0) << step;
         if (cursor == -1) {
             EXPECT_EQ(LineEnds(chain), 3);
-            const auto lines = Lines(chain);
+            const auto lines = FirstCodeLines(chain);
             ASSERT_EQ(lines.size(), 3u);
             // Each line's rectangle holds its glyphs' true boxes.
             int line = 0;
@@ -150,7 +132,7 @@ TEST_F(PageRead, ParagraphReadsBackInBothDirections) {
         ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
         _ZOK_CandInf* chain = nullptr;
         ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, vertical ? 1 : 0, &chain), 0);
-        const auto lines = Lines(chain);
+        const auto lines = FirstCodeLines(chain);
         EXPECT_EQ(LineEnds(chain), static_cast<int>(truth.size()));
         ASSERT_EQ(lines.size(), truth.size());
         int errors = 0, total = 0;
@@ -193,10 +175,10 @@ TEST_F(PageRead, FiguresWithACommaReadToTheLineEnd) {
         _ZOK_CandInf* chain = nullptr;
         ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
         EXPECT_EQ(LineEnds(chain), 1);
-        EXPECT_EQ(Lines(chain).size(), 1u);
+        EXPECT_EQ(FirstCodeLines(chain).size(), 1u);
         int reach = -1;
         for (const _ZOK_CandInf* r = chain; r; r = r->next)
-            if (r->rect.width > 0 && !IsBlank(r->nominee[0].code))
+            if (r->rect.width > 0 && !IsChainBlank(r->nominee[0].code))
                 reach = std::max(reach, r->rect.x + r->rect.width - 1);
         EXPECT_GE(reach, page.glyphs.back().box.x2);
         ZOK2FreeCandInf(chain);
@@ -233,7 +215,7 @@ TEST_F(PageRead, SmallKanaReadAsTheirKana) {
         ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
         _ZOK_CandInf* chain = nullptr;
         ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, c.vertical ? 1 : 0, &chain), 0);
-        const auto lines = Lines(chain);
+        const auto lines = FirstCodeLines(chain);
         ZOK2FreeCandInf(chain);
         const auto truth = Truth(page);
         ASSERT_EQ(lines.size(), 1u);
@@ -265,7 +247,7 @@ TEST_F(PageRead, TwoStrokeKanaBesideACutStrokeReadsWhole) {
         ZOK_RECT rect{0, 0, static_cast<int16_t>(page.Width()), static_cast<int16_t>(page.Height())};
         _ZOK_CandInf* chain = nullptr;
         ASSERT_EQ(ZOK2CharRecog(&page.image, 0, &rect, 0, &chain), 0);
-        const auto lines = Lines(chain);
+        const auto lines = FirstCodeLines(chain);
         ZOK2FreeCandInf(chain);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], Truth(page)[0]);

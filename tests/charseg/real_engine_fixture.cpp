@@ -1,10 +1,32 @@
-// The start and stop of the engine for RealEngineTest (see the header).
+// The start and stop of the engine for RealEngineTest, and the line-by-line
+// reading of a chain that the tests compare (see the header).
 #include "tests/charseg/real_engine_fixture.h"
 
 #include "kanji/common/setup/engine_setup_api.h"
 #include "kanji/engine/engine_start.h"
 #include "kanji/japanese/post_processor.h"
 #include "tests/kit/env_scope.h"
+
+namespace {
+constexpr uint16_t kHalfBlankRecord = 0xA000;
+constexpr uint16_t kAsciiSpace = 0x20;
+}  // namespace
+
+bool IsChainBlank(uint16_t code) { return code == kSpaceCode || code == kHalfBlankRecord || code == kAsciiSpace; }
+
+std::vector<std::vector<uint16_t>> FirstCodeLines(const _ZOK_CandInf* chain) {
+    std::vector<std::vector<uint16_t>> lines(1);
+    for (const _ZOK_CandInf* r = chain; r; r = r->next) {
+        const uint16_t c = r->nominee[0].code;
+        if (c == kLineEndCode) {
+            lines.emplace_back();
+        } else if (!IsChainBlank(c)) {
+            lines.back().push_back(c);
+        }
+    }
+    if (lines.back().empty()) lines.pop_back();
+    return lines;
+}
 
 bool RealEngineTest::ready_ = false;
 

@@ -5,6 +5,17 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
+#include "kanji/common/candidates/cand_inf.h"
+
+// Blanks as a chain holds them: the full-width space, the half-width blank
+// record and an ASCII space.
+bool IsChainBlank(uint16_t code);
+// The first codes of a chain, one string of codes per line, blanks left out.
+std::vector<std::vector<uint16_t>> FirstCodeLines(const _ZOK_CandInf* chain);
+
 class RealEngineTest : public ::testing::Test {
 protected:
     // Starts the engine; call from a suite's SetUpTestSuite.
