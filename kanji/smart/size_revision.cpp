@@ -1,6 +1,8 @@
 // The line driver of the size revision: the object view of the line's
 // boxes, the neighbour choice, the height thresholds with the case and kana
-// choices by size, the per-code rules, and the write-back into the records.
+// choices by size (a same-shape letter's case measured against the x-height
+// and capital height the line's other letters show), the per-code rules,
+// and the write-back into the records.
 #include "kanji/smart/size_revision.h"
 
 #include <algorithm>
@@ -26,6 +28,17 @@ constexpr int kCaseMarginPercent = 90;    // D = TL * 90 / 100
 constexpr double kDigitZeroAspect = 1.3;  // height / width above: ０
 constexpr uint16_t kSmallO = 0x828F, kCapitalO = 0x826E, kDigitZero = 0x824F;
 constexpr int kCaseOffset = 33;           // small letter = capital + 33
+constexpr uint16_t kUpperFirstCode = 0x8260, kUpperLastCode = 0x8279, kLowerFirstCode = 0x8281;
+constexpr uint16_t kDigitTwoCode = 0x8251, kDigitNineCode = 0x8258;
+// A capital stands about 1.33 (DejaVu, Noto) to 1.58 (Latin Modern) times
+// the x-height; a same-shape letter above 1.16 times it is a capital.
+constexpr int kCapOverXHeightPercent = 116;
+
+// The heights, in dots, that a line's other Latin letters show.
+struct LatinReferences {
+    int xHeight = 0;    // median of a, e, m, n, r
+    int capHeight = 0;  // median of the capitals, ascenders and digits without a twin
+};
 constexpr uint16_t kSmallKaSmall = 0x8395, kSmallKeSmall = 0x8396;
 
 SizeThresholdValues g_last{0, 0, 0};
@@ -73,19 +86,73 @@ int KanaHeight(const std::vector<int>& heights, int tallest) {
     return static_cast<int>(std::lround(tallest * kKanaFallback));
 }
 
-void ChooseLatinCase(ZOKChar* c, int latinThreshold) {
-    const int h = c->Height();
-    const int d = latinThreshold * kCaseMarginPercent / 100;
+// Letters whose height tells the x-height of the line's Latin text, and
+// letters and digits that stand as tall as its capitals; none of them has
+// a twin of the other case, a descender or a dot.
+bool IsXHeightLetter(uint16_t code) {
+    for (char32_t c : {U'a', U'e', U'm', U'n', U'r'})
+        if (code == kLowerFirstCode + (c - U'a')) return true;
+    return false;
+}
+
+bool IsCapHeightSign(uint16_t code) {
+    for (char32_t c : {U'A', U'B', U'D', U'E', U'F', U'G', U'H', U'K', U'L', U'M', U'N', U'P', U'R', U'T', U'Y'})
+        if (code == kUpperFirstCode + (c - U'A')) return true;
+    for (char32_t c : {U'b', U'd', U'f', U'h', U'k'})
+        if (code == kLowerFirstCode + (c - U'a')) return true;
+    return code >= kDigitTwoCode && code <= kDigitNineCode;
+}
+
+int Median(std::vector<int> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+enum class SizeCase { Small, Capital, Undecided };
+
+// Compares a with b: Small below, Capital above.
+SizeCase CaseOf(int64_t a, int64_t b) {
+    return a < b ? SizeCase::Small : a > b ? SizeCase::Capital : SizeCase::Undecided;
+}
+
+// The case a same-shape letter of height h has by its size, measured
+// against the line's own x-height and capital height where its other
+// letters show them. The heights of the Latin letters alone (the split
+// threshold) cannot tell a word of small letters only, "once", from one
+// of capitals, "ONCE": both make one group, and every capital stays.
+// With neither reference the split threshold decides.
+SizeCase CaseBySize(int h, const LatinReferences& ref, int latinThreshold) {
+    if (ref.xHeight > 0 && ref.capHeight > ref.xHeight) return CaseOf(2 * h, ref.xHeight + ref.capHeight);
+    if (ref.xHeight > 0) return CaseOf(100 * h, int64_t{ref.xHeight} * kCapOverXHeightPercent);
+    if (ref.capHeight > 0) return CaseOf(int64_t{h} * kCapOverXHeightPercent, 100 * ref.capHeight);
+    return CaseOf(h, latinThreshold * kCaseMarginPercent / 100);
+}
+
+void ChooseLatinCase(ZOKChar* c, int latinThreshold, const LatinReferences& ref) {
     const uint16_t s = c->SelectedCode();
     const int type = ClassifyCodeType(s, nullptr);
+    const SizeCase size = CaseBySize(c->Height(), ref, latinThreshold);
     if (s == kSmallO) {
-        if (h >= d && c->Width() != 0)
-            c->SelectCode(static_cast<double>(h) / c->Width() > kDigitZeroAspect ? kDigitZero : kCapitalO);
-    } else if (type == 16 && s <= 0x8279) {
-        if (h < d) c->SelectCode(static_cast<uint16_t>(s + kCaseOffset));
+        if (size != SizeCase::Small && c->Width() != 0)
+            c->SelectCode(static_cast<double>(c->Height()) / c->Width() > kDigitZeroAspect ? kDigitZero : kCapitalO);
+    } else if (type == 16 && s <= kUpperLastCode) {
+        if (size == SizeCase::Small) c->SelectCode(static_cast<uint16_t>(s + kCaseOffset));
     } else if (type == 16) {
-        if (h > d) c->SelectCode(static_cast<uint16_t>(s - kCaseOffset));
+        if (size == SizeCase::Capital) c->SelectCode(static_cast<uint16_t>(s - kCaseOffset));
     }
+}
+
+// The median heights of the line's x-height letters and of its letters
+// and digits of capital height (0 where the line has none).
+LatinReferences LatinReferencesOf(ZOKChar* first) {
+    std::vector<int> x, cap;
+    for (ZOKChar* c = first; c; c = c->Next()) {
+        const uint16_t s = c->SelectedCode();
+        if (IsXHeightLetter(s)) x.push_back(c->Height());
+        else if (IsCapHeightSign(s)) cap.push_back(c->Height());
+    }
+    return {Median(x), Median(cap)};
 }
 
 template <size_t N>
@@ -158,7 +225,8 @@ int SizeThresholds(ZOKChar* first) {
     g_last.hiragana = KanaHeight(hiraHeights, tallest);
     g_last.katakana = KanaHeight(kataHeights, tallest);
 
-    for (ZOKChar* c : latinList) ChooseLatinCase(c, g_last.latin);
+    const LatinReferences references = LatinReferencesOf(first);
+    for (ZOKChar* c : latinList) ChooseLatinCase(c, g_last.latin, references);
     for (ZOKChar* c : kataList) ChooseKanaSize(c, kKataPairs, g_last.katakana);
     for (ZOKChar* c : hiraList) ChooseKanaSize(c, kHiraPairs, g_last.hiragana);
     return g_last.latin;

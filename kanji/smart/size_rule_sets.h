@@ -37,6 +37,7 @@ inline constexpr uint16_t
     kKataSmallKa = 0x8395, kKataSmallKe = 0x8396,
     kGreekGamma = 0x83A1, kGreekLambda = 0x83A9, kGreekXi = 0x83AC, kGreekUpsilon = 0x83B2,
     kGreekEpsilon = 0x83C3, kGreekIota = 0x83C7, kGreekRho = 0x83CF, kGreekChi = 0x83D4,
+    kGreekTheta = 0x83A6, kGreekOmicron = 0x83AD, kGreekSmallTheta = 0x83C6, kGreekSmallOmicron = 0x83CD,
     kKanjiIchi = 0x88EA, kKanjiOku = 0x89AD, kKanjiOkuMind = 0x89AF, kKanjiHosu = 0x8AB1, kKanjiKuchi = 0x8CFB,
     kKanjiKou = 0x8D48, kKanjiSan = 0x8E4F, kKanjiJuu = 0x8F5C, kKanjiDe = 0x8F6F, kKanjiSho = 0x8F8A,
     kKanjiSen = 0x90E7, kKanjiTei = 0x929A, kKanjiNaga = 0x92B7, kKanjiDo = 0x9379, kKanjiNi = 0x93F1,

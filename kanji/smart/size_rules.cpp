@@ -296,6 +296,8 @@ void ApplySizeRule(const RuleContext& x) {
             return x.Put(x.S);
         case kZeroKanji: case kCircle: case kDigit0: case kUpperO: case kLowerO:
             return CircleRule(x);
+        case kGreekTheta: case kGreekOmicron: case kGreekSmallTheta: case kGreekSmallOmicron:
+            return GreekRoundRule(x);
         case kParallel:
             return x.Put(x.horizontal ? x.S : kEquals);
         case kQuoteOpen: case kQuoteClose:

@@ -177,6 +177,17 @@ void CircleRule(const RuleContext& x) {
     x.Put(x.S);
 }
 
+// The round Greek letters are the classifier's nearest shapes to a digit
+// 0 or a letter O set in a face it was not trained on (a 0 with a counter
+// that is not an oval reads Θ or θ, a narrow one ο): among digits they are
+// 0, among Latin letters O or o by size; beside Greek they stay.
+void GreekRoundRule(const RuleContext& x) {
+    if (x.EitherPN(IsGreek)) return x.Put(x.S);
+    if (x.EitherPN(IsDigitOrPoint) || IsCounter(x.N)) return x.Put(kDigit0);
+    if (x.EitherPN(IsLatin)) return x.Put(SizeChoice(x));
+    x.Put(x.S);
+}
+
 void SquareRule(const RuleContext& x) {
     if (x.LineEnd()) return x.Put(IsKataOrDash5(x.P) ? kKataRo : x.S);
     const bool pointP = x.P == kTouten || x.P == kKuten;

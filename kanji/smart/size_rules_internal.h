@@ -45,6 +45,7 @@ const ZOKChar* FindOnLineBack(const ZOKChar* c, uint16_t code);
 void DashRule(const RuleContext& x);
 void BarRule(const RuleContext& x);
 void CircleRule(const RuleContext& x);
+void GreekRoundRule(const RuleContext& x);
 void SquareRule(const RuleContext& x);
 void NiRule(const RuleContext& x);
 

@@ -125,6 +125,38 @@ TEST(ReviseCharSize, CaseBySizeWithSplitThreshold) {
     EXPECT_EQ(line.First(3), Sjis("Ｓ"));
 }
 
+// Same-shape letters take their case from the heights the line's other
+// letters show (x-height letters a e m n r, capitals and ascenders without
+// a twin, digits): a word of small letters only comes back small though
+// its heights make one group, a word of capitals stays capital.
+TEST(ReviseCharSize, CaseAgainstTheLinesXHeightAndCapitals) {
+    EngineState state;
+    struct Case { std::vector<Box> boxes; const char* expect; } cases[] = {
+        // "once" read ＯｎＣｅ, every letter 14 dots: Ｏ and Ｃ are small.
+        {{{{"Ｏ"}, 14, 14, 6}, {{"ｎ"}, 14, 14, 6}, {{"Ｃ"}, 12, 14, 6}, {{"ｅ"}, 13, 14, 6}}, "once"},
+        // "ONCE": capitals 20 high stay capital.
+        {{{{"Ｏ"}, 20, 20}, {{"Ｎ"}, 18, 20}, {{"Ｃ"}, 18, 20}, {{"Ｅ"}, 16, 20}}, "ONCE"},
+        // "sched" read ＳｃＨｅｄ: x-height 14, ascenders 20.
+        {{{{"Ｓ"}, 11, 14, 6}, {{"ｃ"}, 12, 14, 6}, {{"ｈ"}, 13, 20}, {{"ｅ"}, 13, 14, 6}, {{"ｄ"}, 13, 20}}, "sched"},
+        // Only capitals and a small letter read capital at x-height.
+        {{{{"Ｂ"}, 16, 20}, {{"Ｚ"}, 12, 14, 6}, {{"Ｓ"}, 12, 20}}, "BzS"},
+        // Only x-height letters: a capital as tall as 1.4 of them stays.
+        {{{{"ａ"}, 12, 14, 6}, {{"Ｗ"}, 20, 20}, {{"ｍ"}, 18, 14, 6}}, "aWm"},
+    };
+    auto ascii = [](uint16_t code) {
+        if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + code - 0x8260);
+        if (code >= 0x8281 && code <= 0x829A) return static_cast<char>('a' + code - 0x8281);
+        return '?';
+    };
+    for (Case& c : cases) {
+        Line line(c.boxes);
+        EXPECT_EQ(Revise(line), static_cast<int>(c.boxes.size()) + 1);
+        std::string read;
+        for (size_t i = 0; i < c.boxes.size(); ++i) read += ascii(line.First(static_cast<int>(i)));
+        EXPECT_EQ(read, c.expect);
+    }
+}
+
 TEST(ReviseCharSize, KanaBySizeAndPartner) {
     EngineState state;
     // Hiragana heights 30, 30, 14, 30: TH splits them; っ/つ by 70 percent.

@@ -120,6 +120,21 @@ TEST(SizeRules, Circles) {
     for (const RuleCase& c : cases) Check(c);
 }
 
+// A 0 read as a round Greek letter (a face the classifier never saw).
+TEST(SizeRules, RoundGreekLetters) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"theta between digits", {B("１"), B("Θ"), B("２")}, 1, "０"},
+        {"small theta before a digit", {B("話"), B("θ"), B("３")}, 1, "０"},
+        {"omicron before a counter", {B("１"), B("ο"), B("月")}, 1, "０"},
+        {"omicron among small letters", {B("ｎ"), Sized("ο", 14, 14), B("ｅ")}, 1, "ｏ"},
+        {"capital omicron among capitals", {B("Ｎ"), Sized("Ο", 22, 22), B("Ｅ")}, 1, "Ｏ"},
+        {"theta beside Greek", {B("α"), B("Θ"), B("１")}, 1, "Θ"},
+        {"theta between kanji", {B("漢"), B("Θ"), B("山")}, 1, "Θ"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
 TEST(SizeRules, Squares) {
     EngineState state;
     const RuleCase cases[] = {
