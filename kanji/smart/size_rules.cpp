@@ -21,6 +21,7 @@ constexpr int kChiOffsetPercent = -10;   // position below the line middle by th
 constexpr int kTallEPercent = 46;        // エ narrower than this is a bar
 constexpr int kSmallDotHeightPercent = 20;
 constexpr int kCloseSecondMargin = 50;
+constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 
 bool IsDigitOrLatin(uint16_t c) { return IsDigit(c) || IsLatin(c); }
 bool IsKanjiOrHira(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c); }
@@ -64,10 +65,17 @@ void QuoteRule(const RuleContext& x) {
     if (x.First() == kNakaguro && x.c->Height() * 3 < x.c->Width() * 2) x.Put(kMinus);
 }
 
+// A ( and ) that nearly touch are the two halves of a 0 or O cut apart;
+// an empty pair of brackets, as "f()" in code, leaves a gap between them.
+bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close) {
+    const int gap = close->Left() - (open->Left() + open->Width());
+    return gap * kSplitCircleGapRatio < std::max(open->Height(), close->Height());
+}
+
 void OpenParenRule(const RuleContext& x) {
     if (!x.horizontal) return;
     ZOKChar* next = x.c->Next();
-    if (next && next->FirstCode() == kParenClose) {
+    if (next && next->FirstCode() == kParenClose && HalvesOfOneCircle(x.c, next)) {
         next->PutCodeFirst(kSpace);
         return x.Put(IsDigitOrPoint(x.P) || IsDigitOrPoint(x.NN) ? kDigit0 : kUpperO);
     }

@@ -41,6 +41,7 @@ struct Box {
     int selected = 0;
     bool settled = false;
     int offset = 0;  // position byte
+    int gapAfter = 2;  // dots to the next box
 };
 
 class Line {
@@ -59,7 +60,7 @@ public:
             }
             r.rect = ZOK_RECT{static_cast<int16_t>(x), static_cast<int16_t>(b.y), static_cast<int16_t>(b.w),
                               static_cast<int16_t>(b.h)};
-            x += b.w + 2;
+            x += b.w + b.gapAfter;
             r.flags = b.settled ? 0x8000 : 0;
             r.flags2 = static_cast<int16_t>((b.shape ? 0x8000 : 0) | (b.selected << 11) | (b.offset & 0xFF));
             SetBoxNextIndex(&r, i + 1);

@@ -169,6 +169,11 @@ TEST(SizeRules, BracketsAndMarks) {
         {"paren pair after kana is O", {B("あ"), B("（"), B("）"), B("い")}, 1, "Ｏ"},
         {"paren pair: the close becomes a space", {B("あ"), B("（"), B("）"), B("い")}, 2, "　"},
         {"paren vertical untouched", {B("あ"), B("（"), B("）"), B("い")}, 2, "）", false},
+        // "f()" in code: the brackets stand a sixth of their height apart.
+        {"empty brackets apart stay", {B("ｆ"), [] { Box b = Sized("（", 6, 24); b.gapAfter = 4; return b; }(),
+                                       Sized("）", 6, 24), B("い")}, 1, "（"},
+        {"empty brackets apart keep the close", {B("ｆ"), [] { Box b = Sized("（", 6, 24); b.gapAfter = 4; return b; }(),
+                                                 Sized("）", 6, 24), B("い")}, 2, "）"},
         {"brace between digits is one", {B("１"), B("｛"), B("２")}, 1, "１"},
         {"close paren after open", {B("（"), B("あ"), Sel("）", "ｊ")}, 2, "）"},
         {"close paren without open", {B("あ"), B("い"), Sel("）", "ｊ")}, 2, "ｊ"},
