@@ -170,6 +170,11 @@ bool ChooseByNeighbours(ZOKChar* first) {
     for (ZOKChar* c = first; c; c = c->Next()) {
         const SizeGroup d = SizeGroupOf(c->FirstCode());
         if (d == SizeGroup::Other) continue;
+        // A nominee the look-alike verification selected on shape stands:
+        // the voiced twin it chose (べ for a box read ぺ first, its mark
+        // found in the image) must not give way to the first nominee of the
+        // neighbours' script (ペ); the per-code rules choose the script.
+        if (c->SelectedCode() != c->FirstCode()) continue;
         const bool hasE = c->Prev() != nullptr, hasF = c->Next() != nullptr;
         const SizeGroup e = hasE ? SizeGroupOf(c->Prev()->FirstCode()) : SizeGroup::Other;
         const SizeGroup f = hasF ? SizeGroupOf(c->Next()->FirstCode()) : SizeGroup::Other;

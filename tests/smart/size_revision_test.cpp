@@ -81,6 +81,18 @@ TEST(ReviseCharSize, NeighbourChoiceSelectsSharedGroup) {
     }
 }
 
+// ベ read ぺ first, ペ a hair behind, and the voicing test found the two
+// strokes of its mark and selected べ: the neighbour choice must not put the
+// katakana ペ in its place; the rule of the へ family then writes ベ.
+TEST(ReviseCharSize, NeighbourChoiceKeepsALookAlikeSelection) {
+    EngineState state;
+    Box read{{"ぺ", "ペ", "べ", "ベ"}, 20, 20, 0, false, {644, 644, 652, 656}};
+    read.selected = 2;
+    Line line({{{"が"}}, {{"、"}}, read, {{"ク"}}, {{"ト"}}});
+    EXPECT_EQ(Revise(line), 6);
+    EXPECT_EQ(line.First(2), Sjis("ベ"));
+}
+
 TEST(ReviseCharSize, NeighbourChoiceStopsAtOtherGroup) {
     EngineState state;
     Line line({{{"漢"}}, {{"Ｌ", "・", "し"}, 20, 20, 0, false, {500, 501, 502}}, {{"字"}}});
