@@ -13,6 +13,8 @@ packages=(
   libqpdf-dev poppler-utils
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
   fonts-vlgothic
+  fonts-dejavu-core fonts-liberation2 fonts-lmodern fonts-texgyre fonts-urw-base35
+  fonts-freefont-ttf fonts-noto-core fonts-noto-mono
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -116,6 +116,32 @@ void AddVerticalForms(std::vector<CategorySource>& out) {
     out.push_back(vertical(0xF054, 0x815B));
 }
 
+// The full-width forms of ASCII (U+FF01-U+FF5E) lie 0xFEE0 above it.
+constexpr char32_t kFullWidthFirst = U'\uFF01';
+constexpr char32_t kFullWidthLast = U'\uFF5E';
+constexpr char32_t kFullWidthOffset = 0xFEE0;
+
+// Categories the Latin typefaces do not draw: their Latin shapes are the
+// shapes of other categories once cut to the ink box (a Latin '+' is a
+// gothic 十, '=' is 二, '-' and '_' are 一 and ー, '|' is ｜ and l, '0'
+// narrows into O), and the small marks (. , : ; ' " ` ^ ~) drawn in so many
+// faces take in the specks and broken strokes of a scanned page: a
+// scan-like page's shaded edge came back as a region of such marks.
+constexpr char32_t kJapaneseShapedOnly[] = {
+    U'\uFF0B', U'\uFF1D', U'\uFF0D', U'\uFF3F', U'\uFF5C', U'\uFF10', U'\uFF0C', U'\uFF0E',
+    U'\uFF1A', U'\uFF1B', U'\uFF07', U'\uFF02', U'\uFF40', U'\uFF3E', U'\uFF5E'};
+
+// The ASCII form of a full-width letter, digit or ASCII mark category, or
+// nothing when the Latin typefaces do not draw the category.
+std::u32string LatinFormOf(const CategorySource& c) {
+    if (c.kind != SourceKind::Glyph || c.text.size() != 1) return {};
+    const char32_t u = c.text[0];
+    if (u < kFullWidthFirst || u > kFullWidthLast) return {};
+    for (char32_t skip : kJapaneseShapedOnly)
+        if (u == skip) return {};
+    return std::u32string(1, u - kFullWidthOffset);
+}
+
 std::vector<uint16_t> ReadLevel2(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error("cannot read " + path);
@@ -138,6 +164,7 @@ std::vector<CategorySource> BuildCategorySet(const std::string& level2File) {
     AddRange(out, 0x824F, 0x8258);
     AddRange(out, 0x8260, 0x8279);
     AddRange(out, 0x8281, 0x829A);
+    for (CategorySource& c : out) c.latinText = LatinFormOf(c);
     AddRange(out, 0x829F, 0x82F1, {0x829F, 0x82A1, 0x82A3, 0x82A5, 0x82A7, 0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82EC});
     AddRange(out, 0x8340, 0x8394, {0x8340, 0x8342, 0x8344, 0x8346, 0x8348, 0x8362, 0x8383, 0x8385, 0x8387, 0x838E});
     for (uint16_t c : {0x83A1, 0x83A6, 0x83A9, 0x83AC, 0x83AE, 0x83B0, 0x83B2, 0x83B3, 0x83B5, 0x83B6})

@@ -21,6 +21,9 @@ struct CategorySource {
     SourceKind kind = SourceKind::None;
     std::u32string text;      // what to draw
     std::u32string fallback;  // drawn when a face lacks `text` (may be empty)
+    // The ASCII form the Latin typefaces draw for a Latin letter, digit or
+    // ASCII mark category; empty for every other category.
+    std::u32string latinText;
 };
 
 // Builds the set; `level2File` lists the level-2 kanji (hex codes, '#'

@@ -1,6 +1,7 @@
 // zokdictgen: generates the character dictionaries jocr1-3.dic and their
 // built-in tables jocrtab.dic from the Japanese fonts of the Debian font
-// packages.
+// packages, and its Latin letter, digit and ASCII mark categories also
+// from the Latin typefaces of the Latin font packages.
 //
 //   zokdictgen --out DIR --level2 FILE [--exclude-design D[,D]]
 //              [--validate-design D[,D]] [--alpha A --beta B | --fit]
@@ -188,11 +189,16 @@ int Run(const Options& o) {
     StageClock clock;
     const std::vector<CategorySource> categories = BuildCategorySet(o.level2);
     const int n = static_cast<int>(categories.size());
-    const std::vector<zokglyphs::FontFace> trainFaces = zokglyphs::FontsExcept(o.exclude);
+    std::vector<zokglyphs::FontFace> trainFaces = zokglyphs::FontsExcept(o.exclude);
     if (trainFaces.empty()) throw std::runtime_error("no training fonts found (install the Japanese font packages)");
+    // The Latin typefaces follow the Japanese faces (they draw only the
+    // Latin categories; a held-out design is always a Japanese one).
+    const std::vector<zokglyphs::FontFace>& latinFaces = zokglyphs::LatinTrainingFonts();
+    trainFaces.insert(trainFaces.end(), latinFaces.begin(), latinFaces.end());
     const std::vector<zokglyphs::FontFace> validFaces = o.validate.empty() ? trainFaces : zokglyphs::FontsOf(o.validate);
     if (validFaces.empty()) throw std::runtime_error("no validation fonts found");
-    std::fprintf(stderr, "zokdictgen: %d categories, %zu training faces\n", n, trainFaces.size());
+    std::fprintf(stderr, "zokdictgen: %d categories, %zu training faces (%zu Latin)\n", n, trainFaces.size(),
+                 latinFaces.size());
 
     std::vector<CategoryStats> stats(n);
     std::vector<CategorySamples> kept(o.refine.epochs > 0 ? n : 0);

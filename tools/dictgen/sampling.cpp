@@ -14,6 +14,10 @@ namespace dictgen {
 
 namespace {
 
+// A Latin category's share of its means that the Japanese faces keep; the
+// Latin typefaces take the rest.
+constexpr double kJapaneseShareOfLatin = 0.5;
+
 // A name's FNV-1a hash: the seed of a family's scanned draws, so that they
 // do not move when another design is left out.
 uint64_t NameSeed(const std::string& name) {
@@ -61,7 +65,17 @@ SampleRenderer::SampleRenderer(const std::vector<zokglyphs::FontFace>& faces)
         if (!r->Open(f)) throw std::runtime_error(r->Error());
         renderers_.push_back(std::move(r));
     }
-    familyWeight_ = zokglyphs::FamilyWeights(faces);
+    // The Japanese faces and the Latin typefaces are weighed apart: each
+    // set's families share that set's part of a category's means.
+    std::vector<zokglyphs::FontFace> japanese, latin;
+    for (const auto& f : faces) (f.latinOnly ? latin : japanese).push_back(f);
+    const std::vector<double> japaneseWeight = zokglyphs::FamilyWeights(japanese);
+    const std::vector<double> latinWeight = zokglyphs::FamilyWeights(latin);
+    size_t nextJapanese = 0, nextLatin = 0;
+    for (const auto& f : faces) {
+        latinOnly_.push_back(f.latinOnly);
+        familyWeight_.push_back(f.latinOnly ? latinWeight[nextLatin++] : japaneseWeight[nextJapanese++]);
+    }
     std::vector<std::string> names;
     for (const auto& f : faces) {
         const auto it = std::find(names.begin(), names.end(), f.weightFamily);
@@ -69,11 +83,13 @@ SampleRenderer::SampleRenderer(const std::vector<zokglyphs::FontFace>& faces)
         if (it == names.end()) {
             names.push_back(f.weightFamily);
             familyFaces_.emplace_back();
+            if (!f.latinOnly) ++japaneseFamilies_;
         }
         rankInFamily_.push_back(static_cast<int>(familyFaces_[family_.back()].size()));
         familyFaces_[family_.back()].push_back(static_cast<int>(family_.size()) - 1);
         familySeed_.push_back(NameSeed(f.weightFamily));
     }
+    latinFaces_ = static_cast<int>(latin.size());
     for (size_t i = 0; i < faces.size(); ++i) familySize_.push_back(static_cast<int>(familyFaces_[family_[i]].size()));
 }
 
@@ -81,22 +97,38 @@ bool SampleRenderer::TakesSize(int face, int sizeIndex, uint64_t seed) const {
     return static_cast<int>((static_cast<uint64_t>(sizeIndex) + seed) % familySize_[face]) == rankInFamily_[face];
 }
 
-double SampleRenderer::SampleWeight(const SamplePlan& plan, int face, uint64_t seed) const {
+bool SampleRenderer::Draws(const CategorySource& source, int face) const {
+    return !latinOnly_[face] || !source.latinText.empty();
+}
+
+double SampleRenderer::SampleWeight(const SamplePlan& plan, const CategorySource& source, int face,
+                                    uint64_t seed) const {
+    if (!Draws(source, face)) return 0.0;
     const int variants = static_cast<int>(plan.variants.size()) + plan.scannedPerSize + plan.warpedPerSize;
     int cells = 0;
     for (size_t si = 0; si < plan.sizes.size(); ++si) cells += TakesSize(face, static_cast<int>(si), seed) ? variants : 0;
-    return cells > 0 ? familyWeight_[face] / cells : 0.0;
+    if (cells == 0) return 0.0;
+    double share = 1.0;
+    if (!source.latinText.empty() && latinFaces_ > 0)
+        share = latinOnly_[face] ? 1.0 - kJapaneseShareOfLatin : kJapaneseShareOfLatin;
+    return familyWeight_[face] * share / cells;
 }
 
 int SampleRenderer::ValidationFace(int n) const {
-    if (familyFaces_.empty() || n < 0) return 0;
-    const int families = static_cast<int>(familyFaces_.size());
+    if (japaneseFamilies_ == 0 || n < 0) return 0;
+    // The Japanese families come first; the Latin typefaces draw too few
+    // categories to take turns.
+    const int families = japaneseFamilies_;
     const std::vector<int>& members = familyFaces_[n % families];
     return members[(n / families) % members.size()];
 }
 
 zokglyphs::GlyphCoverage SampleRenderer::Draw(const CategorySource& source, int faceIndex, int size) {
     zokglyphs::Renderer& r = *renderers_[faceIndex];
+    if (latinOnly_[faceIndex]) {
+        if (source.latinText.empty() || !r.HasGlyph(source.latinText[0])) return {};
+        return r.Draw(source.latinText[0], size, false);
+    }
     auto all = [&](const std::u32string& text) {
         if (text.empty()) return false;
         for (char32_t c : text)
@@ -198,7 +230,8 @@ int SampleRenderer::Render(const CategorySource& source, const SamplePlan& plan,
     const int variants = unwarped + plan.warpedPerSize;
     for (size_t f = 0; f < renderers_.size(); ++f) {
         const int face = static_cast<int>(f);
-        const double weight = SampleWeight(plan, face, seed);
+        if (!Draws(source, face)) continue;
+        const double weight = SampleWeight(plan, source, face, seed);
         for (size_t si = 0; si < plan.sizes.size(); ++si) {
             const int size = plan.sizes[si];
             if (!TakesSize(face, static_cast<int>(si), seed)) continue;

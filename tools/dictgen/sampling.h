@@ -6,6 +6,10 @@
 // tight ink box and described by the engine's own mesh and peripheral
 // feature code.
 //
+// The Latin typefaces (latinOnly faces) draw only the categories with a
+// Latin form; there they take half of the category's means, the Japanese
+// faces the other half.
+//
 // Weighting: every weighting family of the faces (a design with all its
 // weights) gets the same grid, sizes x variants; its faces share the sizes
 // in turn (the turn shifted by the category's seed, so every face meets
@@ -75,8 +79,11 @@ public:
     // the faces of the family in turn.
     int ValidationFace(int n) const;
     // The share of the means each sample of `face` carries under `plan`
-    // for the category of `seed`.
-    double SampleWeight(const SamplePlan& plan, int face, uint64_t seed) const;
+    // for the category `source` of `seed` (0 when the face does not draw it).
+    double SampleWeight(const SamplePlan& plan, const CategorySource& source, int face, uint64_t seed) const;
+    // Whether `face` draws `source`: a Latin typeface draws only the
+    // categories with a Latin form.
+    bool Draws(const CategorySource& source, int face) const;
     // The category as it stands in a vertical line: the font's vertical
     // alternate where it has one, else the upright glyph (a Text source is
     // set upright as a whole); binarised at the plain threshold.
@@ -87,7 +94,10 @@ private:
     // Whether `face` draws the size of `sizeIndex` for the category of `seed`.
     bool TakesSize(int face, int sizeIndex, uint64_t seed) const;
     std::vector<std::unique_ptr<zokglyphs::Renderer>> renderers_;
-    std::vector<double> familyWeight_;    // per face
+    std::vector<double> familyWeight_;    // per face, within its set (Japanese or Latin)
+    std::vector<bool> latinOnly_;         // per face
+    int latinFaces_ = 0;
+    int japaneseFamilies_ = 0;            // the first families of familyFaces_
     std::vector<int> family_;             // per face: index of its family
     std::vector<int> familySize_;         // per face: faces in its family
     std::vector<int> rankInFamily_;       // per face

@@ -6,9 +6,16 @@
 // its fixed-width twin share theirs. The faces of the first two packages
 // keep the first eight places, so code that opens "the first face" or a
 // face by index keeps drawing the same glyphs.
+//
+// The Latin faces are a second list: Japanese documents set their Latin
+// text in Latin typefaces, so the Latin letter, digit and ASCII mark
+// categories are also drawn from them (and nothing else is). Each family
+// of a package (regular, bold, italic and their monospaced siblings)
+// weighs as one family, as the Noto weights do.
 #include "tools/glyphs/glyphs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sys/stat.h>
 
 namespace zokglyphs {
@@ -73,6 +80,92 @@ const std::vector<FontFace>& TrainingFonts() {
     std::vector<FontFace> present;
     for (const FontFace& f : all) {
       if (FileExists(f.path)) present.push_back(f);
+    }
+    return present;
+  }();
+  return faces;
+}
+
+const std::vector<FontFace>& LatinTrainingFonts() {
+  static const std::vector<FontFace> faces = [] {
+    struct Family {
+      const char* package;
+      const char* family;
+      std::vector<const char*> files;  // the regular face first
+    };
+    const std::string tt = kTrueTypeRoot;
+    const std::string ot = kOpenTypeRoot;
+    const std::string tex = "/usr/share/texmf/fonts/opentype/public/";
+    const std::vector<std::pair<std::string, Family>> families = {
+        {tt + "dejavu/", {"fonts-dejavu-core", "dejavu-sans",
+                          {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                           "DejaVuSans-BoldOblique.ttf", "DejaVuSansCondensed.ttf"}}},
+        {tt + "dejavu/", {"fonts-dejavu-core", "dejavu-serif",
+                          {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf",
+                           "DejaVuSerif-BoldItalic.ttf", "DejaVuSerifCondensed.ttf"}}},
+        {tt + "dejavu/", {"fonts-dejavu-core", "dejavu-mono",
+                          {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+                           "DejaVuSansMono-BoldOblique.ttf"}}},
+        {tt + "liberation2/", {"fonts-liberation2", "liberation-sans",
+                               {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                                "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"}}},
+        {tt + "liberation2/", {"fonts-liberation2", "liberation-serif",
+                               {"LiberationSerif-Regular.ttf", "LiberationSerif-Bold.ttf",
+                                "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf"}}},
+        {tt + "liberation2/", {"fonts-liberation2", "liberation-mono",
+                               {"LiberationMono-Regular.ttf", "LiberationMono-Bold.ttf",
+                                "LiberationMono-Italic.ttf", "LiberationMono-BoldItalic.ttf"}}},
+        {tex + "lm/", {"fonts-lmodern", "lm-roman",
+                       {"lmroman10-regular.otf", "lmroman10-bold.otf", "lmroman10-italic.otf",
+                        "lmroman10-bolditalic.otf", "lmroman12-regular.otf"}}},
+        {tex + "lm/", {"fonts-lmodern", "lm-sans",
+                       {"lmsans10-regular.otf", "lmsans10-bold.otf", "lmsans10-oblique.otf"}}},
+        {tex + "lm/", {"fonts-lmodern", "lm-mono",
+                       {"lmmono10-regular.otf", "lmmono10-italic.otf", "lmmonolt10-bold.otf"}}},
+        {tex + "tex-gyre/", {"fonts-texgyre", "texgyre-termes",
+                             {"texgyretermes-regular.otf", "texgyretermes-bold.otf", "texgyretermes-italic.otf",
+                              "texgyretermes-bolditalic.otf"}}},
+        {tex + "tex-gyre/", {"fonts-texgyre", "texgyre-heros",
+                             {"texgyreheros-regular.otf", "texgyreheros-bold.otf", "texgyreheros-italic.otf",
+                              "texgyreheros-bolditalic.otf"}}},
+        {tex + "tex-gyre/", {"fonts-texgyre", "texgyre-pagella",
+                             {"texgyrepagella-regular.otf", "texgyrepagella-bold.otf",
+                              "texgyrepagella-italic.otf", "texgyrepagella-bolditalic.otf"}}},
+        {tex + "tex-gyre/", {"fonts-texgyre", "texgyre-cursor",
+                             {"texgyrecursor-regular.otf", "texgyrecursor-bold.otf", "texgyrecursor-italic.otf"}}},
+        {ot + "urw-base35/", {"fonts-urw-base35", "urw-roman",
+                              {"NimbusRoman-Regular.otf", "NimbusRoman-Bold.otf", "NimbusRoman-Italic.otf",
+                               "C059-Roman.otf", "P052-Roman.otf", "URWBookman-Light.otf"}}},
+        {ot + "urw-base35/", {"fonts-urw-base35", "urw-sans",
+                              {"NimbusSans-Regular.otf", "NimbusSans-Bold.otf", "NimbusSans-Italic.otf",
+                               "NimbusSansNarrow-Regular.otf", "URWGothic-Book.otf"}}},
+        {ot + "urw-base35/", {"fonts-urw-base35", "urw-mono",
+                              {"NimbusMonoPS-Regular.otf", "NimbusMonoPS-Bold.otf", "NimbusMonoPS-Italic.otf"}}},
+        {tt + "freefont/", {"fonts-freefont-ttf", "free-serif",
+                            {"FreeSerif.ttf", "FreeSerifBold.ttf", "FreeSerifItalic.ttf", "FreeSerifBoldItalic.ttf"}}},
+        {tt + "freefont/", {"fonts-freefont-ttf", "free-sans",
+                            {"FreeSans.ttf", "FreeSansBold.ttf", "FreeSansOblique.ttf", "FreeSansBoldOblique.ttf"}}},
+        {tt + "freefont/", {"fonts-freefont-ttf", "free-mono",
+                            {"FreeMono.ttf", "FreeMonoBold.ttf", "FreeMonoOblique.ttf"}}},
+        {tt + "noto/", {"fonts-noto-core", "noto-latin-sans",
+                        {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf", "NotoSans-Italic.ttf",
+                         "NotoSans-BoldItalic.ttf"}}},
+        {tt + "noto/", {"fonts-noto-core", "noto-latin-serif",
+                        {"NotoSerif-Regular.ttf", "NotoSerif-Bold.ttf", "NotoSerif-Italic.ttf",
+                         "NotoSerif-BoldItalic.ttf"}}},
+        {tt + "noto/", {"fonts-noto-mono", "noto-latin-mono",
+                        {"NotoSansMono-Regular.ttf", "NotoSansMono-Bold.ttf", "NotoMono-Regular.ttf"}}},
+    };
+    std::vector<FontFace> present;
+    for (const auto& [dir, fam] : families) {
+      for (const char* file : fam.files) {
+        std::string lower = file;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        FontFace f = Face(dir.c_str(), file, fam.family, fam.family, fam.package,
+                          lower.find("bold") != std::string::npos);
+        f.latinOnly = true;
+        if (FileExists(f.path)) present.push_back(f);
+      }
     }
     return present;
   }();

@@ -58,10 +58,17 @@ struct FontFace {
   std::string package;  // Debian package that ships the file
   bool bold = false;
   std::string weightFamily;  // faces of one family share one weight in training
+  bool latinOnly = false;    // a Latin typeface: it draws only the Latin categories
 };
 
 // The training faces in fixed order; only files present are listed.
 const std::vector<FontFace>& TrainingFonts();
+
+// The Latin typefaces of the Latin font packages that exist on this
+// machine (each tagged latinOnly, its family as design and weight family):
+// the dictionaries draw only the Latin letter, digit and ASCII mark
+// categories from them.
+const std::vector<FontFace>& LatinTrainingFonts();
 
 // Faces of TrainingFonts() whose design tag is not in `heldOut`.
 std::vector<FontFace> FontsExcept(const std::vector<std::string>& heldOut);

@@ -1,0 +1,56 @@
+// The Latin typefaces of training: they draw the Latin letter, digit and
+// larger ASCII mark categories and nothing else, and take half of such a
+// category's means; the marks whose Latin shapes are other categories' or
+// take in specks (+ = - _ | 0 and the small marks) stay Japanese only.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tools/dictgen/category_set.h"
+#include "tools/dictgen/sampling.h"
+#include "tools/glyphs/glyphs.h"
+
+namespace {
+
+const dictgen::CategorySource* Find(const std::vector<dictgen::CategorySource>& set, char32_t u) {
+    for (const auto& c : set)
+        if (c.kind == dictgen::SourceKind::Glyph && c.text.size() == 1 && c.text[0] == u) return &c;
+    return nullptr;
+}
+
+TEST(LatinSampling, LatinFacesDrawOnlyLatinCategoriesAtHalfTheirWeight) {
+    const auto& japanese = zokglyphs::TrainingFonts();
+    const auto& latin = zokglyphs::LatinTrainingFonts();
+    if (japanese.empty() || latin.empty()) GTEST_SKIP() << "training fonts not installed";
+    std::vector<zokglyphs::FontFace> faces(japanese.begin(), japanese.end());
+    faces.insert(faces.end(), latin.begin(), latin.end());
+    const auto set = dictgen::BuildCategorySet(ZOK_LEVEL2_FILE);
+
+    struct Case { char32_t u; const char* ascii; };  // ascii: the Latin form, or nullptr
+    const Case cases[] = {{U'Ａ', "A"}, {U'ｇ', "g"}, {U'７', "7"}, {U'（', "("}, {U'＠', "@"},
+                          {U'０', nullptr}, {U'＋', nullptr}, {U'．', nullptr}, {U'＿', nullptr},
+                          {U'：', nullptr}, {U'あ', nullptr}, {U'漢', nullptr}};
+    // Every size, so that each family's faces take all of them in turn.
+    dictgen::SamplePlan plan = dictgen::TrainingPlan();
+    plan.scannedPerSize = plan.warpedPerSize = 0;
+    dictgen::SampleRenderer renderer(faces);
+    for (const Case& c : cases) {
+        const dictgen::CategorySource* source = Find(set, c.u);
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->latinText, c.ascii ? std::u32string(1, static_cast<char32_t>(c.ascii[0])) : U"");
+        double japaneseWeight = 0.0, latinWeight = 0.0;
+        renderer.Render(*source, plan, 7, [&](const dictgen::Features& f) {
+            (faces[f.faceIndex].latinOnly ? latinWeight : japaneseWeight) += f.weight;
+        });
+        if (c.ascii) {
+            EXPECT_NEAR(latinWeight, 0.5, 0.02) << c.ascii;  // every family draws these
+            EXPECT_NEAR(japaneseWeight, 0.5, 0.02) << c.ascii;
+        } else {
+            // A Japanese face that lacks a glyph leaves its share out.
+            EXPECT_EQ(latinWeight, 0.0);
+            EXPECT_GT(japaneseWeight, 0.5);
+        }
+    }
+}
+
+}  // namespace
