@@ -349,6 +349,8 @@ void ApplySizeRule(const RuleContext& x) {
             if (x.EitherPN(IsUpper)) return x.Put(kUpperV);
             return x.Put(IsCodeEnabled(kUpperV) ? kUpperV : x.S);
         case kExists: case kKataYo:
+            // A box read ∃ among Latin letters is a capital E, as ∈ is.
+            if (x.First() == kExists && !x.EitherPN(IsGreek) && x.EitherPN(IsLatin)) return x.Put(kUpperE);
             if (x.LineEnd()) return x.Put(x.S);
             return x.Put(IsGreek(x.N) ? kExists : x.S);
         case kIntegral:

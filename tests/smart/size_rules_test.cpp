@@ -135,6 +135,17 @@ TEST(SizeRules, RoundGreekLetters) {
     for (const RuleCase& c : cases) Check(c);
 }
 
+TEST(SizeRules, ExistsAmongLatinLetters) {
+    EngineState state;
+    const RuleCase cases[] = {
+        {"exists before a capital is E", {B("Ｉ"), B("∃"), B("Ｒ")}, 1, "Ｅ"},
+        {"exists before Greek stays", {B("Ｒ"), B("∃"), B("α")}, 1, "∃"},
+        {"exists between kanji stays", {B("漢"), B("∃"), B("山")}, 1, "∃"},
+        {"yo among Latin stays", {B("Ａ"), B("ヨ"), B("Ｒ")}, 1, "ヨ"},
+    };
+    for (const RuleCase& c : cases) Check(c);
+}
+
 TEST(SizeRules, Squares) {
     EngineState state;
     const RuleCase cases[] = {
