@@ -61,13 +61,6 @@ int CountOf(double perSquareInch, const CleanPage& page) {
     return static_cast<int>(perSquareInch * SquareInches(page.dots, page.dpi) + 0.5);
 }
 
-// FNV-1a of the name, the page's index mixed in.
-uint64_t SeedOf(const std::string& name, size_t index) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
-    return h ^ (index * 0x9E3779B97F4A7C15ull);
-}
-
 std::string NumberText(double number) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", number);
@@ -170,6 +163,12 @@ bool ScanLike(const std::vector<CleanPage>& pages, const std::string& dir, std::
 }
 
 }  // namespace
+
+uint64_t SeedOf(const std::string& name, size_t index) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : name) h = (h ^ c) * 1099511628211ull;
+    return h ^ (index * 0x9E3779B97F4A7C15ull);
+}
 
 bool MakeScanLike(const std::string& png, int width, int height, int dpi, uint64_t seed, const std::string& out) {
     char operations[512];

@@ -18,6 +18,10 @@ namespace zokbench {
 
 bool RunNoiseGroups(const Bench& bench, const PageMakers& makers, Summary* summary);
 
+// FNV-1a of the name with the page's index mixed in: a page's noise seed,
+// the same wherever the bench writes its pages.
+uint64_t SeedOf(const std::string& name, size_t index);
+
 // The grey page PNG (WIDTH x HEIGHT dots) made scan-like into OUT (an 8-bit
 // grey PNG of `dpi`): blurred, shaded as by uneven light and given
 // Gaussian noise of `seed`; false, said on stderr, when ImageMagick fails.

@@ -148,8 +148,11 @@ bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vec
                                      text.c_str());
                         return false;
                     }
+                    // Seeded by the page's own name, not its path, so that
+                    // benches written to other folders read the same pages.
                     const std::string scan = stem + "-scan";
-                    if (!MakeScanLike(stem + ".png", width, height, dpi, std::hash<std::string>{}(scan), scan + ".png") ||
+                    const std::string scanName = std::filesystem::path(scan).filename().string();
+                    if (!MakeScanLike(stem + ".png", width, height, dpi, SeedOf(scanName, 0), scan + ".png") ||
                         !Run("cp " + Quoted(stem + ".gt.txt") + " " + Quoted(scan + ".gt.txt")))
                         return false;
                     clean.push_back(stem + ".tif");
