@@ -149,6 +149,13 @@ TEST_F(RegionSkew, SpansJoinIntoLinesNearTheLineSize) {
         {{{100, 105}, {110, 149}}, false, {{100, 105}, {110, 149}}},
         // A gap wider than the group.
         {{{100, 139}, {200, 239}}, false, {{100, 139}, {200, 239}}},
+        // Underscores just under a horizontal line belong to it.
+        {{{100, 139}, {142, 145}, {170, 209}}, false, {{100, 145}, {170, 209}}},
+        // A thin span nearer the next line than this one is not taken.
+        {{{100, 139}, {148, 151}, {153, 192}}, false, {{100, 139}, {148, 151}, {153, 192}}},
+        // A thin span too far under the line, and vertical text, stay apart.
+        {{{100, 139}, {151, 154}, {200, 239}}, false, {{100, 139}, {151, 154}, {200, 239}}},
+        {{{142, 181}, {136, 139}, {90, 129}}, true, {{142, 181}, {136, 139}, {90, 129}}},
     };
     for (const auto& c : cases) {
         CsFreeRegion(0);

@@ -9,7 +9,8 @@
 // cut lies at the minimum. Lines are made by growing a group from a span
 // while the next span brings the group's extent nearer the line size and
 // the gap to it is no wider than the group; the group is undone when its
-// second span, alone or with later spans, would come nearer still.
+// second span, alone or with later spans, would come nearer still. In
+// horizontal text a thin span just under a line joins it (underscores).
 #include <cstdlib>
 
 #include "kanji/charseg/lines/region_skew.h"
@@ -20,6 +21,8 @@ constexpr int kValleyEnterNumerator = 10;  // a valley starts at or below peak *
 constexpr int kValleyEnterDenominator = 25;
 constexpr int kValleyRiseNumerator = 25;   // and ends at minimum * 25 / 10 or above
 constexpr int kValleyRiseDenominator = 10;
+constexpr int kUnderlineThinDivisor = 5;   // an underline span is at most a fifth of the line size across
+constexpr int kUnderlineGapDivisor = 4;    // and at most a quarter of it below the line
 
 // Builds a list in order; Append gives NULL when the span pool fails.
 struct SpanList {
@@ -124,6 +127,17 @@ bool SecondSpanFitsBetter(const CsSpanRecord* t, int size, int dev, bool vertica
     return false;
 }
 
+// A thin span close under a line of horizontal text, nearer to it than to
+// the span after it, is the line's own underscores or underline: joined to
+// the line, not made a line of its own (which the small-line removal then
+// drops, or reads as a row of blanks and a dash).
+bool IsUnderlineSpan(const CsSpanRecord* line, const CsSpanRecord* q, int size) {
+    if (!q || size <= 0) return false;
+    const int gap = Gap(line, q, false);
+    if (Extent(q, q, false) * kUnderlineThinDivisor > size || gap * kUnderlineGapDivisor > size) return false;
+    return !q->next || gap < Gap(q, q->next, false);
+}
+
 void MakeLines(_LNINF* region, CsSpanRecord* spans, int size, bool vertical) {
     if (!region) return;
     csLine* tail = region->firstLine;
@@ -142,6 +156,7 @@ void MakeLines(_LNINF* region, CsSpanRecord* spans, int size, bool vertical) {
             joined = true;
         }
         if (joined && SecondSpanFitsBetter(s->next, size, dev, vertical)) r = s;
+        if (!vertical && IsUnderlineSpan(r, r->next, size)) r = r->next;
 
         csLine* line = NewLineRecord();
         if (!line) return;
