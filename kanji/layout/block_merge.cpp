@@ -78,20 +78,26 @@ bool RectIn(const LayoutRect& w, const LayoutRect& r) {
 
 enum class Collector { Window, Stacked, Row, Aligned, Pieces };
 
-// Whether c holds the other part of b's lines: the same direction and
-// number of lines, a size within a quarter, edges across the lines within
-// s / 4 of b's, and a blank of 0 to s dots between them along the lines.
+// Whether c holds the other part of b's lines: the same direction, a size
+// within a quarter, a blank of 0 to s dots between them along the lines,
+// and edges across the lines within s / 4 of b's, or one of them so and
+// the other piece's extent across within this one's. The latter is the
+// case when line building joined the heading above a paragraph to the
+// pieces of its lines that lie under the heading, and not to the pieces
+// past a comma's blank.
 bool IsLinePiece(const LayoutBlock* b, const LayoutBlock* c, int s) {
-    if (c->kind != b->kind || !c->textInfo || !b->textInfo || c->textInfo->lineCount != b->textInfo->lineCount)
-        return false;
+    if (c->kind != b->kind || !c->textInfo || !b->textInfo) return false;
     const int size = c->textInfo->charSize;
     const int t = std::max(2, std::max(s, size) / 4);
     if (size <= s - t || size > s + t) return false;
     const LayoutRect &br = b->rects[0], &r = c->rects[0];
     const bool h = b->kind == kBlockHorizontalText;
     const int q = s / 4;
-    const bool aligned = h ? std::abs(r.y1 - br.y1) <= q && std::abs(r.y2 - br.y2) <= q
-                           : std::abs(r.x1 - br.x1) <= q && std::abs(r.x2 - br.x2) <= q;
+    const int bLow = h ? br.y1 : br.x1, bHigh = h ? br.y2 : br.x2;
+    const int cLow = h ? r.y1 : r.x1, cHigh = h ? r.y2 : r.x2;
+    const bool low = std::abs(cLow - bLow) <= q, high = std::abs(cHigh - bHigh) <= q;
+    const bool cInB = cLow >= bLow - q && cHigh <= bHigh + q, bInC = bLow >= cLow - q && bHigh <= cHigh + q;
+    const bool aligned = (low || high) && (cInB || bInC);
     const int gap = h ? std::max(r.x1 - br.x2, br.x1 - r.x2) - 1 : std::max(r.y1 - br.y2, br.y1 - r.y2) - 1;
     return aligned && gap >= 0 && gap <= s;
 }
