@@ -152,13 +152,15 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
 // was filed as noise, so a line ending with one would leave it outside the
 // region that recognition reads. A box counts when it lies within r's
 // extent across the lines and starts at most half a character past r.
-// Beside a block of one line, a dash counts on either side of r and up to
-// a whole character away: the dashes round a page number ("- 7 -") stand a
-// blank apart from its digits. A dash is at least three dots long and
+// Beside a block of one line at least half the page's character size
+// across, a dash counts on either side of r and up to a whole character
+// away: the dashes round a page number ("- 7 -") stand a blank apart from
+// its digits (a speck of noise, itself a "line", takes none). A dash is at
+// least three dots long and
 // longer along the line than across (on a turned page a hyphen may measure
 // 3 by 2), with its middle in the middle half of the line; a speck of scan
 // noise beside a line is seldom all of that.
-void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, bool oneLine, const LayoutBox* noise) {
+void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, bool oneLine, int pageSize, const LayoutBox* noise) {
     if (!r) return;
     const int reach = charSize / 2;
     bool grown = true;
@@ -171,7 +173,8 @@ void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, bool oneLine, const L
             const int lineLow = h ? r->y1 : r->x1, lineHigh = h ? r->y2 : r->x2;
             const int middle2 = h ? b->y1 + b->y2 : b->x1 + b->x2;  // twice the middle across
             const int quarter2 = (lineHigh - lineLow + 1) / 2;      // twice a quarter of the line
-            const bool dash = oneLine && along >= kMinDashLength && along > thick &&
+            const bool dash = oneLine && 2 * (lineHigh - lineLow + 1) >= pageSize && along >= kMinDashLength &&
+                              along > thick &&
                               middle2 >= lineLow + lineHigh - quarter2 && middle2 <= lineLow + lineHigh + quarter2;
             const int after = h ? b->x1 - r->x2 - 1 : b->y1 - r->y2 - 1;
             const int before = h ? r->x1 - b->x2 - 1 : r->y1 - b->y2 - 1;
@@ -212,7 +215,7 @@ LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection*
         const int along = r ? (h ? r->x2 - r->x1 + 1 : r->y2 - r->y1 + 1) : 0;
         const bool shortLine = info->lineCount == 1 && along <= kShortLineSpan * across;
         TakeLineEndMarks(h, r, shortLine ? std::max<int>(info->charSize, across) : info->charSize,
-                         info->lineCount == 1, lists->noise);
+                         info->lineCount == 1, dir->charSize, lists->noise);
         LayoutBlock* block = r ? CreateLayoutBlock(1, r, parent) : nullptr;
         if (!block) {
             // No block for the line: it stays a box and may still become a
@@ -367,16 +370,19 @@ LayoutBlock* BlocksOf(LayoutBox** list, LayoutBlock* parent, int16_t kind, bool 
     return result;
 }
 
-// The characters left over, one block each (kind 0), each reaching over
-// the marks beside it as a line's block does: a page number "- 7 -" is one
-// character between two dashes filed as noise.
-LayoutBlock* BlocksFromLooseChars(LayoutLists* lists) {
+// The characters left over, one block each (kind 0); one at least half the
+// page's character size high reaches over the marks beside it as a line's
+// block does: a page number "- 7 -" is one character between two dashes
+// filed as noise. Smaller ones (specks of noise) take none.
+LayoutBlock* BlocksFromLooseChars(LayoutLists* lists, int pageSize) {
     LayoutBlock* blocks = BlocksOf(&lists->chars, nullptr, kBlockHorizontalText, false);
-    for (LayoutBlock* b = blocks; b; b = b->next)
-        if (b->rects && b->rectCount == 1) {
-            TakeLineEndMarks(true, &b->rects[0], b->rects[0].y2 - b->rects[0].y1 + 1, true, lists->noise);
-            ComputeBlockBound(b);
-        }
+    for (LayoutBlock* b = blocks; b; b = b->next) {
+        if (!b->rects || b->rectCount != 1) continue;
+        const int height = b->rects[0].y2 - b->rects[0].y1 + 1;
+        if (2 * height < pageSize) continue;
+        TakeLineEndMarks(true, &b->rects[0], height, true, pageSize, lists->noise);
+        ComputeBlockBound(b);
+    }
     return blocks;
 }
 
@@ -479,7 +485,7 @@ LayoutBlock* BuildTextBlocks(const uint8_t* page, int stride, LayoutLists* lists
     for (LayoutBlock* b = t; b; b = b->next)
         if (b->textInfo && b->textInfo->charSize > s) s = b->textInfo->charSize;
     MoveBigCharsToLarge(lists, static_cast<int16_t>(std::max(s, kMinBigCharSize)));
-    t = AppendBlockList(t, BlocksFromLooseChars(lists));
+    t = AppendBlockList(t, BlocksFromLooseChars(lists, dir->charSize));
     t = AppendBlockList(t, BlocksFromLargeBoxes(&lists->large, nullptr));
     t = AppendBlockList(t, BlocksFromBoxes(&lists->hRules, nullptr, kBlockSeparator));
     t = AppendBlockList(t, BlocksFromBoxes(&lists->vRules, nullptr, kBlockSeparator));
