@@ -36,6 +36,24 @@ struct Ink {
     int x1 = 1 << 30, y1 = 1 << 30, x2 = -1, y2 = -1;
 };
 
+// The text set at 200 dpi without a margin in the design's first face, of
+// the size given in points; false when the design has no face installed.
+bool SetIn(const char* design, double points, const char* text, zokglyphs::SetPage* set) {
+    const auto faces = zokglyphs::FontsOf({design});
+    if (faces.empty()) return false;
+    zokglyphs::Renderer renderer;
+    if (!renderer.Open(faces[0])) {
+        set->error = "cannot open the face";
+        return true;
+    }
+    zokglyphs::PageLayout layout;
+    layout.dpi = kDpi;
+    layout.margin = 0;
+    layout.pointSize = points;
+    *set = zokglyphs::SetText(renderer, text, layout);
+    return true;
+}
+
 // Copies the set text onto the page at (left, top); its ink's extent.
 Ink Stamp(const zokglyphs::SetPage& set, int left, int top, testkit::Bitmap* page) {
     Ink ink;
@@ -74,16 +92,10 @@ TEST(LinePieces, ParagraphBrokenAtOnePlaceIsOneRegion) {
     layouttest::PageSettingsGuard guard;
     bool any = false;
     for (const char* design : {"ipa-gothic", "noto-serif"}) {
-        const auto faces = zokglyphs::FontsOf({design});
-        if (faces.empty()) continue;
+        zokglyphs::SetPage set;
+        if (!SetIn(design, kBodyPoints, kParagraph, &set)) continue;
         any = true;
-        zokglyphs::Renderer renderer;
-        ASSERT_TRUE(renderer.Open(faces[0])) << design;
-        zokglyphs::PageLayout layout;
-        layout.dpi = kDpi;
-        layout.margin = 0;
-        const zokglyphs::SetPage set = zokglyphs::SetText(renderer, kParagraph, layout);
-        ASSERT_TRUE(set.ok) << design;
+        ASSERT_TRUE(set.ok) << design << ": " << set.error;
         testkit::Bitmap page(kPageWidth, kPageHeight);
         const Ink ink = Stamp(set, kLeft, kTop, &page);
         bool whole = false;
@@ -97,19 +109,11 @@ TEST(LinePieces, ParagraphBrokenAtOnePlaceUnderAHeadingIsInOneRegion) {
     layouttest::PageSettingsGuard guard;
     bool any = false;
     for (const char* design : {"ipa-gothic", "noto-sans", "noto-serif"}) {
-        const auto faces = zokglyphs::FontsOf({design});
-        if (faces.empty()) continue;
+        zokglyphs::SetPage heading, set;
+        if (!SetIn(design, kBodyPoints * kHeadingScale, kHeading, &heading)) continue;
         any = true;
-        zokglyphs::Renderer renderer;
-        ASSERT_TRUE(renderer.Open(faces[0])) << design;
-        zokglyphs::PageLayout layout;
-        layout.dpi = kDpi;
-        layout.margin = 0;
-        layout.pointSize = kBodyPoints * kHeadingScale;
-        const zokglyphs::SetPage heading = zokglyphs::SetText(renderer, kHeading, layout);
-        layout.pointSize = kBodyPoints;
-        const zokglyphs::SetPage set = zokglyphs::SetText(renderer, kParagraph, layout);
-        ASSERT_TRUE(heading.ok && set.ok) << design;
+        SetIn(design, kBodyPoints, kParagraph, &set);
+        ASSERT_TRUE(heading.ok && set.ok) << design << ": " << heading.error << set.error;
         testkit::Bitmap page(kPageWidth, kPageHeight);
         Stamp(heading, kLeft, kTop, &page);
         const int em = static_cast<int>(kBodyPoints * kDpi / 72);
