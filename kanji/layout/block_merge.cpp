@@ -8,7 +8,14 @@
 // and when every line of a short paragraph breaks at the same place the
 // paragraph would be read as two. On the inverted page of the
 // white-on-black pass a union must moreover not cross a solid stretch of
-// black (the paper between two bands).
+// black (the paper between two bands). Last, two text blocks of one
+// direction whose rectangles overlap over black dots by half a character
+// or more along their lines (the pieces of the lines of a tilted
+// paragraph, each rectangle reaching over the other's characters) become
+// one, so that no character lies in two text regions; only blocks grown
+// from lines of about the page's character size take part, so that pieces
+// of scan noise along a page's edges stay apart (joined, they would hold
+// lines to read).
 #include "kanji/layout/block_merge.h"
 
 #include <algorithm>
@@ -63,6 +70,18 @@ int SizeOf(const LayoutBlock* b) { return b->textInfo ? b->textInfo->charSize : 
 
 bool Has(const LayoutBlock* b) { return b && b->rects && b->rectCount > 0; }
 
+constexpr int kPageSizeSlackDivisor = 3;  // a line's size within a third of the page's
+constexpr int kMinPageSizeSlack = 2;      // dots, at the least
+
+// Whether the block was grown from lines of characters of about the page's
+// size. Pieces of edge noise on a scan-like page come as loose boxes, with
+// no lines, or as lines of specks far smaller than the page's characters.
+bool HasPageSizeLines(const LayoutBlock* b, int pageSize) {
+    if (!b->textInfo || pageSize <= 0) return false;
+    const int slack = std::max(kMinPageSizeSlack, pageSize / kPageSizeSlackDivisor);
+    return std::abs(b->textInfo->charSize - pageSize) <= slack;
+}
+
 LayoutRect Window(const LayoutBlock* b, int along, int across) {
     const LayoutRect& r = b->rects[0];
     const bool h = b->kind == kBlockHorizontalText;
@@ -78,20 +97,26 @@ bool RectIn(const LayoutRect& w, const LayoutRect& r) {
 
 enum class Collector { Window, Stacked, Row, Aligned, Pieces };
 
-// Whether c holds the other part of b's lines: the same direction and
-// number of lines, a size within a quarter, edges across the lines within
-// s / 4 of b's, and a blank of 0 to s dots between them along the lines.
+// Whether c holds the other part of b's lines: the same direction, a size
+// within a quarter, a blank of 0 to s dots between them along the lines,
+// and edges across the lines within s / 4 of b's, or one of them so and
+// the other piece's extent across within this one's. The latter is the
+// case when line building joined the heading above a paragraph to the
+// pieces of its lines that lie under the heading, and not to the pieces
+// past a comma's blank.
 bool IsLinePiece(const LayoutBlock* b, const LayoutBlock* c, int s) {
-    if (c->kind != b->kind || !c->textInfo || !b->textInfo || c->textInfo->lineCount != b->textInfo->lineCount)
-        return false;
+    if (c->kind != b->kind || !c->textInfo || !b->textInfo) return false;
     const int size = c->textInfo->charSize;
     const int t = std::max(2, std::max(s, size) / 4);
     if (size <= s - t || size > s + t) return false;
     const LayoutRect &br = b->rects[0], &r = c->rects[0];
     const bool h = b->kind == kBlockHorizontalText;
     const int q = s / 4;
-    const bool aligned = h ? std::abs(r.y1 - br.y1) <= q && std::abs(r.y2 - br.y2) <= q
-                           : std::abs(r.x1 - br.x1) <= q && std::abs(r.x2 - br.x2) <= q;
+    const int bLow = h ? br.y1 : br.x1, bHigh = h ? br.y2 : br.x2;
+    const int cLow = h ? r.y1 : r.x1, cHigh = h ? r.y2 : r.x2;
+    const bool low = std::abs(cLow - bLow) <= q, high = std::abs(cHigh - bHigh) <= q;
+    const bool cInB = cLow >= bLow - q && cHigh <= bHigh + q, bInC = bLow >= cLow - q && bHigh <= cHigh + q;
+    const bool aligned = (low || high) && (cInB || bInC);
     const int gap = h ? std::max(r.x1 - br.x2, br.x1 - r.x2) - 1 : std::max(r.y1 - br.y2, br.y1 - r.y2) - 1;
     return aligned && gap >= 0 && gap <= s;
 }
@@ -184,6 +209,30 @@ void Pass(Collector kind, LayoutBlock* list, int tries) {
     }
 }
 
+// Moves the children of a block being joined into `into` over to it
+// (conversion leaves out a dropped block together with its children).
+void AdoptChildren(LayoutBlock* into, LayoutBlock* from) {
+    if (!from->child) return;
+    LayoutBlock* last = from->child;
+    for (int steps = 0; last->next; last = last->next)
+        if (++steps >= kSteps) return;  // not a list that ends
+    for (LayoutBlock* c = from->child; c; c = c->next) c->parent = into;
+    last->next = into->child;
+    into->child = from->child;
+    from->child = nullptr;
+}
+
+// Drops the childless text children of a text block that lie inside its
+// rectangle in its own direction (a piece of one of its lines that
+// nesting made its child): recognition of the block reads their characters
+// already, and a host that read them again would read them twice.
+void DropTextChildrenWithin(LayoutBlock* parent) {
+    int steps = 0;
+    for (LayoutBlock* c = parent->child; c && steps < kSteps; c = c->next, ++steps)
+        if (c->kind == parent->kind && Has(c) && !c->child && RectIn(parent->rects[0], c->rects[0]))
+            c->kind = kBlockDropped;
+}
+
 void DropAllInner(LayoutBlock* list) {
     int steps = 0;
     for (LayoutBlock* b = list; b && steps < kSteps; b = b->next, ++steps) DropInnerTextBlocks(list, b);
@@ -272,6 +321,47 @@ void MergeAdjacentTextBlocks(LayoutBlock* list) {
     Pass(Collector::Stacked, list, 2);
     Pass(Collector::Stacked, list, 2);
     DropAllInner(list);
+}
+
+void JoinOverlappingTextBlocks(LayoutBlock* list, const uint8_t* page, int stride) {
+    if (!page) return;
+    const int c = PageCharSize();
+    // Across the lines any overlap counts (on a turned page the small marks
+    // at the low end of a line reach into the rectangle of the lines below
+    // by a row or two); along them the two must share at least half a
+    // character, which the noise pieces along a scan's edge, meeting corner
+    // to corner, do not.
+    const int glyph = (c + 1) / 2;
+    // Each join takes one block out, so the passes end after at most as many
+    // joins as there are blocks.
+    for (int pass = 0; pass < kMaxLayoutBlocks; ++pass) {
+        bool joined = false;
+        int steps = 0;
+        for (LayoutBlock* a = list; a && steps < kSteps; a = a->next, ++steps) {
+            if (!IsText(a) || !Has(a) || a->rectCount != 1 || !HasPageSizeLines(a, c)) continue;
+            int inner = 0;
+            for (LayoutBlock* b = a->next; b && inner < kSteps; b = b->next, ++inner) {
+                if (b->kind != a->kind || !Has(b) || b->rectCount != 1 || !HasPageSizeLines(b, c)) continue;
+                const LayoutRect &p = a->rects[0], &q = b->rects[0];
+                const int x1 = std::max(p.x1, q.x1), y1 = std::max(p.y1, q.y1);
+                const int x2 = std::min(p.x2, q.x2), y2 = std::min(p.y2, q.y2);
+                const int along = a->kind == kBlockHorizontalText ? x2 - x1 + 1 : y2 - y1 + 1;
+                if (x2 < x1 || y2 < y1 || along < glyph || !HasBlackDot(page, stride, x1, y1, x2, y2)) continue;
+                const LayoutRect u{std::min(p.x1, q.x1), std::min(p.y1, q.y1), std::max(p.x2, q.x2),
+                                   std::max(p.y2, q.y2)};
+                a->rects[0] = u;
+                if (a->bound) *a->bound = u;
+                a->textInfo->lineCount = static_cast<int16_t>(a->textInfo->lineCount + b->textInfo->lineCount);
+                b->kind = kBlockDropped;
+                AdoptChildren(a, b);
+                joined = true;
+            }
+        }
+        if (!joined) break;
+    }
+    int steps = 0;
+    for (LayoutBlock* a = list; a && steps < kSteps; a = a->next, ++steps)
+        if (IsText(a) && Has(a)) DropTextChildrenWithin(a);
 }
 
 void AbsorbTextBlockGroups(LayoutBlock* list) {

@@ -21,6 +21,14 @@ struct MergeGroup {
 void SetMergeBarrierPage(const uint8_t* page, int stride);
 void MergeAdjacentTextBlocks(LayoutBlock* list);
 void AbsorbTextBlockGroups(LayoutBlock* list);
+// Joins every two top-level text blocks of one kind (one rectangle each),
+// both grown from lines of about the page's character size, whose
+// rectangles overlap over black dots of the reduced page by at least half
+// a character along their lines, into one block of their union, until none
+// are left; the one joined in is dropped and its children go to the union.
+// Then every text block's childless text children of its own direction
+// that lie inside its rectangle are dropped.
+void JoinOverlappingTextBlocks(LayoutBlock* list, const uint8_t* page, int stride);
 int CollectNeighboursInWindow(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);
 int CollectStackedNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);
 int CollectRowNeighbours(LayoutBlock* b, LayoutBlock* list, MergeGroup* group);

@@ -115,6 +115,9 @@ int ExtractLayoutBlocks(uint8_t* page, int stride, int x, int y, int width, int 
     MergeAdjacentTextBlocks(blocks);
     AbsorbTextBlockGroups(blocks);
     SetMergeBarrierPage(nullptr, 0);
+    // On the inverted page all paper is black: there, blocks that meet are
+    // not joined.
+    if (!inverted) JoinOverlappingTextBlocks(blocks, page, stride);
     // The inverted pass's blocks are ordered among the normal pass's blocks,
     // so that pass does not order them (ordering would also stretch the
     // bound of a band's line that shares no rows with the other bands over

@@ -2,7 +2,8 @@
 // (left of it, for vertical writing) that lie within a gap limit, overlap
 // it, are separated by blank paper and agree in size, where a line k times
 // the block's size counts as k lines; the block's rectangle then reaches
-// over the stops and commas (filed as noise) just past its lines' ends.
+// over the stops and commas (filed as noise) just past its lines' ends and
+// over dashes a blank before or after them.
 // Remaining boxes become blocks of their own; undecided and thin elongated
 // blocks are classified by their black-dot density as figure or sparse
 // non-text.
@@ -36,6 +37,8 @@ constexpr int kSpecksPerMille = 5;
 constexpr int kSparsePercent = 47;
 constexpr int kSmallLineReach = 3;
 constexpr int kMaxEndMarks = 3;  // marks in a row after a line's end ("。」" and a stray dot)
+constexpr int kMinDashLength = 3;  // dots of the reduced page
+constexpr int kShortLineSpan = 2;  // a line no longer than twice its height holds a character or two  // a dash is this many times as long along its line as across
 
 LayoutRect RectOf(const LayoutBox* b) { return LayoutRect{b->x1, b->y1, b->x2, b->y2}; }
 
@@ -149,7 +152,15 @@ LayoutRect* Grow(bool h, LayoutBox* seed, TextBlockInfo* info, const uint8_t* pa
 // was filed as noise, so a line ending with one would leave it outside the
 // region that recognition reads. A box counts when it lies within r's
 // extent across the lines and starts at most half a character past r.
-void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, const LayoutBox* noise) {
+// Beside a block of one line at least half the page's character size
+// across, a dash counts on either side of r and up to a whole character
+// away: the dashes round a page number ("- 7 -") stand a blank apart from
+// its digits (a speck of noise, itself a "line", takes none). A dash is at
+// least three dots long and
+// longer along the line than across (on a turned page a hyphen may measure
+// 3 by 2), with its middle in the middle half of the line; a speck of scan
+// noise beside a line is seldom all of that.
+void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, bool oneLine, int pageSize, const LayoutBox* noise) {
     if (!r) return;
     const int reach = charSize / 2;
     bool grown = true;
@@ -157,13 +168,23 @@ void TakeLineEndMarks(bool h, LayoutRect* r, int charSize, const LayoutBox* nois
         grown = false;
         for (const LayoutBox* b = noise; b; b = b->next) {
             const bool across = h ? b->y1 >= r->y1 && b->y2 <= r->y2 : b->x1 >= r->x1 && b->x2 <= r->x2;
-            const int gap = h ? b->x1 - r->x2 - 1 : b->y1 - r->y2 - 1;
-            if (!across || gap < 0 || gap > reach) continue;
-            if (h)
-                r->x2 = b->x2;
-            else
-                r->y2 = b->y2;
-            grown = true;
+            if (!across) continue;
+            const int along = h ? BoxWidth(b) : BoxHeight(b), thick = h ? BoxHeight(b) : BoxWidth(b);
+            const int lineLow = h ? r->y1 : r->x1, lineHigh = h ? r->y2 : r->x2;
+            const int middle2 = h ? b->y1 + b->y2 : b->x1 + b->x2;  // twice the middle across
+            const int quarter2 = (lineHigh - lineLow + 1) / 2;      // twice a quarter of the line
+            const bool dash = oneLine && 2 * (lineHigh - lineLow + 1) >= pageSize && along >= kMinDashLength &&
+                              along > thick &&
+                              middle2 >= lineLow + lineHigh - quarter2 && middle2 <= lineLow + lineHigh + quarter2;
+            const int after = h ? b->x1 - r->x2 - 1 : b->y1 - r->y2 - 1;
+            const int before = h ? r->x1 - b->x2 - 1 : r->y1 - b->y2 - 1;
+            if (after >= 0 && after <= (dash ? charSize : reach)) {
+                (h ? r->x2 : r->y2) = h ? b->x2 : b->y2;
+                grown = true;
+            } else if (dash && before >= 0 && before <= charSize) {
+                (h ? r->x1 : r->y1) = h ? b->x1 : b->y1;
+                grown = true;
+            }
         }
     }
 }
@@ -188,7 +209,13 @@ LayoutBlock* BuildLineBlocks(bool h, LayoutBlock* parent, const LayoutDirection*
         TextBlockInfo* info = TakeTextBlockInfo();
         *info = TextBlockInfo{lineKind, b->thickness, -1, 1};
         LayoutRect* r = Grow(h, b, info, page, stride, dir->lineGap, lists);
-        TakeLineEndMarks(h, r, info->charSize, lists->noise);
+        // A line of a narrow character or two (the 7 of "- 7 -") may have
+        // their width for its size; its extent across the line measures it.
+        const int across = r ? (h ? r->y2 - r->y1 + 1 : r->x2 - r->x1 + 1) : 0;
+        const int along = r ? (h ? r->x2 - r->x1 + 1 : r->y2 - r->y1 + 1) : 0;
+        const bool shortLine = info->lineCount == 1 && along <= kShortLineSpan * across;
+        TakeLineEndMarks(h, r, shortLine ? std::max<int>(info->charSize, across) : info->charSize,
+                         info->lineCount == 1, dir->charSize, lists->noise);
         LayoutBlock* block = r ? CreateLayoutBlock(1, r, parent) : nullptr;
         if (!block) {
             // No block for the line: it stays a box and may still become a
@@ -343,6 +370,22 @@ LayoutBlock* BlocksOf(LayoutBox** list, LayoutBlock* parent, int16_t kind, bool 
     return result;
 }
 
+// The characters left over, one block each (kind 0); one at least half the
+// page's character size high reaches over the marks beside it as a line's
+// block does: a page number "- 7 -" is one character between two dashes
+// filed as noise. Smaller ones (specks of noise) take none.
+LayoutBlock* BlocksFromLooseChars(LayoutLists* lists, int pageSize) {
+    LayoutBlock* blocks = BlocksOf(&lists->chars, nullptr, kBlockHorizontalText, false);
+    for (LayoutBlock* b = blocks; b; b = b->next) {
+        if (!b->rects || b->rectCount != 1) continue;
+        const int height = b->rects[0].y2 - b->rects[0].y1 + 1;
+        if (2 * height < pageSize) continue;
+        TakeLineEndMarks(true, &b->rects[0], height, true, pageSize, lists->noise);
+        ComputeBlockBound(b);
+    }
+    return blocks;
+}
+
 }  // namespace
 
 LayoutBlock* BlocksFromBoxes(LayoutBox** list, LayoutBlock* parent, int16_t kind) {
@@ -442,7 +485,7 @@ LayoutBlock* BuildTextBlocks(const uint8_t* page, int stride, LayoutLists* lists
     for (LayoutBlock* b = t; b; b = b->next)
         if (b->textInfo && b->textInfo->charSize > s) s = b->textInfo->charSize;
     MoveBigCharsToLarge(lists, static_cast<int16_t>(std::max(s, kMinBigCharSize)));
-    t = AppendBlockList(t, BlocksFromBoxes(&lists->chars, nullptr, kBlockHorizontalText));
+    t = AppendBlockList(t, BlocksFromLooseChars(lists, dir->charSize));
     t = AppendBlockList(t, BlocksFromLargeBoxes(&lists->large, nullptr));
     t = AppendBlockList(t, BlocksFromBoxes(&lists->hRules, nullptr, kBlockSeparator));
     t = AppendBlockList(t, BlocksFromBoxes(&lists->vRules, nullptr, kBlockSeparator));

@@ -115,3 +115,75 @@ TEST(BlockMerge, AdoptTextKindFromNeighbour) {
     LayoutBlock* big = MakeBlock(110, 0, 140, 40, kBlockSparse);  // both sides above 25
     EXPECT_EQ(AdoptTextKind(big, line), 0);
 }
+
+// Blocks of the page's character size (10) whose rectangles overlap over
+// ink by half a character or more along their lines (by any number of rows
+// across them) become one; rectangles that meet over blank paper or by
+// fewer columns, blocks of the other direction, loose boxes without lines
+// and lines of specks stay apart.
+TEST(BlockMerge, OverlappingTextBlocksJoin) {
+    struct Case {
+        const char* name;
+        LayoutRect second;
+        int secondKind;
+        int secondSize;  // 0: a block without lines
+        bool inkInCommon;
+        bool joined;
+    } cases[] = {
+        {"overInk", {90, 45, 190, 70}, 0, 10, true, true},
+        {"overBlankPaper", {90, 45, 190, 70}, 0, 10, false, false},
+        {"apart", {10, 60, 100, 80}, 0, 10, true, false},
+        {"otherDirection", {90, 45, 190, 70}, 1, 10, true, false},
+        {"oneRowInCommon", {90, 50, 190, 70}, 0, 10, true, true},
+        {"fourColumnsInCommon", {106, 45, 190, 70}, 0, 10, true, false},
+        {"fiveColumnsInCommon", {105, 45, 190, 70}, 0, 10, true, true},
+        {"withoutLines", {90, 45, 190, 70}, 0, 0, true, false},
+        {"linesOfSpecks", {90, 45, 190, 70}, 0, 5, true, false},
+        {"largerLines", {90, 45, 190, 70}, 0, 13, true, true},
+    };
+    for (const Case& c : cases) {
+        WorkScope scope;
+        scope.work()->direction.charSize = 10;
+        testkit::Bitmap page(200, 100);
+        page.FillRect(10, 10, 100, 20, true);  // the first block's letters
+        if (c.inkInCommon) page.FillRect(106, 48, 3, 3, true);  // a stroke where the two meet
+        LayoutBlock* a = Text(10, 10, 109, 50, 10, 3);
+        LayoutBlock* b = MakeBlock(c.second.x1, c.second.y1, c.second.x2, c.second.y2, c.secondKind);
+        if (c.secondSize > 0) MakeInfo(b, c.secondSize, 2);
+        JoinOverlappingTextBlocks(Link({a, b}), page.image().data, page.image().bytesPerRow);
+        EXPECT_EQ(b->kind == kBlockDropped, c.joined) << c.name;
+        if (c.joined) {
+            EXPECT_EQ(a->rects[0].x2, 190) << c.name;
+            EXPECT_EQ(a->rects[0].y2, 70) << c.name;
+            EXPECT_EQ(a->bound->y2, 70) << c.name;
+            EXPECT_EQ(a->textInfo->lineCount, 5) << c.name;
+        } else {
+            EXPECT_EQ(a->rects[0].x2, 109) << c.name;
+        }
+    }
+}
+
+// The block joined in hands its children to the union (conversion leaves
+// a dropped block out with its children), and a text child of the union's
+// direction that lies inside it is dropped: the union's reading holds its
+// characters already.
+TEST(BlockMerge, JoinedBlockKeepsItsChildren) {
+    WorkScope scope;
+    scope.work()->direction.charSize = 10;
+    testkit::Bitmap page(200, 100);
+    page.FillRect(95, 47, 10, 3, true);  // ink where the two meet
+    LayoutBlock* a = Text(10, 10, 109, 50, 10, 3);
+    LayoutBlock* b = Text(90, 45, 190, 70, 10, 2);
+    LayoutBlock* figure = MakeBlock(150, 55, 160, 65, kBlockFigure);
+    LayoutBlock* piece = Text(120, 60, 130, 68, 10);
+    figure->parent = b, piece->parent = b;
+    b->child = Link({figure, piece});
+    JoinOverlappingTextBlocks(Link({a, b}), page.image().data, page.image().bytesPerRow);
+    ASSERT_EQ(b->kind, kBlockDropped);
+    EXPECT_EQ(b->child, nullptr);
+    EXPECT_EQ(a->child, figure);
+    EXPECT_EQ(figure->parent, a);
+    EXPECT_EQ(figure->kind, kBlockFigure);
+    EXPECT_EQ(piece->parent, a);
+    EXPECT_EQ(piece->kind, kBlockDropped);
+}

@@ -62,6 +62,8 @@ std::string Name(const ::testing::TestParamInfo<DocumentPage>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DocumentPages,
                          ::testing::Values(DocumentPage{PageKind::kRunningHead, 300},
+                                           DocumentPage{PageKind::kFooter, 300},
+                                           DocumentPage{PageKind::kFooter, 200},
                                            DocumentPage{PageKind::kFigureTop, 300},
                                            DocumentPage{PageKind::kFigureTop, 200},
                                            DocumentPage{PageKind::kScreenshot, 300},

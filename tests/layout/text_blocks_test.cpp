@@ -94,6 +94,55 @@ TEST(BuildBlocks, LinesBecomeOneTextBlock) {
     EXPECT_EQ(lists.chars, nullptr);
 }
 
+// The marks filed as noise that a one-line block's rectangle reaches over
+// (a line of size 10 from column 100 to 159): a stop up to half a character
+// after the line, a dash up to a whole character before or after it
+// ("- 7 -"), nothing off the line's rows; a speck of two dots or a flat
+// mark along the top of the line is no dash.
+TEST(BuildBlocks, RectangleTakesMarksAtTheLineEnds) {
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2;  // the mark
+        int left, right;     // the block's rectangle then
+    } cases[] = {
+        {"stopAfter", 163, 24, 165, 26, 100, 165},    {"stopTooFar", 166, 24, 168, 26, 100, 159},
+        {"stopBefore", 95, 24, 97, 26, 100, 159},     {"dashBefore", 85, 19, 90, 19, 85, 159},
+        {"dashAfter", 170, 19, 175, 19, 100, 175},    {"dashTooFar", 171, 19, 176, 19, 100, 159},
+        {"dashOffTheLine", 85, 5, 90, 5, 100, 159},   {"turnedDash", 168, 19, 170, 20, 100, 170},
+        {"speckBefore", 96, 19, 97, 19, 100, 159},    {"dashAtTheTop", 85, 10, 90, 10, 100, 159},
+    };
+    for (const Case& c : cases) {
+        WorkScope scope;
+        testkit::Bitmap page(300, 200);
+        LayoutLists lists{};
+        lists.chars = Chain({LineBox(100, 10, 159, 29, 10)});
+        lists.noise = MakeBox(c.x1, c.y1, c.x2, c.y2, 3);
+        LayoutDirection dir{0, 10, 10, 3};
+        LayoutBlock* blocks = BuildTextBlocks(page.image().data, page.image().bytesPerRow, &lists, &dir);
+        ASSERT_NE(blocks, nullptr) << c.name;
+        EXPECT_EQ(blocks->rects[0].x1, c.left) << c.name;
+        EXPECT_EQ(blocks->rects[0].x2, c.right) << c.name;
+    }
+}
+
+// A character left over from line building (the 7 of "- 7 -", 5 by 10)
+// becomes a block of its own that reaches over the dashes a blank before
+// and after it.
+TEST(BuildBlocks, LooseCharacterTakesTheDashesBesideIt) {
+    WorkScope scope;
+    testkit::Bitmap page(300, 200);
+    LayoutLists lists{};
+    lists.chars = MakeBox(100, 10, 104, 19, 30);
+    lists.noise = Chain({MakeBox(90, 14, 93, 14, 4), MakeBox(111, 14, 114, 14, 4)});
+    LayoutDirection dir{0, 10, 10, 3};
+    LayoutBlock* blocks = BuildTextBlocks(page.image().data, page.image().bytesPerRow, &lists, &dir);
+    ASSERT_NE(blocks, nullptr);
+    EXPECT_EQ(blocks->kind, kBlockHorizontalText);
+    EXPECT_EQ(blocks->rects[0].x1, 90);
+    EXPECT_EQ(blocks->rects[0].x2, 114);
+    EXPECT_EQ(blocks->bound->x2, 114);
+}
+
 TEST(SmallUndecided, DependsOnResolution) {
     ResolutionGuard guard;
     for (int dpi : {300, 200}) {
