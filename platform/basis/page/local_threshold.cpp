@@ -53,13 +53,27 @@ bool SizeLine(std::vector<uint8_t>* line, int32_t count) {
 }
 
 // out[i] = max of in[i - radius .. i + radius] along one line of `count`
-// values `stride` apart (a plain window: the lines are short).
+// values `stride` apart. The window's maximum is kept with its latest
+// place, and looked for again only when that place leaves the window (on
+// paper most means are alike, so that is seldom).
 void RunningMax(const uint8_t* in, uint8_t* out, int32_t count, int64_t stride, int32_t radius) {
+    int32_t bestAt = -1;
+    uint8_t best = 0;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t from = std::max(0, i - radius);
         const int32_t to = std::min(count - 1, i + radius);
-        uint8_t best = 0;
-        for (int32_t j = from; j <= to; ++j) best = std::max(best, in[j * stride]);
+        if (bestAt < from) {
+            best = 0;
+            for (int32_t j = from; j <= to; ++j) {
+                if (in[j * stride] >= best) {
+                    best = in[j * stride];
+                    bestAt = j;
+                }
+            }
+        } else if (to == i + radius && in[to * stride] >= best) {  // the one value that came in
+            best = in[to * stride];
+            bestAt = to;
+        }
         out[i * stride] = best;
     }
 }
@@ -217,6 +231,7 @@ namespace {
 // The kept page threshold and what it was measured on.
 struct KeptThreshold {
     LocalThreshold threshold;
+    std::vector<int32_t> cellBlacks;  // the binarisation's black dots per cell; empty until counted
     bool valid = false;
     uint64_t hash = 0;
     int32_t xDpi = 0;
@@ -248,6 +263,7 @@ const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, i
         return &g_kept.threshold;
     }
     g_kept.valid = false;
+    g_kept.cellBlacks = std::vector<int32_t>();
     *status = g_kept.threshold.Build(dib, xDpi, yDpi);
     if (*status != kPageWorkDone) return nullptr;
     g_kept.threshold.Compact();
@@ -260,7 +276,12 @@ const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, i
 
 void ReleasePageThreshold() {
     g_kept.valid = false;
+    g_kept.cellBlacks = std::vector<int32_t>();
     g_kept.threshold.Release();
+}
+
+const int32_t* PageCellBlackCounts() {
+    return g_kept.valid && !g_kept.cellBlacks.empty() ? g_kept.cellBlacks.data() : nullptr;
 }
 
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
@@ -276,19 +297,36 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
         ReleasePageThreshold();
         return kPageWorkNoMemory;
     }
+    // The black dots of each cell are counted on the way, for the colour
+    // segmentation of the same page; without memory for them it counts
+    // them itself.
+    std::vector<int32_t> blacks;
+    try {
+        blacks.assign(static_cast<size_t>(threshold.Columns()) * static_cast<size_t>(threshold.Rows()), 0);
+    } catch (const std::bad_alloc&) {
+        blacks = std::vector<int32_t>();
+    }
     const int32_t cellWidth = threshold.CellWidth();
     for (int32_t y = 0; y < threshold.Height(); ++y) {
         uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
         std::memset(row, 0, static_cast<size_t>(bytesPerRow));
         const int32_t cellRow = y / threshold.CellHeight();
+        int32_t* rowBlacks = blacks.empty() ? nullptr : blacks.data() + static_cast<int64_t>(cellRow) * threshold.Columns();
         luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
         for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
             const int end = std::min(threshold.Width(), x + cellWidth);
             const int cut = threshold.CellThreshold(column, cellRow);
-            for (; x < end; ++x)
-                if (line[static_cast<size_t>(x)] < cut) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            int32_t black = 0;
+            for (; x < end; ++x) {
+                if (line[static_cast<size_t>(x)] < cut) {
+                    row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                    ++black;
+                }
+            }
+            if (rowBlacks != nullptr) rowBlacks[column] += black;
         }
     }
+    if (!blacks.empty() && measured == &g_kept.threshold) g_kept.cellBlacks = std::move(blacks);
     return kPageWorkDone;
 }
 

@@ -105,5 +105,10 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
 const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status);
 // Drops the kept threshold and its memory (the page ends).
 void ReleasePageThreshold();
+// The black dots of each cell (Columns() x Rows(), row by row) of the page
+// whose threshold is kept, as BinariseLocally counted them while writing
+// that page; null when no binarisation of the kept measurement has. Valid
+// until the next PageThreshold or ReleasePageThreshold.
+const int32_t* PageCellBlackCounts();
 
 }  // namespace basis
