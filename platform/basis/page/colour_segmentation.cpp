@@ -3,11 +3,12 @@
 // image preparation finds them reversed and inverts them.
 //
 // Method: the page's local threshold (local_threshold.h; measured once for
-// the page's binarisation and this) is taken; every
-// cell of the reduced copy counts its black dots (or takes the count the
-// page's binarisation made), and a cell more than half black is dark. The 8-connected groups of dark cells whose bounding box is
-// at least 5 mm a side, at least half dark and holding a cell inside it that
-// is largely white (a light mark) are kept. Each box is then tightened on
+// the page's binarisation and this) is taken; every cell of the reduced
+// copy counts its black dots (or takes the count the page's binarisation
+// made), and a cell more than half black is dark. The 8-connected groups
+// of dark cells whose bounding box is at least 5 mm a side, at least half
+// dark and holding a cell inside it that is largely white (a light mark)
+// are kept. Each box is then tightened on
 // the dots: an edge row or column less than half black is dropped, so that
 // the box is more than half black for JudgeReverse.
 #include <algorithm>
@@ -112,12 +113,12 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     const int32_t ch = threshold.CellHeight();
     // The black dots of each cell: as the page's binarisation counted them,
     // or row by row here (IsBlack without its checks).
-    if (const int32_t* counted = basis::PageCellBlackCounts(); counted != nullptr) {
-        std::copy(counted, counted + cells, black);
-    } else if (const int counting = CountCellBlacks(threshold, black); counting != basis::kPageWorkDone) {
-        ZOK2MemFree(block);
-        basis::ReleasePageThreshold();
-        return counting;
+    if (!basis::TakePageCellBlackCounts(black, static_cast<size_t>(cells))) {
+        if (const int counting = CountCellBlacks(threshold, black); counting != basis::kPageWorkDone) {
+            ZOK2MemFree(block);
+            basis::ReleasePageThreshold();
+            return counting;
+        }
     }
     auto dots = [&](int64_t i) -> int32_t {
         const int32_t c = static_cast<int32_t>(i % columns);

@@ -86,7 +86,6 @@ void LocalThreshold::Release() {
     block_ = nullptr;
     compact_.reset();
     threshold_ = nullptr;
-    paper_ = nullptr;
     dib_ = nullptr;
 }
 
@@ -113,7 +112,7 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     uint8_t* maxima = minima + cells;
     uint8_t* means = maxima + cells;
     uint8_t* scratch = means + cells;
-    paper_ = scratch + cells;
+    uint8_t* paper = scratch + cells;
     std::memset(squares, 0, cells * sizeof(uint64_t));
     std::memset(sums, 0, cells * sizeof(uint32_t));
     std::memset(minima, kLevels - 1, cells);
@@ -164,7 +163,7 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     for (int32_t row = 0; row < rows_; ++row)
         RunningMax(means + Index(0, row), scratch + Index(0, row), columns_, 1, radiusX);
     for (int32_t column = 0; column < columns_; ++column)
-        RunningMax(scratch + column, paper_ + column, rows_, columns_, radiusY);
+        RunningMax(scratch + column, paper + column, rows_, columns_, radiusY);
 
     for (int32_t row = 0; row < rows_; ++row) {
         for (int32_t column = 0; column < columns_; ++column) {
@@ -184,14 +183,14 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
             }
             const double mean = sum / static_cast<double>(count);
             const double deviation = std::sqrt(std::max(0.0, square / static_cast<double>(count) - mean * mean));
-            const int paper = paper_[Index(column, row)];
+            const int paperLevel = paper[Index(column, row)];
             int threshold = 0;
-            if (deviation >= kMinDeviation && paper - darkest >= kMinInkDepth) {
+            if (deviation >= kMinDeviation && paperLevel - darkest >= kMinInkDepth) {
                 const double local = mean * (1.0 + kSauvolaK * (deviation / kSauvolaRange - 1.0));
-                const double middle = (paper + darkest) / 2.0;
+                const double middle = (paperLevel + darkest) / 2.0;
                 threshold = static_cast<int>(std::ceil(std::max(local, middle)));
             } else {
-                threshold = std::max(kSolidDarkLevel, static_cast<int>(std::ceil(paper * kSolidFraction)));
+                threshold = std::max(kSolidDarkLevel, static_cast<int>(std::ceil(paperLevel * kSolidFraction)));
             }
             threshold_[Index(column, row)] = static_cast<uint16_t>(std::clamp(threshold, 0, kLevels));
         }
@@ -204,17 +203,14 @@ void LocalThreshold::Compact() {
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
     // Outside the process allocator: what is kept between calls is not a
     // block of the call that measured it.
-    std::unique_ptr<uint8_t[]> small(new (std::nothrow) uint8_t[cells * (sizeof(uint16_t) + 1)]);
+    std::unique_ptr<uint8_t[]> small(new (std::nothrow) uint8_t[cells * sizeof(uint16_t)]);
     if (!small) return;  // the full block serves as well
     auto* threshold = reinterpret_cast<uint16_t*>(small.get());
-    uint8_t* paper = small.get() + cells * sizeof(uint16_t);
     std::memcpy(threshold, threshold_, cells * sizeof(uint16_t));
-    std::memcpy(paper, paper_, cells);
     ZOK2MemFree(block_);
     block_ = nullptr;
     compact_ = std::move(small);
     threshold_ = threshold;
-    paper_ = paper;
 }
 
 void LocalThreshold::Rebind(const BITMAPINFOHEADER* dib) {
@@ -231,7 +227,7 @@ namespace {
 // The kept page threshold and what it was measured on.
 struct KeptThreshold {
     LocalThreshold threshold;
-    std::vector<int32_t> cellBlacks;  // the binarisation's black dots per cell; empty until counted
+    std::vector<uint8_t> cellBlacks;  // the binarisation's black dots per cell; empty until counted
     bool valid = false;
     uint64_t hash = 0;
     int32_t xDpi = 0;
@@ -263,7 +259,7 @@ const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, i
         return &g_kept.threshold;
     }
     g_kept.valid = false;
-    g_kept.cellBlacks = std::vector<int32_t>();
+    g_kept.cellBlacks = std::vector<uint8_t>();
     *status = g_kept.threshold.Build(dib, xDpi, yDpi);
     if (*status != kPageWorkDone) return nullptr;
     g_kept.threshold.Compact();
@@ -276,12 +272,15 @@ const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, i
 
 void ReleasePageThreshold() {
     g_kept.valid = false;
-    g_kept.cellBlacks = std::vector<int32_t>();
+    g_kept.cellBlacks = std::vector<uint8_t>();
     g_kept.threshold.Release();
 }
 
-const int32_t* PageCellBlackCounts() {
-    return g_kept.valid && !g_kept.cellBlacks.empty() ? g_kept.cellBlacks.data() : nullptr;
+bool TakePageCellBlackCounts(int32_t* out, size_t cells) {
+    if (out == nullptr || !g_kept.valid || g_kept.cellBlacks.empty() || g_kept.cellBlacks.size() != cells) return false;
+    std::copy(g_kept.cellBlacks.begin(), g_kept.cellBlacks.end(), out);
+    g_kept.cellBlacks = std::vector<uint8_t>();
+    return true;
 }
 
 int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPerRow, int32_t xDpi, int32_t yDpi) {
@@ -297,21 +296,24 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
         ReleasePageThreshold();
         return kPageWorkNoMemory;
     }
-    // The black dots of each cell are counted on the way, for the colour
-    // segmentation of the same page; without memory for them it counts
-    // them itself.
-    std::vector<int32_t> blacks;
-    try {
-        blacks.assign(static_cast<size_t>(threshold.Columns()) * static_cast<size_t>(threshold.Rows()), 0);
-    } catch (const std::bad_alloc&) {
-        blacks = std::vector<int32_t>();
+    // The black dots of each cell are counted on the way, a byte a cell, for
+    // the colour segmentation of the same page. Where a cell holds more dots
+    // than a byte counts (above about 570 dpi), or without memory for them,
+    // the segmentation counts them itself.
+    std::vector<uint8_t> blacks;
+    if (static_cast<int64_t>(threshold.CellWidth()) * threshold.CellHeight() <= UINT8_MAX) {
+        try {
+            blacks.assign(static_cast<size_t>(threshold.Columns()) * static_cast<size_t>(threshold.Rows()), 0);
+        } catch (const std::bad_alloc&) {
+            blacks = std::vector<uint8_t>();
+        }
     }
     const int32_t cellWidth = threshold.CellWidth();
     for (int32_t y = 0; y < threshold.Height(); ++y) {
         uint8_t* row = rows + static_cast<int64_t>(bytesPerRow) * y;
         std::memset(row, 0, static_cast<size_t>(bytesPerRow));
         const int32_t cellRow = y / threshold.CellHeight();
-        int32_t* rowBlacks = blacks.empty() ? nullptr : blacks.data() + static_cast<int64_t>(cellRow) * threshold.Columns();
+        uint8_t* rowBlacks = blacks.empty() ? nullptr : blacks.data() + static_cast<int64_t>(cellRow) * threshold.Columns();
         luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
         for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
             const int end = std::min(threshold.Width(), x + cellWidth);
@@ -323,7 +325,7 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
                     ++black;
                 }
             }
-            if (rowBlacks != nullptr) rowBlacks[column] += black;
+            if (rowBlacks != nullptr) rowBlacks[column] = static_cast<uint8_t>(rowBlacks[column] + black);
         }
     }
     if (!blacks.empty() && measured == &g_kept.threshold) g_kept.cellBlacks = std::move(blacks);
