@@ -1,9 +1,11 @@
 // The local threshold (see local_threshold.h). Build reads each dot once
-// into the statistics of its cell, then derives the cell means, the paper
-// level (a separable running maximum of the means over the 25 mm
-// neighbourhood) and each cell's threshold from its 3 x 3 window. All
-// arrays share one block from the process allocator, so that a memory
-// failure leaves nothing behind.
+// into the statistics of its dot column within a band of cell rows (row
+// buffers, summed in whole-row loops), which go into the band's cells at
+// its last row; it then derives the cell means, the paper level (a
+// separable running maximum of the means over the 25 mm neighbourhood) and
+// each cell's threshold from its 3 x 3 window. The cells' arrays share one
+// block from the process allocator, so that a memory failure leaves
+// nothing behind.
 #include "platform/basis/page/local_threshold.h"
 
 #include <algorithm>
@@ -120,32 +122,63 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
     dib_ = dib;
 
     luminance_ = DibLuminance(dib);
-    std::vector<uint8_t> line;
-    if (!SizeLine(&line, width_)) {
+    // Each dot column is summed down one band of cell rows in whole-row
+    // loops (sums of up to 255 dots: 16 bits, of their squares: 32 bits),
+    // and the band's columns are gathered into its cells at its last row.
+    std::vector<uint8_t> line, columnLow, columnHigh;
+    std::vector<uint16_t> columnSum;
+    std::vector<uint32_t> columnSquare;
+    try {
+        line.assign(static_cast<size_t>(width_), 0);
+        columnLow.assign(static_cast<size_t>(width_), 0);
+        columnHigh.assign(static_cast<size_t>(width_), 0);
+        columnSum.assign(static_cast<size_t>(width_), 0);
+        columnSquare.assign(static_cast<size_t>(width_), 0);
+    } catch (const std::bad_alloc&) {
         Release();
         return kPageWorkNoMemory;
     }
-    // Each row's dots are summed cell by cell, then added to the cells.
+    static_assert(kMaxCellDots * (kLevels - 1) <= UINT16_MAX, "a band column's sum fits 16 bits");
     for (int32_t y = 0; y < height_; ++y) {
-        const int64_t rowBase = Index(0, y / cellHeight_);
         luminance_.RowInto(luminance_.RowFromTop(y), width_, line.data());
+        const uint8_t* v = line.data();
+        // One loop per array, so that each is a plain loop a compiler runs
+        // many dots at a time.
+        const bool first = y % cellHeight_ == 0;
+        uint16_t* sum = columnSum.data();
+        uint32_t* square = columnSquare.data();
+        uint8_t* low = columnLow.data();
+        uint8_t* high = columnHigh.data();
+        const int32_t width = width_;  // a local: the stores cannot change it
+        if (first) {
+            for (int32_t x = 0; x < width; ++x) sum[x] = v[x];
+            for (int32_t x = 0; x < width; ++x) square[x] = uint32_t{v[x]} * v[x];
+            for (int32_t x = 0; x < width; ++x) low[x] = v[x];
+            for (int32_t x = 0; x < width; ++x) high[x] = v[x];
+        } else {
+            for (int32_t x = 0; x < width; ++x) sum[x] = static_cast<uint16_t>(sum[x] + v[x]);
+            for (int32_t x = 0; x < width; ++x) square[x] += uint32_t{v[x]} * v[x];
+            for (int32_t x = 0; x < width; ++x) low[x] = std::min(low[x], v[x]);
+            for (int32_t x = 0; x < width; ++x) high[x] = std::max(high[x], v[x]);
+        }
+        if ((y + 1) % cellHeight_ != 0 && y + 1 != height_) continue;
+        const int64_t rowBase = Index(0, y / cellHeight_);
         for (int32_t column = 0, x = 0; x < width_; ++column) {
             const int32_t end = std::min(width_, x + cellWidth_);
             uint32_t sum = 0;
             uint64_t square = 0;
             uint8_t low = kLevels - 1, high = 0;
             for (; x < end; ++x) {
-                const uint8_t v = line[static_cast<size_t>(x)];
-                sum += v;
-                square += static_cast<uint64_t>(v * v);
-                low = std::min(low, v);
-                high = std::max(high, v);
+                sum += columnSum[x];
+                square += columnSquare[x];
+                low = std::min(low, columnLow[x]);
+                high = std::max(high, columnHigh[x]);
             }
             const int64_t i = rowBase + column;
-            sums[i] += sum;
-            squares[i] += square;
-            minima[i] = std::min(minima[i], low);
-            maxima[i] = std::max(maxima[i], high);
+            sums[i] = sum;
+            squares[i] = square;
+            minima[i] = low;
+            maxima[i] = high;
         }
     }
     auto cellCount = [&](int32_t column, int32_t row) -> int64_t {
