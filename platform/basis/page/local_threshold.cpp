@@ -88,6 +88,7 @@ void LocalThreshold::Release() {
     block_ = nullptr;
     compact_.reset();
     threshold_ = nullptr;
+    smallThreshold_ = nullptr;
     dib_ = nullptr;
 }
 
@@ -234,16 +235,23 @@ int LocalThreshold::Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDp
 void LocalThreshold::Compact() {
     if (block_ == nullptr) return;
     const size_t cells = static_cast<size_t>(columns_) * static_cast<size_t>(rows_);
+    const bool bytes = std::all_of(threshold_, threshold_ + cells, [](uint16_t t) { return t <= UINT8_MAX; });
     // Outside the process allocator: what is kept between calls is not a
     // block of the call that measured it.
-    std::unique_ptr<uint8_t[]> small(new (std::nothrow) uint8_t[cells * sizeof(uint16_t)]);
+    std::unique_ptr<uint8_t[]> small(new (std::nothrow) uint8_t[cells * (bytes ? 1 : sizeof(uint16_t))]);
     if (!small) return;  // the full block serves as well
-    auto* threshold = reinterpret_cast<uint16_t*>(small.get());
-    std::memcpy(threshold, threshold_, cells * sizeof(uint16_t));
+    if (bytes) {
+        std::copy(threshold_, threshold_ + cells, small.get());
+        smallThreshold_ = small.get();
+        threshold_ = nullptr;
+    } else {
+        auto* threshold = reinterpret_cast<uint16_t*>(small.get());
+        std::memcpy(threshold, threshold_, cells * sizeof(uint16_t));
+        threshold_ = threshold;
+    }
     ZOK2MemFree(block_);
     block_ = nullptr;
     compact_ = std::move(small);
-    threshold_ = threshold;
 }
 
 void LocalThreshold::Rebind(const BITMAPINFOHEADER* dib) {

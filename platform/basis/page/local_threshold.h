@@ -49,8 +49,8 @@ public:
     int Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi);
     // Drops the measurement and its memory.
     void Release();
-    // Keeps only what the dots are judged by (the thresholds, 2 of the 19
-    // bytes a cell), once the measurement is made.
+    // Keeps only what the dots are judged by (the thresholds: 1 of the 19
+    // bytes a cell, or 2 when one is 256), once the measurement is made.
     void Compact();
 
     int32_t Width() const { return width_; }
@@ -60,7 +60,10 @@ public:
     int32_t Columns() const { return columns_; }
     int32_t Rows() const { return rows_; }
     // Threshold of the cell: a dot of it is black when its Y is below.
-    int CellThreshold(int32_t column, int32_t row) const { return threshold_[Index(column, row)]; }
+    int CellThreshold(int32_t column, int32_t row) const {
+        const int64_t i = Index(column, row);
+        return smallThreshold_ != nullptr ? smallThreshold_[i] : threshold_[i];
+    }
     // True when the dot (x, y from the top) is black.
     bool IsBlack(int32_t x, int32_t y) const;
     // The reader of the measured DIB's dots.
@@ -83,6 +86,7 @@ private:
     void* block_ = nullptr;       // one ZOK2MemAlloc block behind the arrays
     std::unique_ptr<uint8_t[]> compact_;  // the thresholds alone, after Compact
     uint16_t* threshold_ = nullptr;  // 0..256 per cell
+    uint8_t* smallThreshold_ = nullptr;  // after Compact, when every threshold is below 256: a byte a cell
 };
 
 // Writes the DIB at its local thresholds into the rows: top row first,
