@@ -49,10 +49,26 @@ function(zok_export_map name)
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
+# The system's libraries and the host program are compiled at
+# ZOK_ENGINE_OPTIMISATION in the default build (RelWithDebInfo): at -O3 a
+# 1-bit A4 page costs a fifth fewer instructions than at -O2 (the loops over
+# rows of dots are vectorised and unrolled), with the same results, for
+# about a sixth more compile time of these libraries; the tests, tools and
+# the sanitizer build keep their own level.
+set(ZOK_ENGINE_OPTIMISATION "-O3" CACHE STRING
+    "Optimisation of the system's libraries and zokocr in the default build (empty: the build type's)")
+
+function(zok_engine_optimisation target)
+  if(ZOK_ENGINE_OPTIMISATION AND NOT ZOK_SANITIZE)
+    target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:${ZOK_ENGINE_OPTIMISATION}>")
+  endif()
+endfunction()
+
 function(zok_shared_library name)
   cmake_parse_arguments(ZL "" "" "SOURCES;LINKS" ${ARGN})
   add_library(${name}_objs OBJECT ${ZL_SOURCES})
   zok_apply_library_flags(${name}_objs)
+  zok_engine_optimisation(${name}_objs)
   target_compile_definitions(${name}_objs PRIVATE ZOK_BUILDING_LIBRARY=1)
   if(ZL_LINKS)
     target_link_libraries(${name}_objs PUBLIC ${ZL_LINKS})

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "platform/basis/files/byte_order.h"
 #include "platform/basis/text/text_convert.h"
 
@@ -58,6 +60,36 @@ bool ByteReader::ReadU32(uint32_t& value) {
     unsigned char b[4];
     if (!ReadBytes(b, 4)) return false;
     value = basis::LoadU32Be(b);
+    return true;
+}
+
+namespace {
+constexpr size_t kCellBytes = 2;
+
+// The cells as read from the file, each turned from its file order.
+template <uint16_t (*Load)(const uint8_t*)>
+void CellsToMachineOrder(uint16_t* cells, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        uint8_t b[kCellBytes];
+        std::memcpy(b, cells + i, kCellBytes);
+        cells[i] = Load(b);
+    }
+}
+}  // namespace
+
+// A file that ends before the last cell fails the read, as reading the
+// cells one by one failed at the first that was not there.
+bool ByteReader::ReadU16Array(uint16_t* out, size_t count) {
+    if (count == 0) return true;
+    if (out == nullptr || count > Left() / kCellBytes || !ReadBytes(out, count * kCellBytes)) return false;
+    CellsToMachineOrder<basis::LoadU16Be>(out, count);
+    return true;
+}
+
+bool ByteReader::ReadU16LeArray(uint16_t* out, size_t count) {
+    if (count == 0) return true;
+    if (out == nullptr || count > Left() / kCellBytes || !ReadBytes(out, count * kCellBytes)) return false;
+    CellsToMachineOrder<basis::LoadU16Le>(out, count);
     return true;
 }
 

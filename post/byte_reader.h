@@ -1,6 +1,8 @@
 // Reading the library's big-endian (and the term lists' little-endian)
 // files field by field from a FILE, with the file size known so that a
-// section size can be checked before anything is allocated for it.
+// section size can be checked before anything is allocated for it. Lists
+// of cells are read in one go straight into their block and turned to the
+// machine's order there (a dictionary holds some hundred thousand cells).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,9 @@ public:
     bool ReadU16Le(uint16_t& value);  // little-endian
     bool ReadU32(uint32_t& value);    // big-endian
     bool ReadBytes(void* out, size_t count);
+    // count 16-bit cells into out; false when the file ends before the last.
+    bool ReadU16Array(uint16_t* out, size_t count);    // big-endian
+    bool ReadU16LeArray(uint16_t* out, size_t count);  // little-endian
 
 private:
     FILE* file_ = nullptr;

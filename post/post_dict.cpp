@@ -44,8 +44,7 @@ int LoadSection1(ByteReader& in, uint32_t size) {
         if (!pairs) return kMemory;
         lists[c].pairs = pairs;
         lists[c].count = count;
-        for (int i = 0; i < 2 * count; ++i)
-            if (!in.ReadU16(pairs[i])) return kFileError;
+        if (!in.ReadU16Array(pairs, 2u * count)) return kFileError;
     }
     return kOk;
 }
@@ -63,8 +62,7 @@ int LoadCells(ByteReader& in, uint32_t size, WordList& list) {
     auto* cells = static_cast<uint16_t*>(ZOK2MemAlloc(size ? size : 2));
     if (!cells) return kMemory;
     list.cells = cells;
-    for (uint32_t i = 0; i < size / 2; ++i)
-        if (!in.ReadU16(cells[i])) return kFileError;
+    if (!in.ReadU16Array(cells, size / 2)) return kFileError;
     list.cellCount = size / 2;
     return kOk;
 }
@@ -74,10 +72,7 @@ int LoadIndex(ByteReader& in, uint32_t size, WordList& list, int headerCells) {
     auto* index = static_cast<IndexEntry*>(ZOK2MemAlloc(size ? size : 8));
     if (!index) return kMemory;
     list.index = index;
-    for (uint32_t i = 0; i < size / 8; ++i) {
-        if (!in.ReadU16(index[i].key) || !in.ReadU16(index[i].count) || !in.ReadU32(index[i].offset))
-            return kFileError;
-    }
+    if (!ReadIndexEntries(in, index, size / 8)) return kFileError;
     list.entryCount = size / 8;
     return RangeBucketsValid(list, headerCells) ? kOk : kFileError;
 }

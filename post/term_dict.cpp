@@ -66,12 +66,9 @@ int ReadTermFile(ByteReader& in, WordList& list) {
     list.cells = static_cast<uint16_t*>(ZOK2MemAlloc(w ? w : 2));
     list.index = static_cast<IndexEntry*>(ZOK2MemAlloc(i ? i : 8));
     if (!list.cells || !list.index) return kMemory;
-    for (uint32_t c = 0; c < w / 2; ++c)
-        if (!in.ReadU16Le(list.cells[c])) return kFileError;
+    if (!in.ReadU16LeArray(list.cells, w / 2)) return kFileError;
     list.cellCount = w / 2;
-    for (uint32_t e = 0; e < i / 8; ++e)
-        if (!in.ReadU16(list.index[e].key) || !in.ReadU16(list.index[e].count) || !in.ReadU32(list.index[e].offset))
-            return kFileError;
+    if (!ReadIndexEntries(in, list.index, i / 8)) return kFileError;
     list.entryCount = i / 8;
     return CountedBucketsValid(list, kWordHeaderCells) ? kOk : kFileError;
 }

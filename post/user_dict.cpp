@@ -92,13 +92,9 @@ int ReadDictionary(ByteReader& in) {
     g_user.list.cells = static_cast<uint16_t*>(ZOK2MemAlloc(g_user.cellCapacity));
     g_user.list.index = static_cast<IndexEntry*>(ZOK2MemAlloc(g_user.indexCapacity));
     if (!g_user.list.cells || !g_user.list.index) return kMemory;
-    for (uint32_t c = 0; c < w / 2; ++c)
-        if (!in.ReadU16(g_user.list.cells[c])) return kFileError;
+    if (!in.ReadU16Array(g_user.list.cells, w / 2)) return kFileError;
     g_user.list.cellCount = w / 2;
-    for (uint32_t e = 0; e < i / kEntryBytes; ++e) {
-        IndexEntry& x = g_user.list.index[e];
-        if (!in.ReadU16(x.key) || !in.ReadU16(x.count) || !in.ReadU32(x.offset)) return kFileError;
-    }
+    if (!ReadIndexEntries(in, g_user.list.index, i / kEntryBytes)) return kFileError;
     g_user.list.entryCount = i / kEntryBytes;
     g_user.recordCapacity = kRecordBytes * r + kRecordSlack;
     g_user.records =

@@ -3,7 +3,34 @@
 // corrupt file is refused instead of read out of bounds.
 #include "post/word_list.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "platform/basis/files/byte_order.h"
+#include "post/byte_reader.h"
+
 namespace post {
+
+namespace {
+constexpr size_t kEntryFileBytes = 8;
+static_assert(sizeof(IndexEntry) == kEntryFileBytes && offsetof(IndexEntry, count) == 2 &&
+                  offsetof(IndexEntry, offset) == 4,
+              "an index entry is read over its file bytes");
+}  // namespace
+
+bool ReadIndexEntries(ByteReader& in, IndexEntry* out, uint32_t count) {
+    if (count == 0) return true;
+    if (out == nullptr || count > in.Left() / kEntryFileBytes || !in.ReadBytes(out, count * kEntryFileBytes))
+        return false;
+    for (uint32_t e = 0; e < count; ++e) {
+        uint8_t b[kEntryFileBytes];
+        std::memcpy(b, out + e, kEntryFileBytes);
+        out[e].key = basis::LoadU16Be(b);
+        out[e].count = basis::LoadU16Be(b + 2);
+        out[e].offset = basis::LoadU32Be(b + 4);
+    }
+    return true;
+}
 
 int FindKey(const IndexEntry* index, uint32_t count, uint16_t code) {
     if (!index || count == 0) return -1;

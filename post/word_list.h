@@ -12,6 +12,8 @@
 
 namespace post {
 
+class ByteReader;
+
 struct IndexEntry {
     uint16_t key;
     uint16_t count;
@@ -32,6 +34,10 @@ inline int RecordLength(const uint16_t* record) { return record[0] >> 8; }
 
 // Lower-bound binary search for the key; the entry number or -1.
 int FindKey(const IndexEntry* index, uint32_t count, uint16_t code);
+
+// count index entries as the files store them (u16 key, u16 count, u32
+// offset, big-endian) read in one go into out; false on a short file.
+bool ReadIndexEntries(ByteReader& in, IndexEntry* out, uint32_t count);
 
 // Checks that every bucket, delimited by the next entry's offset, is filled
 // exactly by whole records of the given header size (main dictionary lists).

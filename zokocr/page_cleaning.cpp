@@ -20,7 +20,9 @@
 #include "zokocr/page_cleaning.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "zokocr/faint_print.h"
@@ -28,6 +30,7 @@
 
 namespace {
 constexpr int kBitsPerByte = 8;
+constexpr int kWordBytes = 8;                 // bytes of the white-paper test
 constexpr int kCellsPerInch = 10;
 constexpr int kNearCellsPerInch = 50;         // the grid of the nearness test
 constexpr int kBlobPerInch = 40;              // blobs are at most a fortieth of an inch a side
@@ -91,6 +94,13 @@ struct Component {
     long dots;
 };
 
+bool EightWhiteBytes(const uint8_t* bytes) {
+    uint64_t word;
+    static_assert(sizeof word == kWordBytes);
+    std::memcpy(&word, bytes, sizeof word);
+    return word == 0;
+}
+
 // Labels the image's components in one pass with a stack; calls `each`
 // with every component and its dots.
 template <typename Each>
@@ -105,9 +115,15 @@ void Label(const ZOK_IMAGE& image, Each each) {
         return was;
     };
     std::vector<std::pair<int, int>> stack, dots;
+    const int rowBytes = (image.width + kBitsPerByte - 1) / kBitsPerByte;
     for (int y = 0; y < image.height; ++y) {
         const uint8_t* row = image.data + static_cast<size_t>(y) * image.bytesPerRow;
-        for (int byte = 0; byte * kBitsPerByte < image.width; ++byte) {
+        for (int byte = 0; byte < rowBytes; ++byte) {
+            // White paper is passed eight bytes at a time.
+            if (byte + kWordBytes <= rowBytes && EightWhiteBytes(row + byte)) {
+                byte += kWordBytes - 1;
+                continue;
+            }
             if (row[byte] == 0) continue;
             for (int bit = 0; bit < kBitsPerByte; ++bit) {
                 const int x = byte * kBitsPerByte + bit;

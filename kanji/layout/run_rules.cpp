@@ -126,8 +126,23 @@ bool LinkRuleRun(Finder& f, LayoutRunRow* prev, LayoutRun* r, int line) {
     return true;
 }
 
+// Whether a row may hold a long run from `from` to `to`: a run of 23 dots
+// or more holds two whole black bytes side by side (at most 7 dots of it
+// lie in the byte where it starts), so a row without such a pair has none.
+// Columns are always read.
+constexpr int kDotsPerByte = 8;
+static_assert(kMinRuleRun >= 2 * kDotsPerByte + kDotsPerByte - 1);
+bool MayHoldRun(const Finder& f, int line, int from, int to) {
+    if (!f.h) return true;
+    const uint8_t* row = f.page + static_cast<size_t>(line) * f.stride;
+    for (int b = from / kDotsPerByte; b < to / kDotsPerByte; ++b)
+        if (row[b] == 0xFF && row[b + 1] == 0xFF) return true;
+    return false;
+}
+
 // Long runs of one line (row or column) from `from` to `to` along it.
 int CutLine(const Finder& f, int line, int from, int to, LayoutRun* runs, int cap) {
+    if (!MayHoldRun(f, line, from, to)) return 0;
     int n = 0, start = -1;
     for (int a = from; a <= to + 1; ++a) {
         const bool black = a <= to && f.Dot(a, line);

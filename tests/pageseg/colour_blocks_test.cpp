@@ -1,6 +1,8 @@
 // Colour segmentation: the flat dark area holding light letters becomes one
 // block, tight enough to be judged reversed on the binarised page; pages
-// without such an area add none; a page dark all over gives the whole page.
+// without such an area add none; a page dark all over gives the whole page;
+// the blocks are the same whether the page's binarisation counted the black
+// dots of its cells first or the segmentation counts them itself.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -65,6 +67,42 @@ TEST(ColourBlocks, TheDarkBandGivesOneBlockAroundItJudgedReversed) {
         const testkit::Bitmap bits = pagetest::Binarise(dib.header(), pagetest::WordRow(kWidth), &binarised);
         ASSERT_EQ(binarised, 0);
         EXPECT_NE(JudgeReverse(&bits.image(), &b), 0);
+    }
+}
+
+// The segmentation counts the black dots of its cells itself when the
+// threshold it finds kept is not of a binarised page, and takes the counts
+// of the page's binarisation when it is.
+TEST(ColourBlocks, TheBinarisationsCountsGiveTheBlocksOfTheSegmentationsOwn) {
+    const testkit::PaperFn papers[] = {
+        [](int, int) { return Rgb{250, 250, 245}; },
+        [](int x, int) { return Rgb{static_cast<uint8_t>(250 - x / 20), 235, 205}; },
+        [](int x, int y) { return (x / 40 + y / 40) % 2 ? Rgb{60, 60, 60} : Rgb{245, 245, 240}; },
+    };
+    testkit::DibBlock other(1, 1, 24, 0);
+    if (!BandPage([](int, int) { return Rgb{200, 200, 200}; }, Rgb{90, 90, 90}, Rgb{20, 20, 20}, &other))
+        GTEST_SKIP() << "no Japanese font installed";
+    for (const auto& paper : papers) {
+        testkit::DibBlock dib(1, 1, 24, 0);
+        if (!BandPage(paper, Rgb{30, 35, 70}, Rgb{250, 250, 220}, &dib)) GTEST_SKIP() << "no Japanese font installed";
+        int binarised = -1;
+        pagetest::Binarise(other.header(), pagetest::WordRow(kWidth), &binarised);  // another page kept
+        ASSERT_EQ(binarised, 0);
+        int own = -1;
+        const Blocks counted = Segment(dib, &own);  // measured and counted here
+        pagetest::Binarise(dib.header(), pagetest::WordRow(kWidth), &binarised);
+        ASSERT_EQ(binarised, 0);
+        int shared = -1;
+        const Blocks taken = Segment(dib, &shared);  // the binarisation's counts
+        ASSERT_EQ(own, 0);
+        ASSERT_EQ(shared, 0);
+        ASSERT_EQ(taken.boxes.size(), counted.boxes.size());
+        for (size_t i = 0; i < taken.boxes.size(); ++i) {
+            EXPECT_EQ(taken.boxes[i].left, counted.boxes[i].left);
+            EXPECT_EQ(taken.boxes[i].top, counted.boxes[i].top);
+            EXPECT_EQ(taken.boxes[i].right, counted.boxes[i].right);
+            EXPECT_EQ(taken.boxes[i].bottom, counted.boxes[i].bottom);
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Run-length labelling (see label.h).
 //
 // Row r's runs are extracted byte by byte with the run table of the byte
-// (bits outside the rectangle masked away); a run ending on a byte's last
+// (bits outside the rectangle masked away, white stretches passed eight
+// bytes at a time); a run ending on a byte's last
 // bit continues into one starting on bit 0 of the next byte. Matching walks
 // the previous row's runs with one index, so each row costs the number of
 // its runs plus the number of runs above.
@@ -157,11 +158,22 @@ void AddRun(LabelRun* runs, int& count, int start, int end) {
     run.reserved = 0;
 }
 
-// The maximal runs of row bytes within columns x0..x1 (inclusive).
+// Whether the eight bytes from `bytes` are all white.
+bool WhiteWord(const uint8_t* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word == 0;
+}
+
+// The maximal runs of row bytes within columns x0..x1 (inclusive). White
+// stretches between the first and the last byte are passed eight bytes at
+// a time.
 int ExtractRuns(const uint8_t* row, int x0, int x1, LabelRun* runs) {
+    constexpr int kWordBytes = sizeof(uint64_t);
     int count = 0;
     const int firstByte = x0 / kBitsPerByte, lastByte = x1 / kBitsPerByte;
     for (int bx = firstByte; bx <= lastByte; ++bx) {
+        while (bx > firstByte && bx + kWordBytes <= lastByte && WhiteWord(row + bx)) bx += kWordBytes;
         uint8_t b = row[bx];
         if (bx == firstByte) b &= ZOKStMask[x0 % kBitsPerByte];
         if (bx == lastByte) b &= ZOKEdMask[x1 % kBitsPerByte];

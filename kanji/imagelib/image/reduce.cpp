@@ -6,7 +6,8 @@
 // pair of source bytes gives one output byte, the first filling its high
 // half and the second its low half (one dot per pair of source dots). Each
 // source row is ORed into its output row, which moves on after every fourth
-// (second) source row. Only the bytes that hold dots of the width are read,
+// (second) source row; for 4:1 the four rows of an output row are ORed
+// byte by byte before the tables are read. Only the bytes that hold dots of the width are read,
 // the last of them masked at the width, so padding never counts and a wide
 // source stride never writes past the output row.
 #include "kanji/imagelib/image/reduce.h"
@@ -66,6 +67,19 @@ uint8_t WidthByte(const uint8_t* row, int index, int width) {
     return value;
 }
 
+// The widest row merged on the stack, in bytes (a ZOK_IMAGE side is below
+// 32,768 dots); wider rows are reduced one by one.
+constexpr int kMergedRowBytes = 4096;
+
+// ORs the 4:1 reduction of one source row into an output row.
+void OrQuarterGroups(const uint8_t* row, int width, int groups, uint8_t* outRow) {
+    for (int g = 0; g < groups; ++g) {
+        uint8_t value = 0;
+        for (int k = 0; k < kBy4; ++k) value |= kQuarterTables[k][WidthByte(row, g * kBy4 + k, width)];
+        outRow[g] |= value;
+    }
+}
+
 bool RowHasDot(const uint8_t* row, int x1, int x2) {
     const int first = x1 >> 3, last = x2 >> 3;
     const uint8_t startMask = static_cast<uint8_t>(0xFF >> (x1 & 7));
@@ -86,14 +100,25 @@ int ReduceImageBy4(const uint8_t* source, uint8_t* out, int width, int height, i
     const int outRows = (height + 3) / 4;
     std::memset(out, 0, static_cast<size_t>(outBytesPerRow) * outRows);
     const int groups = ((width + 7) / 8 + kBy4 - 1) / kBy4;
-    for (int r = 0; r < height; ++r) {
-        const uint8_t* row = source + static_cast<size_t>(r) * sourceBytesPerRow;
-        uint8_t* outRow = out + static_cast<size_t>(r / kBy4) * outBytesPerRow;
-        for (int g = 0; g < groups; ++g) {
-            uint8_t value = 0;
-            for (int k = 0; k < kBy4; ++k) value |= kQuarterTables[k][WidthByte(row, g * kBy4 + k, width)];
-            outRow[g] |= value;
+    const int rowBytes = (width + 7) / 8;
+    // The four rows of an output row ORed byte by byte first: a dot of the
+    // output is the OR of its 4 x 4 block either way.
+    std::array<uint8_t, kMergedRowBytes> merged;
+    if (rowBytes > kMergedRowBytes) {
+        for (int r = 0; r < height; ++r) {
+            const uint8_t* row = source + static_cast<size_t>(r) * sourceBytesPerRow;
+            OrQuarterGroups(row, width, groups, out + static_cast<size_t>(r / kBy4) * outBytesPerRow);
         }
+        return outBytesPerRow;
+    }
+    for (int outRow = 0; outRow < outRows; ++outRow) {
+        const int first = outRow * kBy4, end = std::min(height, first + kBy4);
+        std::memcpy(merged.data(), source + static_cast<size_t>(first) * sourceBytesPerRow, static_cast<size_t>(rowBytes));
+        for (int r = first + 1; r < end; ++r) {
+            const uint8_t* row = source + static_cast<size_t>(r) * sourceBytesPerRow;
+            for (int i = 0; i < rowBytes; ++i) merged[static_cast<size_t>(i)] |= row[i];
+        }
+        OrQuarterGroups(merged.data(), width, groups, out + static_cast<size_t>(outRow) * outBytesPerRow);
     }
     return outBytesPerRow;
 }

@@ -13,6 +13,11 @@
 // claim 32,767 x 32,767 dots, a block of 3 GB and a minute of decoding.
 // Arithmetic coding may spend less than a bit on a block, so such a file
 // gets no more than the paper's size. Sizes are computed in size_t.
+// libjpeg writes its scanlines straight into the DIB's rows, bottom row
+// last, a batch of rows a call: with libjpeg-turbo's extended colour spaces
+// as blue, green, red (the same values as its RGB in the DIB's order);
+// with a plain libjpeg as RGB, turned in place.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +33,12 @@ constexpr int kBytesPerPixel = 3;
 constexpr int kJpegUnitInch = 1;
 constexpr int kJpegUnitCentimetre = 2;
 constexpr uint64_t kBitsPerByte = 8;
+constexpr JDIMENSION kRowsPerRead = 16;  // the most rows libjpeg hands out in one call
+#ifdef JCS_EXTENSIONS
+constexpr J_COLOR_SPACE kDibColourSpace = JCS_EXT_BGR;
+#else
+constexpr J_COLOR_SPACE kDibColourSpace = JCS_RGB;
+#endif
 
 struct JpegErrorRecord {
     jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
@@ -86,6 +97,18 @@ uint64_t BytesLeft(FILE* file) {
     return static_cast<uint64_t>(end - start);
 }
 
+// Red and blue of a row of RGB dots exchanged, when libjpeg cannot write
+// the DIB's order itself.
+void RgbRowToBgr(uint8_t* row, JDIMENSION width) {
+    if constexpr (kDibColourSpace == JCS_RGB) {
+        for (JDIMENSION x = 0; x < width; ++x, row += kBytesPerPixel) {
+            const uint8_t red = row[0];
+            row[0] = row[2];
+            row[2] = red;
+        }
+    }
+}
+
 // Decodes with the record's error exit armed. The record and the
 // decompressor are the caller's, so nothing here is lost by the jump.
 BITMAPINFOHEADER* Decode(FILE* file, uint64_t fileBytes, jpeg_decompress_struct* info, JpegErrorRecord* record,
@@ -108,7 +131,7 @@ BITMAPINFOHEADER* Decode(FILE* file, uint64_t fileBytes, jpeg_decompress_struct*
         jpeg_destroy_decompress(info);
         return nullptr;
     }
-    info->out_color_space = JCS_RGB;
+    info->out_color_space = kDibColourSpace;
     jpeg_start_decompress(info);
     if (info->output_components != kBytesPerPixel) {
         jpeg_destroy_decompress(info);
@@ -116,8 +139,6 @@ BITMAPINFOHEADER* Decode(FILE* file, uint64_t fileBytes, jpeg_decompress_struct*
     }
     const JDIMENSION width = info->output_width, height = info->output_height;
     const size_t rowBytes = (static_cast<size_t>(width) * kBytesPerPixel + 3) / 4 * 4;
-    JSAMPARRAY line = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
-                                                 width * kBytesPerPixel, 1);
     record->dib = static_cast<BITMAPINFOHEADER*>(ZOK2MemAlloc(kDibInfoHeaderBytes + rowBytes * height));
     if (record->dib == nullptr) {
         jpeg_destroy_decompress(info);
@@ -125,15 +146,24 @@ BITMAPINFOHEADER* Decode(FILE* file, uint64_t fileBytes, jpeg_decompress_struct*
     }
     FillHeader(record->dib, width, height, rowBytes);
     uint8_t* rows = reinterpret_cast<uint8_t*>(record->dib) + kDibInfoHeaderBytes;
+    const size_t dotBytes = static_cast<size_t>(width) * kBytesPerPixel;
+    JSAMPROW batch[kRowsPerRead];
     while (info->output_scanline < height) {
-        const JDIMENSION k = info->output_scanline;
-        jpeg_read_scanlines(info, line, 1);
-        uint8_t* dst = rows + rowBytes * (height - 1 - k);
-        const uint8_t* src = line[0];
-        for (JDIMENSION x = 0; x < width; ++x, src += 3, dst += 3) {
-            dst[0] = src[2], dst[1] = src[1], dst[2] = src[0];
+        const JDIMENSION first = info->output_scanline;
+        const JDIMENSION want = std::min(kRowsPerRead, height - first);
+        // The k-th scanline from the top is DIB row height - 1 - k.
+        for (JDIMENSION j = 0; j < want; ++j) batch[j] = rows + rowBytes * (height - 1 - (first + j));
+        const JDIMENSION got = jpeg_read_scanlines(info, batch, want);
+        if (got == 0) {  // a suspending source only; the stdio source never suspends
+            jpeg_destroy_decompress(info);
+            ZOK2MemFree(record->dib);
+            record->dib = nullptr;
+            return nullptr;
         }
-        std::memset(dst, 0, rowBytes - static_cast<size_t>(width) * kBytesPerPixel);
+        for (JDIMENSION j = 0; j < got; ++j) {
+            RgbRowToBgr(batch[j], width);
+            std::memset(batch[j] + dotBytes, 0, rowBytes - dotBytes);
+        }
     }
     FillResolution(info, resolution);
     jpeg_finish_decompress(info);

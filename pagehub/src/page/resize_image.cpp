@@ -26,6 +26,16 @@ constexpr int kNear = 144;       // (3/4)^2
 constexpr int kSide = 48;        // 3/4 x 1/4
 constexpr int kFar = 16;         // (1/4)^2
 
+// Weights of the source dots (c, r), (c + 1, r), (c, r + 1), (c + 1, r + 1)
+// by the parity of the result row and column.
+struct QuarterWeights {
+    int a, b, d, e;
+};
+constexpr QuarterWeights kOddRowOddColumn{kNear, kSide, kSide, kFar};
+constexpr QuarterWeights kOddRowEvenColumn{kSide, kNear, kFar, kSide};
+constexpr QuarterWeights kEvenRowOddColumn{kSide, kFar, kNear, kSide};
+constexpr QuarterWeights kEvenRowEvenColumn{kFar, kSide, kSide, kNear};
+
 int RowBytes24(int64_t width) { return static_cast<int>((width * kBitsPerPixel + 31) / 32 * 4); }
 }  // namespace
 
@@ -117,27 +127,19 @@ void CResizeImage::Enlarge2x() {
         const uint8_t* low = sourcePixels_ + static_cast<int64_t>(sourceRowBytes_) * r;
         const uint8_t* high = low + sourceRowBytes_;
         uint8_t* out = resultPixels_ + static_cast<int64_t>(resultRowBytes_) * y;
-        for (int x = 1; x <= width - 2; ++x) {
-            const int c = (x - 1) / 2;
-            const bool oddColumn = (x % 2) != 0;
-            // Weights of (c, r), (c+1, r), (c, r+1), (c+1, r+1).
-            int a, b, d, e;
-            if (oddRow) {
-                a = oddColumn ? kNear : kSide;
-                b = oddColumn ? kSide : kNear;
-                d = oddColumn ? kSide : kFar;
-                e = oddColumn ? kFar : kSide;
-            } else {
-                a = oddColumn ? kSide : kFar;
-                b = oddColumn ? kFar : kSide;
-                d = oddColumn ? kNear : kSide;
-                e = oddColumn ? kSide : kNear;
-            }
+        const QuarterWeights odd = oddRow ? kOddRowOddColumn : kEvenRowOddColumn;
+        const QuarterWeights even = oddRow ? kOddRowEvenColumn : kEvenRowEvenColumn;
+        // Result columns 2c + 1 (odd) and 2c + 2 (even) both lie between
+        // source columns c and c + 1: X = 1 .. 2 x width - 2 in pairs.
+        for (int c = 0; c + 1 < sourceWidth_; ++c) {
             const uint8_t* p00 = low + c * kBytesPerPixel;
             const uint8_t* p01 = high + c * kBytesPerPixel;
+            uint8_t* pair = out + (2 * c + 1) * kBytesPerPixel;
             for (int k = 0; k < kBytesPerPixel; ++k) {
-                const int v = p00[k] * a + p00[k + kBytesPerPixel] * b + p01[k] * d + p01[k + kBytesPerPixel] * e;
-                out[x * kBytesPerPixel + k] = static_cast<uint8_t>(v >> kWeightShift);
+                const int tl = p00[k], tr = p00[k + kBytesPerPixel], bl = p01[k], br = p01[k + kBytesPerPixel];
+                pair[k] = static_cast<uint8_t>((tl * odd.a + tr * odd.b + bl * odd.d + br * odd.e) >> kWeightShift);
+                pair[k + kBytesPerPixel] =
+                    static_cast<uint8_t>((tl * even.a + tr * even.b + bl * even.d + br * even.e) >> kWeightShift);
             }
         }
         Store(0, y, SampleBilinear(0, y));

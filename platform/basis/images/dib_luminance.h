@@ -37,15 +37,15 @@ public:
     }
 
     // The luminance of a colour: weights in thousandths.
+    static constexpr int kRedWeight = 299;
+    static constexpr int kGreenWeight = 587;
+    static constexpr int kBlueWeight = 114;
+    static constexpr int kWeightTotal = 1000;
     static int Weighted(int blue, int green, int red) {
         return (kRedWeight * red + kGreenWeight * green + kBlueWeight * blue) / kWeightTotal;
     }
 
 private:
-    static constexpr int kRedWeight = 299;
-    static constexpr int kGreenWeight = 587;
-    static constexpr int kBlueWeight = 114;
-    static constexpr int kWeightTotal = 1000;
     static constexpr unsigned kColourBits = 24;
     static constexpr int kColourBytes = 3;
     static constexpr int kTableEntries = 256;

@@ -3,11 +3,12 @@
 // image preparation finds them reversed and inverts them.
 //
 // Method: the page's local threshold (local_threshold.h; measured once for
-// the page's binarisation and this) is taken; every
-// cell of the reduced copy counts its black dots, and a cell more than half
-// black is dark. The 8-connected groups of dark cells whose bounding box is
-// at least 5 mm a side, at least half dark and holding a cell inside it that
-// is largely white (a light mark) are kept. Each box is then tightened on
+// the page's binarisation and this) is taken; every cell of the reduced
+// copy counts its black dots (or takes the count the page's binarisation
+// made), and a cell more than half black is dark. The 8-connected groups
+// of dark cells whose bounding box is at least 5 mm a side, at least half
+// dark and holding a cell inside it that is largely white (a light mark)
+// are kept. Each box is then tightened on
 // the dots: an edge row or column less than half black is dropped, so that
 // the box is more than half black for JudgeReverse.
 #include <algorithm>
@@ -58,6 +59,33 @@ void Tighten(const basis::LocalThreshold& t, Box* box) {
         if (box->left < box->right && 2 * BlackInColumn(t, *box, box->right) < h) { --box->right; changed = true; }
     }
 }
+
+// The black dots of each cell into `black` (zeroed, a cell each).
+int CountCellBlacks(const basis::LocalThreshold& threshold, int32_t* black) {
+    const DibLuminance& luminance = threshold.Luminance();
+    std::vector<uint8_t> line;
+    try {
+        line.assign(static_cast<size_t>(threshold.Width()), 0);
+    } catch (const std::bad_alloc&) {
+        return basis::kPageWorkNoMemory;
+    }
+    const int32_t columns = threshold.Columns();
+    const int32_t cw = threshold.CellWidth();
+    const int32_t ch = threshold.CellHeight();
+    for (int32_t y = 0; y < threshold.Height(); ++y) {
+        const int32_t cellRow = y / ch;
+        int32_t* cellBlack = black + static_cast<int64_t>(cellRow) * columns;
+        luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
+        for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
+            const int32_t end = std::min(threshold.Width(), x + cw);
+            const int cut = threshold.CellThreshold(column, cellRow);
+            int32_t count = 0;
+            for (; x < end; ++x) count += line[static_cast<size_t>(x)] < cut ? 1 : 0;
+            cellBlack[column] += count;
+        }
+    }
+    return basis::kPageWorkDone;
+}
 }  // namespace
 
 int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, int32_t xDpi, int32_t yDpi) {
@@ -83,26 +111,13 @@ int BASIS_ColorSegmentation(const BITMAPINFOHEADER* page, void* hostCallback, in
     std::fill(label, label + cells, -1);
     const int32_t cw = threshold.CellWidth();
     const int32_t ch = threshold.CellHeight();
-    // The black dots of each cell, row by row (IsBlack without its checks).
-    const DibLuminance& luminance = threshold.Luminance();
-    std::vector<uint8_t> line;
-    try {
-        line.assign(static_cast<size_t>(threshold.Width()), 0);
-    } catch (const std::bad_alloc&) {
-        ZOK2MemFree(block);
-        basis::ReleasePageThreshold();
-        return basis::kPageWorkNoMemory;
-    }
-    for (int32_t y = 0; y < threshold.Height(); ++y) {
-        const int32_t cellRow = y / ch;
-        int32_t* cellBlack = black + static_cast<int64_t>(cellRow) * columns;
-        luminance.RowInto(luminance.RowFromTop(y), threshold.Width(), line.data());
-        for (int32_t column = 0, x = 0; x < threshold.Width(); ++column) {
-            const int32_t end = std::min(threshold.Width(), x + cw);
-            const int cut = threshold.CellThreshold(column, cellRow);
-            int32_t count = 0;
-            for (; x < end; ++x) count += line[static_cast<size_t>(x)] < cut ? 1 : 0;
-            cellBlack[column] += count;
+    // The black dots of each cell: as the page's binarisation counted them,
+    // or row by row here (IsBlack without its checks).
+    if (!basis::TakePageCellBlackCounts(black, static_cast<size_t>(cells))) {
+        if (const int counting = CountCellBlacks(threshold, black); counting != basis::kPageWorkDone) {
+            ZOK2MemFree(block);
+            basis::ReleasePageThreshold();
+            return counting;
         }
     }
     auto dots = [&](int64_t i) -> int32_t {

@@ -19,6 +19,7 @@
 // Cost: linear in the page; memory: a few bytes per cell and a row of
 // luminance values, so that each row's dots are read in one loop.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -48,8 +49,8 @@ public:
     int Build(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi);
     // Drops the measurement and its memory.
     void Release();
-    // Keeps only what the dots are judged by (the thresholds and the paper
-    // levels, 3 of the 19 bytes a cell), once the measurement is made.
+    // Keeps only what the dots are judged by (the thresholds: 1 of the 19
+    // bytes a cell, or 2 when one is 256), once the measurement is made.
     void Compact();
 
     int32_t Width() const { return width_; }
@@ -59,9 +60,10 @@ public:
     int32_t Columns() const { return columns_; }
     int32_t Rows() const { return rows_; }
     // Threshold of the cell: a dot of it is black when its Y is below.
-    int CellThreshold(int32_t column, int32_t row) const { return threshold_[Index(column, row)]; }
-    // The paper level B of the cell.
-    int CellPaper(int32_t column, int32_t row) const { return paper_[Index(column, row)]; }
+    int CellThreshold(int32_t column, int32_t row) const {
+        const int64_t i = Index(column, row);
+        return smallThreshold_ != nullptr ? smallThreshold_[i] : threshold_[i];
+    }
     // True when the dot (x, y from the top) is black.
     bool IsBlack(int32_t x, int32_t y) const;
     // The reader of the measured DIB's dots.
@@ -82,9 +84,9 @@ private:
     int32_t columns_ = 0;
     int32_t rows_ = 0;
     void* block_ = nullptr;       // one ZOK2MemAlloc block behind the arrays
-    std::unique_ptr<uint8_t[]> compact_;  // the thresholds and paper levels alone, after Compact
+    std::unique_ptr<uint8_t[]> compact_;  // the thresholds alone, after Compact
     uint16_t* threshold_ = nullptr;  // 0..256 per cell
-    uint8_t* paper_ = nullptr;
+    uint8_t* smallThreshold_ = nullptr;  // after Compact, when every threshold is below 256: a byte a cell
 };
 
 // Writes the DIB at its local thresholds into the rows: top row first,
@@ -105,5 +107,11 @@ int BinariseLocally(const BITMAPINFOHEADER* dib, uint8_t* rows, int32_t bytesPer
 const LocalThreshold* PageThreshold(const BITMAPINFOHEADER* dib, int32_t xDpi, int32_t yDpi, int* status);
 // Drops the kept threshold and its memory (the page ends).
 void ReleasePageThreshold();
+// The black dots of each cell (Columns() x Rows(), row by row) of the page
+// whose threshold is kept, as BinariseLocally counted them while writing
+// that page, into `out` (`cells` of them); false, with nothing written,
+// when no binarisation of the kept measurement has counted them or the
+// count differs. They are handed out once and their memory freed.
+bool TakePageCellBlackCounts(int32_t* out, size_t cells);
 
 }  // namespace basis
