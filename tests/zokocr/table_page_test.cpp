@@ -171,8 +171,11 @@ TEST_F(TablePageRead, ThePdfTextHoldsEveryCell) {
     std::istringstream rows(text.out);
     for (std::string row; std::getline(rows, row);) {
         std::istringstream cells(row);
-        for (std::string cell; std::getline(cells, cell, '\t');)
-            if (!cell.empty()) EXPECT_NE(extracted.find(cell), std::string::npos) << cell << " in\n" << extracted;
+        for (std::string cell; std::getline(cells, cell, '\t');) {
+            if (!cell.empty()) {
+                EXPECT_NE(extracted.find(cell), std::string::npos) << cell << " in\n" << extracted;
+            }
+        }
     }
 }
 
