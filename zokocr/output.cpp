@@ -17,8 +17,11 @@ namespace {
 constexpr char kFormFeed = '\f';
 
 std::string RectJson(const ZOK_RECT& r) {
-    return "[" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", " +
-           std::to_string(r.height) + "]";
+    // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on a literal + temporary chain at -O3.
+    std::string json = "[";
+    json += std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + ", ";
+    json += std::to_string(r.height) + "]";
+    return json;
 }
 
 const char* WidthJson(WidthClass width) {

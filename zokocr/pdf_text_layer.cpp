@@ -104,8 +104,10 @@ std::string ToUnicodeCMap(const TextLayer& layer) {
     for (size_t from = 0; from < count; from += kBfcharBlock) {
         const size_t to = std::min(count, from + kBfcharBlock);
         cmap += std::to_string(to - from) + " beginbfchar\n";
-        for (size_t i = from; i < to; ++i)
-            cmap += "<" + Hex4(static_cast<unsigned>(i + 1)) + "> <" + Utf16Hex(layer.texts[i]) + ">\n";
+        for (size_t i = from; i < to; ++i) {
+            cmap += '<';
+            cmap += Hex4(static_cast<unsigned>(i + 1)) + "> <" + Utf16Hex(layer.texts[i]) + ">\n";
+        }
         cmap += "endbfchar\n";
     }
     return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";

@@ -80,7 +80,7 @@ int Slots(Slot* out) {
 constexpr int kSlotsMax = 32;
 
 void ClearPointers() {
-    Slot slots[kSlotsMax];
+    Slot slots[kSlotsMax]{};
     int n = Slots(slots);
     for (int i = 0; i < n; ++i) *slots[i].pointer = nullptr;
     g_tableWork.block = nullptr;
@@ -89,7 +89,7 @@ void ClearPointers() {
 }  // namespace
 
 int TBF_AllocWorkArea() {
-    Slot slots[kSlotsMax];
+    Slot slots[kSlotsMax]{};
     int n = Slots(slots);
     size_t total = 0;
     for (int i = 0; i < n; ++i) total += Rounded(slots[i].bytes) + Rounded(kGuardBytes);
@@ -115,7 +115,7 @@ int TBF_AllocWorkArea() {
 void TBF_FreeWorkArea() {
     if (g_tableWork.block == nullptr) return;
 #ifdef ZOK_TABLE_WORK_ASAN
-    Slot slots[kSlotsMax];
+    Slot slots[kSlotsMax]{};
     int n = Slots(slots);
     size_t total = 0;
     for (int i = 0; i < n; ++i) total += Rounded(slots[i].bytes) + Rounded(kGuardBytes);
