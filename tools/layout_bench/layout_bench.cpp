@@ -255,6 +255,24 @@ int main(int argc, char** argv) {
         byKind[kind].Add(s);
         if (verbose) PrintRow(kind + " " + where, s);
     };
+    // Reads the page turned by each angle (degrees, clockwise) as a kind of its own, summed into *totals.
+    auto runTurned = [&](const BenchPage& page, const std::string& name, const std::string& where,
+                         const std::vector<double>& turns, Score* totals, bool readWithHost) {
+        const std::vector<BenchPage> turnedPages = layoutbench::TurnPage(page, turns, dir, cache);
+        for (size_t i = 0; i < turns.size(); ++i) {
+            if (turnedPages[i].page.width() == 0) {
+                std::fprintf(stderr, "%s %s: the turn by %.1f failed\n", name.c_str(), where.c_str(), turns[i]);
+                continue;
+            }
+            char kindName[64];
+            std::snprintf(kindName, sizeof kindName, "%s/turn%.1f", name.c_str(), std::fabs(turns[i]));
+            const std::string turnedWhere = where + (turns[i] < 0 ? " -" : " +");
+            const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + turnedWhere, why);
+            add(kindName, turnedWhere, ts);
+            totals->Add(ts);
+            if (readWithHost) host(kindName, turnedWhere, turnedPages[i]);
+        }
+    };
     if (verbose) PrintHeader();
     for (const std::string& design : designs) {
         zokglyphs::FontFace face;
@@ -287,18 +305,8 @@ int main(int argc, char** argv) {
                 if (document) {
                     documentClean.Add(s);
                     if (!haveMagick) continue;
-                    const std::vector<double> turns(std::begin(kDocumentTurns), std::end(kDocumentTurns));
-                    const std::vector<BenchPage> turnedPages = layoutbench::TurnPage(page, turns, dir, cache);
-                    for (size_t i = 0; i < turns.size(); ++i) {
-                        if (turnedPages[i].page.width() == 0) continue;
-                        char kindName[64];
-                        std::snprintf(kindName, sizeof kindName, "%s/turn%.1f", name.c_str(), std::fabs(turns[i]));
-                        const std::string turnedWhere = where + (turns[i] < 0 ? " -" : " +");
-                        const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + turnedWhere, why);
-                        add(kindName, turnedWhere, ts);
-                        documentTurned.Add(ts);
-                        if (hostTurned) host(kindName, turnedWhere, turnedPages[i]);
-                    }
+                    runTurned(page, name, where, std::vector<double>(std::begin(kDocumentTurns), std::end(kDocumentTurns)),
+                              &documentTurned, hostTurned);
                     continue;
                 }
                 const bool columns = kind != PageKind::kBands && kind != PageKind::kTable;
@@ -309,20 +317,7 @@ int main(int argc, char** argv) {
                 add(name + "/given", where, g);
                 given.Add(g);
                 if (!haveMagick || kind == PageKind::kVerticalTiers) continue;
-                const std::vector<double> turns(std::begin(kTurns), std::end(kTurns));
-                const std::vector<BenchPage> turnedPages = layoutbench::TurnPage(page, turns, dir, cache);
-                for (size_t i = 0; i < turns.size(); ++i) {
-                    if (turnedPages[i].page.width() == 0) {
-                        std::fprintf(stderr, "%s %s: the turn by %.1f failed\n", name.c_str(), where.c_str(), turns[i]);
-                        continue;
-                    }
-                    char kindName[64];
-                    std::snprintf(kindName, sizeof kindName, "%s/turn%.1f", name.c_str(), std::fabs(turns[i]));
-                    const std::string turnedWhere = where + (turns[i] < 0 ? " -" : " +");
-                    const Score ts = Run(turnedPages[i], 0, std::string(kindName) + " " + turnedWhere, why);
-                    add(kindName, turnedWhere, ts);
-                    turned.Add(ts);
-                }
+                runTurned(page, name, where, std::vector<double>(std::begin(kTurns), std::end(kTurns)), &turned, false);
             }
             std::fflush(stdout);
         }
