@@ -210,9 +210,9 @@ TEST(ChainFormat, ValuesThatBreakTheDistanceAreRefused) {
     EXPECT_TRUE(Message(Build(s)).empty());
 }
 
-// The means and eigenvectors are copied from a mapping of the file on first
-// use where their offsets allow, and decoded from the stream at load where
-// they do not (odd offsets after width-1 masks of an odd count, a pipe).
+// The bulk arrays (means, eigenvalues, eigenvectors, projection matrix) are
+// copied from a mapping of the file on first use where their offsets allow,
+// and decoded from the stream at load where they do not (odd offsets after width-1 masks of an odd count, a pipe).
 // Every road must give the same dictionary: the same bytes written back and
 // the same MQDF of every category.
 TEST(ChainFormat, BulkReadThroughEveryRoadGivesTheSameDictionary) {

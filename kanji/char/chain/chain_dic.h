@@ -7,10 +7,11 @@
 // a mean and k eigenvectors in a d-dimensional space reached from the
 // m = 392 directional feature by a projection matrix. Matching (Match) walks
 // the enabled range of categories with a linear coarse distance and scores
-// the best of them by MQDF. Files are little-endian; the means and
-// eigenvectors are copied from a mapping of the file on first use where they
-// can be (chain_dic_bulk.h), everything else is read at load and written
-// field by field.
+// the best of them by MQDF. Files are little-endian; the means,
+// eigenvalues, eigenvectors and projection matrix are copied from a mapping
+// of the file on first use where they can be (chain_dic_bulk.h; the values
+// are checked at load in the mapping), everything else is read at load and
+// written field by field.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -117,9 +118,10 @@ protected:
     void WriteBody(FILE* file) const;
     // Refuses a body whose values make the distance undefined.
     void CheckValues() const;
-    // Fills the means and eigenvectors from the mapping on first use and
-    // closes the mapping; nothing to do once done or when read at load.
+    // Fills the bulk arrays from the mapping on first use and closes the
+    // mapping; nothing to do once done or when read at load.
     void EnsureBulk() const;
+    bool BulkReady() const;
 
     int version_ = -1;
     std::wstring path_;
@@ -142,11 +144,11 @@ protected:
     // The open file until the bulk is copied from it (EnsureBulk).
     mutable ChainFileMapping mapping_;
     BasisBuffer<uint16_t> codes_;
-    mutable ChainBulkArray means_;       // n x d
-    BasisBuffer<int32_t> coarse_;        // n
-    BasisBuffer<float> eigenvalues_;     // n x d, the first k of each used
-    mutable ChainBulkArray eigenvectors_;  // n x k x d
-    BasisBuffer<float> matrix_;          // m x m
+    mutable ChainBulkArray<int16_t> means_;         // n x d
+    BasisBuffer<int32_t> coarse_;                   // n
+    mutable ChainBulkArray<float> eigenvalues_;     // n x d, the first k of each used
+    mutable ChainBulkArray<int16_t> eigenvectors_;  // n x k x d
+    mutable ChainBulkArray<float> matrix_;          // m x m
     BasisBuffer<int32_t> reservedA_;     // n, kept for writing back
     BasisBuffer<int32_t> reservedB_;     // n, kept for writing back
     BasisBuffer<int32_t> offsets_;       // n, added to the fine score

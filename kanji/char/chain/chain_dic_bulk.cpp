@@ -39,16 +39,31 @@ void ChainFileMapping::Reset() {
     length_ = 0;
 }
 
-bool ChainBulkArray::Load(FILE* file, const ChainFileMapping& mapping, size_t count) {
+// A value of T from its little-endian bytes.
+template <typename T>
+T FromLittleEndian(const uint8_t* bytes) {
+    uint32_t bits = 0;
+    for (size_t b = 0; b < sizeof(T); ++b) bits |= static_cast<uint32_t>(bytes[b]) << (8 * b);
+    if constexpr (sizeof(T) == 2) {
+        return static_cast<T>(static_cast<uint16_t>(bits));
+    } else {
+        T value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+}
+
+template <typename T>
+bool ChainBulkArray<T>::Load(FILE* file, const ChainFileMapping& mapping, size_t count) {
     Reset();
     if (!file) return false;
     if (count == 0) return true;
-    if (count > std::numeric_limits<size_t>::max() / 2) return false;
-    const size_t bytes = count * 2;
+    if (count > std::numeric_limits<size_t>::max() / sizeof(T)) return false;
+    const size_t bytes = count * sizeof(T);
     if constexpr (std::endian::native == std::endian::little) {
         const long here = std::ftell(file);
         if (mapping.Mapped() && here >= 0 && static_cast<uint64_t>(here) <= mapping.Length() &&
-            bytes <= mapping.Length() - static_cast<uint64_t>(here) && here % alignof(int16_t) == 0 &&
+            bytes <= mapping.Length() - static_cast<uint64_t>(here) && here % alignof(T) == 0 &&
             here + static_cast<uint64_t>(bytes) <= static_cast<uint64_t>(std::numeric_limits<long>::max())) {
             // Untouched memory: it becomes resident only when the copy fills it.
             owned_.AllocateUninitialised(count);
@@ -64,25 +79,37 @@ bool ChainBulkArray::Load(FILE* file, const ChainFileMapping& mapping, size_t co
     uint8_t block[kDecodeBlockBytes];
     size_t done = 0;
     while (done < count) {
-        const size_t now = std::min(sizeof block / 2, count - done);
-        if (std::fread(block, 2, now, file) != now) {
+        const size_t now = std::min(sizeof block / sizeof(T), count - done);
+        if (std::fread(block, sizeof(T), now, file) != now) {
             owned_.Reset();
             return false;
         }
-        for (size_t i = 0; i < now; ++i)
-            owned_[done + i] = static_cast<int16_t>(static_cast<uint16_t>(block[2 * i] | block[2 * i + 1] << 8));
+        for (size_t i = 0; i < now; ++i) owned_[done + i] = FromLittleEndian<T>(block + sizeof(T) * i);
         done += now;
     }
     return true;
 }
 
-void ChainBulkArray::Materialize() {
+template <typename T>
+void ChainBulkArray<T>::Materialize() {
     if (!source_) return;
-    std::memcpy(owned_.data(), source_, owned_.size() * sizeof(int16_t));
+    std::memcpy(owned_.data(), source_, owned_.size() * sizeof(T));
     source_ = nullptr;
 }
 
-void ChainBulkArray::Reset() {
+template <typename T>
+T ChainBulkArray<T>::At(size_t i) const {
+    if (!source_) return owned_[i];
+    T value;
+    std::memcpy(&value, source_ + i * sizeof(T), sizeof value);
+    return value;
+}
+
+template <typename T>
+void ChainBulkArray<T>::Reset() {
     owned_.Reset();
     source_ = nullptr;
 }
+
+template class ChainBulkArray<int16_t>;
+template class ChainBulkArray<float>;

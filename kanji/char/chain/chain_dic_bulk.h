@@ -1,5 +1,6 @@
 // The bulk of a chain dictionary: the means (n x d) and eigenvectors
-// (n x k x d) of 16-bit values, which are nearly all of the file and are
+// (n x k x d) of 16-bit values, the eigenvalues (n x d) and the projection
+// matrix (m x m) of 32-bit floats, which are nearly all of the file and are
 // needed only when the dictionary matches.
 //
 // When the file can be mapped and its byte order and alignment match the
@@ -38,9 +39,13 @@ private:
     uint64_t length_ = 0;
 };
 
-// count little-endian 16-bit values, owned; filled at load from the stream
-// or on first use from the mapping.
+// count little-endian values (int16_t or float), owned; filled at load from
+// the stream or on first use from the mapping.
+template <typename T>
 class ChainBulkArray {
+    static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+
+
 public:
     // Takes the memory of count values (raises ZOKMemoryError when there is
     // none). When the mapping can serve them, remembers where they are in it
@@ -53,12 +58,15 @@ public:
     void Reset();
 
     bool Ready() const { return source_ == nullptr; }
-    const int16_t* data() const { return owned_.data(); }
+    const T* data() const { return owned_.data(); }
     size_t size() const { return owned_.size(); }
     bool empty() const { return owned_.empty(); }
-    int16_t operator[](size_t i) const { return owned_[i]; }
+    T operator[](size_t i) const { return owned_[i]; }
+    // Value i before or after the copy: from the mapping while it is still to
+    // be done, so that a load can check values without making them resident.
+    T At(size_t i) const;
 
 private:
-    BasisBuffer<int16_t> owned_;
+    BasisBuffer<T> owned_;
     const uint8_t* source_ = nullptr;  // in the mapping, until copied
 };

@@ -312,21 +312,23 @@ void ChainDicBase::ReadBody(FILE* file) {
     mapping_.Map(file);
     codes_.Allocate(n);
     coarse_.Allocate(n);
-    eigenvalues_.Allocate(n * d);
-    matrix_.Allocate(static_cast<size_t>(m) * m);
     reservedA_.Allocate(n);
     reservedB_.Allocate(n);
     offsets_.Allocate(n);
     const bool ok =
         ReadLittleEndianBlock(file, codes_) && means_.Load(file, mapping_, n * d) &&
-        ReadLittleEndianBlock(file, coarse_) && ReadLittleEndianBlock(file, eigenvalues_) &&
-        eigenvectors_.Load(file, mapping_, n * k * d) && ReadLittleEndianBlock(file, matrix_) &&
+        ReadLittleEndianBlock(file, coarse_) && eigenvalues_.Load(file, mapping_, n * d) &&
+        eigenvectors_.Load(file, mapping_, n * k * d) && matrix_.Load(file, mapping_, static_cast<size_t>(m) * m) &&
         ReadLittleEndianBlock(file, reservedA_) && ReadLittleEndianBlock(file, reservedB_) &&
         ReadLittleEndianBlock(file, offsets_);
     if (!ok) Raise(L"Failed to read the body of %ls", path_.c_str());
     CheckValues();
     // Nothing is left to read from the file when the bulk came from the stream.
-    if (means_.Ready() && eigenvectors_.Ready()) mapping_.Reset();
+    if (BulkReady()) mapping_.Reset();
+}
+
+bool ChainDicBase::BulkReady() const {
+    return means_.Ready() && eigenvalues_.Ready() && eigenvectors_.Ready() && matrix_.Ready();
 }
 
 void ChainDicBase::CheckValues() const {
@@ -335,20 +337,22 @@ void ChainDicBase::CheckValues() const {
         Raise(L"Bad distance constants a=%d b=%d x0=%g in %ls", a_, b_, x0_, path_.c_str());
     for (int cat = 0; cat < n_; ++cat) {
         for (int j = 0; j < k_; ++j) {
-            const float v = eigenvalues_[static_cast<size_t>(cat) * d_ + j];
+            const float v = eigenvalues_.At(static_cast<size_t>(cat) * d_ + j);
             if (!std::isfinite(v) || v < 0.0f) Raise(L"Bad eigenvalue of category %d in %ls", cat, path_.c_str());
         }
     }
     for (size_t i = 0; i < static_cast<size_t>(d_) * m_; ++i) {
-        if (!std::isfinite(matrix_[i])) Raise(L"Bad projection matrix in %ls", path_.c_str());
+        if (!std::isfinite(matrix_.At(i))) Raise(L"Bad projection matrix in %ls", path_.c_str());
     }
 }
 
 // The copy allocates nothing: the memory was taken at load.
 void ChainDicBase::EnsureBulk() const {
-    if (means_.Ready() && eigenvectors_.Ready()) return;
+    if (BulkReady()) return;
     means_.Materialize();
+    eigenvalues_.Materialize();
     eigenvectors_.Materialize();
+    matrix_.Materialize();
     mapping_.Reset();
 }
 
@@ -368,10 +372,11 @@ void ChainDicBase::WriteBody(FILE* file) const {
     for (size_t i = 0; i < codes_.size(); ++i) w.Put(codes_[i], 2);
     for (size_t i = 0; i < means_.size(); ++i) w.Put(static_cast<uint32_t>(means_[i]), 2);
     for (size_t i = 0; i < coarse_.size(); ++i) w.Put(static_cast<uint32_t>(coarse_[i]), 4);
-    auto putFloats = [&](const BasisBuffer<float>& values) {
+    auto putFloats = [&](const ChainBulkArray<float>& values) {
         for (size_t i = 0; i < values.size(); ++i) {
+            const float value = values[i];
             uint32_t bits;
-            std::memcpy(&bits, &values[i], 4);
+            std::memcpy(&bits, &value, 4);
             w.Put(bits, 4);
         }
     };
