@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <bit>
 #include <cstring>
 
+#include "platform/basis/files/block_read.h"
 #include "platform/basis/files/byte_order.h"
 #include "platform/basis/text/text_convert.h"
 
@@ -37,7 +39,7 @@ bool ByteReader::Seek(uint64_t offset) {
 
 bool ByteReader::ReadBytes(void* out, size_t count) {
     if (!file_) return false;
-    size_t got = std::fread(out, 1, count, file_);
+    size_t got = basis::ReadIntoBlock(out, 1, count, file_);
     position_ += got;
     return got == count;
 }
@@ -66,13 +68,12 @@ bool ByteReader::ReadU32(uint32_t& value) {
 namespace {
 constexpr size_t kCellBytes = 2;
 
-// The cells as read from the file, each turned from its file order.
-template <uint16_t (*Load)(const uint8_t*)>
+// The cells as read from the file, each turned from its file order (a
+// plain swap where the orders differ, which the compiler vectorises).
+template <std::endian FileOrder>
 void CellsToMachineOrder(uint16_t* cells, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        uint8_t b[kCellBytes];
-        std::memcpy(b, cells + i, kCellBytes);
-        cells[i] = Load(b);
+    if constexpr (FileOrder != std::endian::native) {
+        for (size_t i = 0; i < count; ++i) cells[i] = static_cast<uint16_t>(cells[i] << 8 | cells[i] >> 8);
     }
 }
 }  // namespace
@@ -82,14 +83,14 @@ void CellsToMachineOrder(uint16_t* cells, size_t count) {
 bool ByteReader::ReadU16Array(uint16_t* out, size_t count) {
     if (count == 0) return true;
     if (out == nullptr || count > Left() / kCellBytes || !ReadBytes(out, count * kCellBytes)) return false;
-    CellsToMachineOrder<basis::LoadU16Be>(out, count);
+    CellsToMachineOrder<std::endian::big>(out, count);
     return true;
 }
 
 bool ByteReader::ReadU16LeArray(uint16_t* out, size_t count) {
     if (count == 0) return true;
     if (out == nullptr || count > Left() / kCellBytes || !ReadBytes(out, count * kCellBytes)) return false;
-    CellsToMachineOrder<basis::LoadU16Le>(out, count);
+    CellsToMachineOrder<std::endian::little>(out, count);
     return true;
 }
 

@@ -7,6 +7,11 @@
 // where the mask's dots are 1; the text layer comes last, under the font
 // resource of pdf_text_layer.h. Object numbering and the file identifier
 // come from the content alone, so the same page gives the same bytes.
+//
+// This file and the text layer's are the PDF module, libzokpdf.so, which
+// zokocr loads only when a page is to be written as PDF (pdf_loader.cpp):
+// libqpdf and the libraries it needs cost a process about as much to load
+// as a small page costs to read.
 #include "zokocr/pdf_writer.h"
 
 #include <qpdf/QPDF.hh>
@@ -28,24 +33,6 @@ constexpr int kBitsPerByte = 8;
 constexpr int kGreyComponents = 1;
 constexpr int kRgbComponents = 3;
 constexpr int kCmykComponents = 4;
-
-// JPEG markers: a segment starts with 0xFF and its code; the start-of-frame
-// codes are 0xC0-0xCF except DHT (C4), JPG (C8) and DAC (CC).
-constexpr unsigned kMarkerStart = 0xFF;
-constexpr unsigned kStartOfImage = 0xD8;
-constexpr unsigned kStartOfScan = 0xDA;
-constexpr unsigned kFirstFrame = 0xC0;
-constexpr unsigned kLastFrame = 0xCF;
-constexpr unsigned kHuffmanTable = 0xC4;
-constexpr unsigned kExtension = 0xC8;
-constexpr unsigned kArithmeticTable = 0xCC;
-constexpr unsigned kFirstRestart = 0xD0;
-constexpr unsigned kLastRestart = 0xD7;
-constexpr unsigned kTemporary = 0x01;
-constexpr size_t kFrameBytes = 8;  // length, precision, height, width, components
-
-unsigned ByteAt(const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]); }
-unsigned Word(const std::string& s, size_t i) { return ByteAt(s, i) << 8 | ByteAt(s, i + 1); }
 
 std::string Number(double value) {
     char text[32];
@@ -76,35 +63,9 @@ bool LayerUsable(const PdfLayer* layer) {
 
 }  // namespace
 
-bool ReadJpegFrame(const std::string& jpeg, JpegFrame* out) {
-    if (!out || jpeg.size() < 2 || ByteAt(jpeg, 0) != kMarkerStart || ByteAt(jpeg, 1) != kStartOfImage) return false;
-    size_t at = 2;
-    while (at + 1 < jpeg.size()) {
-        if (ByteAt(jpeg, at) != kMarkerStart) return false;
-        const unsigned code = ByteAt(jpeg, at + 1);
-        if (code == kMarkerStart) {  // fill byte
-            ++at;
-            continue;
-        }
-        at += 2;
-        if ((code >= kFirstRestart && code <= kLastRestart) || code == kTemporary) continue;
-        if (code == kStartOfScan || at + 2 > jpeg.size()) return false;
-        const size_t length = Word(jpeg, at);
-        if (length < 2 || at + length > jpeg.size()) return false;
-        if (code >= kFirstFrame && code <= kLastFrame && code != kHuffmanTable && code != kExtension &&
-            code != kArithmeticTable) {
-            if (length < kFrameBytes) return false;
-            out->height = static_cast<int>(Word(jpeg, at + 3));
-            out->width = static_cast<int>(Word(jpeg, at + 5));
-            out->components = static_cast<int>(ByteAt(jpeg, at + 7));
-            return out->width > 0 && out->height > 0 && out->components > 0;
-        }
-        at += length;
-    }
-    return false;
-}
-
-bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error) {
+extern "C" __attribute__((visibility("default"))) bool ZokpdfWriteCompactPdf(const std::string& path,
+                                                                             const CompactPdfPage& page,
+                                                                             std::string* error) {
     if (!error) return false;
     if (path.empty() || page.width <= 0 || page.height <= 0 || page.xdpi <= 0 || page.ydpi <= 0) {
         *error = "no page to write";

@@ -1,4 +1,4 @@
-// The compact PDF of one page, written with libqpdf: the page's background
+// The compact PDF of one page, written with libqpdf by the PDF module: the page's background
 // as its JPEG bytes (a DCTDecode image) under single-colour 1-bit layers,
 // each an /ImageMask image (Flate-coded, /Decode [1 0] so that a 1 dot is
 // ink) painted in its colour at its rectangle, and over them the page's
@@ -32,5 +32,14 @@ struct JpegFrame {
 // Reads the first start-of-frame marker; false when the bytes hold none.
 bool ReadJpegFrame(const std::string& jpeg, JpegFrame* out);
 
-// Writes the PDF to `path`; false with the reason in *error.
+// Writes the PDF to `path`; false with the reason in *error. The writing is
+// done by the PDF module, loaded on the first call (pdf_loader.cpp); a
+// module that cannot be loaded is such a reason.
 bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error);
+
+// The PDF module: its file, which lies beside the front end's library, and
+// its entry point (pdf_writer.cpp), which writes as WriteCompactPdf says.
+inline constexpr const char* kPdfModuleFile = "libzokpdf.so";
+inline constexpr const char* kPdfModuleEntry = "ZokpdfWriteCompactPdf";
+extern "C" bool ZokpdfWriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error);
+using PdfModuleEntry = decltype(&ZokpdfWriteCompactPdf);

@@ -117,6 +117,25 @@ TEST(BmpAndJpeg, ReadAsTheTiffSample) {
         << cut.err;
 }
 
+// The PDF writer is a module the program loads only for --pdf: a copy of
+// the program whose lib/ lacks it still reads the page and writes its
+// text, and says that the PDF was not written and why (never a success).
+TEST(PdfModule, AMissingModuleFailsThePdfAndNothingElse) {
+    const std::string dir = ScratchDir("no-pdf-module");
+    ASSERT_TRUE(Shell("mkdir -p " + dir + "/bin " + dir + "/lib && cp " + std::string(ZOKOCR_PROGRAM) + " " + dir +
+                      "/bin/ && cp " + std::string(ZOK_TEST_LIB_DIR) + "/*.so " + dir + "/lib/ && rm " + dir +
+                      "/lib/libzokpdf.so"));
+    const ProgramRun plain = RunProgramAt(dir + "/bin/zokocr", {Sample("horizontal.tif")});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string pdf = dir + "/page.pdf";
+    const ProgramRun run = RunProgramAt(dir + "/bin/zokocr", {"--pdf", pdf, Sample("horizontal.tif")});
+    EXPECT_EQ(run.exitCode, kUnreadable) << run.err;
+    EXPECT_NE(run.err.find("page.pdf: the PDF is not written: the PDF module cannot be loaded"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_TRUE(FileText(pdf).empty());
+}
+
 TEST(EngineStart, AnEngineDirectoryWithoutTheEngineCannotStart) {
     const std::string dir = ScratchDir("no-engine");
     const ProgramRun run = RunZokocr({"--engine", dir, Sample("horizontal.tif")});

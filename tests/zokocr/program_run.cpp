@@ -38,9 +38,11 @@ std::string ScratchDir(const std::string& name) {
     return dir;
 }
 
-ProgramRun RunZokocr(const std::vector<std::string>& args) {
+ProgramRun RunZokocr(const std::vector<std::string>& args) { return RunProgramAt(ZOKOCR_PROGRAM, args); }
+
+ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& args) {
     const std::string dir = ScratchDir("run");
-    std::string command = Quoted(ZOKOCR_PROGRAM);
+    std::string command = Quoted(program);
     for (const std::string& a : args) command += " " + Quoted(a);
     command += " >" + Quoted(dir + "/out") + " 2>" + Quoted(dir + "/err");
     const int status = std::system(command.c_str());

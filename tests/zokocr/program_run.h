@@ -13,6 +13,8 @@ struct ProgramRun {
 
 // Runs zokocr with the arguments (each quoted for the shell).
 ProgramRun RunZokocr(const std::vector<std::string>& args);
+// Runs the program at `program` (a copy of zokocr) the same way.
+ProgramRun RunProgramAt(const std::string& program, const std::vector<std::string>& args);
 // A fresh, empty directory under the test's build directory.
 std::string ScratchDir(const std::string& name);
 // The whole file, or "" when it cannot be read.

@@ -23,6 +23,7 @@
 
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "platform/basis/files/block_read.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/dict_dir.h"
 #include "platform/basis/process/memory.h"
@@ -114,7 +115,7 @@ void CheckVerticalCodes(int n) {
 // Reads up to count records of recordBytes into out; the number of whole
 // records that arrived (count unless the file ends early).
 size_t ReadRecords(FILE* f, void* out, size_t recordBytes, size_t count) {
-    return count == 0 ? 0 : std::fread(out, recordBytes, count, f);
+    return count == 0 ? 0 : basis::ReadIntoBlock(out, recordBytes, count, f);
 }
 
 void ShortRead(const char* what) {
@@ -179,6 +180,7 @@ void DecodeMean(const uint8_t* raw, int i) {
 void LoadMeans(FILE* f, int n) {
     constexpr size_t kBatch = 256;  // mean records per read
     MeanBlock = AllocateZeroed<MeanRecord>(n);
+    basis::PrefaultBlock(MeanBlock, static_cast<size_t>(n) * sizeof(MeanRecord));
     MeshScreenRefs = AllocateZeroed<uint8_t>(static_cast<size_t>(n) * jocrdic::kScreenPositions);
     MeshScreenPacks = AllocateZeroed<ScreenPack>(n);
     static_assert(jocrdic::kMeanRecordBytes * kBatch <= 32768, "batch buffer on the stack");
