@@ -274,7 +274,7 @@ int ReviseCharSize(int first, int last, bool horizontal) {
 
         if (!ChooseByNeighbours(list.head)) return -1;
         const int latinThreshold = SizeThresholds(list.head);
-        ReviseCharCodes(list.head, latinThreshold);
+        ReviseCharCodes(list.head, latinThreshold, LatinReferencesOf(list.head).capHeight);
 
         // The candidates may have moved: their extra values no longer belong
         // to them and are written as 0.

@@ -29,5 +29,6 @@ SizeThresholdValues LastSizeThresholds();
 // selections possibly made) when a chosen code is not enabled.
 bool ChooseByNeighbours(ZOKChar* first);
 
-// The per-code rules over the list, with the line's Latin threshold TL.
-void ReviseCharCodes(ZOKChar* first, int latinThreshold);
+// The per-code rules over the list, with the line's Latin threshold TL and
+// the height its capitals and ascenders show (0: it shows none).
+void ReviseCharCodes(ZOKChar* first, int latinThreshold, int capitalHeight = 0);

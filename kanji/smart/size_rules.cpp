@@ -22,6 +22,7 @@ constexpr int kTallEPercent = 46;        // エ narrower than this is a bar
 constexpr int kSmallDotHeightPercent = 20;
 constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
+constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
 
 bool IsDigitOrLatin(uint16_t c) { return IsDigit(c) || IsLatin(c); }
 bool IsKanjiOrHira(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c); }
@@ -67,15 +68,21 @@ void QuoteRule(const RuleContext& x) {
 
 // A ( and ) that nearly touch are the two halves of a 0 or O cut apart;
 // an empty pair of brackets, as "f()" in code, leaves a gap between them.
-bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close) {
+// Brackets also reach above the capitals and below the baseline (about
+// 1.3 to 1.45 times the capital height), where a 0 or O stands as tall as
+// the capitals: a pair taller than the line's capitals is brackets even
+// when they nearly touch.
+bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHeight) {
     const int gap = close->Left() - (open->Left() + open->Width());
-    return gap * kSplitCircleGapRatio < std::max(open->Height(), close->Height());
+    const int height = std::max(open->Height(), close->Height());
+    if (capitalHeight > 0 && height * 100 > capitalHeight * kBracketOverCapitalPercent) return false;
+    return gap * kSplitCircleGapRatio < height;
 }
 
 void OpenParenRule(const RuleContext& x) {
     if (!x.horizontal) return;
     ZOKChar* next = x.c->Next();
-    if (next && next->FirstCode() == kParenClose && HalvesOfOneCircle(x.c, next)) {
+    if (next && next->FirstCode() == kParenClose && HalvesOfOneCircle(x.c, next, x.capitalHeight)) {
         next->PutCodeFirst(kSpace);
         return x.Put(IsDigitOrPoint(x.P) || IsDigitOrPoint(x.NN) ? kDigit0 : kUpperO);
     }
@@ -469,7 +476,7 @@ uint16_t SelectedOrFirst(const ZOKChar* c) {
 }
 }  // namespace
 
-void ReviseCharCodes(ZOKChar* first, int latinThreshold) {
+void ReviseCharCodes(ZOKChar* first, int latinThreshold, int capitalHeight) {
     uint16_t p = 0, pp = 0;  // context of the characters already revised
     std::unique_ptr<ZOKLine> line;
     for (ZOKChar* c = first; c; c = c->Next()) {
@@ -486,6 +493,7 @@ void ReviseCharCodes(ZOKChar* first, int latinThreshold) {
         x.N = n ? n->SelectedCode() : 0;
         x.NN = nn ? nn->SelectedCode() : 0;
         x.latinThreshold = latinThreshold;
+        x.capitalHeight = capitalHeight;
         ApplySizeRule(x);
 
         if (const uint16_t partner = KanaPartner(c->FirstCode())) {

@@ -17,6 +17,7 @@ struct RuleContext {
     uint16_t S = 0;   // selected code (the first code when none is selected)
     uint16_t P = 0, PP = 0, N = 0, NN = 0;
     int latinThreshold = 0;
+    int capitalHeight = 0;  // median height of the capitals and ascenders of the list; 0 when it has none
 
     void Put(uint16_t code) const { c->PutCodeFirst(code); }
     uint16_t First() const { return c->FirstCode(); }

@@ -95,7 +95,8 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
     const PairCase cases[] = {
         {"〇 over touching brackets", 0, R(0x815A), {O1(0x8169), Touching(0x816A)}, -70},
         {"（ against the 〇 path", 0, H(0x8169, 800, 0, 20, 1), {R(0x815A)}, 0},
-        {"ｏ over brackets apart", 0, R(0x828F), {O1(0x8169), Apart(0x816A)}, 0},
+        // Brackets with a gap are the empty brackets of "f()": the split wins.
+        {"ｏ over brackets apart", 0, R(0x828F), {O1(0x8169), Apart(0x816A)}, 70},
         {"〇 over （ and あ", 0, R(0x815A), {O1(0x8169), Touching(kA)}, 0},
         {"” over ’’", 0, R(0x8168), {O1(0x8166), Apart(0x8166)}, -50},
         {"“ over ‘‘", 0, R(0x8167), {O1(0x8165), Apart(0x8165)}, -50},

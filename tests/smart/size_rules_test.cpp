@@ -19,6 +19,7 @@ struct RuleCase {
     const char* expect;
     bool horizontal = true;
     int latinThreshold = 20;
+    int capitalHeight = 0;  // of the line's capitals and ascenders; 0: none shown
 };
 
 struct ListDeleter {
@@ -55,7 +56,7 @@ Box Sized(const char* code, int w, int h, int y = 0) {
 void Check(const RuleCase& c) {
     Line line(c.boxes);
     std::unique_ptr<ZOKChar, ListDeleter> head(line.Chars(c.horizontal));
-    ReviseCharCodes(head.get(), c.latinThreshold);
+    ReviseCharCodes(head.get(), c.latinThreshold, c.capitalHeight);
     EXPECT_EQ(At(head.get(), c.target)->FirstCode(), Sjis(c.expect)) << c.name;
 }
 }  // namespace
@@ -185,6 +186,11 @@ TEST(SizeRules, BracketsAndMarks) {
                                        Sized("）", 6, 24), B("い")}, 1, "（"},
         {"empty brackets apart keep the close", {B("ｆ"), [] { Box b = Sized("（", 6, 24); b.gapAfter = 4; return b; }(),
                                                  Sized("）", 6, 24), B("い")}, 2, "）"},
+        // Brackets reach above the capitals; a 0 or O cut in two stands as tall as them.
+        {"touching brackets taller than the capitals stay", {B("ｆ"), Sized("（", 6, 32), Sized("）", 6, 32), B("い")}, 1,
+         "（", true, 20, 24},
+        {"touching halves as tall as the capitals are O", {B("ｆ"), Sized("（", 6, 24), Sized("）", 6, 24), B("い")}, 1,
+         "Ｏ", true, 20, 24},
         {"brace between digits is one", {B("１"), B("｛"), B("２")}, 1, "１"},
         {"close paren after open", {B("（"), B("あ"), Sel("）", "ｊ")}, 2, "）"},
         {"close paren without open", {B("あ"), B("い"), Sel("）", "ｊ")}, 2, "ｊ"},

@@ -3,8 +3,10 @@
 // ends, so that the other path reads R's boxes as two characters. Shapes
 // that are easily split into two (〇 into （）, ” into ’’, Ｗ into ＶＶ, ｎ
 // into two bars, 二 into 一 over 一) favour the one-record reading; shapes
-// easily merged from two (Ｊ, ト, Ｌ, ハ) favour the split reading. A
-// negative term favours R's path.
+// easily merged from two (Ｊ, ト, Ｌ, ハ) favour the split reading. A ring
+// over brackets that touch is a ring cut in two; over brackets with a gap
+// between them it is the empty brackets of a Latin run ("f()"), which read
+// as a ring when taken together. A negative term favours R's path.
 #include <algorithm>
 #include <array>
 
@@ -54,6 +56,7 @@ constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
 constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
 
 constexpr int kRingTerm = -70;
+constexpr int kEmptyBracketsTerm = 70;
 constexpr int kQuoteTerm = -50;
 constexpr int kBarPairTerm = 40;
 constexpr int kHookTerm = 70;
@@ -93,7 +96,8 @@ struct Pair {
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
     const uint16_t code = p.code;
-    if (In(kRings, code) && p.touch && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2)) return kRingTerm;
+    if (In(kRings, code) && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2))
+        return p.touch ? kRingTerm : kEmptyBracketsTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
         return kQuoteTerm;
