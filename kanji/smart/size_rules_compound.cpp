@@ -43,6 +43,18 @@ void DashTail(const RuleContext& x) {
 }
 
 uint16_t SizeChoice(const RuleContext& x) { return x.c->Height() >= x.latinThreshold ? kUpperO : kLowerO; }
+
+// Marks that join the parts of a path or an identifier ("/usr/local",
+// "sched_priority", "--log-level", "file.log").
+bool IsWordJoiner(uint16_t c) { return c == kSlash || c == kHyphen || c == kMinus || c == kPeriod || c == kLowLine; }
+
+// A bar that ends a word of letters ("Ctrl+S", "html に", "local&&") or
+// starts one after a path or identifier mark ("/log", "_limit") is ｌ: a 1
+// among letters follows a digit or stands before one ("v1.2", "x11").
+bool LetterBarOfAWord(const RuleContext& x) {
+    if (IsLower(x.P) && IsLatin(x.PP) && !IsDigitOrPoint(x.N)) return true;
+    return IsWordJoiner(x.P) && IsLower(x.N) && IsLower(x.NN);
+}
 }  // namespace
 
 void DashRule(const RuleContext& x) {
@@ -70,7 +82,7 @@ void BarRule(const RuleContext& x) {
     if (IsCounter(x.N) && (f == kDigit1 || f == kUpperI || f == kLowerL)) return x.Put(kDigit1);
     if (x.BothPN(IsDigit)) return x.Put(kDigit1);
     if (x.Shape() && x.BothPN(IsUpper)) return x.Put(kUpperI);
-    if (IsLower(x.N) && IsLatin(x.P)) {
+    if ((IsLower(x.N) && IsLatin(x.P)) || LetterBarOfAWord(x)) {
         if (f != kLowerI) x.Put(kLowerL);
         return;
     }

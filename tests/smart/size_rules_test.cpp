@@ -98,6 +98,14 @@ TEST(SizeRules, Bars) {
         {"shaped one between kana stays", {B("あ"), Shaped("１"), B("い")}, 1, "１"},
         {"shaped one between lowers", {B("ａ"), Shaped("１"), B("ｂ")}, 1, "ｌ"},
         {"bar after yen is one", {B("￥"), B("｜"), B("あ")}, 1, "１"},
+        // A word's last letter ("Ctrl+S", "html に") and a letter after a path mark ("/log", "_limit").
+        {"one ending a word of letters", {B("ｔ"), B("ｒ"), B("１"), B("＋"), B("Ｓ")}, 2, "ｌ"},
+        {"one ending a word before kana", {B("ｍ"), B("ｌ"), B("１"), B("に")}, 2, "ｌ"},
+        {"one after a slash before letters", {B("／"), B("１"), B("ｏ"), B("ｇ")}, 1, "ｌ"},
+        {"one after a low line before letters", {B("＿"), B("１"), B("ｉ"), B("ｍ")}, 1, "ｌ"},
+        {"one of a version stays", {B("ｖ"), B("１"), B("．"), B("２")}, 1, "１"},
+        {"one after one letter stays", {B("あ"), B("ｘ"), B("１"), B("＋")}, 2, "１"},
+        {"one after a slash before a unit stays", {B("／"), B("１"), B("ｍ"), B("あ")}, 1, "１"},
     };
     for (const RuleCase& c : cases) Check(c);
 }
