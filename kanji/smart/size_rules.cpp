@@ -315,6 +315,12 @@ void ApplySizeRule(const RuleContext& x) {
             return GreekRoundRule(x);
         case kParallel:
             return x.Put(x.horizontal ? x.S : kEquals);
+        case kColon:
+            // A colon's dots stand one above the other, taller than wide; a
+            // box of two marks wider than tall is an equals sign set small
+            // ("--prefix=/usr"), which the classifier takes for ： when
+            // both are drawn to one square.
+            return x.Put(x.horizontal && x.c->Width() > x.c->Height() ? kEquals : x.S);
         case kQuoteOpen: case kQuoteClose:
             return QuoteRule(x);
         case kParenOpen: case kBraceOpen:

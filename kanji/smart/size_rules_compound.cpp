@@ -193,8 +193,17 @@ void CircleRule(const RuleContext& x) {
 // 0 or a letter O set in a face it was not trained on (a 0 with a counter
 // that is not an oval reads Θ or θ, a narrow one ο): among digits they are
 // 0, among Latin letters O or o by size; beside Greek they stay.
+// Θ θ Ο ο: the shapes the classifier gives a 0 or O of a face it was not
+// trained on.
+bool IsRoundGreek(uint16_t c) {
+    return c == kGreekTheta || c == kGreekOmicron || c == kGreekSmallTheta || c == kGreekSmallOmicron;
+}
+// A Greek neighbour that is not itself one of them: a round one beside
+// another ("300" read 5ΘΘ) tells nothing of the script.
+bool IsOtherGreek(uint16_t c) { return IsGreek(c) && !IsRoundGreek(c); }
+
 void GreekRoundRule(const RuleContext& x) {
-    if (x.EitherPN(IsGreek)) return x.Put(x.S);
+    if (x.EitherPN(IsOtherGreek)) return x.Put(x.S);
     if (x.EitherPN(IsDigitOrPoint) || IsCounter(x.N)) return x.Put(kDigit0);
     if (x.EitherPN(IsLatin)) return x.Put(SizeChoice(x));
     x.Put(x.S);

@@ -139,6 +139,8 @@ TEST(SizeRules, RoundGreekLetters) {
         {"omicron among small letters", {B("ｎ"), Sized("ο", 14, 14), B("ｅ")}, 1, "ｏ"},
         {"capital omicron among capitals", {B("Ｎ"), Sized("Ο", 22, 22), B("Ｅ")}, 1, "Ｏ"},
         {"theta beside Greek", {B("α"), B("Θ"), B("１")}, 1, "Θ"},
+        {"thetas after a digit (300 read 5ΘΘ)", {B("５"), B("Θ"), B("Θ"), B("ｄ")}, 1, "０"},
+        {"the second theta after a digit", {B("５"), B("Θ"), B("Θ"), B("ｄ")}, 2, "０"},
         {"theta between kanji", {B("漢"), B("Θ"), B("山")}, 1, "Θ"},
     };
     for (const RuleCase& c : cases) Check(c);
@@ -199,6 +201,9 @@ TEST(SizeRules, BracketsAndMarks) {
          "（", true, 20, 24},
         {"touching halves as tall as the capitals are O", {B("ｆ"), Sized("（", 6, 24), Sized("）", 6, 24), B("い")}, 1,
          "Ｏ", true, 20, 24},
+        {"flat colon is an equals sign", {B("ｘ"), Sized("：", 24, 10), B("／")}, 1, "＝"},
+        {"colon taller than wide stays", {B("ｘ"), Sized("：", 6, 20), B("／")}, 1, "："},
+        {"flat colon in vertical text stays", {B("あ"), Sized("：", 24, 10), B("い")}, 1, "：", false},
         {"brace between digits is one", {B("１"), B("｛"), B("２")}, 1, "１"},
         {"close paren after open", {B("（"), B("あ"), Sel("）", "ｊ")}, 2, "）"},
         {"close paren without open", {B("あ"), B("い"), Sel("）", "ｊ")}, 2, "ｊ"},
