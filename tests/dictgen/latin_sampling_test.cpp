@@ -2,12 +2,15 @@
 // larger ASCII mark categories and nothing else, and take half of such a
 // category's means; the marks whose Latin shapes are other categories' or
 // take in specks (+ = - _ | 0 and the small marks) stay Japanese only.
+// Their letters take the size buckets of a Japanese line they stand on.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "tools/dictgen/category_set.h"
+#include "kanji/char/classifier/size_buckets.h"
 #include "tools/dictgen/sampling.h"
+#include "tools/dictgen/tables.h"
 #include "tools/glyphs/glyphs.h"
 
 namespace {
@@ -51,6 +54,31 @@ TEST(LatinSampling, LatinFacesDrawOnlyLatinCategoriesAtHalfTheirWeight) {
             EXPECT_GT(japaneseWeight, 0.5);
         }
     }
+}
+
+// Liberation Serif's n on a line of IPAex Gothic at 300 dpi, 10.5 pt (an em
+// of 44 dots): the engine measured it 54 % of the line high, centred 29 %
+// above the baseline, and 55 % / 46 % where the band's bottom fell lower.
+// Both buckets must list the category, or n is read m.
+TEST(LatinSampling, LatinLettersTakeTheBucketsOfAJapaneseLine) {
+    std::vector<zokglyphs::FontFace> faces;
+    for (const auto& f : zokglyphs::LatinTrainingFonts())
+        if (f.path.find("LiberationSerif-Regular") != std::string::npos) faces.push_back(f);
+    if (faces.empty()) GTEST_SKIP() << "Liberation Serif not installed";
+    const auto set = dictgen::BuildCategorySet(ZOK_LEVEL2_FILE);
+    const dictgen::CategorySource* n = Find(set, U'ｎ');
+    ASSERT_NE(n, nullptr);
+    dictgen::SampleRenderer renderer(faces);
+    dictgen::SamplePlan plan = dictgen::TrainingPlan();
+    plan.sizes = {44};
+    plan.variants.resize(1);
+    uint16_t mask = 0;
+    renderer.RenderPlain(*n, 0, plan, [&](const dictgen::Features& f) {
+        mask |= dictgen::JapaneseLineBucketMask(f, renderer.AscentShare(0));
+    });
+    constexpr int kNAspect = 105;
+    for (const auto& [height, centre] : {std::pair{54, 29}, std::pair{55, 46}})
+        EXPECT_NE(mask & (1u << HorizontalBucket(height, kNAspect, centre)), 0u) << height << " / " << centre;
 }
 
 }  // namespace

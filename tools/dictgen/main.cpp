@@ -207,10 +207,12 @@ int Run(const Options& o) {
     tableInputs.verticalMask.assign(n, 0);
     tableInputs.verticalSquareDistance.assign(n, 1e9);
     tableInputs.peri.resize(n);
-    std::vector<bool> bucketFace(trainFaces.size());
-    for (size_t f = 0; f < trainFaces.size(); ++f)
+    std::vector<bool> bucketFace(trainFaces.size()), latinFace(trainFaces.size());
+    for (size_t f = 0; f < trainFaces.size(); ++f) {
         bucketFace[f] = std::find(kBucketPackages.begin(), kBucketPackages.end(), trainFaces[f].package) !=
                         kBucketPackages.end();
+        latinFace[f] = trainFaces[f].latinOnly;
+    }
     const SamplePlan train = TrainingPlan();
     ParallelFor(n, o.threads, trainFaces, [&](SampleRenderer& r, int i) {
         StatsAccumulator acc;
@@ -233,13 +235,31 @@ int Run(const Options& o) {
         // category none of those draws.
         // A large kana also takes the buckets of its small form, which is
         // read under its code.
+        // A Latin category is set on Japanese lines too, where the engine's
+        // band ends at the baseline and a Latin typeface stands on the
+        // Japanese baseline, not on its own ascent: its buckets come from
+        // that line (JapaneseLineBucketMask), from the bucket packages'
+        // faces and the Latin typefaces alike. Without it the x-height
+        // letters of Liberation Serif met lists that lacked them (n read m).
+        // The Latin typefaces draw at the plain threshold only: their
+        // hairlines (Latin Modern, TeX Gyre Cursor, FreeMono) break up at
+        // the light thresholds at 20 dots and a piece of a letter lands in
+        // the buckets of dots and marks.
         SamplePlan lines = train;
         lines.sizes = kHorizontalLineSizes;
+        SamplePlan latinLines = lines;
+        latinLines.variants.resize(1);
         const CategorySource small = SmallKanaSource(categories[i]);
+        const bool latin = !categories[i].latinText.empty();
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
-            if (!bucketFace[face]) continue;
-            const auto addMask = [&](const Features& f) { tableInputs.horizontalMask[i] |= HorizontalBucketMask(f); };
-            r.RenderPlain(categories[i], face, lines, addMask);
+            if (!bucketFace[face] && !(latin && latinFace[face])) continue;
+            const double ascent = r.AscentShare(face);
+            const bool ownFrame = bucketFace[face];
+            const auto addMask = [&](const Features& f) {
+                if (ownFrame) tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
+                if (latin) tableInputs.horizontalMask[i] |= JapaneseLineBucketMask(f, ascent);
+            };
+            r.RenderPlain(categories[i], face, latinFace[face] ? latinLines : lines, addMask);
             if (small.kind != SourceKind::None) r.RenderPlain(small, face, lines, addMask);
         }
         if (tableInputs.horizontalMask[i] == 0) tableInputs.horizontalMask[i] = otherFaces;

@@ -97,6 +97,8 @@ bool SampleRenderer::TakesSize(int face, int sizeIndex, uint64_t seed) const {
     return static_cast<int>((static_cast<uint64_t>(sizeIndex) + seed) % familySize_[face]) == rankInFamily_[face];
 }
 
+double SampleRenderer::AscentShare(int face) const { return renderers_[face]->AscentShare(); }
+
 bool SampleRenderer::Draws(const CategorySource& source, int face) const {
     return !latinOnly_[face] || !source.latinText.empty();
 }

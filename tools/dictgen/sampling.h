@@ -75,6 +75,8 @@ public:
     bool RenderOne(const CategorySource& source, int faceIndex, int size, const Variant& variant, uint64_t seed,
                    zokglyphs::Glyph& glyph);
     size_t FaceCount() const { return renderers_.size(); }
+    // Share of the em square above the baseline in the drawings of `face`.
+    double AscentShare(int face) const;
     // The face of the n-th validation sample: the families in turn, then
     // the faces of the family in turn.
     int ValidationFace(int n) const;

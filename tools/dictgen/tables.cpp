@@ -5,7 +5,10 @@
 // (height and width against the line size, aspect, centre offset). A
 // category joins each bucket that its samples reach with the ratios moved
 // by a tolerance (kRatioSlack points, aspect by kAspectSlack), so boxes of
-// other designs near a boundary still find it. Horizontal bucket 14 is the
+// other designs near a boundary still find it. A Latin category is also
+// set on a Japanese line (JapaneseLineBucketMask): on the Japanese baseline,
+// against the band of the Japanese em and the band the engine measures
+// there, from the em's top to the baseline. Horizontal bucket 14 is the
 // fixed exclusion list; the vertical broad list holds the categories whose
 // vertical samples stay farthest from the square full-height bucket.
 //
@@ -47,6 +50,9 @@ namespace dictgen {
 namespace {
 
 constexpr int kRatioSlack = 3;         // percentage points either side
+// Share of the em above the baseline in the Japanese faces (their
+// typographic ascent): where a Japanese line's band starts.
+constexpr double kJapaneseAscentShare = 0.88;
 constexpr double kAspectSlack = 0.08;  // aspect moved by 8 % either side
 constexpr int kVerticalBroadSize = 75;
 constexpr int kMemberSamples = 3;
@@ -317,6 +323,16 @@ uint16_t HorizontalBucketMask(const Features& s) {
 
 uint16_t VerticalBucketMask(const Features& s) {
     return MaskWithSlack(RatiosOf(s, true), [](int h, int a, int c, int w) { return VerticalBucket(h, a, c, w); });
+}
+
+uint16_t JapaneseLineBucketMask(const Features& s, double ascentShare) {
+    const int baseline = static_cast<int>(std::lround(ascentShare * s.size));
+    const int bandTop = baseline - static_cast<int>(std::lround(kJapaneseAscentShare * s.size));
+    Features em = s;
+    em.top = s.top - bandTop;
+    Features aboveBaseline = em;
+    aboveBaseline.size = baseline - bandTop;
+    return static_cast<uint16_t>(HorizontalBucketMask(em) | HorizontalBucketMask(aboveBaseline));
 }
 
 double VerticalSquareDistance(const Features& s) {

@@ -24,6 +24,12 @@ using PeriSample = std::array<uint8_t, kPeri>;
 // the measured ones count too, so a category near a boundary joins both.
 uint16_t HorizontalBucketMask(const Features& sample);
 uint16_t VerticalBucketMask(const Features& sample);
+// The horizontal buckets of a Latin sample drawn with a face whose baseline
+// lies `ascentShare` of the em below its top, set on a Japanese line as a
+// page sets it (on the Japanese baseline, at the same size): the band of
+// the Japanese em square, and the band the engine measures on such a line,
+// from the em's top to the baseline.
+uint16_t JapaneseLineBucketMask(const Features& sample, double ascentShare);
 // How far a vertical sample lies from the square full-height bucket
 // (0 inside it).
 double VerticalSquareDistance(const Features& sample);

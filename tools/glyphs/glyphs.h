@@ -138,6 +138,9 @@ class Renderer {
   // `options` (its pixelSize and vertical fields are not used).
   static Glyph Finish(const GlyphCoverage& coverage, const RenderOptions& options);
   const std::string& Error() const { return error_; }
+  // Share of the em square above the baseline where Draw places glyphs
+  // (the open face's typographic ascent, 0.88 without one).
+  double AscentShare() const;
 
  private:
   struct Impl;

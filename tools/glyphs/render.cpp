@@ -66,6 +66,8 @@ bool Renderer::Open(const FontFace& font) {
   return true;
 }
 
+double Renderer::AscentShare() const { return impl_->ascentRatio; }
+
 bool Renderer::HasGlyph(char32_t cp) const {
   return impl_->face && FT_Get_Char_Index(impl_->face, cp) != 0;
 }
