@@ -11,6 +11,7 @@
 #include "kanji/char/lookalike/shape_measures.h"
 #include "kanji/imagelib/image/label.h"
 #include "tests/lookalike/box_fixture.h"
+#include "tests/lookalike/scanned_kana.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ TEST_F(ShapeMeasures, VoicingMarkEarlyOuts) {
     // Letters whose corner belongs to the letter: no decision.
     SetCandidates(&tiny.record, {0x82AB, 0x82AC});  // き ぎ
     EXPECT_EQ(VoicingMarkClass(0, 0, 0, 0, &tiny.record), 99);
+}
+
+// A 25-dot box (200 dpi): the empty corner keeps a floor of a few dots, so
+// the narrow corner of the voiced-pair test (flag 0) does not call a
+// scanned が plain, while か's corner stays white in both.
+TEST_F(ShapeMeasures, VoicingMarkOfSmallScannedBoxes) {
+    const struct {
+        const char* name;
+        const std::vector<std::string>& art;
+        int flag, flag2, expected;
+    } cases[] = {
+        {"が, wide corner", kScannedGa, 1, 0, 8},
+        {"が, narrow corner", kScannedGa, 0, 1, 99},
+        {"か, wide corner", kScannedKa, 1, 0, 7},
+        {"か, narrow corner", kScannedKa, 0, 1, 7},
+    };
+    for (const auto& c : cases) {
+        ArtBox b = MakeArtBox(c.art, kScannedLineSize, kScannedCentreOffset);
+        SetCandidates(&b.record, {0x82A9, 0x82AA});
+        EXPECT_EQ(VoicingMarkClass(1, c.flag, 0, c.flag2, &b.record), c.expected) << c.name;
+    }
 }
 
 TEST_F(ShapeMeasures, QuadrantsAndSingleRuns) {

@@ -16,6 +16,7 @@
 #include "kanji/common/setup/settings.h"
 #include "tests/kit/glyph_image.h"
 #include "tests/lookalike/box_fixture.h"
+#include "tests/lookalike/scanned_kana.h"
 
 namespace {
 
@@ -146,6 +147,28 @@ TEST_F(VerifyRules, SureVoicedSoIsNotTurnedIntoSo) {
     SetCandidates(&r.rec, {0x835D, 0x835C}, 100);
     VerifyLookAlikes(&r.rec, kLineSize);
     EXPECT_EQ(SelectedCode(r.rec), 0x835D);
+}
+
+// か/が: a box read far from every sample (が 174 behind か) is looked at
+// when the gap is within the voicing test's own slack; further behind, the
+// classifier's choice stands.
+TEST_F(VerifyRules, ScannedGaBehindKaIsLookedAt) {
+    const struct {
+        const char* name;
+        const std::vector<std::string>& art;
+        int gap;
+        uint16_t selected;
+    } cases[] = {
+        {"が 174 behind", kScannedGa, 174, 0x82AA},
+        {"が 400 behind", kScannedGa, 400, 0x82A9},
+        {"か 174 behind", kScannedKa, 174, 0x82A9},
+    };
+    for (const auto& c : cases) {
+        ArtBox b = MakeArtBox(c.art, kScannedLineSize, kScannedCentreOffset);
+        SetCandidates(&b.record, {0x82A9, 0x82AA}, c.gap);
+        VerifyLookAlikes(&b.record, kScannedLineSize);
+        EXPECT_EQ(SelectedCode(b.record), c.selected) << c.name;
+    }
 }
 
 TEST_F(VerifyRules, LambdaWithInkLowInTheMiddleBecomesA) {

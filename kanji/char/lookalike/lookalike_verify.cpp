@@ -54,6 +54,14 @@ int Mesh(int r, int c) { return MeshBuffer[7 * r + c]; }
 int Peri(int i) { return PeriBuffer[i]; }
 uint16_t First(const _ZOK_CandInf* rec) { return rec->nominee[0].code; }
 int DistanceGap(const _ZOK_CandInf* rec) { return int(rec->nominee[1].score) - int(rec->nominee[0].score); }
+// The gate of the か/が and ト/ド tests: the fixed gap, or the voicing
+// test's own slack where that is wider. A box read far from every sample
+// (an unseen face at 200 dpi: が 1,338 behind か 1,164) is otherwise never
+// looked at, though the mark is plainly there.
+constexpr int kVoicedPairGap = 50;
+bool VoicedPairGateOpen(const _ZOK_CandInf* rec) {
+    return DistanceGap(rec) <= std::max(kVoicedPairGap, shape::VoicingDistanceSlack(rec->nominee[0].score));
+}
 void SetShapeMark(_ZOK_CandInf* rec) { rec->flags2 = static_cast<int16_t>(uint16_t(rec->flags2) | kFlags2ShapeMark); }
 void ClearShapeMark(_ZOK_CandInf* rec) {
     rec->flags2 = static_cast<int16_t>(uint16_t(rec->flags2) & ~kFlags2ShapeMark);
@@ -336,7 +344,7 @@ void FirstDispatch(_ZOK_CandInf* rec, int lineSize) {
     } else if (c == kLowerC) {
         LowerCTest(rec);
     } else if (OneOf(c, {kKa, kGa})) {
-        if (DistanceGap(rec) <= 50) SelectVoicing(rec, VoicingMarkClass(1, 1, 0, 0, rec), kKa, kGa, kGa);
+        if (VoicedPairGateOpen(rec)) SelectVoicing(rec, VoicingMarkClass(1, 1, 0, 0, rec), kKa, kGa, kGa);
     } else if (OneOf(c, {kShi, kJi})) {
         const int r = VoicingMarkClass(0, 1, 2, 0, rec);
         if (r == kVoicePlain) SelectCandCode(rec, kShi);
@@ -344,7 +352,8 @@ void FirstDispatch(_ZOK_CandInf* rec, int lineSize) {
     } else if (OneOf(c, {kSu, kZu})) {
         SelectVoicing(rec, VoicingMarkClass(0, 0, 0, 0, rec), kSu, kZu, kZu);
     } else if (c == kKataTo || c == kKataDo) {
-        if (DistanceGap(rec) <= 50) SelectVoicing(rec, VoicingMarkClass(0, 1, 2, 1, rec), kKataTo, kKataDo, kKataDo);
+        if (VoicedPairGateOpen(rec))
+            SelectVoicing(rec, VoicingMarkClass(0, 1, 2, 1, rec), kKataTo, kKataDo, kKataDo);
     } else if (OneOf(c, {kKataE, kKanjiWork})) {
         SelectCandCode(rec, ((wP * hP > 7500 && a > 80) || hP > 70) ? kKanjiWork : kKataE);
     } else if (c == kLambda) {

@@ -13,6 +13,12 @@ namespace shape {
 namespace {
 
 constexpr int kMaxSide = 405;       // boxes larger than this are not examined
+// The empty corner spans at least this many columns of the box and rows
+// under its top: the shares of r shrink to two dots of a 25-dot box (200
+// dpi), and a voicing mark that stands one dot under the top and two in
+// from the right edge (VL Gothic) then leaves that corner white.
+constexpr int kMinCornerColumns = 4;
+constexpr int kMinCornerRows = 3;
 
 bool IsIn(uint16_t code, std::initializer_list<uint16_t> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -81,8 +87,9 @@ int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* r
 
     const int r = std::max(W / 4, H / 4);
     // Empty corner.
-    const int w = flag ? pw - r : pw - (2 * r) / 3;
-    const int s = type == 0 ? y0 + r / 2 : type == 1 ? y0 + r : y0 + (6 * r) / 5;
+    const int w = std::min(flag ? pw - r : pw - (2 * r) / 3, pw - 2 - kMinCornerColumns);
+    const int s = std::max(type == 0 ? y0 + r / 2 : type == 1 ? y0 + r : y0 + (6 * r) / 5,
+                           r > 0 ? y0 + 1 + kMinCornerRows : y0);
     if (s >= y0 + 1) {
         bool ink = false;
         for (int y = y0 + 1; y < s && !ink; ++y)
