@@ -23,6 +23,9 @@ constexpr int kSmallDotHeightPercent = 20;
 constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
+// A capital stands at least 1.16 times the x-height (the size revision's
+// measure of case).
+constexpr int kCapitalOverSmallPercent = 116;
 
 bool IsDigitOrLatin(uint16_t c) { return IsDigit(c) || IsLatin(c); }
 bool IsKanjiOrHira(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c); }
@@ -72,6 +75,14 @@ void QuoteRule(const RuleContext& x) {
 // 1.3 to 1.45 times the capital height), where a 0 or O stands as tall as
 // the capitals: a pair taller than the line's capitals is brackets even
 // when they nearly touch.
+// A same-shape letter lower than the line's capitals and ascenders by the
+// share between capital and x-height is small: the letter rules' last
+// choice (Ｖ, Ｕ where no Latin letter stands beside the box) otherwise
+// turns "v2.4.1" into "V2.4.1".
+bool SmallBesideCapitals(const RuleContext& x) {
+    return x.capitalHeight > 0 && x.c->Height() * kCapitalOverSmallPercent < x.capitalHeight * 100;
+}
+
 bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHeight) {
     const int gap = close->Left() - (open->Left() + open->Width());
     const int height = std::max(open->Height(), close->Height());
@@ -351,6 +362,7 @@ void ApplySizeRule(const RuleContext& x) {
         case kCup: case kUpperU:
             if (x.BothPN(IsLower)) return x.Put(kLowerU);
             if (x.BothPN(IsLatin)) return x.Put(kUpperU);
+            if (SmallBesideCapitals(x)) return x.Put(kLowerU);
             return x.Put(IsCodeEnabled(kUpperU) ? kUpperU : x.S);
         case kCap:
             if (x.EitherPN(IsLatin)) x.Put(kLowerN);
@@ -360,6 +372,7 @@ void ApplySizeRule(const RuleContext& x) {
         case kOr: case kUpperV:
             if (x.EitherPN(IsLower)) return x.Put(kLowerV);
             if (x.EitherPN(IsUpper)) return x.Put(kUpperV);
+            if (SmallBesideCapitals(x)) return x.Put(kLowerV);
             return x.Put(IsCodeEnabled(kUpperV) ? kUpperV : x.S);
         case kExists: case kKataYo:
             // A box read ∃ among Latin letters is a capital E, as ∈ is.

@@ -248,6 +248,12 @@ TEST(SizeRules, LettersAndTwins) {
         {"element next to latin", {B("Ａ"), B("∈"), B("ｂ")}, 1, "Ｅ"},
         {"cup between lowers", {B("ａ"), B("∪"), B("ｂ")}, 1, "ｕ"},
         {"or next to capital", {B("Ａ"), B("∨"), B("あ")}, 1, "Ｖ"},
+        // "v2.4.1": a letter under the line's capitals is small.
+        {"v under the capitals before a digit", {B("ン"), Sized("Ｖ", 20, 22), B("２")}, 1, "ｖ", true, 20, 32},
+        {"or under the capitals before a digit", {B("ン"), Sel("Ｖ", "∨"), B("２")}, 1, "ｖ", true, 20, 32},
+        {"v as tall as the capitals", {B("ン"), Sized("Ｖ", 20, 31), B("２")}, 1, "Ｖ", true, 20, 32},
+        {"v without capitals on the line", {B("ン"), Sized("Ｖ", 20, 22), B("２")}, 1, "Ｖ"},
+        {"u under the capitals before a digit", {B("ン"), Sized("Ｕ", 20, 22), B("２")}, 1, "ｕ", true, 20, 32},
         {"cap next to latin", {B("ａ"), B("∩"), B("あ")}, 1, "ｎ"},
         {"integral after digit", {B("１"), B("∫"), B("あ")}, 1, "５"},
         {"flat next to latin", {B("ａ"), B("♭"), B("あ")}, 1, "ｂ"},
