@@ -76,6 +76,10 @@ const std::vector<std::vector<uint16_t>> kFamilies = {
     {0x8347, 0x8D48}, {0x835E, 0x975B}, {0x8367, 0x966D}, {0x836E, 0x94AA},
     {0x82D6, 0x8377}, {0x82E8, 0x838A}, {0x824F, 0x826E, 0x828F, 0x83AD, 0x815A, 0x819B},
     {0x8250, 0x828C, 0x8268, 0x8162},
+    // The set signs that the size rules read as Latin letters beside
+    // letters: ∩ n, ∪ u U, ∨ v V (VL Gothic's n at 200 dpi met ∩ first and
+    // n fourth in both screens, and the shortlist of three left it out).
+    {0x81BF, 0x828E}, {0x81BE, 0x8295, 0x8274}, {0x81C9, 0x8296, 0x8275},
 };
 
 // Buckets of the numeric mode for the characters of numeric fields: digits
