@@ -10,7 +10,7 @@ inline constexpr uint16_t
     kNakaguro = 0x8145, kExclaim = 0x8149, kHandakuten = 0x814B, kAcute = 0x814C, kLowLine = 0x8151, kKuriHira = 0x8152,
     kShime = 0x8159, kZeroKanji = 0x815A, kChoon = 0x815B, kHorizBar = 0x815C, kHyphen = 0x815D,
     kSlash = 0x815E, kParallel = 0x8161, kVertBar = 0x8162, kQuoteOpen = 0x8165, kQuoteClose = 0x8166,
-    kParenOpen = 0x8169, kParenClose = 0x816A, kBracketClose = 0x816E, kBraceOpen = 0x816F,
+    kParenOpen = 0x8169, kParenClose = 0x816A, kBracketOpen = 0x816D, kBracketClose = 0x816E, kBraceOpen = 0x816F,
     kBraceClose = 0x8170, kAngleOpen = 0x8171, kAngleClose = 0x8172, kDAngleOpen = 0x8173,
     kCornerOpen = 0x8175, kCornerClose = 0x8176, kWCornerOpen = 0x8177, kWCornerClose = 0x8178,
     kLentiClose = 0x817A, kPlus = 0x817B, kMinus = 0x817C, kPlusMinus = 0x817D, kTimes = 0x817E,

@@ -101,6 +101,19 @@ void OpenParenRule(const RuleContext& x) {
     x.Put(x.NN == kParenClose ? kParenOpen : x.S);
 }
 
+bool IsJapanese(uint16_t c) { return IsKanji(c) || IsHiraganaPlus(c) || IsKatakanaPlus(c); }
+
+// ］ between digits is a one. So is a ］ that no ［ opens before it on the
+// line, beside a digit or among Japanese characters: a gothic 1 at 200 dpi,
+// its flag and foot flattened into bars, is read ］ in "第1章", "200]で",
+// "を]から", where no bracket can stand.
+void BracketCloseRule(const RuleContext& x) {
+    if (x.BothPN(IsDigitOrPoint)) return x.Put(kDigit1);
+    const bool unopened = x.horizontal && x.First() == kBracketClose && !FindOnLineBack(x.c, kBracketOpen);
+    if (unopened && (x.EitherPN(IsDigitOrPoint) || x.BothPN(IsJapanese))) return x.Put(kDigit1);
+    x.Put(x.S);
+}
+
 void AngleRule(const RuleContext& x) {
     if (!x.horizontal && x.S == kHiraKu) return x.Put(kHiraKu);
     ZOKChar* next = x.c->Next();
@@ -339,7 +352,7 @@ void ApplySizeRule(const RuleContext& x) {
         case kParenClose: case kBraceClose:
             return x.Put(x.PP == kParenOpen ? kParenClose : x.S);
         case kBracketClose: case 0x8352:  // ］ コ
-            return x.Put(x.BothPN(IsDigitOrPoint) ? kDigit1 : x.S);
+            return BracketCloseRule(x);
         case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:
             return AngleRule(x);
         case kCornerOpen: case kWCornerOpen: case kLowerR:
