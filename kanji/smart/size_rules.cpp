@@ -69,12 +69,6 @@ void QuoteRule(const RuleContext& x) {
     if (x.First() == kNakaguro && x.c->Height() * 3 < x.c->Width() * 2) x.Put(kMinus);
 }
 
-// A ( and ) that nearly touch are the two halves of a 0 or O cut apart;
-// an empty pair of brackets, as "f()" in code, leaves a gap between them.
-// Brackets also reach above the capitals and below the baseline (about
-// 1.3 to 1.45 times the capital height), where a 0 or O stands as tall as
-// the capitals: a pair taller than the line's capitals is brackets even
-// when they nearly touch.
 // A same-shape letter lower than the line's capitals and ascenders by the
 // share between capital and x-height is small: the letter rules' last
 // choice (Ｖ, Ｕ where no Latin letter stands beside the box) otherwise
@@ -83,6 +77,12 @@ bool SmallBesideCapitals(const RuleContext& x) {
     return x.capitalHeight > 0 && x.c->Height() * kCapitalOverSmallPercent < x.capitalHeight * 100;
 }
 
+// A ( and ) that nearly touch are the two halves of a 0 or O cut apart;
+// an empty pair of brackets, as "f()" in code, leaves a gap between them.
+// Brackets also reach above the capitals and below the baseline (about
+// 1.3 to 1.45 times the capital height), where a 0 or O stands as tall as
+// the capitals: a pair taller than the line's capitals is brackets even
+// when they nearly touch.
 bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHeight) {
     const int gap = close->Left() - (open->Left() + open->Width());
     const int height = std::max(open->Height(), close->Height());

@@ -57,9 +57,17 @@ bool LetterBarOfAWord(const RuleContext& x) {
 }
 }  // namespace
 
+// A dash that leads into a Latin word, alone or doubled ("--output",
+// "は-o"), or follows a letter into one ("make-j4", "x-y"); after a kanji
+// it may be the kanji one of a word.
+bool LeadsIntoLatinWord(const RuleContext& x) {
+    return x.horizontal && !IsKanji(x.P) && (IsLatin(x.N) || (IsDash5(x.N) && IsLatin(x.NN)));
+}
+
 void DashRule(const RuleContext& x) {
     if (!x.Shape()) return x.Put(x.S);
     if (x.First() != kNakaguro && (IsKatakana(x.P) || IsSquareLikeBefore(x.P))) return x.Put(kChoon);
+    if (x.First() != kNakaguro && LeadsIntoLatinWord(x)) return x.Put(kMinus);
     if (IsNumeralCounter(x.N)) {
         if (IsDash5(x.First())) return x.Put(kKanjiIchi);
         return DashTail(x);

@@ -77,6 +77,9 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"shaped minus before kanji is ichi", {B("漢"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
         {"shaped dash after sign is ichi", {B("第"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
         {"choon read, ichi selected, before tsu", {B("ら"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("つ")}, 1, "一"},
+        {"shaped dashes into an option are minus", {B("は"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 1, "－"},
+        {"shaped dash before a letter is minus", {B("は"), B("一"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 2, "－"},
+        {"shaped dash after a kanji before a letter stays", {B("統"), [] { Box b = Sized("一", 20, 2, 9); b.shape = true; return b; }(), B("Ｃ")}, 1, "一"},
         {"choon read, ichi selected, before kanji", {B("の"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("部")}, 1, "一"},
     };
     for (const RuleCase& c : cases) Check(c);
