@@ -4,7 +4,10 @@
 // engine as a host sets it up: が stays が where the classifier ranks か
 // first, a small kana is told from its large one by its height against the
 // line, ー stands between katakana, - between Latin letters and digits, 一
-// before a kanji or つ.
+// before a kanji or つ. Latin words in Japanese lines, set in the Japanese
+// face's own Latin or in Liberation Serif on its baseline, keep their
+// letters (Liberation's n met size buckets without it and read m; VL
+// Gothic's n at 200 dpi fell out of a shortlist and was cut into r and ]).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +24,7 @@ namespace {
 constexpr double kPointSize = 10.5;
 constexpr uint16_t kHalfBlank = 0xA000;
 constexpr const char* kVlGothic = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+constexpr const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
 // The engine's full-width Latin letters, digits and minus as the ASCII the
 // page setter records for them.
@@ -43,6 +47,7 @@ struct Case {
     const char* design;  // a training design, or "vl-gothic"
     int dpi;
     const char* text;
+    const char* latinFont = nullptr;  // the ASCII characters set in this face
 };
 
 const Case kCases[] = {
@@ -56,6 +61,9 @@ const Case kCases[] = {
     {"vl-gothic", 300, "私が行くと彼が来た。頭がいいがお金がない。"},
     {"vl-gothic", 300, "ファイルのジョブがちょっと遅れたが、ベクトルの計算は終わった。"},
     {"vl-gothic", 300, "ガギグゲゴ、ザジズゼゾ、ダヂヅデド、バビブベボ、パピプペポ"},
+    {"ipa-gothic", 300, "DebianやUbuntuのconvertとminimumを使います。", kLiberationSerif},
+    {"ipa-gothic", 200, "DebianやUbuntuのconvertとminimumを使います。", kLiberationSerif},
+    {"vl-gothic", 200, "Linuxサーバーでzokconvを実行する。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {
@@ -83,7 +91,12 @@ TEST_P(KanaMarksRead, LineReadsExactly) {
     zokglyphs::PageLayout layout;
     layout.pointSize = kPointSize;
     layout.dpi = c.dpi;
-    zokglyphs::SetPage page = zokglyphs::SetText(renderer, c.text, layout);
+    zokglyphs::Renderer latin;
+    if (c.latinFont && !latin.Open({c.latinFont, 0, "Liberation Serif", "liberation-serif", "fonts-liberation2", false,
+                                    "liberation-serif", true}))
+        GTEST_SKIP() << "cannot open " << c.latinFont;
+    zokglyphs::SetPage page = c.latinFont ? zokglyphs::SetMixedText(renderer, latin, c.text, layout)
+                                          : zokglyphs::SetText(renderer, c.text, layout);
     ASSERT_TRUE(page.ok) << page.error;
     std::vector<uint16_t> truth;
     for (const auto& g : page.glyphs)
