@@ -247,6 +247,14 @@ void KaRule(const RuleContext& x) {
     x.Put(x.S);
 }
 
+// ヶ stands after a numeral or in a name between kanji (3ヶ月, 霞ヶ関); in a
+// katakana word it is the large ケ, however short the face draws it (IPAex
+// Gothic's ケ is read small by its height in スケール), as KaRule takes カ.
+void KeRule(const RuleContext& x) {
+    if (x.S == kKataSmallKe && !x.LineEnd() && x.EitherPN(IsKatakanaPlus)) return x.Put(kKataKe);
+    x.Put(x.S);
+}
+
 void GaRule(const RuleContext& x) {
     if (x.c->Nominee(1).code == 0) return;
     if (static_cast<int>(x.c->Score(1)) - static_cast<int>(x.c->Score(0)) > kCloseSecondMargin) return;
@@ -435,6 +443,8 @@ void ApplySizeRule(const RuleContext& x) {
             return KaRule(x);
         case kKataGa:
             return GaRule(x);
+        case kKataKe: case kKataSmallKe:
+            return KeRule(x);
         case kKataSo: case kKataN:
             return SoRule(x);
         case kKataTa: case kKanjiYuu:
