@@ -101,6 +101,17 @@ Context ContextOf(const _ZOK_CandInf* head, const _ZOK_CandInf* r) {
 
 enum class Outcome { Chosen, Settle, Nothing };
 
+bool IsDashCode(uint16_t c) {
+    return c == kLongVowel || c == kDashBar || c == 0x815D || c == kFullMinus || c == kKanjiOne;
+}
+
+// The two dashes of an option before its Latin name ("オプション--quiet",
+// "は--output"): minus signs, settled so that neither the long-mark rule
+// nor the word lattice reads them as ー or 一一.
+bool IsOptionDash(const Context& c) {
+    return (IsDashCode(c.n) && IsLatin(c.nn)) || (IsDashCode(c.p) && IsLatin(c.n));
+}
+
 // Moves the code first without settling (the rule of kind 13).
 void BringFirst(_ZOK_CandInf* r, uint16_t code) {
     int found = -1;
@@ -137,6 +148,10 @@ public:
 
 private:
     bool DashToLongVowelRule(_ZOK_CandInf* r, const Context& c) {
+        if (IsOptionDash(c) && CategoryEnabled(kFullMinus)) {
+            SettleOnCode(r, kFullMinus);
+            return true;
+        }
         if (!(r->flags & kFlagSettled)) return true;
         if (!((IsHiragana(c.p) && IsHiragana(c.n)) || (IsKatakana(c.p) && IsKatakana(c.n)))) return false;
         r->flags &= static_cast<uint16_t>(~kFlagSettled);

@@ -153,7 +153,10 @@ Corrector::Step Corrector::RuleOf(_ZOK_CandInf* r) {
                 return Step::Restart;
             }
             if (code == 0x815C || code == 0x817C) {
-                if ((IsKataOnly(p) || IsHiraOnly(p)) && !IsLatin(n) && !IsDigit(n)) first(kLongVowel);
+                // The first dash of an option ("は--output") is no long mark either.
+                const uint16_t afterNext = next_ ? Code(NextNonBlankChar(next_)) : 0;
+                const bool optionDashes = (n == 0x815C || n == 0x817C) && IsLatin(afterNext);
+                if ((IsKataOnly(p) || IsHiraOnly(p)) && !IsLatin(n) && !IsDigit(n) && !optionDashes) first(kLongVowel);
                 else if (IsDigit(p) || IsDigit(n)) first(0x817C);
             }
             return Step::Done;

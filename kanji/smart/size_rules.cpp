@@ -23,6 +23,7 @@ constexpr int kSmallDotHeightPercent = 20;
 constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
+constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
 // A capital stands at least 1.16 times the x-height (the size revision's
 // measure of case).
 constexpr int kCapitalOverSmallPercent = 116;
@@ -82,18 +83,22 @@ bool SmallBesideCapitals(const RuleContext& x) {
 // Brackets also reach above the capitals and below the baseline (about
 // 1.3 to 1.45 times the capital height), where a 0 or O stands as tall as
 // the capitals: a pair taller than the line's capitals is brackets even
-// when they nearly touch.
-bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHeight) {
+// when they nearly touch. A list without capitals or ascenders ("error()"
+// in a Japanese line) measures the pair against the line's own band: a 0
+// or O stands at about four fifths of a Japanese character's height, the
+// brackets of a Japanese face or a Latin one at its full height or more.
+bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHeight, int lineHeight) {
     const int gap = close->Left() - (open->Left() + open->Width());
     const int height = std::max(open->Height(), close->Height());
     if (capitalHeight > 0 && height * 100 > capitalHeight * kBracketOverCapitalPercent) return false;
+    if (capitalHeight <= 0 && lineHeight > 0 && height * 100 > lineHeight * kBracketOverLinePercent) return false;
     return gap * kSplitCircleGapRatio < height;
 }
 
 void OpenParenRule(const RuleContext& x) {
     if (!x.horizontal) return;
     ZOKChar* next = x.c->Next();
-    if (next && next->FirstCode() == kParenClose && HalvesOfOneCircle(x.c, next, x.capitalHeight)) {
+    if (next && next->FirstCode() == kParenClose && HalvesOfOneCircle(x.c, next, x.capitalHeight, x.LineHeight())) {
         next->PutCodeFirst(kSpace);
         return x.Put(IsDigitOrPoint(x.P) || IsDigitOrPoint(x.NN) ? kDigit0 : kUpperO);
     }

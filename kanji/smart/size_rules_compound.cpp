@@ -64,8 +64,15 @@ bool LeadsIntoLatinWord(const RuleContext& x) {
     return x.horizontal && !IsKanji(x.P) && (IsLatin(x.N) || (IsDash5(x.N) && IsLatin(x.NN)));
 }
 
+// The first of two dashes before a Latin letter ("オプション--quiet"): the
+// dashes of an option even after katakana, where one dash is a long mark.
+bool OpensDoubledOptionDash(const RuleContext& x) {
+    return x.horizontal && x.First() != kNakaguro && IsDash5(x.N) && IsLatin(x.NN);
+}
+
 void DashRule(const RuleContext& x) {
     if (!x.Shape()) return x.Put(x.S);
+    if (OpensDoubledOptionDash(x)) return x.Put(kMinus);
     if (x.First() != kNakaguro && (IsKatakana(x.P) || IsSquareLikeBefore(x.P))) return x.Put(kChoon);
     if (x.First() != kNakaguro && LeadsIntoLatinWord(x)) return x.Put(kMinus);
     if (IsNumeralCounter(x.N)) {

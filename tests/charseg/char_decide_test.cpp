@@ -62,6 +62,8 @@ TEST(FragmentCode, DirectionsAndShapes) {
         {0x88EA, 40, 10, 1, 1},  // 一 vertical
         {0x8367, 41, 40, 0, 1},  // ト wider than high
         {0x8367, 30, 40, 0, 0},
+        {0x814E, 28, 3, 0, 1},  // ¨ as wide as two dashes of an option
+        {0x814E, 28, 3, 1, 0},  // not in vertical text
         {0x9ED2, 27, 40, 1, 1},  // a kanji narrower than 7/10 of its height
         {0x9ED2, 28, 40, 1, 0},
     };

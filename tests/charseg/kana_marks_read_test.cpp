@@ -33,6 +33,8 @@ uint16_t AsAscii(uint16_t c) {
     if (c >= 0x8281 && c <= 0x829A) return static_cast<uint16_t>('a' + c - 0x8281);
     if (c >= 0x824F && c <= 0x8258) return static_cast<uint16_t>('0' + c - 0x824F);
     if (c == 0x817C) return '-';
+    if (c == 0x8169) return '(';
+    if (c == 0x816A) return ')';
     return c;
 }
 
@@ -64,6 +66,10 @@ const Case kCases[] = {
     {"ipa-gothic", 300, "DebianやUbuntuのconvertとminimumを使います。", kLiberationSerif},
     {"ipa-gothic", 200, "DebianやUbuntuのconvertとminimumを使います。", kLiberationSerif},
     {"vl-gothic", 200, "Linuxサーバーでzokconvを実行する。"},
+    // The two dashes of an option after kana; empty brackets in a line without capitals.
+    {"ipa-gothic", 300, "オプション --quiet と --dpi を付けます。"},
+    {"vl-gothic", 200, "変換の出力先は --output で指定します。"},
+    {"ipa-gothic", 300, "関数 error() を使います。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

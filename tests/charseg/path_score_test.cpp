@@ -97,6 +97,10 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
         {"（ against the 〇 path", 0, H(0x8169, 800, 0, 20, 1), {R(0x815A)}, 0},
         // Brackets with a gap are the empty brackets of "f()": the split wins.
         {"ｏ over brackets apart", 0, R(0x828F), {O1(0x8169), Apart(0x816A)}, 70},
+        // The "--" of an option: two dashes apart read as ¨ when taken together.
+        {"¨ over dashes apart", 0, R(0x814E), {O1(0x817C), Apart(0x815B)}, 200},
+        {"¨ over touching dashes", 0, R(0x814E), {O1(0x817C), Touching(0x817C)}, 0},
+        {"¨ over dots apart", 0, R(0x814E), {O1(0x8145), Apart(0x8145)}, 0},
         {"〇 over （ and あ", 0, R(0x815A), {O1(0x8169), Touching(kA)}, 0},
         {"” over ’’", 0, R(0x8168), {O1(0x8166), Apart(0x8166)}, -50},
         {"“ over ‘‘", 0, R(0x8167), {O1(0x8165), Apart(0x8165)}, -50},

@@ -55,6 +55,12 @@ TEST(ContextRules, TableOfCases) {
         {"long vowel after katakana", Text("アー"), 0, true, 1, "ー", true},
         {"long vowel after a space", Text("ア　ー"), 0, true, 2, "ー", false},
         {"unsettled dash in horizontal text is left", Text("ア－"), 0, true, 1, "－", false},
+        // "オプション--quiet", "と--dpi": the two dashes of an option are settled minus signs.
+        {"first dash of an option after katakana", Text("ン－－ｑ"), 1, true, 1, "－", true},
+        {"second dash of an option", Text("ン－－ｑ"), 1, true, 2, "－", true},
+        {"option dashes read as kanji ones", Text("と一一ｄ"), 1, true, 1, "－", true},
+        {"one dash before a letter is left", Text("は－ｏ"), 1, true, 1, "－", false},
+        {"option dashes guarded by the minus category", Text("ン－－ｑ"), 1, true, 1, "－", false, "－"},
         {"dash after katakana in vertical text", Text("ア－"), 0, false, 1, "ー", true},
         {"hyphen before a counter", Text("漢‐円"), 0, true, 1, "一", true},
         {"dash before a counter in vertical text", Text("漢―円"), 0, false, 1, "―", true},

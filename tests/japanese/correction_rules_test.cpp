@@ -47,6 +47,8 @@ TEST(CorrectionRules, TableOfCases) {
         {"power between katakana", Text("ア力イ"), 0, "アカイ"},
         {"power between kanji", Text("協力者"), 0, "協力者"},
         {"dash after katakana", Text("ア－か"), 0, "アーか"},
+        {"first dash of an option after katakana", Text("ン－－ｑ"), 0, "ン－－ｑ"},
+        {"first dash of an option after hiragana", Text("は―－ｏ"), 0, "は―－ｏ"},
         {"dash between digits", Text("３―５"), 0, "３－５"},
         {"long vowel after a kanji", Text("漢ー字"), 0, "漢－字"},
         {"long vowel in vertical text", Text("漢ー字", true), 1, "漢Ｉ字"},

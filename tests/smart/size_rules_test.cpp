@@ -52,6 +52,12 @@ Box Sized(const char* code, int w, int h, int y = 0) {
     b.w = w, b.h = h, b.y = y;
     return b;
 }
+// One half of a ring cut in two on a line of 20-dot characters.
+Box Half(const char* code) {
+    Box b = Sized(code, 8, 16, 2);
+    b.gapAfter = 1;
+    return b;
+}
 
 void Check(const RuleCase& c) {
     Line line(c.boxes);
@@ -78,6 +84,8 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"shaped dash after sign is ichi", {B("第"), [] { Box b = Sized("－", 20, 2, 9); b.shape = true; return b; }(), B("字")}, 1, "一"},
         {"choon read, ichi selected, before tsu", {B("ら"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("つ")}, 1, "一"},
         {"shaped dashes into an option are minus", {B("は"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 1, "－"},
+        {"first of two shaped dashes after katakana is minus", {B("ン"), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), B("ｑ")}, 1, "－"},
+        {"shaped dash after katakana before kana is choon", {B("ン"), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), B("あ")}, 1, "ー"},
         {"shaped dash before a letter is minus", {B("は"), B("一"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 2, "－"},
         {"shaped dash after a kanji before a letter stays", {B("統"), [] { Box b = Sized("一", 20, 2, 9); b.shape = true; return b; }(), B("Ｃ")}, 1, "一"},
         {"choon read, ichi selected, before kanji", {B("の"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("部")}, 1, "一"},
@@ -190,9 +198,14 @@ TEST(SizeRules, NiForms) {
 TEST(SizeRules, BracketsAndMarks) {
     EngineState state;
     const RuleCase cases[] = {
-        {"paren pair after digit is zero", {B("１"), B("（"), B("）"), B("あ")}, 1, "０"},
-        {"paren pair after kana is O", {B("あ"), B("（"), B("）"), B("い")}, 1, "Ｏ"},
-        {"paren pair: the close becomes a space", {B("あ"), B("（"), B("）"), B("い")}, 2, "　"},
+        // The halves of a ring cut in two: four fifths of the line's height, touching.
+        {"paren pair after digit is zero", {B("１"), Half("（"), Half("）"), B("あ")}, 1, "０"},
+        {"paren pair after kana is O", {B("あ"), Half("（"), Half("）"), B("い")}, 1, "Ｏ"},
+        {"paren pair: the close becomes a space", {B("あ"), Half("（"), Half("）"), B("い")}, 2, "　"},
+        // "error()" in a Japanese line: no capital or ascender to measure by,
+        // brackets taller than the line's characters.
+        {"brackets taller than a line without capitals stay", {B("ｒ"), Sized("（", 6, 24), Sized("）", 6, 24), B("い")},
+         1, "（"},
         {"paren vertical untouched", {B("あ"), B("（"), B("）"), B("い")}, 2, "）", false},
         // "f()" in code: the brackets stand a sixth of their height apart.
         {"empty brackets apart stay", {B("ｆ"), [] { Box b = Sized("（", 6, 24); b.gapAfter = 4; return b; }(),

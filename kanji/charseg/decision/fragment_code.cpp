@@ -18,8 +18,9 @@ constexpr int kNarrowKanjiPercent = 70;  // a kanji narrower than this share of 
 constexpr std::array<uint16_t, 23> kFragmentsH = {0x8144, 0x8149, 0x8159, 0x815E, 0x8162, 0x8169, 0x816A, 0x816F,
                                                   0x8170, 0x8177, 0x8250, 0x8268, 0x8289, 0x828C, 0x828D, 0x8292,
                                                   0x82AE, 0x82B5, 0x82C9, 0x834A, 0x835D, 0x836D, 0x90EC};
-// Horizontal text, only when wider than high: 'ト', '卜', '目'.
-constexpr std::array<uint16_t, 3> kWideFragmentsH = {0x8367, 0x966D, 0x96DA};
+// Horizontal text, only when wider than high: '¨' (two dashes of an option,
+// "--quiet", read as one mark), 'ト', '卜', '目'.
+constexpr std::array<uint16_t, 4> kWideFragmentsH = {0x814E, 0x8367, 0x966D, 0x96DA};
 // Vertical text, sorted.
 constexpr std::array<uint16_t, 7> kFragmentsV = {0x82B2, 0x8388, 0x88EA, 0x8E4F, 0x8E6D, 0x9255, 0x93F1};
 

@@ -6,7 +6,9 @@
 // easily merged from two (Ｊ, ト, Ｌ, ハ) favour the split reading. A ring
 // over brackets that touch is a ring cut in two; over brackets with a gap
 // between them it is the empty brackets of a Latin run ("f()"), which read
-// as a ring when taken together. A negative term favours R's path.
+// as a ring when taken together; likewise two dashes apart are the "--" of
+// an option, which reads as ¨ when taken together. A negative term favours
+// R's path.
 #include <algorithm>
 #include <array>
 
@@ -52,6 +54,8 @@ constexpr std::array<uint16_t, 2> kPowerShapes = {0x97CD, 0x834A};            //
 constexpr std::array<uint16_t, 3> kMouthShapes = {0x81A0, 0x838D, 0x8CFB};    // □ ロ 口
 constexpr uint16_t kKanjiEye = 0x96DA;                                        // 目
 constexpr uint16_t kLatinSmallF = 0x8286;                                     // ｆ
+constexpr uint16_t kDiaeresis = 0x814E;                                       // ¨
+constexpr std::array<uint16_t, 5> kDashes = {0x815B, 0x815C, 0x815D, 0x817C, 0x88EA};  // ー ― ‐ － 一
 constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
 constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
 
@@ -73,6 +77,7 @@ constexpr int kRuTerm = -60;
 constexpr int kKaTerm = -70;
 constexpr int kEyeTerm = 100;
 constexpr int kSmallFTerm = -50;
+constexpr int kDashPairTerm = 200;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -98,6 +103,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
     const uint16_t code = p.code;
     if (In(kRings, code) && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2))
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
+    if (code == kDiaeresis && !p.touch && In(kDashes, p.c1) && In(kDashes, p.c2)) return kDashPairTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
         return kQuoteTerm;
