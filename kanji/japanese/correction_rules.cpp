@@ -26,6 +26,7 @@ constexpr uint16_t kHalfMark = 0x2000, kFullMark = 0x4000;
 constexpr int kMaxRestarts = 16;       // a record's rule runs again at most this often
 constexpr int kOpenerMaxAge = 40;      // records a pending opening bracket waits for its closer
 constexpr int kMaxNumberLength = 64;
+constexpr uint16_t kSlash = 0x815E;  // ／
 
 const CJapanese* Japanese() {
     static const CJapanese* page = dynamic_cast<const CJapanese*>(GetCodePageObject(kCodePageJapanese));
@@ -470,8 +471,9 @@ void Corrector::Phase2() {
         const uint16_t c = Code(r);
         if ((c == 0x8141 || c == 0x8143) && c != comma) MoveCodeToFirst(r, comma);
         if ((c == 0x8142 || c == 0x8144) && c != stop && !IsLatin(last) && !IsDigit(last)) {
+            // A point before a letter or a path's slash ("./configure") is Latin.
             const _ZOK_CandInf* nx = NextNonBlankChar(r);
-            if (!nx || !IsLatin(Code(nx))) MoveCodeToFirst(r, stop);
+            if (!nx || (!IsLatin(Code(nx)) && Code(nx) != kSlash)) MoveCodeToFirst(r, stop);
         }
         if ((r->flags & kHalfMark) && Height(r) > 10) {
             const int percent = (c == 0x8367 || c == 0x8368) ? 60 : 75;  // ト ド

@@ -19,6 +19,7 @@ constexpr uint16_t kSemiVoicedMarks[] = {0x814B, 0x814E, 0x814F, 0x8165, 0x8167,
 constexpr uint16_t kSmallTsuKatakana = 0x8362;  // ッ
 constexpr int kVariantPercent = 102;
 constexpr int kVariantPosition = 1;
+constexpr int kMarkGapShare = 4;  // a mark starts within a quarter of the kana's width past its edge
 
 template <size_t N>
 bool In(const uint16_t (&table)[N], uint16_t c) {
@@ -34,6 +35,13 @@ bool IsJoinableKana(uint16_t c) { return GetVoicedOffset(c) == 1; }
 bool IsHRow(uint16_t c) {
     const CJapanese* japanese = Japanese();
     return japanese && japanese->SemiVoicedClass(c) != 0;
+}
+// A mark cut off its kana stands at the kana's top right, inside its box or
+// just past its edge; one a blank further on ("は \"WARN\"") is a quote.
+bool MarkBesideKana(const _ZOK_CandInf* kana, const _ZOK_CandInf* mark) {
+    const ZOK_RECT& k = kana->rect;
+    if (k.width <= 0) return true;  // no box to measure by
+    return mark->rect.x <= k.x + k.width + k.width / kMarkGapShare;
 }
 void AppendAlternative(_ZOK_CandInf* owner, _ZOK_CandInf* record) {
     _ZOK_CandInf** slot = &owner->alt;
@@ -70,7 +78,7 @@ void JoinVoicingMarks(_ZOK_CandInf* chain, bool horizontal) {
         const uint16_t kana = l->nominee[0].code;
         const bool voiced = In(kVoicedMarks, mark);
         const bool semiVoiced = In(kSemiVoicedMarks, mark);
-        if (horizontal && (voiced || semiVoiced) && IsJoinableKana(kana)) {
+        if (horizontal && (voiced || semiVoiced) && IsJoinableKana(kana) && MarkBesideKana(l, r)) {
             const auto joined = static_cast<uint16_t>(kana + (semiVoiced && IsHRow(kana) ? 2 : 1));
             l->nominee[0].code = joined;
             // The kana's own variants may already hold the joined code

@@ -24,6 +24,8 @@ constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
 constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
+constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
+constexpr uint16_t kDiaeresis = 0x814E, kTwoDots = 0x8164, kCloseDoubleQuote = 0x8168;  // ¨ ‥ ”
 // A capital stands at least 1.16 times the x-height (the size revision's
 // measure of case).
 constexpr int kCapitalOverSmallPercent = 116;
@@ -93,6 +95,17 @@ bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHei
     if (capitalHeight > 0 && height * 100 > capitalHeight * kBracketOverCapitalPercent) return false;
     if (capitalHeight <= 0 && lineHeight > 0 && height * 100 > lineHeight * kBracketOverLinePercent) return false;
     return gap * kSplitCircleGapRatio < height;
+}
+
+// Two marks side by side in the upper half of a horizontal line, about as
+// tall as they are wide, are the ticks of a straight double quote
+// ("max_memory", "WARN"): a ¨ is two dots, flat, and ‥ stands on the
+// baseline. The engine's code of that quote is ”.
+void TwoTicksRule(const RuleContext& x) {
+    const int w = x.c->Width(), h = x.c->Height();
+    const bool high = x.line && x.LineHeight() > 0 && (x.c->Top() + h) * 2 <= x.line->MeanTop() * 2 + x.LineHeight();
+    if (x.horizontal && high && w > 0 && h * 100 >= w * kTicksHeightPercent) return x.Put(kCloseDoubleQuote);
+    x.Put(x.S);
 }
 
 void OpenParenRule(const RuleContext& x) {
@@ -366,6 +379,8 @@ void ApplySizeRule(const RuleContext& x) {
             return x.Put(x.PP == kParenOpen ? kParenClose : x.S);
         case kBracketClose: case 0x8352:  // ］ コ
             return BracketCloseRule(x);
+        case kDiaeresis: case kTwoDots:
+            return TwoTicksRule(x);
         case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:
             return AngleRule(x);
         case kCornerOpen: case kWCornerOpen: case kLowerR:

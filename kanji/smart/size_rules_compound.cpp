@@ -7,6 +7,7 @@
 namespace sizerule {
 namespace {
 constexpr int kCloseSecondMargin = 50;  // distance units between first and second
+constexpr int kBarOverCapitalPercent = 112;  // a | reaches above the capitals and below the baseline
 
 bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
 bool IsKataOrDash4(uint16_t c) { return IsKatakana(c) || IsDash4(c); }
@@ -83,7 +84,15 @@ void DashRule(const RuleContext& x) {
     DashTail(x);
 }
 
+// A bar between capitals that stands taller than they do ("WARN|ERROR"):
+// an I is as tall as the capitals, a | reaches beyond them both ways.
+bool BarBetweenCapitals(const RuleContext& x) {
+    return x.horizontal && x.capitalHeight > 0 && x.BothPN(IsUpper) &&
+           x.c->Height() * 100 > x.capitalHeight * kBarOverCapitalPercent;
+}
+
 void BarRule(const RuleContext& x) {
+    if (BarBetweenCapitals(x)) return x.Put(kVertBar);
     if (ClearCapitalI(x)) x.Put(kUpperI);  // and the rule goes on
     if (x.Shape() && !x.horizontal) {
         if (IsKatakanaPlus(x.P)) return x.Put(kChoon);

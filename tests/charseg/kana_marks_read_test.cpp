@@ -15,6 +15,7 @@
 
 #include "kanji/charseg/driver/area_recog.h"
 #include "kanji/common/candidates/cand_inf_api.h"
+#include "kanji/common/codes/sjis_ascii.h"
 #include "tests/charseg/real_engine_fixture.h"
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
@@ -26,16 +27,11 @@ constexpr uint16_t kHalfBlank = 0xA000;
 constexpr const char* kVlGothic = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
 constexpr const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
-// The engine's full-width Latin letters, digits and minus as the ASCII the
-// page setter records for them.
+// The engine's full-width letters, digits and marks that have an ASCII form,
+// as the page setter records them (the front end writes them the same way).
 uint16_t AsAscii(uint16_t c) {
-    if (c >= 0x8260 && c <= 0x8279) return static_cast<uint16_t>('A' + c - 0x8260);
-    if (c >= 0x8281 && c <= 0x829A) return static_cast<uint16_t>('a' + c - 0x8281);
-    if (c >= 0x824F && c <= 0x8258) return static_cast<uint16_t>('0' + c - 0x824F);
-    if (c == 0x817C) return '-';
-    if (c == 0x8169) return '(';
-    if (c == 0x816A) return ')';
-    return c;
+    const char ascii = ZOKE2SjisToAsc(c);
+    return ascii != 0 ? static_cast<uint16_t>(static_cast<unsigned char>(ascii)) : c;
 }
 
 std::string Utf8Of(const std::vector<uint16_t>& codes) {
@@ -70,6 +66,10 @@ const Case kCases[] = {
     {"ipa-gothic", 300, "オプション --quiet と --dpi を付けます。"},
     {"vl-gothic", 200, "変換の出力先は --output で指定します。"},
     {"ipa-gothic", 300, "関数 error() を使います。"},
+    // A point before a path's slash, a bar between capitals, straight double quotes.
+    {"ipa-gothic", 300, "ソースは ./configure で作ります。"},
+    {"ipa-gothic", 300, "レベルが WARN|ERROR の行です。"},
+    {"ipa-gothic", 300, "設定の \"max_memory\" には \"WARN\" と書きます。", kLiberationSerif},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

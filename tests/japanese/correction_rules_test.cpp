@@ -93,6 +93,9 @@ TEST(CorrectionRules, TableOfCases) {
         {"voiced mark far away stays", Box(Text("カ゛"), 1, 60, 0, 8, 8), 0, "カ゛"},
         {"comma style follows the majority", Text("あ、い，う，え"), 0, "あ，い，う，え"},
         {"stop style follows the majority", Text("あ．い．う。"), 0, "あ．い．う．"},
+        {"a point after kana follows the stops", Text("あ。い。は．ｃ"), 0, "あ。い。は．ｃ"},
+        {"a point before a slash stays", Text("あ。い。は．／ｃ"), 0, "あ。い。は．／ｃ"},
+        {"a point before kana takes the style", Text("あ。い。は．う"), 0, "あ。い。は。う"},
     };
     for (const Case& c : cases) {
         RulesFixture fixture;

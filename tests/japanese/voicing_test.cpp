@@ -41,6 +41,22 @@ TEST(Voicing, TheMarkMovesToTheAlternativeChain) {
     EXPECT_EQ(ka->nominee[0].score, 800);  // only the code changed
 }
 
+// A quote a blank after the kana ("は \"WARN\"") is no mark of it; a mark cut
+// off its kana stands at its edge.
+TEST(Voicing, AMarkFarFromTheKanaStaysInTheChain) {
+    struct Case { std::vector<Rec> recs; const char* result; } cases[] = {
+        {{R("は", 0, 0, 30, 30), R("”", 40, 0, 8, 8), R("Ｗ", 52, 0, 20, 20)}, "は”Ｗ"},
+        {{R("は", 0, 0, 30, 30), R("“", 38, 0, 8, 8)}, "は“"},
+        {{R("は", 0, 0, 30, 30), R("゛", 34, 0, 8, 8)}, "ば"},
+        {{R("は", 0, 0, 30, 30), R("゜", 24, 0, 8, 8)}, "ぱ"},
+    };
+    for (const Case& c : cases) {
+        Chain chain(c.recs);
+        JoinVoicingMarks(chain.Head(), true);
+        EXPECT_EQ(chain.FirstCodes(), c.result) << c.result;
+    }
+}
+
 TEST(Voicing, KatakanaVariantsFollowTheFirstCandidate) {
     struct Case { const char* text; const char* candidates; } cases[] = {
         {"あガ", "ガカ"}, {"あパ", "パバハ"}, {"あハ", "ハパバ"}, {"あッ", "ッヅツ"}, {"あウ", "ウヴ"},

@@ -99,6 +99,10 @@ TEST(SizeRules, Bars) {
         {"bar between small letters", {B("ａ"), B("｜"), B("ｂ")}, 1, "ｌ"},
         {"bar between digits", {B("１"), B("｜"), B("２")}, 1, "１"},
         {"bar between capitals", {B("Ａ"), B("｜"), B("Ｂ")}, 1, "Ｉ"},
+        // "WARN|ERROR": a | reaches beyond the capitals, an I stands as tall as them.
+        {"bar taller than the capitals beside them", {B("Ｎ"), Sized("Ｉ", 3, 28), B("Ｅ")}, 1, "｜", true, 20, 24},
+        {"bar as tall as the capitals beside them", {B("Ｎ"), Sized("Ｉ", 3, 24), B("Ｅ")}, 1, "Ｉ", true, 20, 24},
+        {"tall bar between small letters", {B("ａ"), Sized("｜", 3, 28), B("ｂ")}, 1, "ｌ", true, 20, 24},
         {"bar between kana stays", {B("あ"), B("｜"), B("い")}, 1, "｜"},
         {"one after digit and point", {B("２"), B("．"), B("Ｉ"), B("あ")}, 2, "１"},
         {"l before counter is one", {B("あ"), B("ｌ"), B("円")}, 1, "１"},
@@ -217,6 +221,12 @@ TEST(SizeRules, BracketsAndMarks) {
          "（", true, 20, 24},
         {"touching halves as tall as the capitals are O", {B("ｆ"), Sized("（", 6, 24), Sized("）", 6, 24), B("い")}, 1,
          "Ｏ", true, 20, 24},
+        // The two ticks of a straight " at the top of the line; ¨ is flat, ‥ stands low.
+        {"high ticks are a double quote", {B("の"), Sized("¨", 10, 8), B("ｍ")}, 1, "”"},
+        {"high two dots are a double quote", {B("の"), Sized("‥", 10, 8), B("ｍ")}, 1, "”"},
+        {"a flat diaeresis stays", {B("の"), Sized("¨", 12, 4), B("ｍ")}, 1, "¨"},
+        {"low two dots stay", {B("の"), Sized("‥", 10, 8, 12), B("ｍ")}, 1, "‥"},
+        {"ticks in vertical text stay", {B("の"), Sized("¨", 10, 8), B("ｍ")}, 1, "¨", false},
         {"flat colon is an equals sign", {B("ｘ"), Sized("：", 24, 10), B("／")}, 1, "＝"},
         {"colon taller than wide stays", {B("ｘ"), Sized("：", 6, 20), B("／")}, 1, "："},
         {"flat colon in vertical text stays", {B("あ"), Sized("：", 24, 10), B("い")}, 1, "：", false},
