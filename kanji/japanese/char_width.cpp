@@ -19,6 +19,7 @@ constexpr int kLoneSizePercent = 120;       // full limit base without a gap
 constexpr int kWidePercent = 150;
 constexpr int kNarrowPercent = 75;
 constexpr uint16_t kLongVowel = 0x815B;  // ー
+constexpr uint16_t kCloseQuote = 0x8166, kCloseDoubleQuote = 0x8168;  // ’ ”, the engine's ' and "
 
 uint16_t CodeOf(const _ZOK_CandInf* r) { return r->nominee[0].code; }
 bool IsBlank(uint16_t c) { return c == kLineEndCode || c == kSpaceCode; }
@@ -150,6 +151,28 @@ void UnifyBracketWidths(_ZOK_CandInf* chain) {
         if (IsBracket(CodeOf(r))) SetWidth(r, cls);
 }
 
+void HalveQuotesOfLatinRuns(_ZOK_CandInf* chain) {
+    auto alnum = [](uint16_t c) { return (c >= 0x824F && c <= 0x8258) || (c >= 0x8260 && c <= 0x8279) ||
+                                         (c >= 0x8281 && c <= 0x829A); };
+    const _ZOK_CandInf* before = nullptr;  // the last character of the line so far
+    for (_ZOK_CandInf* r = chain; r; r = r->next) {
+        const uint16_t code = CodeOf(r);
+        if (code == kLineEndCode) {
+            before = nullptr;
+            continue;
+        }
+        if (code == kSpaceCode) continue;
+        if (code == kCloseQuote || code == kCloseDoubleQuote) {
+            const _ZOK_CandInf* after = r->next;
+            while (after && CodeOf(after) == kSpaceCode) after = after->next;
+            const bool latinBefore = before && alnum(CodeOf(before));
+            const bool latinAfter = after && CodeOf(after) != kLineEndCode && alnum(CodeOf(after));
+            if (latinBefore || latinAfter) SetWidth(r, kWidthHalf);
+        }
+        before = r;
+    }
+}
+
 void UnifyKanaRuns(_ZOK_CandInf* chain) {
     auto member = [](uint16_t c) { return (c >= 0x829F && c <= 0x8396) || c == kLongVowel; };
     auto katakanaOrBar = [](uint16_t c) { return IsKatakana(c) || c == kLongVowel; };
@@ -231,5 +254,6 @@ void SetCharWidthFlags(_ZOK_CandInf* chain) {
 
     UnifyAlnumRuns(chain);
     UnifyBracketWidths(chain);
+    HalveQuotesOfLatinRuns(chain);
     UnifyKanaRuns(chain);
 }

@@ -133,6 +133,24 @@ TEST(CharWidth, BracketsOfTheChainAgree) {
     EXPECT_EQ(W(mixed.At(1)), kWidthFull);
 }
 
+TEST(CharWidth, QuotesOfALatinRunAreHalf) {
+    // が "WARN" か 'E and “日付”: the quotes beside letters are half, across a
+    // blank too; the curly quotes of Japanese words and a quote beyond the
+    // line's end keep theirs.
+    const uint16_t F = kWidthFull;
+    Chain chain({R("が", 0, 0, 1, 1, F), R("”", 0, 0, 1, 1, F), R("Ｗ", 0, 0, 1, 1, F), R("”", 0, 0, 1, 1, F),
+                 R("　", 0, 0, 1, 1), R("か", 0, 0, 1, 1, F), R("’", 0, 0, 1, 1, F), R("Ｅ", 0, 0, 1, 1, F),
+                 R("“", 0, 0, 1, 1, F), R("日", 0, 0, 1, 1, F), R("”", 0, 0, 1, 1, F), R("\n", 0, 0, 0, 0),
+                 R("”", 0, 0, 1, 1, F), R("あ", 0, 0, 1, 1, F)});
+    HalveQuotesOfLatinRuns(chain.Head());
+    EXPECT_EQ(W(chain.At(1)), kWidthHalf);
+    EXPECT_EQ(W(chain.At(3)), kWidthHalf);
+    EXPECT_EQ(W(chain.At(6)), kWidthHalf);
+    EXPECT_EQ(W(chain.At(8)), F);
+    EXPECT_EQ(W(chain.At(10)), F);
+    EXPECT_EQ(W(chain.At(12)), F);
+}
+
 TEST(CharWidth, KanaRunsAgreePerScript) {
     Chain chain({R("あ", 0, 0, 1, 1, kWidthHalf), R("い", 0, 0, 1, 1, kWidthHalf), R("\n", 0, 0, 0, 0),
                  R("う", 0, 0, 1, 1, kWidthFull), R("ア", 0, 0, 1, 1, kWidthFull), R("ー", 0, 0, 1, 1, kWidthHalf),

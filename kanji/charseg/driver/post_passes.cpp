@@ -83,5 +83,9 @@ int CsRunPostPasses(int start, int direction, _ZOK_CandInf** chain, const ZOK_IM
         csCalls.applyCorrectionRules(*chain, direction);
         csCalls.applyCorrectionRules(*chain, direction);
     }
+    // The passes since the width classes may have made a quote of a Latin
+    // run (〃 or ¨ read for ").
+    if (ParamLinePasses() && direction == kDirectionHorizontal && csCalls.halveQuotesOfLatinRuns)
+        csCalls.halveQuotesOfLatinRuns(*chain);
     return 0;
 }

@@ -26,6 +26,7 @@ CsCallTable DefaultCalls() {
     calls.buildLineCells = CsBuildLineCells;
     calls.segmentStep = CsSegmentStep;
     calls.setCharWidthFlags = SetCharWidthFlags;
+    calls.halveQuotesOfLatinRuns = HalveQuotesOfLatinRuns;
     calls.clearLangChangedFlags = ClearLangChangedFlags;
     calls.setLimitUsedFlag = ZOKSetLimitUsedFlag;
     calls.postProcessor = ZOKPostProcessor;

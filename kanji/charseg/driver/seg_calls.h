@@ -40,6 +40,7 @@ struct CsCallTable {
 
     // The end-of-area passes, in the order the area end runs them.
     CsChainPassFn setCharWidthFlags;                 // SetCharWidthFlags
+    CsChainPassFn halveQuotesOfLatinRuns;            // HalveQuotesOfLatinRuns
     CsChainPassFn clearLangChangedFlags;             // ClearLangChangedFlags
     CsFlagFn setLimitUsedFlag;                       // ZOKSetLimitUsedFlag
     CsPostProcessorFn postProcessor;                 // ZOKPostProcessor
