@@ -7,6 +7,7 @@
 namespace sizerule {
 namespace {
 constexpr int kCloseSecondMargin = 50;  // distance units between first and second
+constexpr int kLowLineSlack = 2;  // dots an underscore may reach above the letter's bottom
 constexpr int kBarOverCapitalPercent = 112;  // a | reaches above the capitals and below the baseline
 
 bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
@@ -71,7 +72,16 @@ bool OpensDoubledOptionDash(const RuleContext& x) {
     return x.horizontal && x.First() != kNakaguro && IsDash5(x.N) && IsLatin(x.NN);
 }
 
+// A flat stroke under the bottom of the letter or digit after it is the
+// underscore of an identifier ("zok_open"), read as a dash on its own.
+bool LowLineBeforeLetter(const RuleContext& x) {
+    const ZOKChar* n = x.c->NextNonBlank();
+    if (!x.horizontal || !n || !(IsLatin(x.N) || IsDigit(x.N))) return false;
+    return x.c->Top() + kLowLineSlack >= n->Top() + n->Height();
+}
+
 void DashRule(const RuleContext& x) {
+    if (x.First() != kNakaguro && LowLineBeforeLetter(x)) return x.Put(kLowLine);
     if (!x.Shape()) return x.Put(x.S);
     if (OpensDoubledOptionDash(x)) return x.Put(kMinus);
     if (x.First() != kNakaguro && (IsKatakana(x.P) || IsSquareLikeBefore(x.P))) return x.Put(kChoon);

@@ -25,6 +25,7 @@ namespace {
 constexpr double kPointSize = 10.5;
 constexpr uint16_t kHalfBlank = 0xA000;
 constexpr const char* kVlGothic = "/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf";
+constexpr const char* kIpaexGothic = "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf";
 constexpr const char* kLiberationSerif = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
 // The engine's full-width letters, digits and marks that have an ASCII form,
@@ -42,7 +43,7 @@ std::string Utf8Of(const std::vector<uint16_t>& codes) {
 }
 
 struct Case {
-    const char* design;  // a training design, or "vl-gothic"
+    const char* design;  // a training design, "ipaex-gothic" or "vl-gothic"
     int dpi;
     const char* text;
     const char* latinFont = nullptr;  // the ASCII characters set in this face
@@ -70,6 +71,9 @@ const Case kCases[] = {
     {"ipa-gothic", 300, "ソースは ./configure で作ります。"},
     {"ipa-gothic", 300, "レベルが WARN|ERROR の行です。"},
     {"ipa-gothic", 300, "設定の \"max_memory\" には \"WARN\" と書きます。", kLiberationSerif},
+    // Underscores of identifiers, apart from the letter after them.
+    {"ipaex-gothic", 300, "パラメーター cache_limit と page_01.tif で。"},
+    {"ipaex-gothic", 300, "パラメーター cache_limit で変えます。", kLiberationSerif},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {
@@ -87,6 +91,8 @@ TEST_P(KanaMarksRead, LineReadsExactly) {
     zokglyphs::FontFace face;
     if (std::string(c.design) == "vl-gothic") {
         face = {kVlGothic, 0, "VL Gothic", "vl-gothic", "fonts-vlgothic", false, "vl-gothic"};
+    } else if (std::string(c.design) == "ipaex-gothic") {  // the host bench's prose design
+        face = {kIpaexGothic, 0, "IPAex Gothic", "ipaex-gothic", "fonts-ipaexfont-gothic", false, "ipaex-gothic"};
     } else {
         const std::vector<zokglyphs::FontFace> faces = zokglyphs::FontsOf({c.design});
         if (faces.empty()) GTEST_SKIP() << "no " << c.design << " face";

@@ -86,6 +86,10 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"shaped dashes into an option are minus", {B("は"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 1, "－"},
         {"first of two shaped dashes after katakana is minus", {B("ン"), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), B("ｑ")}, 1, "－"},
         {"shaped dash after katakana before kana is choon", {B("ン"), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), [] { Box b = Sized("ー", 12, 2, 9); b.shape = true; return b; }(), B("あ")}, 1, "ー"},
+        // "zok_open": a flat stroke under the letter's bottom is an underscore.
+        {"dash under the bottom of the next letter is a low line", {B("ｋ"), Sized("―", 14, 3, 21), B("ｏ")}, 1, "＿"},
+        {"dash at the letter's middle stays", {B("ｋ"), Sized("―", 14, 3, 9), B("ｏ")}, 1, "―"},
+        {"dash under the bottom of a kana stays", {B("ｋ"), Sized("―", 14, 3, 21), B("あ")}, 1, "―"},
         {"shaped dash before a letter is minus", {B("は"), B("一"), [] { Box b = Sized("一", 12, 2, 9); b.shape = true; return b; }(), B("ｏ")}, 2, "－"},
         {"shaped dash after a kanji before a letter stays", {B("統"), [] { Box b = Sized("一", 20, 2, 9); b.shape = true; return b; }(), B("Ｃ")}, 1, "一"},
         {"choon read, ichi selected, before kanji", {B("の"), [] { Box b = Sized("ー", 20, 2, 9); b.codes = {"ー", "一"}; b.selected = 1; b.shape = true; return b; }(), B("部")}, 1, "一"},

@@ -7,8 +7,10 @@
 // over brackets that touch is a ring cut in two; over brackets with a gap
 // between them it is the empty brackets of a Latin run ("f()"), which read
 // as a ring when taken together; likewise two dashes apart are the "--" of
-// an option, which reads as ¨ when taken together. A negative term favours
-// R's path.
+// an option, which reads as ¨ when taken together, and a low line before
+// a letter or digit ("cache_limit", "page_01") is an underscore of an
+// identifier, which reads as Ｊ or ｊ when taken together with the letter.
+// A negative term favours R's path.
 #include <algorithm>
 #include <array>
 
@@ -55,6 +57,8 @@ constexpr std::array<uint16_t, 3> kMouthShapes = {0x81A0, 0x838D, 0x8CFB};    //
 constexpr uint16_t kKanjiEye = 0x96DA;                                        // 目
 constexpr uint16_t kLatinSmallF = 0x8286;                                     // ｆ
 constexpr uint16_t kDiaeresis = 0x814E;                                       // ¨
+constexpr uint16_t kLowLine = 0x8151;                                         // ＿
+constexpr uint16_t kFullDigitFirst = 0x824F, kFullDigitLast = 0x8258;
 constexpr std::array<uint16_t, 5> kDashes = {0x815B, 0x815C, 0x815D, 0x817C, 0x88EA};  // ー ― ‐ － 一
 constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
 constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
@@ -78,6 +82,12 @@ constexpr int kKaTerm = -70;
 constexpr int kEyeTerm = 100;
 constexpr int kSmallFTerm = -50;
 constexpr int kDashPairTerm = 200;
+constexpr int kLowLineSlack = 2;   // dots a low line may reach above the letter's bottom
+// A stroke apart under the baseline is never part of the letter after it:
+// the term outweighs any reading of the two pieces (a Latin typeface's
+// underscore reads poorly alone, about 1400, since the flat marks are
+// trained on the Japanese faces only).
+constexpr int kLowLineTerm = 1000;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -88,14 +98,30 @@ bool IsFullWidthLatin(uint16_t code) {
     return (code >= kFullUpperFirst && code <= kFullUpperLast) || (code >= kFullLowerFirst && code <= kFullLowerLast);
 }
 
+bool IsFullWidthLatinOrDigit(uint16_t code) {
+    return IsFullWidthLatin(code) || (code >= kFullDigitFirst && code <= kFullDigitLast);
+}
+
 struct Pair {
     const _ZOK_CandInf* r;
     const _ZOK_CandInf* o1;
+    const _ZOK_CandInf* o2;
     uint16_t code;  // R's
     uint16_t c1;    // O1's
     uint16_t c2;    // O2's
     bool touch;     // O2 touches O1
 };
+
+// O1 a low line, or a flat stroke read as a dash that lies under the
+// bottom of O2, a letter, digit or bar: "_l", "_i", "_0".
+bool LowLineBeforeLetter(const Pair& p) {
+    if (!IsFullWidthLatinOrDigit(p.c2) && !IsVerticalBarCode(p.c2)) return false;
+    if (p.c1 == kLowLine) return true;
+    const ZOK_RECT& line = p.o1->rect;
+    const ZOK_RECT& letter = p.o2->rect;
+    // No wider than one character: an underline runs along the whole word.
+    return In(kDashes, p.c1) && line.y + kLowLineSlack >= letter.y + letter.height && line.width <= p.r->rect.height;
+}
 
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
@@ -104,6 +130,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (In(kRings, code) && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2))
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
     if (code == kDiaeresis && !p.touch && In(kDashes, p.c1) && In(kDashes, p.c2)) return kDashPairTerm;
+    if (LowLineBeforeLetter(p)) return kLowLineTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
         return kQuoteTerm;
@@ -147,7 +174,7 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
     }
     if (o1->rect.x != r->rect.x) return 0;
     if (!sameSpan) return 0;
-    Pair p{r, o1, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code, CsTouchesPrev(other, j + 1, 0) != 0};
+    Pair p{r, o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code, CsTouchesPrev(other, j + 1, 0) != 0};
     bool matched = false;
     const int term = HorizontalRow(p, &matched);
     if (matched) return term;
