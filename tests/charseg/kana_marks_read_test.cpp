@@ -67,6 +67,8 @@ const Case kCases[] = {
     {"ipa-gothic", 300, "オプション --quiet と --dpi を付けます。"},
     {"vl-gothic", 200, "変換の出力先は --output で指定します。"},
     {"ipa-gothic", 300, "関数 error() を使います。"},
+    {"ipaex-gothic", 300, "sched_setscheduler() を使います。権限が足りなければ EPERM"},
+    {"ipaex-gothic", 200, "sched_setscheduler() を使います。権限が足りなければ EPERM", kLiberationSerif},
     // A point before a path's slash, a bar between capitals, straight double quotes.
     {"ipa-gothic", 300, "ソースは ./configure で作ります。"},
     {"ipa-gothic", 300, "レベルが WARN|ERROR の行です。"},

@@ -19,6 +19,7 @@
 #include "kanji/charseg/decision/run_ends.h"
 #include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/charseg/memory/work_memory.h"
+#include "kanji/common/codes/bar_bracket_codes.h"
 #include "kanji/common/records/box_index.h"
 #include "kanji/common/recovery/fatal_error.h"
 #include "kanji/common/setup/settings.h"
@@ -61,6 +62,11 @@ bool LineLike(const _ZOK_CandInf* rec, int code) {
     const auto test = CsTwin(csLineLikeTestByCode, code);
     return test && test(rec) != 0;
 }
+
+// A ring read over two boxes or more: a 0 or O is one stroke, so the
+// reading is doubtful and its pieces are read too (the empty brackets "()"
+// of a Latin run read as Ｏ).
+bool RingOverBoxes(const _ZOK_CandInf* rec, int k) { return IsRingCode(rec->nominee[0].code) && LastBox(rec) > k; }
 
 int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
     const auto split = CsTwin(csSplitDecision, code);
@@ -171,7 +177,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
     switch (segcount[k]) {
         case kBoxSent: {
             const bool lineLike = LineLike(rec, code);
-            if (s != kResultGood || lineLike || fragment) {
+            if (s != kResultGood || lineLike || fragment || RingOverBoxes(rec, k)) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
                     count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);

@@ -25,7 +25,6 @@ constexpr uint16_t kKanjiTwo = 0x93F1;    // 二
 constexpr uint16_t kKanjiOne = 0x88EA;    // 一
 constexpr int kTallStrokeRatio = 3;       // height over width of a stroke of り
 
-constexpr std::array<uint16_t, 5> kRings = {0x815A, 0x819B, 0x824F, 0x826E, 0x828F};  // 〇 ○ ０ Ｏ ｏ
 constexpr uint16_t kCloseDoubleQuote = 0x8168;  // ”
 constexpr uint16_t kOpenDoubleQuote = 0x8167;   // “
 constexpr uint16_t kCloseQuote = 0x8166;        // ’
@@ -59,7 +58,6 @@ constexpr uint16_t kLatinSmallF = 0x8286;                                     //
 constexpr uint16_t kDiaeresis = 0x814E;                                       // ¨
 constexpr uint16_t kLowLine = 0x8151;                                         // ＿
 constexpr uint16_t kFullDigitFirst = 0x824F, kFullDigitLast = 0x8258;
-constexpr std::array<uint16_t, 5> kDashes = {0x815B, 0x815C, 0x815D, 0x817C, 0x88EA};  // ー ― ‐ － 一
 constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
 constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
 
@@ -120,16 +118,16 @@ bool LowLineBeforeLetter(const Pair& p) {
     const ZOK_RECT& line = p.o1->rect;
     const ZOK_RECT& letter = p.o2->rect;
     // No wider than one character: an underline runs along the whole word.
-    return In(kDashes, p.c1) && line.y + kLowLineSlack >= letter.y + letter.height && line.width <= p.r->rect.height;
+    return IsHorizontalBarCode(p.c1) && line.y + kLowLineSlack >= letter.y + letter.height && line.width <= p.r->rect.height;
 }
 
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
     const uint16_t code = p.code;
-    if (In(kRings, code) && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2))
+    if (IsRingCode(code) && IsOpeningBracketCode(p.c1) && IsClosingBracketCode(p.c2))
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
-    if (code == kDiaeresis && !p.touch && In(kDashes, p.c1) && In(kDashes, p.c2)) return kDashPairTerm;
+    if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {

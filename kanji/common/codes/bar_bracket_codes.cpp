@@ -1,4 +1,4 @@
-// The bar and bracket code classes: each class is a short constant list
+// The bar, bracket and ring code classes: each class is a short constant list
 // searched in order.
 #include "kanji/common/codes/bar_bracket_codes.h"
 
@@ -11,6 +11,7 @@ constexpr std::array<uint16_t, 6> kVerticalBars = {0x8149, 0x8162, 0x8250, 0x826
 constexpr std::array<uint16_t, 6> kOpeningBrackets = {0x8169, 0x816F, 0x8171, 0x8173, 0x8183, 0x82AD};
 constexpr std::array<uint16_t, 5> kClosingBrackets = {0x816A, 0x8170, 0x8172, 0x8174, 0x8184};
 constexpr std::array<uint16_t, 5> kBracesAndOne = {0x816F, 0x8170, 0x8179, 0x817A, 0x88EA};
+constexpr std::array<uint16_t, 5> kRings = {0x815A, 0x819B, 0x824F, 0x826E, 0x828F};
 
 template <size_t N>
 int InList(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -23,3 +24,4 @@ int IsVerticalBarCode(uint16_t code) { return InList(kVerticalBars, code); }
 int IsOpeningBracketCode(uint16_t code) { return InList(kOpeningBrackets, code); }
 int IsClosingBracketCode(uint16_t code) { return InList(kClosingBrackets, code); }
 int IsBraceOrOneCode(uint16_t code) { return InList(kBracesAndOne, code); }
+int IsRingCode(uint16_t code) { return InList(kRings, code); }
