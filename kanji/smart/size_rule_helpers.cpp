@@ -4,16 +4,25 @@
 
 namespace sizerule {
 
-bool IsLowDot(const ZOKChar* c, const ZOKChar* previous) {
-    if (!c) return false;
-    const ZOKChar* q = c->NextNonBlank();
-    if (!q) {
-        if (!previous || previous->Width() == 0) return false;
-        q = previous;
-    }
+namespace {
+bool LowAgainst(const ZOKChar* c, const ZOKChar* q) {
     const int top = c->Top();
     const int bottom = c->Top() + c->Height();
     return top > q->Top() + (q->Height() + 1) / 2 && bottom > q->Top() + (3 * q->Height() + 3) / 4;
+}
+}  // namespace
+
+bool IsLowDot(const ZOKChar* c, const ZOKChar* previous) {
+    if (!c) return false;
+    const bool besidePrevious = previous && previous->Width() != 0;
+    const ZOKChar* q = c->NextNonBlank();
+    if (!q) return besidePrevious && LowAgainst(c, previous);
+    if (LowAgainst(c, q)) return true;
+    // A letter reaching above the x-height or below the baseline after the
+    // dot ("co.jp", "settings.ini") hides a period that the letter or digit
+    // before it shows.
+    const uint16_t before = besidePrevious ? previous->SelectedCode() : 0;
+    return (IsLatin(before) || IsDigit(before)) && LowAgainst(c, previous);
 }
 
 bool FindOnLineForward(const ZOKChar* c, uint16_t code) {

@@ -173,9 +173,12 @@ void LentiCloseRule(const RuleContext& x) {
     x.c->ClearMark();
 }
 
+// A χ hangs below the line's middle; so does an x among small letters
+// ("example"), which stays Latin unless a Greek letter stands beside it.
 void TimesRule(const RuleContext& x) {
     const int l = x.LineHeight();
-    if (l != 0 && x.c->OffsetPercent() - x.c->Height() * 100 / (2 * l) < kChiOffsetPercent)
+    const bool amongLatin = x.EitherPN(IsLatin) && !x.EitherPN(IsGreek);
+    if (l != 0 && !amongLatin && x.c->OffsetPercent() - x.c->Height() * 100 / (2 * l) < kChiOffsetPercent)
         return x.Put(kGreekChi);
     if (x.LineEnd()) {
         if (IsLower(x.P)) return x.Put(kLowerX);

@@ -34,7 +34,8 @@ struct RuleContext {
 };
 
 // A dot low in the line: compared with the next non-blank character, or
-// with `previous` when there is none and it has a width.
+// with `previous` when there is none and it has a width; a dot after a
+// Latin letter or digit is also low when it is low against that one.
 bool IsLowDot(const ZOKChar* c, const ZOKChar* previous);
 // A character from c on, up to the next line break, with the code first.
 bool FindOnLineForward(const ZOKChar* c, uint16_t code);

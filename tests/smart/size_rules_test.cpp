@@ -76,6 +76,10 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"big round dot", {B("あ"), Sized("・", 14, 14), B("漢")}, 1, "●"},
         {"low small dot is a period", {B("あ"), Sized("・", 4, 4, 16), B("漢")}, 1, "．"},
         {"middle small dot stays", {B("あ"), Sized("・", 4, 4, 8), B("漢")}, 1, "・"},
+        // "co.jp": the j reaches below the baseline; the o before shows the dot low.
+        {"dot low against the letter before a tall one", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 17), Sized("ｊ", 8, 30)}, 1, "．"},
+        {"dot at the letter's middle before a tall one stays", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 11), Sized("ｊ", 8, 30)}, 1, "・"},
+        {"dot low against a kana before a tall letter stays", {Sized("あ", 20, 20, 0), Sized("・", 4, 4, 17), Sized("ｊ", 8, 40)}, 1, "・"},
         {"dash without shape mark keeps S", {B("ア"), Sized("一", 20, 2, 9), B("イ")}, 1, "一"},
         {"shaped dash after katakana is choon", {B("ア"), [] { Box b = Sized("一", 20, 2, 9); b.shape = true; return b; }(), B("イ")}, 1, "ー"},
         {"shaped dash before numeral is ichi", {B("漢"), [] { Box b = Sized("ー", 20, 2, 9); b.shape = true; return b; }(), B("円")}, 1, "一"},
@@ -259,7 +263,10 @@ TEST(SizeRules, BracketsAndMarks) {
         {"times between digits", {B("２"), Mid("Ｘ"), B("３")}, 1, "×"},
         {"x after lower", {B("ａ"), Mid("×"), B("あ")}, 1, "ｘ"},
         {"X at line end after capital", {B("Ａ"), Mid("ｘ")}, 1, "Ｘ"},
-        {"x high in the line is chi", {B("ａ"), B("ｘ"), B("ｂ")}, 1, "χ"},
+        {"x hanging below the middle is chi", {B("あ"), B("ｘ"), B("い")}, 1, "χ"},
+        {"x hanging below the middle beside Greek is chi", {B("α"), B("ｘ"), B("ｂ")}, 1, "χ"},
+        // "example": an x stands as low as the small letters beside it.
+        {"x among small letters stays", {B("ａ"), B("ｘ"), B("ｂ")}, 1, "ｘ"},
         {"degree after digit", {B("３"), B("゜"), B("Ｃ")}, 1, "°"},
         {"handakuten after kana", {B("か"), B("°"), B("あ")}, 1, "゜"},
         // In vertical writing a lone ゜ with 。 among its candidates is a
