@@ -24,6 +24,7 @@ constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
 constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
+constexpr int kTickHeightPercent = 130;  // one tick of a ' stands this much taller than wide
 constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
 constexpr uint16_t kDiaeresis = 0x814E, kTwoDots = 0x8164, kCloseDoubleQuote = 0x8168;  // ¨ ‥ ”
 // A capital stands at least 1.16 times the x-height (the size revision's
@@ -56,10 +57,19 @@ void PunctRule(const RuleContext& x) {
     if (x.horizontal && x.First() == kNakaguro && IsLowDot(x.c, x.c->Prev())) x.Put(kPeriod);
 }
 
+// A mark in the upper half of the line: above the middle of its band.
+bool HighInLine(const RuleContext& x) {
+    const int l = x.LineHeight();
+    return x.line && l > 0 && (x.c->Top() + x.c->Height()) * 2 <= x.line->MeanTop() * 2 + l;
+}
+
 void DotOrDashRule(const RuleContext& x) {
     const int w = x.c->Width(), h = x.c->Height(), l = x.LineHeight();
     if (x.horizontal && w * 2 < h * 3 && l != 0) {
         if (l * kDotWidthPercent < w * 100) return x.Put(kBlackCircle);
+        // A ・ sits at the line's middle; a tick high in the line is the
+        // straight quote of a Latin run ('ERROR').
+        if (h * 100 >= w * kTickHeightPercent && HighInLine(x)) return x.Put(kQuoteClose);
         return x.Put(IsLowDot(x.c, x.c->Prev()) ? kPeriod : kNakaguro);
     }
     DashRule(x);
@@ -103,8 +113,7 @@ bool HalvesOfOneCircle(const ZOKChar* open, const ZOKChar* close, int capitalHei
 // baseline. The engine's code of that quote is ”.
 void TwoTicksRule(const RuleContext& x) {
     const int w = x.c->Width(), h = x.c->Height();
-    const bool high = x.line && x.LineHeight() > 0 && (x.c->Top() + h) * 2 <= x.line->MeanTop() * 2 + x.LineHeight();
-    if (x.horizontal && high && w > 0 && h * 100 >= w * kTicksHeightPercent) return x.Put(kCloseDoubleQuote);
+    if (x.horizontal && HighInLine(x) && w > 0 && h * 100 >= w * kTicksHeightPercent) return x.Put(kCloseDoubleQuote);
     x.Put(x.S);
 }
 

@@ -31,6 +31,8 @@ constexpr uint32_t kJapaneseLocale = 1041;
 constexpr int kLargeCharPoints = 30;      // a character above 30 pt ...
 constexpr int kPointsPerInch = 72;
 constexpr double kSquareishRatio = 1.5;   // ... with its sides closer than this is good
+constexpr int kPercent = 100;
+constexpr int kFullStrokePercent = 90;    // a bracket stands about the height of the pair
 
 void Send(_LNINF* region, int k, _ZOK_CandInf* rec, const ZOK_IMAGE* image, int code) {
     if (const auto send = CsTwin(csRecognizeBoxByCode, code)) send(region, k, rec, image);
@@ -63,10 +65,17 @@ bool LineLike(const _ZOK_CandInf* rec, int code) {
     return test && test(rec) != 0;
 }
 
-// A ring read over two boxes or more: a 0 or O is one stroke, so the
-// reading is doubtful and its pieces are read too (the empty brackets "()"
-// of a Latin run read as Ｏ).
-bool RingOverBoxes(const _ZOK_CandInf* rec, int k) { return IsRingCode(rec->nominee[0].code) && LastBox(rec) > k; }
+// A ring read over two boxes that each stand its full height: a 0 or O is
+// one stroke, so the reading is doubtful and its pieces are read too (the
+// empty brackets "()" of a Latin run read as Ｏ). Specks beside a stroke
+// are no such pair.
+bool RingOverTwoStrokes(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count, int k) {
+    const int last = LastBox(rec);
+    if (!IsRingCode(rec->nominee[0].code) || last != k + 1 || last >= count || !boxes[k] || !boxes[last]) return false;
+    const int height = rec->rect.height;
+    auto tall = [height](const _BSBOX* b) { return (b->y2 - b->y1 + 1) * kPercent >= height * kFullStrokePercent; };
+    return tall(boxes[k]) && tall(boxes[last]);
+}
 
 int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
     const auto split = CsTwin(csSplitDecision, code);
@@ -177,7 +186,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
     switch (segcount[k]) {
         case kBoxSent: {
             const bool lineLike = LineLike(rec, code);
-            if (s != kResultGood || lineLike || fragment || RingOverBoxes(rec, k)) {
+            if (s != kResultGood || lineLike || fragment || RingOverTwoStrokes(rec, boxes, count, k)) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
                     count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);
