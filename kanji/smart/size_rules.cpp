@@ -63,6 +63,13 @@ bool HighInLine(const RuleContext& x) {
     return x.line && l > 0 && (x.c->Top() + x.c->Height()) * 2 <= x.line->MeanTop() * 2 + l;
 }
 
+// An overline is flat; a ￣ standing taller than wide is the tick of a
+// straight quote ('ERROR' in a gothic's own Latin at 200 dpi).
+void OverlineRule(const RuleContext& x) {
+    if (x.horizontal && x.c->Height() * 100 >= x.c->Width() * kTickHeightPercent) return x.Put(kQuoteClose);
+    x.Put(x.S);
+}
+
 void DotOrDashRule(const RuleContext& x) {
     const int w = x.c->Width(), h = x.c->Height(), l = x.LineHeight();
     if (x.horizontal && w * 2 < h * 3 && l != 0) {
@@ -393,6 +400,8 @@ void ApplySizeRule(const RuleContext& x) {
             return BracketCloseRule(x);
         case kDiaeresis: case kTwoDots:
             return TwoTicksRule(x);
+        case kOverline:
+            return OverlineRule(x);
         case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:
             return AngleRule(x);
         case kCornerOpen: case kWCornerOpen: case kLowerR:

@@ -80,6 +80,8 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"tall dot high in the line is a quote", {B("か"), Sized("・", 3, 6), B("Ｅ")}, 1, "’"},
         {"tall dot at the middle stays", {B("か"), Sized("・", 3, 6, 7), B("Ｅ")}, 1, "・"},
         {"round dot high in the line stays", {B("か"), Sized("・", 4, 4), B("Ｅ")}, 1, "・"},
+        {"tall overline is a quote", {B("か"), Sized("￣", 3, 8), B("Ｅ")}, 1, "’"},
+        {"flat overline stays", {B("か"), Sized("￣", 12, 3), B("Ｅ")}, 1, "￣"},
         // "co.jp": the j reaches below the baseline; the o before shows the dot low.
         {"dot low against the letter before a tall one", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 17), Sized("ｊ", 8, 30)}, 1, "．"},
         {"dot at the letter's middle before a tall one stays", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 11), Sized("ｊ", 8, 30)}, 1, "・"},
