@@ -301,7 +301,11 @@ Outcome RuleRunner::Apply(_ZOK_CandInf* r, int kind, const Context& c) {
         case 13: {
             const bool hira = code >= 0x82D6 && code <= 0x82D8;
             const int voicing = code - (hira ? 0x82D6 : 0x8377);
-            const auto target = static_cast<uint16_t>((IsKatakana(p) || IsKatakana(n) ? 0x8377 : 0x82D6) + voicing);
+            // The particle へ after a katakana word, before a kanji or a kana
+            // that is not katakana ("サーバーへの", "プリンターへ送る").
+            const bool particle = voicing == 0 && IsKatakana(p) && (IsKanji(n) || (IsHiragana(n) && n != kLongVowel));
+            const bool katakana = !particle && (IsKatakana(p) || IsKatakana(n));
+            const auto target = static_cast<uint16_t>((katakana ? 0x8377 : 0x82D6) + voicing);
             if (CategoryEnabled(target)) BringFirst(r, target);
             return Outcome::Nothing;
         }

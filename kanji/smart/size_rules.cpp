@@ -247,6 +247,12 @@ void HeRule(const RuleContext& x) {
     else if (x.S == kHiraPe || x.S == kKataPe) hira = kHiraPe, kata = kKataPe;
     else return;
     auto kataLike = [](uint16_t c) { return IsKatakana(c) || IsDash5(c); };
+    // The particle へ follows a katakana word into a kanji or kana that is
+    // not katakana ("プリンターへ送る", "サーバーへの"); a katakana ヘ stands
+    // inside a katakana word, before its next katakana.
+    const bool particle = hira == kHiraHe && kataLike(x.P) && x.N != 0 && !kataLike(x.N) &&
+                          (IsKanji(x.N) || IsHiraganaPlus(x.N));
+    if (particle) return x.Put(kHiraHe);
     x.Put(!kataLike(x.P) && !kataLike(x.N) && x.c->Next() ? hira : kata);
 }
 

@@ -337,6 +337,10 @@ TEST(SizeRules, KanaAndKanjiTwins) {
         {"he between kanji is hiragana", {B("漢"), B("ヘ"), B("字")}, 1, "へ"},
         {"he between katakana", {B("ア"), B("へ"), B("イ")}, 1, "ヘ"},
         {"he at the end is katakana", {B("漢"), B("へ")}, 1, "ヘ"},
+        // The particle: "プリンターへ送る", "サーバーへの".
+        {"he after a katakana word before a kanji", {B("ー"), B("ヘ"), B("送")}, 1, "へ"},
+        {"he after a katakana word before hiragana", {B("ー"), B("ヘ"), B("の")}, 1, "へ"},
+        {"he after katakana before katakana", {B("ー"), B("へ"), B("ル")}, 1, "ヘ"},
         {"ri between katakana: rule second", {B("ア"), B("り"), B("イ")}, 1, "り"},
         {"e between katakana", {B("ア"), B("工"), B("イ")}, 1, "エ"},
         {"ko between kanji", {B("漢"), B("エ"), B("字")}, 1, "工"},
