@@ -76,6 +76,8 @@ const Case kCases[] = {
     // Underscores of identifiers, apart from the letter after them.
     {"ipaex-gothic", 300, "パラメーター cache_limit と page_01.tif で。"},
     {"ipaex-gothic", 300, "パラメーター cache_limit で変えます。", kLiberationSerif},
+    // A period before a round letter or digit, which a path could cut.
+    {"ipaex-gothic", 300, "たとえば Ubuntu 22.04 です。", kLiberationSerif},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

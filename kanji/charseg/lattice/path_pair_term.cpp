@@ -10,6 +10,9 @@
 // an option, which reads as ¨ when taken together, and a low line before
 // a letter or digit ("cache_limit", "page_01") is an underscore of an
 // identifier, which reads as Ｊ or ｊ when taken together with the letter.
+// A dot apart on the baseline before a letter or digit ("22.04",
+// "example.org") is a period, whatever the other path makes of the letter:
+// taken together with a piece of it the two read as Ｊ or ｊ.
 // A negative term favours R's path.
 #include <algorithm>
 #include <array>
@@ -86,6 +89,9 @@ constexpr int kLowLineSlack = 2;   // dots a low line may reach above the letter
 // underscore reads poorly alone, about 1400, since the flat marks are
 // trained on the Japanese faces only).
 constexpr int kLowLineTerm = 1000;
+constexpr std::array<uint16_t, 4> kBaselineDots = {0x8141, 0x8142, 0x8143, 0x8144};  // 、 。 ， ．
+constexpr int kDotHeightPercent = 30;  // of the letter's height, at most
+constexpr int kDotSquarePercent = 150; // a dot's longer side against its shorter, at most
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -119,6 +125,22 @@ bool LowLineBeforeLetter(const Pair& p) {
     const ZOK_RECT& letter = p.o2->rect;
     // No wider than one character: an underline runs along the whole word.
     return IsHorizontalBarCode(p.c1) && line.y + kLowLineSlack >= letter.y + letter.height && line.width <= p.r->rect.height;
+}
+
+// R a letter or digit whose first box, a dot on its bottom apart from
+// the box after it, the other path reads as a period or comma (O2 may end
+// past R: the letter cut in two).
+bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2) {
+    if (!o2 || !IsFullWidthLatinOrDigit(r->nominee[0].code) || !In(kBaselineDots, o1->nominee[0].code)) return false;
+    const ZOK_RECT& dot = o1->rect;
+    const ZOK_RECT& letter = r->rect;
+    if (dot.width <= 0 || dot.height <= 0 || letter.height <= 0) return false;
+    const bool small = dot.height * kPercent <= kDotHeightPercent * letter.height &&
+                       dot.width * kPercent <= kDotHeightPercent * letter.height;
+    const bool square = std::max(dot.width, dot.height) * kPercent <= kDotSquarePercent * std::min(dot.width, dot.height);
+    const bool onBottom = dot.y + dot.height >= letter.y + letter.height - kLowLineSlack;
+    const bool apart = o2->rect.x > dot.x + dot.width;
+    return small && square && onBottom && apart;
 }
 
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
@@ -171,6 +193,7 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
         return 0;
     }
     if (o1->rect.x != r->rect.x) return 0;
+    if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
     if (!sameSpan) return 0;
     Pair p{r, o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code, CsTouchesPrev(other, j + 1, 0) != 0};
     bool matched = false;
