@@ -78,6 +78,10 @@ const Case kCases[] = {
     {"ipaex-gothic", 300, "パラメーター cache_limit で変えます。", kLiberationSerif},
     // A period before a round letter or digit, which a path could cut.
     {"ipaex-gothic", 300, "たとえば Ubuntu 22.04 です。", kLiberationSerif},
+    {"ipaex-gothic", 300, "パラメーター cache_limit と page_01.tif で。", kLiberationSerif},
+    {"vl-gothic", 300, "説明は reference.html にあります。", kLiberationSerif},
+    // An underscore a Latin typeface sets close under the next letter.
+    {"ipaex-gothic", 300, "関数 zok_open_image() を呼びます。", kLiberationSerif},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

@@ -20,6 +20,7 @@
 #include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/charseg/memory/work_memory.h"
 #include "kanji/common/codes/bar_bracket_codes.h"
+#include "kanji/common/codes/latin_codes.h"
 #include "kanji/common/records/box_index.h"
 #include "kanji/common/recovery/fatal_error.h"
 #include "kanji/common/setup/settings.h"
@@ -33,6 +34,9 @@ constexpr int kPointsPerInch = 72;
 constexpr double kSquareishRatio = 1.5;   // ... with its sides closer than this is good
 constexpr int kPercent = 100;
 constexpr int kFullStrokePercent = 90;    // a bracket stands about the height of the pair
+constexpr int kLatinLetterClass = 1;      // of LatinCodeClass
+constexpr int kFlatStrokeRatio = 4;       // a low line is at least four times as wide as tall
+constexpr int kLowLineSlackDots = 2;      // how far a low line may reach above the letter's bottom
 
 void Send(_LNINF* region, int k, _ZOK_CandInf* rec, const ZOK_IMAGE* image, int code) {
     if (const auto send = CsTwin(csRecognizeBoxByCode, code)) send(region, k, rec, image);
@@ -75,6 +79,21 @@ bool RingOverTwoStrokes(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count
     const int height = rec->rect.height;
     auto tall = [height](const _BSBOX* b) { return (b->y2 - b->y1 + 1) * kPercent >= height * kFullStrokePercent; };
     return tall(boxes[k]) && tall(boxes[last]);
+}
+
+// A Latin letter read over a flat stroke under the bottom of the box after
+// it: the underscore of an identifier ("zok_open_image") taken with the
+// letter reads as ｊ, so the reading is doubtful and its pieces are read too.
+bool LetterOverLowLine(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count, int k) {
+    const int last = LastBox(rec);
+    if (LatinCodeClass(rec->nominee[0].code) != kLatinLetterClass || last != k + 1 || last >= count || !boxes[k] ||
+        !boxes[last]) {
+        return false;
+    }
+    const _BSBOX& line = *boxes[k];
+    const _BSBOX& letter = *boxes[last];
+    const bool flat = (line.y2 - line.y1 + 1) * kFlatStrokeRatio <= line.x2 - line.x1 + 1;
+    return flat && line.y1 + kLowLineSlackDots >= letter.y2;
 }
 
 int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
@@ -186,7 +205,8 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
     switch (segcount[k]) {
         case kBoxSent: {
             const bool lineLike = LineLike(rec, code);
-            if (s != kResultGood || lineLike || fragment || RingOverTwoStrokes(rec, boxes, count, k)) {
+            if (s != kResultGood || lineLike || fragment || RingOverTwoStrokes(rec, boxes, count, k) ||
+                LetterOverLowLine(rec, boxes, count, k)) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
                     count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);

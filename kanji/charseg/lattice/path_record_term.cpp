@@ -2,7 +2,11 @@
 // codes whose shape reads badly on its own. Bars and dots that touch a
 // neighbour are counted as poor readings (950 or 1000), a bar or comma
 // read well alone is held to a plain level (845, 840), and narrow kanji
-// are penalised (a wide kanji read from half its ink). A term X - d makes
+// are penalised (a wide kanji read from half its ink). A full stop apart
+// from both neighbours, small and square on the baseline of a Latin letter
+// or digit beside it, is held to the comma's plain level: the round period
+// of a Latin typeface reads poorly alone (1400 to 1800 at 10 to 14 points),
+// and paths that take it into the letter beside it read Ｊ or Ｌ. A term X - d makes
 // the record count as distance X. Only direction code 1 takes the vertical
 // rules; every other code takes the horizontal ones. The first rule that
 // applies gives the term.
@@ -12,6 +16,7 @@
 #include "kanji/common/codes/bar_bracket_codes.h"
 #include "kanji/charseg/lattice/path_score.h"
 #include "kanji/common/codes/kanji_codes.h"
+#include "kanji/common/codes/latin_codes.h"
 
 namespace {
 constexpr int kVerticalCode = 1;
@@ -37,6 +42,10 @@ constexpr uint16_t kKatakanaHa = 0x836E;                          // ハ
 constexpr uint16_t kTwoDots = 0x8164;                             // ‥
 constexpr std::array<uint16_t, 3> kCommas = {0x8141, 0x8142, 0x8143};  // 、 。 ，
 constexpr std::array<uint16_t, 6> kSmallMarks = {0x8144, 0x8145, 0x8146, 0x8147, 0x815D, 0x8166};  // ． ・ ： ； ‐ ’
+constexpr uint16_t kFullStop = 0x8144;    // ．
+constexpr int kDotToLetterRatio = 3;      // a letter beside a period is at least three times its height
+constexpr int kDotSquarePercent = 150;    // a period's longer side against its shorter, at most
+constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
 constexpr uint16_t kSlash = 0x815E;       // ／
 constexpr uint16_t kOpenQuote = 0x8165;   // ‘
 // Kanji whose width is naturally small against their height, in two grades.
@@ -58,7 +67,23 @@ struct Context {
     bool left;
     int width;
     int height;
+    const _ZOK_CandInf* record;
+    const _ZOK_CandInf* before;  // the path's records beside it, or null
+    const _ZOK_CandInf* after;
 };
+
+// The record a period on the baseline of `letter`, a Latin letter or digit.
+bool PeriodBeside(const _ZOK_CandInf* period, const _ZOK_CandInf* letter) {
+    if (!letter || LatinCodeClass(letter->nominee[0].code) == 0) return false;
+    const ZOK_RECT& dot = period->rect;
+    const ZOK_RECT& beside = letter->rect;
+    if (dot.width <= 0 || dot.height <= 0) return false;
+    const bool small = dot.height * kDotToLetterRatio <= beside.height;
+    const bool square = std::max(dot.width, dot.height) * 100 <= kDotSquarePercent * std::min(dot.width, dot.height);
+    const int bottom = dot.y + dot.height;
+    const int letterBottom = beside.y + beside.height;
+    return small && square && bottom <= letterBottom + kBaselineSlack && bottom + kBaselineSlack >= letterBottom;
+}
 
 int VerticalTerm(const Context& c) {
     const bool barLike = In(kBarLike, c.code);
@@ -80,6 +105,10 @@ int HorizontalTerm(const Context& c) {
     if (IsHorizontalBarCode(c.code)) {
         if (touching) return kPoorBarDistance - c.d;
         if (c.d < kPlainBarDistance) return kPlainBarDistance - c.d;
+    }
+    if (c.code == kFullStop && !touching && c.d > kPlainCommaDistance &&
+        (PeriodBeside(c.record, c.before) || PeriodBeside(c.record, c.after))) {
+        return kPlainCommaDistance - c.d;
     }
     if (In(kCommas, c.code) && !touching) {
         if (c.d > kCommaWorst) return kLoneCommaBonus;
@@ -112,5 +141,8 @@ int CsRecordTerm(_ZOK_CandInf* const* path, int i, int length, int dir) {
     c.left = i > 1 && CsTouchesPrev(path, i, dir);
     c.width = record->rect.width;
     c.height = record->rect.height;
+    c.record = record;
+    c.before = i > 0 ? path[i - 1] : nullptr;
+    c.after = i + 1 < length ? path[i + 1] : nullptr;
     return dir == kVerticalCode ? VerticalTerm(c) : HorizontalTerm(c);
 }
