@@ -82,6 +82,8 @@ const Case kCases[] = {
     {"vl-gothic", 300, "説明は reference.html にあります。", kLiberationSerif},
     // An underscore a Latin typeface sets close under the next letter.
     {"ipaex-gothic", 300, "関数 zok_open_image() を呼びます。", kLiberationSerif},
+    // A serif typeface's "cl", two boxes apart that read as one ｄ.
+    {"ipaex-gothic", 300, "ソースは git clone で取得します。", kLiberationSerif},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

@@ -37,6 +37,7 @@ constexpr int kFullStrokePercent = 90;    // a bracket stands about the height o
 constexpr int kLatinLetterClass = 1;      // of LatinCodeClass
 constexpr int kFlatStrokeRatio = 4;       // a low line is at least four times as wide as tall
 constexpr int kLowLineSlackDots = 2;      // how far a low line may reach above the letter's bottom
+constexpr int kHalfStrokePercent = 50;    // a piece of a letter's ink, of the letter's height
 
 void Send(_LNINF* region, int k, _ZOK_CandInf* rec, const ZOK_IMAGE* image, int code) {
     if (const auto send = CsTwin(csRecognizeBoxByCode, code)) send(region, k, rec, image);
@@ -81,19 +82,25 @@ bool RingOverTwoStrokes(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count
     return tall(boxes[k]) && tall(boxes[last]);
 }
 
-// A Latin letter read over a flat stroke under the bottom of the box after
-// it: the underscore of an identifier ("zok_open_image") taken with the
-// letter reads as ｊ, so the reading is doubtful and its pieces are read too.
-bool LetterOverLowLine(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count, int k) {
+// A Latin letter read over two boxes where its ink is one stroke in any
+// typeface: a flat stroke under the bottom of the box after it (the
+// underscore of "zok_open_image" taken with the letter reads as ｊ), or two
+// boxes standing apart that each stand half its height or more ("cl" of a
+// serif typeface reads as ｄ). The reading is doubtful and its pieces are
+// read too; specks beside a letter are no such pair.
+bool LetterOverTwoBoxes(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count, int k) {
     const int last = LastBox(rec);
     if (LatinCodeClass(rec->nominee[0].code) != kLatinLetterClass || last != k + 1 || last >= count || !boxes[k] ||
         !boxes[last]) {
         return false;
     }
-    const _BSBOX& line = *boxes[k];
-    const _BSBOX& letter = *boxes[last];
-    const bool flat = (line.y2 - line.y1 + 1) * kFlatStrokeRatio <= line.x2 - line.x1 + 1;
-    return flat && line.y1 + kLowLineSlackDots >= letter.y2;
+    const _BSBOX& first = *boxes[k];
+    const _BSBOX& second = *boxes[last];
+    const bool flat = (first.y2 - first.y1 + 1) * kFlatStrokeRatio <= first.x2 - first.x1 + 1;
+    if (flat && first.y1 + kLowLineSlackDots >= second.y2) return true;
+    const int height = rec->rect.height;
+    auto half = [height](const _BSBOX& b) { return (b.y2 - b.y1 + 1) * kPercent >= height * kHalfStrokePercent; };
+    return first.x2 < second.x1 && half(first) && half(second);
 }
 
 int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
@@ -206,7 +213,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
         case kBoxSent: {
             const bool lineLike = LineLike(rec, code);
             if (s != kResultGood || lineLike || fragment || RingOverTwoStrokes(rec, boxes, count, k) ||
-                LetterOverLowLine(rec, boxes, count, k)) {
+                LetterOverTwoBoxes(rec, boxes, count, k)) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
                     count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);

@@ -3,7 +3,8 @@
 // ends, so that the other path reads R's boxes as two characters. Shapes
 // that are easily split into two (〇 into （）, ” into ’’, Ｗ into ＶＶ, ｎ
 // into two bars, 二 into 一 over 一) favour the one-record reading; shapes
-// easily merged from two (Ｊ, ト, Ｌ, ハ) favour the split reading. A ring
+// easily merged from two (Ｊ, ト, Ｌ, ハ, and ｄ ｂ from a bowl and a stem
+// apart) favour the split reading. A ring
 // over brackets that touch is a ring cut in two; over brackets with a gap
 // between them it is the empty brackets of a Latin run ("f()"), which read
 // as a ring when taken together; likewise two dashes apart are the "--" of
@@ -35,6 +36,7 @@ constexpr uint16_t kOpenQuote = 0x8165;         // ‘
 constexpr std::array<uint16_t, 3> kBarPairShapes = {0x8267, 0x8C8E, 0x93FA};  // Ｈ 月 日
 constexpr std::array<uint16_t, 4> kHookShapes = {0x8269, 0x8367, 0x8368, 0x966D};  // Ｊ ト ド 卜
 constexpr uint16_t kLatinL = 0x826B;                                          // Ｌ
+constexpr std::array<uint16_t, 2> kBowlAndStem = {0x8284, 0x8282};            // ｄ ｂ
 constexpr std::array<uint16_t, 2> kDoubleVee = {0x8276, 0x8297};              // Ｗ ｗ
 constexpr std::array<uint16_t, 3> kVees = {0x81C9, 0x8275, 0x8296};           // ∨ Ｖ ｖ
 constexpr uint16_t kLatinSmallN = 0x828E;                                     // ｎ
@@ -70,6 +72,7 @@ constexpr int kQuoteTerm = -50;
 constexpr int kBarPairTerm = 40;
 constexpr int kHookTerm = 70;
 constexpr int kLatinLTerm = 100;
+constexpr int kBowlAndStemTerm = 100;
 constexpr int kDoubleVeeTerm = -80;
 constexpr int kSmallNTerm = -100;
 constexpr int kTsuTerm = -40;
@@ -158,6 +161,10 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (In(kBarPairShapes, code) && !p.touch && IsVerticalBarCode(p.c1) && IsVerticalBarCode(p.c2)) return kBarPairTerm;
     if (In(kHookShapes, code) && !p.touch) return kHookTerm;
     if (code == kLatinL && !p.touch) return kLatinLTerm;
+    // A bowl and a stem apart are two letters ("cl"): in ｄ and ｂ they touch.
+    if (In(kBowlAndStem, code) && !p.touch && (IsVerticalBarCode(p.c1) != IsVerticalBarCode(p.c2))) {
+        return kBowlAndStemTerm;
+    }
     if (In(kDoubleVee, code) && In(kVees, p.c1) && In(kVees, p.c2)) return kDoubleVeeTerm;
     if (code == kLatinSmallN && p.touch && IsVerticalBarCode(p.c1) && IsVerticalBarCode(p.c2)) return kSmallNTerm;
     if ((code == kLatinSmallN || code == kKatakanaTsu) && p.c1 == kGraveAccent && p.c2 == kKatakanaSo) return kTsuTerm;
