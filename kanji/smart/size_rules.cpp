@@ -24,6 +24,7 @@ constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
 constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
+constexpr int kBaselineSlackShare = 16;  // a letter's bottom within a sixteenth of the digit's height of its bottom
 constexpr int kTickHeightPercent = 130;  // one tick of a ' stands this much taller than wide
 constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
 constexpr uint16_t kDiaeresis = 0x814E, kTwoDots = 0x8164, kCloseDoubleQuote = 0x8168;  // ¨ ‥ ”
@@ -191,6 +192,18 @@ void LentiCloseRule(const RuleContext& x) {
 
 // A χ hangs below the line's middle; so does an x among small letters
 // ("example"), which stays Latin unless a Greek letter stands beside it.
+// A letter x between digits ("32x32") stands on the digits' baseline; the
+// sign × sits at the middle of the line, its bottom clear of the baseline.
+// Some gothics set × as low as a letter, so a box read as × stays ×.
+bool OnDigitsBaseline(const RuleContext& x) {
+    const ZOKChar* before = x.c->Prev();
+    if (!before || before->Height() <= 0) return false;
+    const int slack = std::max(1, before->Height() / kBaselineSlackShare);
+    const int bottom = x.c->Top() + x.c->Height();
+    const int digitBottom = before->Top() + before->Height();
+    return bottom + slack >= digitBottom && bottom <= digitBottom + slack && x.c->Height() < before->Height();
+}
+
 void TimesRule(const RuleContext& x) {
     const int l = x.LineHeight();
     const bool amongLatin = x.EitherPN(IsLatin) && !x.EitherPN(IsGreek);
@@ -201,7 +214,7 @@ void TimesRule(const RuleContext& x) {
         if (IsUpper(x.P)) return x.Put(kUpperX);
         return x.Put(x.S);
     }
-    if (x.BothPN(IsDigit)) return x.Put(kTimes);
+    if (x.BothPN(IsDigit)) return x.Put(x.S != kTimes && OnDigitsBaseline(x) ? kLowerX : kTimes);
     if (x.EitherPN(IsLower)) return x.Put(kLowerX);
     if (x.EitherPN(IsUpper)) return x.Put(kUpperX);
     x.Put(x.S);

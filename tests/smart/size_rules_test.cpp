@@ -267,6 +267,10 @@ TEST(SizeRules, BracketsAndMarks) {
         {"plus-minus before kanji", {B("あ"), B("±"), B("漢")}, 1, "土"},
         {"plus-minus before digit", {B("あ"), B("±"), B("１")}, 1, "±"},
         {"times between digits", {B("２"), Mid("Ｘ"), B("３")}, 1, "×"},
+        // "32x32": a letter x stands on the digits' baseline, × above it.
+        {"x on the digits' baseline is the letter", {Sized("３", 18, 29), [] { Box b = Sized("ｘ", 21, 20, 9); b.offset = 50; return b; }(), Sized("２", 18, 29)}, 1, "ｘ"},
+        {"x clear of the baseline is times", {Sized("３", 18, 29), [] { Box b = Sized("ｘ", 18, 18, 6); b.offset = 50; return b; }(), Sized("２", 18, 29)}, 1, "×"},
+        {"× as low as a letter stays", {Sized("３", 10, 21), [] { Box b = Sized("×", 11, 15, 5); b.offset = 50; return b; }(), Sized("２", 10, 21)}, 1, "×"},
         {"x after lower", {B("ａ"), Mid("×"), B("あ")}, 1, "ｘ"},
         {"X at line end after capital", {B("Ａ"), Mid("ｘ")}, 1, "Ｘ"},
         {"x hanging below the middle is chi", {B("あ"), B("ｘ"), B("い")}, 1, "χ"},
