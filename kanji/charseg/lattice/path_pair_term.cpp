@@ -4,7 +4,8 @@
 // that are easily split into two (〇 into （）, ” into ’’, Ｗ into ＶＶ, ｎ
 // into two bars, 二 into 一 over 一) favour the one-record reading; shapes
 // easily merged from two (Ｊ, ト, Ｌ, ハ, and ｄ ｂ from a bowl and a stem
-// apart) favour the split reading. A ring
+// apart) favour the split reading; a kanji whose person radical the other
+// path reads as a narrow イ favours the one record. A ring
 // over brackets that touch is a ring cut in two; over brackets with a gap
 // between them it is the empty brackets of a Latin run ("f()"), which read
 // as a ring when taken together; likewise two dashes apart are the "--" of
@@ -20,6 +21,7 @@
 
 #include "kanji/common/codes/bar_bracket_codes.h"
 #include "kanji/charseg/lattice/path_score.h"
+#include "kanji/common/codes/kanji_codes.h"
 
 namespace {
 constexpr int kPercent = 100;
@@ -73,6 +75,9 @@ constexpr int kBarPairTerm = 40;
 constexpr int kHookTerm = 70;
 constexpr int kLatinLTerm = 100;
 constexpr int kBowlAndStemTerm = 100;
+constexpr uint16_t kKatakanaI = 0x8343;   // イ
+constexpr int kRadicalWidthPercent = 45;  // イ no wider than this share of its height is a 亻 radical
+constexpr int kPersonRadicalTerm = -150;
 constexpr int kDoubleVeeTerm = -80;
 constexpr int kSmallNTerm = -100;
 constexpr int kTsuTerm = -40;
@@ -173,6 +178,12 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (In(kRiShapes, code) && In(kHooks, p.c2) && p.o1->rect.width > 0 &&
         p.o1->rect.height / p.o1->rect.width >= kTallStrokeRatio) {
         return kRiTerm;
+    }
+    // A kanji with the person radical, the radical read as a narrow イ and
+    // the rest as a kanji of its own (作 as イ乍, 使 as イ吏).
+    if (code >= kFirstKanjiCode && p.c1 == kKatakanaI && p.c2 >= kFirstKanjiCode &&
+        p.o1->rect.width * kPercent <= kRadicalWidthPercent * p.o1->rect.height) {
+        return kPersonRadicalTerm;
     }
     if (code == kKatakanaKo) return kKoTerm;
     if (code == kKatakanaHa) return kKatakanaHaTerm;
