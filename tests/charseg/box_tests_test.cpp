@@ -171,6 +171,24 @@ TEST_F(SegTables, LatinWordGap) {
     }
 }
 
+TEST_F(SegTables, LatinWordGapLeastScalesWithResolution) {
+    // Letters 12 dots wide, the blank of "300 dpi" at 200 dpi: 7 dots. The
+    // least word gap is 8 dots at 300 dpi, 5 at 200.
+    struct Case {
+        int dpi;
+        int wordGap;
+    };
+    const int32_t saved = imgResolution;
+    for (const Case c : {Case{300, -1}, Case{200, 7}, Case{0, -1}}) {
+        imgResolution = c.dpi;
+        LatinRun({1, 1, 7, 1, 1}, 12);
+        int wordGap = 99;
+        EXPECT_EQ(CsLatinRunWidths(0, &wordGap), 5) << c.dpi;
+        EXPECT_EQ(wordGap, c.wordGap) << c.dpi;
+    }
+    imgResolution = saved;
+}
+
 TEST_F(SegTables, LatinRunLongerThanTheGapBuffer) {
     // A run as long as a piece may be at paper kind 7: more than 400 pairs.
     CsLabelInit(7);

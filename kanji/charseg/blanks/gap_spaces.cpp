@@ -3,12 +3,15 @@
 // the character width and the pitch; a bracket's empty half counts as gap.
 // Inside a run of Latin letters a narrower gap counts one blank when it
 // reaches the run's word gap: the gap that stands out above the rest when
-// the run's gaps are sorted.
+// the run's gaps are sorted. Its least widths are dots at 300 dpi and
+// scale with the page's resolution: a blank of a 10.5-point typeface is
+// about 11 dots at 300 dpi but 7 at 200 ("300 dpi" read 300dpi).
 #include <algorithm>
 #include <cstdint>
 
 #include "kanji/charseg/cells/box_measures.h"
 #include "kanji/charseg/decision/box_tests.h"
+#include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/common/records/box_index.h"
 #include "kanji/common/records/seg_tables.h"
 
@@ -21,6 +24,13 @@ constexpr int kLeastPercent = 30;      // and this far above the median
 constexpr int kLeastLongRun = 5;
 constexpr int kLeastShortRun = 8;
 constexpr int kTwoGapRatio = 2;
+constexpr int kLeastDpi = 300;         // the resolution the least widths are given at
+
+// A least width in dots at the page's resolution.
+int AtResolution(int dots) {
+    if (imgResolution <= 0) return dots;
+    return std::max(1, static_cast<int>(static_cast<int64_t>(dots) * imgResolution / kLeastDpi));
+}
 
 bool InMarkRange(uint16_t c) {
     return (c >= 0x8141 && c <= 0x8144) || c == 0x814A || c == 0x814B || (c >= 0x8165 && c <= 0x817A) ||
@@ -80,7 +90,8 @@ int WordGapOfTwo(const int16_t* gaps, int m) {
 int WordGapOfMany(int16_t* gaps, int n, int m) {
     SortShortsDesc(gaps, 0, n - 1);
     const int step = std::max(kStepLeast, (kStepPercent * m + 50) / 100);
-    const int least = std::max((kLeastPercent * m + 50) / 100, n >= kLongRunGaps ? kLeastLongRun : kLeastShortRun);
+    const int least =
+        std::max((kLeastPercent * m + 50) / 100, AtResolution(n >= kLongRunGaps ? kLeastLongRun : kLeastShortRun));
     const int median = gaps[n / 2];
     for (int k = n - 1; k >= 1; --k) {
         const int g = gaps[k - 1];
