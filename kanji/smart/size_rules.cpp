@@ -28,6 +28,7 @@ constexpr int kBaselineSlackShare = 16;  // a letter's bottom within a sixteenth
 constexpr int kTickHeightPercent = 130;  // one tick of a ' stands this much taller than wide
 constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
 constexpr uint16_t kDiaeresis = 0x814E, kTwoDots = 0x8164, kCloseDoubleQuote = 0x8168;  // ¨ ‥ ”
+constexpr uint16_t kOpenDoubleQuote = 0x8167, kDoublePrime = 0x818D;                       // “ ″
 // A capital stands at least 1.16 times the x-height (the size revision's
 // measure of case).
 constexpr int kCapitalOverSmallPercent = 116;
@@ -123,6 +124,26 @@ void TwoTicksRule(const RuleContext& x) {
     const int w = x.c->Width(), h = x.c->Height();
     if (x.horizontal && HighInLine(x) && w > 0 && h * 100 >= w * kTicksHeightPercent) return x.Put(kCloseDoubleQuote);
     x.Put(x.S);
+}
+
+// A quote opens when it hugs the character after it: nothing before it on
+// the line, a blank before it, or a wider gap before it than after it.
+bool OpensQuote(const ZOKChar* c) {
+    const ZOKChar* prev = c->Prev();
+    const ZOKChar* next = c->Next();
+    auto blank = [](const ZOKChar* q) { return !q || q->IsNewline() || q->FirstCode() == kSpace; };
+    if (blank(next)) return false;
+    if (blank(prev)) return true;
+    const int before = c->Left() - (prev->Left() + prev->Width());
+    const int after = next->Left() - (c->Left() + c->Width());
+    return after < before;
+}
+
+// Some gothics draw “ and ” as two slanted ticks that read as ″. A ″ high in
+// a horizontal line and not after a digit (5″, 30″) is a double quote.
+void DoublePrimeRule(const RuleContext& x) {
+    if (!x.horizontal || IsDigit(x.P) || !HighInLine(x)) return x.Put(x.S);
+    x.Put(OpensQuote(x.c) ? kOpenDoubleQuote : kCloseDoubleQuote);
 }
 
 void OpenParenRule(const RuleContext& x) {
@@ -419,6 +440,8 @@ void ApplySizeRule(const RuleContext& x) {
             return BracketCloseRule(x);
         case kDiaeresis: case kTwoDots:
             return TwoTicksRule(x);
+        case kDoublePrime:
+            return DoublePrimeRule(x);
         case kOverline:
             return OverlineRule(x);
         case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:

@@ -52,6 +52,10 @@ Box Sized(const char* code, int w, int h, int y = 0) {
     b.w = w, b.h = h, b.y = y;
     return b;
 }
+Box GapAfter(Box b, int gap) {
+    b.gapAfter = gap;
+    return b;
+}
 // One half of a ring cut in two on a line of 20-dot characters.
 Box Half(const char* code) {
     Box b = Sized(code, 8, 16, 2);
@@ -241,6 +245,11 @@ TEST(SizeRules, BracketsAndMarks) {
         {"a flat diaeresis stays", {B("の"), Sized("¨", 12, 4), B("ｍ")}, 1, "¨"},
         {"low two dots stay", {B("の"), Sized("‥", 10, 8, 12), B("ｍ")}, 1, "‥"},
         {"ticks in vertical text stay", {B("の"), Sized("¨", 10, 8), B("ｍ")}, 1, "¨", false},
+        // Curly quotes drawn as two slanted ticks read as ″: the side they hug decides.
+        {"double prime before a word opens", {GapAfter(B("は"), 8), GapAfter(Sized("″", 10, 8), 0), B("日")}, 1, "“"},
+        {"double prime after a word closes", {GapAfter(B("付"), 0), GapAfter(Sized("″", 10, 8), 8), B("の")}, 1, "”"},
+        {"double prime after a digit stays", {B("５"), Sized("″", 10, 8), B("で")}, 1, "″"},
+        {"low double prime stays", {B("は"), Sized("″", 10, 8, 12), B("日")}, 1, "″"},
         {"flat colon is an equals sign", {B("ｘ"), Sized("：", 24, 10), B("／")}, 1, "＝"},
         {"colon taller than wide stays", {B("ｘ"), Sized("：", 6, 20), B("／")}, 1, "："},
         {"flat colon in vertical text stays", {B("あ"), Sized("：", 24, 10), B("い")}, 1, "：", false},
