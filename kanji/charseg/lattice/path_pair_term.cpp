@@ -11,7 +11,9 @@
 // as a ring when taken together; likewise two dashes apart are the "--" of
 // an option, which reads as ¨ when taken together, and a low line before
 // a letter or digit ("cache_limit", "page_01") is an underscore of an
-// identifier, which reads as Ｊ or ｊ when taken together with the letter.
+// identifier, which reads as Ｊ or ｊ when taken together with the letter;
+// a thin tick high before a character that reads the same without it is a
+// quote of its own.
 // A dot apart on the baseline before a letter or digit ("22.04",
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
@@ -67,6 +69,7 @@ constexpr uint16_t kLowLine = 0x8151;                                         //
 constexpr uint16_t kFullDigitFirst = 0x824F, kFullDigitLast = 0x8258;
 constexpr uint16_t kFullUpperFirst = 0x8260, kFullUpperLast = 0x8279;
 constexpr uint16_t kFullLowerFirst = 0x8281, kFullLowerLast = 0x829A;
+constexpr uint16_t kCaseStep = kFullLowerFirst - kFullUpperFirst;  // ａ - Ａ
 
 constexpr int kRingTerm = -70;
 constexpr int kEmptyBracketsTerm = 70;
@@ -78,6 +81,8 @@ constexpr int kBowlAndStemTerm = 100;
 constexpr uint16_t kKatakanaI = 0x8343;   // イ
 constexpr int kRadicalWidthPercent = 45;  // イ no wider than this share of its height is a 亻 radical
 constexpr int kPersonRadicalTerm = -150;
+constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
+constexpr int kLoneTickTerm = 400;
 constexpr int kDoubleVeeTerm = -80;
 constexpr int kSmallNTerm = -100;
 constexpr int kTsuTerm = -40;
@@ -108,6 +113,12 @@ bool In(const std::array<uint16_t, N>& list, uint16_t code) {
 
 bool IsFullWidthLatin(uint16_t code) {
     return (code >= kFullUpperFirst && code <= kFullUpperLast) || (code >= kFullLowerFirst && code <= kFullLowerLast);
+}
+
+// Ｗ and ｗ: the same letter in either case.
+bool SameLetter(uint16_t a, uint16_t b) {
+    auto upper = [](uint16_t c) { return c >= kFullLowerFirst ? static_cast<uint16_t>(c - kCaseStep) : c; };
+    return upper(a) == upper(b);
 }
 
 bool IsFullWidthLatinOrDigit(uint16_t code) {
@@ -151,6 +162,19 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     return small && square && onBottom && apart;
 }
 
+// O1 a thin tick high in R's box and apart from O2, where R reads as O2
+// alone: the tick adds nothing to the character, so it is a mark of its own
+// (the straight quotes of 'WARN' taken into Ｗ and into the で after them).
+// The tick of ソ or ン reads as another character than the stroke after it.
+bool LoneTickBefore(const Pair& p) {
+    if (p.code != p.c2 && !(IsFullWidthLatin(p.code) && IsFullWidthLatin(p.c2) && SameLetter(p.code, p.c2))) return false;
+    const ZOK_RECT& tick = p.o1->rect;
+    const ZOK_RECT& whole = p.r->rect;
+    const bool thin = tick.width > 0 && tick.height >= kTickTallRatio * tick.width;
+    const bool high = (tick.y + tick.height - whole.y) * 2 <= whole.height;
+    return thin && high && !p.touch && p.o2->rect.x > tick.x + tick.width;
+}
+
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
@@ -159,6 +183,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
     if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
+    if (LoneTickBefore(p)) return kLoneTickTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
         return kQuoteTerm;

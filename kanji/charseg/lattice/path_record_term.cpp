@@ -6,7 +6,10 @@
 // from both neighbours, small and square on the baseline of a Latin letter
 // or digit beside it, is held to the comma's plain level: the round period
 // of a Latin typeface reads poorly alone (1400 to 1800 at 10 to 14 points),
-// and paths that take it into the letter beside it read Ｊ or Ｌ. A term X - d makes
+// and paths that take it into the letter beside it read Ｊ or Ｌ. A thin
+// tick apart from both neighbours, in the upper half of a Latin letter or
+// digit beside it, is held the same way: the straight quote of a Latin
+// typeface ('WARN') reads poorly alone and is otherwise taken into Ｗ. A term X - d makes
 // the record count as distance X. Only direction code 1 takes the vertical
 // rules; every other code takes the horizontal ones. The first rule that
 // applies gives the term.
@@ -46,6 +49,8 @@ constexpr uint16_t kFullStop = 0x8144;    // ．
 constexpr int kDotToLetterRatio = 3;      // a letter beside a period is at least three times its height
 constexpr int kDotSquarePercent = 150;    // a period's longer side against its shorter, at most
 constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
+constexpr std::array<uint16_t, 3> kTicks = {0x8145, 0x8165, 0x8166};  // ・ ‘ ’
+constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
 constexpr uint16_t kSlash = 0x815E;       // ／
 constexpr uint16_t kOpenQuote = 0x8165;   // ‘
 // Kanji whose width is naturally small against their height, in two grades.
@@ -85,6 +90,15 @@ bool PeriodBeside(const _ZOK_CandInf* period, const _ZOK_CandInf* letter) {
     return small && square && bottom <= letterBottom + kBaselineSlack && bottom + kBaselineSlack >= letterBottom;
 }
 
+// The record a thin tick in the upper half of `letter`, a Latin letter or digit.
+bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter) {
+    if (!letter || LatinCodeClass(letter->nominee[0].code) == 0) return false;
+    const ZOK_RECT& t = tick->rect;
+    const ZOK_RECT& beside = letter->rect;
+    if (t.width <= 0 || t.height < kTickTallRatio * t.width) return false;
+    return (t.y + t.height) * 2 <= beside.y * 2 + beside.height && t.height * 2 <= beside.height * 3;
+}
+
 int VerticalTerm(const Context& c) {
     const bool barLike = In(kBarLike, c.code);
     if (barLike && c.d < kPoorBarDistance && (In(kBarNeighbours, c.prev) || In(kBarNeighbours, c.next))) {
@@ -108,6 +122,10 @@ int HorizontalTerm(const Context& c) {
     }
     if (c.code == kFullStop && !touching && c.d > kPlainCommaDistance &&
         (PeriodBeside(c.record, c.before) || PeriodBeside(c.record, c.after))) {
+        return kPlainCommaDistance - c.d;
+    }
+    if (In(kTicks, c.code) && !touching && c.d > kPlainCommaDistance &&
+        (TickBeside(c.record, c.before) || TickBeside(c.record, c.after))) {
         return kPlainCommaDistance - c.d;
     }
     if (In(kCommas, c.code) && !touching) {
