@@ -64,6 +64,8 @@ TEST(PathRecordTerm, RulesByDirection) {
          {H(0x8264, 470, 0, 20), PathRecordShape{0x8145, 1300, 26, 0, 4, 10, 0}, H(0x8276, 470, 34, 30)}, 1, -460},
         {"thin tick low beside a letter", 0,
          {H(0x8264, 470, 0, 20), PathRecordShape{0x8145, 1300, 26, 24, 4, 10, 0}, H(0x8276, 470, 34, 30)}, 1, 0},
+        {"first tick of a double quote", 0,
+         {H(0x8298, 470, 0, 20), PathRecordShape{0x8166, 1300, 26, 0, 4, 10, 0}, PathRecordShape{0x816E, 900, 33, 0, 4, 11, 0}}, 1, 0},
         {"thin tick beside kana", 0,
          {H(kA, 470, 0, 20), PathRecordShape{0x8166, 1300, 26, 0, 4, 10, 0}, H(kA, 470, 34, 30)}, 1, 0},
         {"H5 vertical bar touching the next", 0, {H(0x8162, 900, 0), H(kA, 900, 40)}, 0, 60},

@@ -99,6 +99,13 @@ bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter) {
     return (t.y + t.height) * 2 <= beside.y * 2 + beside.height && t.height * 2 <= beside.height * 3;
 }
 
+// A neighbour no taller than twice the record: the other tick of a
+// double quote, which then stays one mark.
+bool BesideShortMark(const Context& c) {
+    auto shortMark = [&c](const _ZOK_CandInf* q) { return q && q->rect.height <= kTickTallRatio * c.height; };
+    return shortMark(c.before) || shortMark(c.after);
+}
+
 int VerticalTerm(const Context& c) {
     const bool barLike = In(kBarLike, c.code);
     if (barLike && c.d < kPoorBarDistance && (In(kBarNeighbours, c.prev) || In(kBarNeighbours, c.next))) {
@@ -124,7 +131,7 @@ int HorizontalTerm(const Context& c) {
         (PeriodBeside(c.record, c.before) || PeriodBeside(c.record, c.after))) {
         return kPlainCommaDistance - c.d;
     }
-    if (In(kTicks, c.code) && !touching && c.d > kPlainCommaDistance &&
+    if (In(kTicks, c.code) && !touching && c.d > kPlainCommaDistance && !BesideShortMark(c) &&
         (TickBeside(c.record, c.before) || TickBeside(c.record, c.after))) {
         return kPlainCommaDistance - c.d;
     }
