@@ -208,6 +208,21 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
     }
 }
 
+TEST(PathPairTerm, RomanNumeralAfterALetter) {
+    // "POSIX": Ⅸ after Ｓ over Ｉ and Ｘ apart is two capitals; "第Ⅸ章" keeps it.
+    struct Case {
+        const char* what;
+        uint16_t before;
+        int term;
+    };
+    for (const Case& c : {Case{"after Ｓ", 0x8272, 300}, Case{"after a kanji", 0x91E6, 0}, Case{"after あ", kA, 0}}) {
+        PathLattice lattice;
+        std::vector<_ZOK_CandInf*> path = lattice.Path({H(c.before, 700, 0, 30, 1), H(0x875C, 660, 40, 33, 3)});
+        std::vector<_ZOK_CandInf*> other = lattice.Path({H(0x8268, 700, 40, 8, 2), H(0x8277, 700, 54, 19, 3)});
+        EXPECT_EQ(CsPairScoreTerm(path.data(), 1, other.data(), 0, static_cast<int>(other.size()), 0), c.term) << c.what;
+    }
+}
+
 TEST(PathTouchesPrev, ByDirection) {
     struct Case {
         const char* what;

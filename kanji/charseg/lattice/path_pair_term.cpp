@@ -13,7 +13,7 @@
 // a letter or digit ("cache_limit", "page_01") is an underscore of an
 // identifier, which reads as Ｊ or ｊ when taken together with the letter;
 // a thin tick high before a character that reads the same without it is a
-// quote of its own.
+// quote of its own, and a Roman numeral after a Latin letter is two capitals.
 // A dot apart on the baseline before a letter or digit ("22.04",
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
@@ -83,6 +83,8 @@ constexpr int kRadicalWidthPercent = 45;  // イ no wider than this share of its
 constexpr int kPersonRadicalTerm = -150;
 constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
 constexpr int kLoneTickTerm = 400;
+constexpr uint16_t kRomanFirst = 0x8754, kRomanLast = 0x875D;  // Ⅰ to Ⅹ
+constexpr int kRomanInWordTerm = 300;
 constexpr int kDoubleVeeTerm = -80;
 constexpr int kSmallNTerm = -100;
 constexpr int kTsuTerm = -40;
@@ -133,6 +135,7 @@ struct Pair {
     uint16_t c1;    // O1's
     uint16_t c2;    // O2's
     bool touch;     // O2 touches O1
+    uint16_t before;  // the code of the record before R in R's path, or 0
 };
 
 // O1 a low line, or a flat stroke read as a dash that lies under the
@@ -175,6 +178,14 @@ bool LoneTickBefore(const Pair& p) {
     return thin && high && !p.touch && p.o2->rect.x > tick.x + tick.width;
 }
 
+// A Roman numeral after a Latin letter, over two letters of the other
+// path: the capitals of a word ("POSIX" read POSⅨ).
+bool RomanNumeralInWord(const Pair& p) {
+    if (p.code < kRomanFirst || p.code > kRomanLast || !IsFullWidthLatin(p.before)) return false;
+    auto letter = [](uint16_t c) { return IsFullWidthLatin(c) || IsVerticalBarCode(c); };
+    return letter(p.c1) && letter(p.c2);
+}
+
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
@@ -184,6 +195,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
     if (LoneTickBefore(p)) return kLoneTickTerm;
+    if (RomanNumeralInWord(p)) return kRomanInWordTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {
         return kQuoteTerm;
@@ -238,7 +250,9 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
     if (o1->rect.x != r->rect.x) return 0;
     if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
     if (!sameSpan) return 0;
-    Pair p{r, o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code, CsTouchesPrev(other, j + 1, 0) != 0};
+    const uint16_t before = i > 0 && path[i - 1] ? path[i - 1]->nominee[0].code : 0;
+    Pair p{r,          o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code,
+           CsTouchesPrev(other, j + 1, 0) != 0, before};
     bool matched = false;
     const int term = HorizontalRow(p, &matched);
     if (matched) return term;
