@@ -28,7 +28,7 @@ inline constexpr uint16_t
     kLowerV = 0x8296, kLowerX = 0x8298, kLowerZ = 0x829A,
     kHiraSmallI = 0x82A1, kHiraGa = 0x82AA, kHiraKu = 0x82AD, kHiraKo = 0x82B1, kHiraTsu = 0x82C2,
     kHiraTo = 0x82C6, kHiraNi = 0x82C9, kHiraNo = 0x82CC, kHiraHa = 0x82CD, kHiraHe = 0x82D6, kHiraBe = 0x82D7,
-    kHiraPe = 0x82D8, kHiraRi = 0x82E8, kHiraWo = 0x82F0,
+    kHiraPe = 0x82D8, kHiraRi = 0x82E8, kHiraU = 0x82A4, kKataRa = 0x8389, kHiraWo = 0x82F0,
     kKataSmallE = 0x8346, kKataE = 0x8347, kKataKa = 0x834A, kKataGa = 0x834B, kKataKe = 0x8350,
     kKataSo = 0x835C, kKataTa = 0x835E, kKataSmallTsu = 0x8362, kKataTo = 0x8367, kKataNi = 0x836A,
     kKataNo = 0x836D, kKataHa = 0x836E, kKataBa = 0x836F, kKataPa = 0x8370, kKataFu = 0x8374,

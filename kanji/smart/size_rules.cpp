@@ -290,6 +290,17 @@ void HeRule(const RuleContext& x) {
     x.Put(!kataLike(x.P) && !kataLike(x.N) && x.c->Next() ? hira : kata);
 }
 
+// An untrained gothic's ラ reads as う, whose candidates then hold ラ. Inside
+// a katakana word (コラム, ライブラリ, エラー) it is ラ: before katakana or
+// ー, after katakana, ー, punctuation or the line's start; before ー after a
+// kanji too, which a misread エ may be (エラー read 工うー).
+void URule(const RuleContext& x) {
+    const bool before = IsKatakanaPlus(x.N);
+    const bool after = IsKatakanaPlus(x.P) || (!IsHiraganaPlus(x.P) && !IsKanji(x.P)) || (x.N == kChoon && IsKanji(x.P));
+    if (x.horizontal && before && after && x.c->FindCode(kKataRa) >= 0) return x.Put(kKataRa);
+    x.Put(x.S);
+}
+
 void RiRule(const RuleContext& x) {
     if (x.S == kHiraNo) return x.Put(kHiraNo);
     auto point = [](uint16_t c) { return c == kTouten || c == kKuten; };
@@ -520,6 +531,8 @@ void ApplySizeRule(const RuleContext& x) {
             return HeRule(x);
         case kHiraRi: case kKataRi:
             return RiRule(x);
+        case kHiraU:
+            return URule(x);
         case kKataE: case kKanjiKou:
             return KouRule(x);
         case kKataKa: case kKataSmallKa: case kKanjiChikara:

@@ -356,6 +356,12 @@ TEST(SizeRules, KanaAndKanjiTwins) {
         {"he after katakana before katakana", {B("ー"), B("へ"), B("ル")}, 1, "ヘ"},
         {"ri between katakana: rule second", {B("ア"), B("り"), B("イ")}, 1, "り"},
         {"e between katakana", {B("ア"), B("工"), B("イ")}, 1, "エ"},
+        // An untrained gothic's ラ read う, with ラ among its candidates.
+        {"u with ra in a katakana word is ra", {B("コ"), Box{{"う", "ラ"}}, B("ム")}, 1, "ラ"},
+        {"u with ra at a sentence's start before katakana is ra", {B("。"), Box{{"う", "ラ"}}, B("イ")}, 1, "ラ"},
+        {"u with ra after a kanji before katakana stays", {B("違"), Box{{"う", "ラ"}}, B("タ")}, 1, "う"},
+        {"u with ra before hiragana stays", {B("コ"), Box{{"う", "ラ"}}, B("の")}, 1, "う"},
+        {"u without ra stays", {B("コ"), B("う"), B("ム")}, 1, "う"},
         {"ko between kanji", {B("漢"), B("エ"), B("字")}, 1, "工"},
         {"narrow e is I", {B("漢"), Sized("エ", 5, 20), B("字")}, 1, "Ｉ"},
         {"ka after de", {B("出"), B("カ"), B("字")}, 1, "力"},
