@@ -301,6 +301,28 @@ void URule(const RuleContext& x) {
     x.Put(x.S);
 }
 
+// A kanji cannot stand before a small ャ ュ ョ, nor before ー: the box is a
+// katakana an untrained gothic's shapes made a kanji of (キャッシュ read
+// 中ヤッシュ, キー read 牛ー). The first katakana among its candidates goes first.
+// A large ヤ ユ ヨ before further katakana counts as small there.
+bool KatakanaOnlyAfter(uint16_t next, uint16_t afterNext) {
+    if (next == kChoon || next == kSmallYa || next == kSmallYu || next == kSmallYo) return true;
+    return (next == kLargeYa || next == kLargeYu || next == kLargeYo) && IsKatakanaPlus(afterNext);
+}
+
+bool KanjiBeforeKatakanaMarks(const RuleContext& x) {
+    if (!x.horizontal || !IsKanji(x.S) || !KatakanaOnlyAfter(x.N, x.NN)) return false;
+    for (int i = 1; i < kCandidateCount; ++i) {
+        const uint16_t code = x.c->Nominee(i).code;
+        if (code == 0) return false;
+        if (IsKatakana(code)) {
+            x.Put(code);
+            return true;
+        }
+    }
+    return false;
+}
+
 void RiRule(const RuleContext& x) {
     if (x.S == kHiraNo) return x.Put(kHiraNo);
     auto point = [](uint16_t c) { return c == kTouten || c == kKuten; };
@@ -582,6 +604,7 @@ void ApplySizeRule(const RuleContext& x) {
             if (x.LineEnd()) return x.Put(kKanjiNichi);
             return x.Put(x.N == kHiraKu ? x.S : kKanjiNichi);
         default:
+            if (KanjiBeforeKatakanaMarks(x)) return;
             return x.Put(x.S);
     }
 }

@@ -362,6 +362,12 @@ TEST(SizeRules, KanaAndKanjiTwins) {
         {"u with ra after a kanji before katakana stays", {B("違"), Box{{"う", "ラ"}}, B("タ")}, 1, "う"},
         {"u with ra before hiragana stays", {B("コ"), Box{{"う", "ラ"}}, B("の")}, 1, "う"},
         {"u without ra stays", {B("コ"), B("う"), B("ム")}, 1, "う"},
+        // No kanji stands before a small ャュョ or ー: an untrained gothic's キ.
+        {"kanji before small ya is its katakana", {B("ス"), Box{{"中", "牛", "キ"}}, B("ャ"), B("ッ")}, 1, "キ"},
+        {"kanji before choon is its katakana", {B("ト"), Box{{"牛", "キ"}}, B("ー"), B("は")}, 1, "キ"},
+        {"kanji before a large yu and katakana", {B("。"), Box{{"中", "キ"}}, B("ユ"), B("ー")}, 1, "キ"},
+        {"kanji before a large ya and kanji stays", {B("の"), Box{{"中", "キ"}}, B("ヤ"), B("字")}, 1, "中"},
+        {"kanji before choon without katakana stays", {B("東"), Box{{"京", "涼"}}, B("ー"), B("大")}, 1, "京"},
         {"ko between kanji", {B("漢"), B("エ"), B("字")}, 1, "工"},
         {"narrow e is I", {B("漢"), Sized("エ", 5, 20), B("字")}, 1, "Ｉ"},
         {"ka after de", {B("出"), B("カ"), B("字")}, 1, "力"},
