@@ -165,17 +165,24 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     return small && square && onBottom && apart;
 }
 
+// A thin tick in the upper half of R's box.
+bool HighTick(const ZOK_RECT& tick, const ZOK_RECT& whole) {
+    const bool thin = tick.width > 0 && tick.height >= kTickTallRatio * tick.width;
+    return thin && (tick.y + tick.height - whole.y) * 2 <= whole.height;
+}
+
 // O1 a thin tick high in R's box and apart from O2, where R reads as O2
 // alone: the tick adds nothing to the character, so it is a mark of its own
 // (the straight quotes of 'WARN' taken into Ｗ and into the で after them).
 // The tick of ソ or ン reads as another character than the stroke after it.
-bool LoneTickBefore(const Pair& p) {
-    if (p.code != p.c2 && !(IsFullWidthLatin(p.code) && IsFullWidthLatin(p.c2) && SameLetter(p.code, p.c2))) return false;
-    const ZOK_RECT& tick = p.o1->rect;
-    const ZOK_RECT& whole = p.r->rect;
-    const bool thin = tick.width > 0 && tick.height >= kTickTallRatio * tick.width;
-    const bool high = (tick.y + tick.height - whole.y) * 2 <= whole.height;
-    return thin && high && !p.touch && p.o2->rect.x > tick.x + tick.width;
+// No Latin letter has a tick of its own beside it either: a Latin letter
+// over a letter and a tick apart after it ("WARN"" read WARＭ') is split too.
+bool LoneTick(const Pair& p) {
+    if (p.touch) return false;
+    const bool latin = IsFullWidthLatin(p.code);
+    if (latin && IsFullWidthLatin(p.c1) && HighTick(p.o2->rect, p.r->rect)) return true;
+    if (p.code != p.c2 && !(latin && IsFullWidthLatin(p.c2) && SameLetter(p.code, p.c2))) return false;
+    return HighTick(p.o1->rect, p.r->rect);
 }
 
 // A Roman numeral after a Latin letter, over two letters of the other
@@ -194,7 +201,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
     if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
-    if (LoneTickBefore(p)) return kLoneTickTerm;
+    if (LoneTick(p)) return kLoneTickTerm;
     if (RomanNumeralInWord(p)) return kRomanInWordTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
     if ((code == kCloseDoubleQuote || code == kOpenDoubleQuote) && p.c1 == kOpenQuote && p.c2 == kOpenQuote) {

@@ -51,6 +51,7 @@ constexpr int kDotSquarePercent = 150;    // a period's longer side against its 
 constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
 constexpr std::array<uint16_t, 3> kTicks = {0x8145, 0x8165, 0x8166};  // ・ ‘ ’
 constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
+constexpr std::array<uint16_t, 5> kTickPairs = {0x814E, 0x8164, 0x8167, 0x8168, 0x818D};  // ¨ ‥ “ ” ″
 constexpr uint16_t kSlash = 0x815E;       // ／
 constexpr uint16_t kOpenQuote = 0x8165;   // ‘
 // Kanji whose width is naturally small against their height, in two grades.
@@ -90,12 +91,13 @@ bool PeriodBeside(const _ZOK_CandInf* period, const _ZOK_CandInf* letter) {
     return small && square && bottom <= letterBottom + kBaselineSlack && bottom + kBaselineSlack >= letterBottom;
 }
 
-// The record a thin tick in the upper half of `letter`, a Latin letter or digit.
-bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter) {
+// The record a mark in the upper half of `letter`, a Latin letter or digit,
+// and a thin tick when `thin` is asked.
+bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter, bool thin = true) {
     if (!letter || LatinCodeClass(letter->nominee[0].code) == 0) return false;
     const ZOK_RECT& t = tick->rect;
     const ZOK_RECT& beside = letter->rect;
-    if (t.width <= 0 || t.height < kTickTallRatio * t.width) return false;
+    if (t.width <= 0 || (thin && t.height < kTickTallRatio * t.width)) return false;
     return (t.y + t.height) * 2 <= beside.y * 2 + beside.height && t.height * 2 <= beside.height * 3;
 }
 
@@ -133,6 +135,10 @@ int HorizontalTerm(const Context& c) {
     }
     if (In(kTicks, c.code) && !touching && c.d > kPlainCommaDistance && !BesideShortMark(c) &&
         (TickBeside(c.record, c.before) || TickBeside(c.record, c.after))) {
+        return kPlainCommaDistance - c.d;
+    }
+    if (In(kTickPairs, c.code) && !touching && c.d > kPlainCommaDistance &&
+        (TickBeside(c.record, c.before, false) || TickBeside(c.record, c.after, false))) {
         return kPlainCommaDistance - c.d;
     }
     if (In(kCommas, c.code) && !touching) {
