@@ -51,6 +51,7 @@ constexpr int kDotSquarePercent = 150;    // a period's longer side against its 
 constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
 constexpr std::array<uint16_t, 3> kTicks = {0x8145, 0x8165, 0x8166};  // ・ ‘ ’
 constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
+constexpr int kPairLeastShare = 4;        // two ticks stand a quarter of the letter's height or more
 constexpr std::array<uint16_t, 5> kTickPairs = {0x814E, 0x8164, 0x8167, 0x8168, 0x818D};  // ¨ ‥ “ ” ″
 constexpr uint16_t kSlash = 0x815E;       // ／
 constexpr uint16_t kOpenQuote = 0x8165;   // ‘
@@ -98,6 +99,7 @@ bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter, bool thin 
     const ZOK_RECT& t = tick->rect;
     const ZOK_RECT& beside = letter->rect;
     if (t.width <= 0 || (thin && t.height < kTickTallRatio * t.width)) return false;
+    if (!thin && t.height * kPairLeastShare < beside.height) return false;  // a speck
     return (t.y + t.height) * 2 <= beside.y * 2 + beside.height && t.height * 2 <= beside.height * 3;
 }
 
