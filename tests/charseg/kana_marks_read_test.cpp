@@ -84,6 +84,8 @@ const Case kCases[] = {
     {"vl-gothic", 300, "作業の前に確認します。"},
     // An underscore a Latin typeface sets close under the next letter.
     {"ipaex-gothic", 300, "関数 zok_open_image() を呼びます。", kLiberationSerif},
+    // A digit and a dash apart, not ト.
+    {"ipaex-gothic", 300, "ページ 1-3 と版 2.1-beta です。"},
     // Capitals I and X of a word, not the Roman numeral.
     {"ipaex-gothic", 300, "この機能は POSIX.1-2001 で定められています。", kLiberationSerif},
     // Straight quotes apart from the word they quote.

@@ -161,6 +161,8 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
         {"月 over touching bars", 0, R(0x8C8E), {O1(0x8162), Touching(0x8149)}, 0},
         {"ト over two apart", 0, R(0x8367), {O1(0x8162), Apart(kA)}, 70},
         {"ト over two touching", 0, R(0x8367), {O1(0x8162), Touching(kA)}, 0},
+        {"ト over a stroke and a dash apart", 0, R(0x8367), {O1(0x8250), Apart(0x817C)}, 300},
+        {"ト over a touching stroke and dash", 0, R(0x8367), {O1(0x8250), Touching(0x817C)}, 0},
         {"Ｌ over two apart", 0, R(0x826B), {O1(0x8162), Apart(0x815B)}, 100},
         {"ｄ over ｃ and ｌ apart", 0, R(0x8284), {O1(0x8283), Apart(0x828C)}, 100},
         {"ｂ over ｌ and ｏ apart", 0, R(0x8282), {O1(0x828C), Apart(0x828F)}, 100},

@@ -76,6 +76,7 @@ constexpr int kEmptyBracketsTerm = 70;
 constexpr int kQuoteTerm = -50;
 constexpr int kBarPairTerm = 40;
 constexpr int kHookTerm = 70;
+constexpr int kStemAndBarTerm = 300;
 constexpr int kLatinLTerm = 100;
 constexpr int kBowlAndStemTerm = 100;
 constexpr uint16_t kKatakanaI = 0x8343;   // イ
@@ -208,6 +209,9 @@ int HorizontalRow(const Pair& p, bool* matched) {
         return kQuoteTerm;
     }
     if (In(kBarPairShapes, code) && !p.touch && IsVerticalBarCode(p.c1) && IsVerticalBarCode(p.c2)) return kBarPairTerm;
+    // The short stroke of ト touches its stem; a bar apart from a stroke
+    // before it is a digit and a dash ("1-2001").
+    if (In(kHookShapes, code) && !p.touch && IsVerticalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kStemAndBarTerm;
     if (In(kHookShapes, code) && !p.touch) return kHookTerm;
     if (code == kLatinL && !p.touch) return kLatinLTerm;
     // A bowl and a stem apart are two letters ("cl"): in ｄ and ｂ they touch.
