@@ -92,6 +92,8 @@ const Case kCases[] = {
     {"ipaex-gothic", 300, "ログは grep -E 'WARN|ERROR' で探します。", kLiberationSerif},
     // A serif typeface's "cl", two boxes apart that read as one ｄ.
     {"ipaex-gothic", 300, "ソースは git clone で取得します。", kLiberationSerif},
+    // Slashed zeros side by side, not 開.
+    {"vl-gothic", 300, "この機能は 600 dpi で、2001 年に定められました。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

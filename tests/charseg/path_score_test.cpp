@@ -164,6 +164,12 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
         {"ト over a stroke and a dash apart", 0, R(0x8367), {O1(0x8250), Apart(0x817C)}, 300},
         {"ト over a touching stroke and dash", 0, R(0x8367), {O1(0x8250), Touching(0x817C)}, 0},
         {"Ｌ over two apart", 0, R(0x826B), {O1(0x8162), Apart(0x815B)}, 100},
+        // "300" in a slashed zero: two closed rings apart are two characters.
+        {"開 over two Θ apart", 0, R(0x8A4A), {O1(0x83A6), Apart(0x83C6)}, 1000},
+        {"ｏ over ０ and Ｏ apart", 0, R(0x828F), {O1(0x824F), Apart(0x826E)}, 1000},
+        {"開 over two touching Θ", 0, R(0x8A4A), {O1(0x83A6), Touching(0x83A6)}, 0},
+        {"開 over two low rings apart", 0, R(0x8A4A),
+         {PathRecordShape{0x828F, 800, 0, 20, 20, 20, 1}, PathRecordShape{0x828F, 800, 24, 20, 20, 20, 2}}, 0},
         {"ｄ over ｃ and ｌ apart", 0, R(0x8284), {O1(0x8283), Apart(0x828C)}, 100},
         {"ｂ over ｌ and ｏ apart", 0, R(0x8282), {O1(0x828C), Apart(0x828F)}, 100},
         {"ｄ over a touching bowl and stem", 0, R(0x8284), {O1(0x8283), Touching(0x828C)}, 0},

@@ -17,6 +17,8 @@
 // A dot apart on the baseline before a letter or digit ("22.04",
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
+// Two closed rings apart are two characters ("00" of a slashed zero read
+// 開 or ｏ when taken together): a character cut in two leaves open arcs.
 // A negative term favours R's path.
 #include <algorithm>
 #include <array>
@@ -108,6 +110,11 @@ constexpr int kLowLineTerm = 1000;
 constexpr std::array<uint16_t, 4> kBaselineDots = {0x8141, 0x8142, 0x8143, 0x8144};  // 、 。 ， ．
 constexpr int kDotHeightPercent = 30;  // of the letter's height, at most
 constexpr int kDotSquarePercent = 150; // a dot's longer side against its shorter, at most
+constexpr std::array<uint16_t, 2> kBarredRings = {0x83A6, 0x83C6};  // Θ θ
+constexpr int kRingHeightPercent = 80;  // of R's height, at least, for each ring
+// Outweighs any reading of the whole: a slashed zero of a typeface not
+// trained reads Θ at about 2100, the two zeros together ｏ at 1700.
+constexpr int kTwoRingsTerm = 1000;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -194,6 +201,15 @@ bool RomanNumeralInWord(const Pair& p) {
     return letter(p.c1) && letter(p.c2);
 }
 
+bool ClosedRing(uint16_t code) { return IsRingCode(code) || In(kBarredRings, code); }
+
+// O1 and O2 both closed rings, apart, each nearly as tall as R.
+bool TwoRingsApart(const Pair& p) {
+    if (p.touch || !ClosedRing(p.c1) || !ClosedRing(p.c2)) return false;
+    const int tall = p.r->rect.height * kRingHeightPercent;
+    return p.o1->rect.height * kPercent >= tall && p.o2->rect.height * kPercent >= tall;
+}
+
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
@@ -202,6 +218,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
         return p.touch ? kRingTerm : kEmptyBracketsTerm;
     if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
+    if (TwoRingsApart(p)) return kTwoRingsTerm;
     if (LoneTick(p)) return kLoneTickTerm;
     if (RomanNumeralInWord(p)) return kRomanInWordTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
