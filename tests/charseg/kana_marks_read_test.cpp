@@ -94,6 +94,10 @@ const Case kCases[] = {
     {"ipaex-gothic", 300, "ソースは git clone で取得します。", kLiberationSerif},
     // Slashed zeros side by side, not 開.
     {"vl-gothic", 300, "この機能は 600 dpi で、2001 年に定められました。"},
+    // The mark of ず beside the end of its bar, under the top of the stem;
+    // at 300 dpi the bar's end cut off read ￣ before 吏.
+    {"vl-gothic", 200, "まずは一つずつ、すこし進みます。"},
+    {"vl-gothic", 300, "まずは一つずつ、すこし進みます。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

@@ -19,6 +19,10 @@ constexpr int kMaxSide = 405;       // boxes larger than this are not examined
 // from the right edge (VL Gothic) then leaves that corner white.
 constexpr int kMinCornerColumns = 4;
 constexpr int kMinCornerRows = 3;
+constexpr uint16_t kHiraganaSu = 0x82B7;  // す
+constexpr uint16_t kHiraganaZu = 0x82B8;  // ず
+constexpr int kBarRowsDivisor = 8;     // the rows above an eighth of the box hold the stem's top
+constexpr int kMarkRowsBesideBar = 2;  // rows that cross the stem and the mark, at least
 
 bool IsIn(uint16_t code, std::initializer_list<uint16_t> codes) {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -59,6 +63,26 @@ bool StrokePair(const std::vector<int>& p, int q) {
     return false;
 }
 
+// The mark of ず may stand beside the end of its bar, under the top of the
+// stem (VL Gothic), leaving the top-right corner white. Right of the stem,
+// under the bar and in the upper half, a plain す is white: a row there
+// that holds ink, white and ink again from the middle of the box rightwards
+// crosses the stem and a piece apart from it.
+bool MarkBesideBar() {
+    const int W = RecogBox.width, H = RecogBox.height;
+    const int pw = RecogBox.paddedWidth, y0 = RecogBox.shiftY;
+    const int left = pw - 1 - W + W / 2;  // the middle column of the box
+    int rows = 0;
+    for (int y = y0 + 1 + H / kBarRowsDivisor; y <= y0 + H / 2; ++y) {
+        int x = left;
+        while (x < pw - 1 && !PixelInBox(x, y)) ++x;
+        while (x < pw - 1 && PixelInBox(x, y)) ++x;
+        while (x < pw - 1 && !PixelInBox(x, y)) ++x;
+        if (x < pw - 1) ++rows;
+    }
+    return rows >= kMarkRowsBesideBar;
+}
+
 }  // namespace
 
 // The mark is a few dots of a 7 x 7 mesh: where the classifier reads a face
@@ -94,7 +118,7 @@ int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* r
         bool ink = false;
         for (int y = y0 + 1; y < s && !ink; ++y)
             for (int x = w + 1; x <= pw - 1 && !ink; ++x) ink = PixelInBox(x, y);
-        if (!ink) return kVoicePlain;
+        if (!ink) return (code == kHiraganaSu || code == kHiraganaZu) && MarkBesideBar() ? kVoiceVoiced : kVoicePlain;
     }
     // Window at the ink nearest the top-right corner.
     int b = 0;

@@ -17,6 +17,8 @@
 // A dot apart on the baseline before a letter or digit ("22.04",
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
+// A flat piece high in R's box that touches the rest is the cut end of a
+// bar, not a mark of its own (VL Gothic's ず read ￣吏).
 // Two closed rings apart are two characters ("00" of a slashed zero read
 // 開 or ｏ when taken together): a character cut in two leaves open arcs.
 // A negative term favours R's path.
@@ -115,6 +117,11 @@ constexpr int kRingHeightPercent = 80;  // of R's height, at least, for each rin
 // Outweighs any reading of the whole: a slashed zero of a typeface not
 // trained reads Θ at about 2100, the two zeros together ｏ at 1700.
 constexpr int kTwoRingsTerm = 1000;
+constexpr uint16_t kMacron = 0x8150;         // ￣
+constexpr uint16_t kFirstKanaCode = 0x829F;  // ぁ
+constexpr int kFlatPieceHeightShare = 4;     // a cut bar end stands a quarter of R's height or less
+constexpr int kHighPieceShare = 3;           // and its top lies in the upper third of R
+constexpr int kCutBarEndTerm = -150;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -210,6 +217,14 @@ bool TwoRingsApart(const Pair& p) {
     return p.o1->rect.height * kPercent >= tall && p.o2->rect.height * kPercent >= tall;
 }
 
+// O1 a flat piece in the upper third of R touching O2, a kana or kanji.
+bool CutBarEnd(const Pair& p) {
+    if (!p.touch || !(p.c1 == kMacron || IsHorizontalBarCode(p.c1)) || p.c2 < kFirstKanaCode) return false;
+    const ZOK_RECT& piece = p.o1->rect;
+    const ZOK_RECT& whole = p.r->rect;
+    return piece.height * kFlatPieceHeightShare <= whole.height && (piece.y - whole.y) * kHighPieceShare < whole.height;
+}
+
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
@@ -219,6 +234,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (code == kDiaeresis && !p.touch && IsHorizontalBarCode(p.c1) && IsHorizontalBarCode(p.c2)) return kDashPairTerm;
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
     if (TwoRingsApart(p)) return kTwoRingsTerm;
+    if (CutBarEnd(p)) return kCutBarEndTerm;
     if (LoneTick(p)) return kLoneTickTerm;
     if (RomanNumeralInWord(p)) return kRomanInWordTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
