@@ -189,6 +189,28 @@ TEST_F(SegTables, LatinWordGapLeastScalesWithResolution) {
     imgResolution = saved;
 }
 
+TEST_F(SegTables, LatinRunGoesOnThroughRoundGreek) {
+    // "300 dpi" of an untrained face read 5ΘΘdpi: the Greek letters carry
+    // no Latin flag, yet the run and its word gap go on through them; a
+    // kana ends it.
+    struct Case {
+        const char* name;
+        uint16_t middle;
+        int count;
+        int wordGap;
+    };
+    for (const Case c : {Case{"Θ", 0x83A6, 5, 27}, Case{"θ", 0x83C6, 5, 27}, Case{"kana", 0x82A0, 0, -1}}) {
+        LatinRun({6, 6, 27, 6, 6}, 16);
+        for (int i : {1, 2}) {
+            records_[i].nominee[0].code = c.middle;
+            records_[i].flags = 0;
+        }
+        int wordGap = 99;
+        EXPECT_EQ(CsLatinRunWidths(0, &wordGap), c.count) << c.name;
+        EXPECT_EQ(wordGap, c.wordGap) << c.name;
+    }
+}
+
 TEST_F(SegTables, LatinRunLongerThanTheGapBuffer) {
     // A run as long as a piece may be at paper kind 7: more than 400 pairs.
     CsLabelInit(7);

@@ -5,6 +5,7 @@
 #include "kanji/charseg/cells/box_measures.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "kanji/common/records/box_index.h"
@@ -25,6 +26,10 @@ constexpr uint16_t kCodeSmallO = 0x828F;     // ｏ
 constexpr uint16_t kCodeComma = 0x8141;      // 、
 constexpr uint16_t kCodeFullComma = 0x8143;  // ，
 constexpr uint16_t kCodeFullStop = 0x8144;   // ．
+// Θ θ Ο ο: a 0 or O of a face the classifier was not trained on, which the
+// size revision later reads as the digit or letter; the run goes on through
+// them ("300 dpi" read 5ΘΘ before "dpi" kept no blank).
+constexpr std::array<uint16_t, 4> kRoundGreek = {0x83A6, 0x83C6, 0x83AD, 0x83CD};
 constexpr int kNarrowGapTenths = 6;          // a gap after １ or ｌ counts 6/10
 constexpr int kRunTooLong = 516;             // broken chain
 
@@ -64,7 +69,9 @@ const CsTwinTable<CsBoxGapFn> csBoxGap = CsPairTwins<CsBoxGapFn>(CsGapH, CsGapV)
 
 bool CsIsLatinRunBox(const _ZOK_CandInf* box) {
     if (!box) return false;
-    return (box->flags & (kFlagLatinLetter | kFlagDigit)) != 0 || box->nominee[0].code == kCodeDollar;
+    const uint16_t code = box->nominee[0].code;
+    return (box->flags & (kFlagLatinLetter | kFlagDigit)) != 0 || code == kCodeDollar ||
+           std::find(kRoundGreek.begin(), kRoundGreek.end(), code) != kRoundGreek.end();
 }
 
 int16_t CsRunMeanWidth(int16_t index) {
