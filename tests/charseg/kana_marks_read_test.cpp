@@ -98,6 +98,8 @@ const Case kCases[] = {
     // at 300 dpi the bar's end cut off read ￣ before 吏.
     {"vl-gothic", 200, "まずは一つずつ、すこし進みます。"},
     {"vl-gothic", 300, "まずは一つずつ、すこし進みます。"},
+    // An underscore before a slashed zero, not Ｊ.
+    {"vl-gothic", 300, "出力は /tmp/page_01.tif に作られます。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

@@ -132,6 +132,7 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
         // "cache_limit", "zok_open": an underscore is never part of the letter after it.
         {"Ｊ over a low line and a bar", 0, R(0x8269), {O1(0x8151), Apart(0x8162)}, 1000},
         {"ｊ over a low line and ｉ", 0, R(0x828A), {O1(0x8151), Touching(0x8289)}, 1000},
+        {"Ｊ over a low line and the Θ of a 0", 0, R(0x8269), {O1(0x8151), Apart(0x83A6)}, 1000},
         {"ｊ over a dash under ｉ", 0, R(0x828A),
          {PathRecordShape{0x815C, 800, 0, 40, 20, 4, 1}, PathRecordShape{0x8289, 800, 24, 0, 20, 38, 2}}, 1000},
         {"ｊ over a dash beside ｉ", 0, R(0x828A),

@@ -153,10 +153,13 @@ struct Pair {
     uint16_t before;  // the code of the record before R in R's path, or 0
 };
 
+// A ring, or the Θ θ the classifier gives a 0 of a face it was not trained on.
+bool ClosedRing(uint16_t code) { return IsRingCode(code) || In(kBarredRings, code); }
+
 // O1 a low line, or a flat stroke read as a dash that lies under the
-// bottom of O2, a letter, digit or bar: "_l", "_i", "_0".
+// bottom of O2, a letter, digit, bar or ring: "_l", "_i", "_0".
 bool LowLineBeforeLetter(const Pair& p) {
-    if (!IsFullWidthLatinOrDigit(p.c2) && !IsVerticalBarCode(p.c2)) return false;
+    if (!IsFullWidthLatinOrDigit(p.c2) && !IsVerticalBarCode(p.c2) && !ClosedRing(p.c2)) return false;
     if (p.c1 == kLowLine) return true;
     const ZOK_RECT& line = p.o1->rect;
     const ZOK_RECT& letter = p.o2->rect;
@@ -207,8 +210,6 @@ bool RomanNumeralInWord(const Pair& p) {
     auto letter = [](uint16_t c) { return IsFullWidthLatin(c) || IsVerticalBarCode(c); };
     return letter(p.c1) && letter(p.c2);
 }
-
-bool ClosedRing(uint16_t code) { return IsRingCode(code) || In(kBarredRings, code); }
 
 // O1 and O2 both closed rings, apart, each nearly as tall as R.
 bool TwoRingsApart(const Pair& p) {
