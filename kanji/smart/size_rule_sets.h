@@ -7,7 +7,7 @@ namespace sizerule {
 // Codes named by the rules.
 inline constexpr uint16_t
     kNewline = 10, kSpace = 0x8140, kTouten = 0x8141, kKuten = 0x8142, kComma = 0x8143, kPeriod = 0x8144, kColon = 0x8146,
-    kNakaguro = 0x8145, kExclaim = 0x8149, kHandakuten = 0x814B, kAcute = 0x814C, kOverline = 0x8150, kLowLine = 0x8151, kKuriHira = 0x8152,
+    kNakaguro = 0x8145, kExclaim = 0x8149, kHandakuten = 0x814B, kAcute = 0x814C, kCircumflex = 0x814F, kOverline = 0x8150, kLowLine = 0x8151, kKuriHira = 0x8152,
     kShime = 0x8159, kZeroKanji = 0x815A, kChoon = 0x815B, kHorizBar = 0x815C, kHyphen = 0x815D,
     kSlash = 0x815E, kParallel = 0x8161, kVertBar = 0x8162, kQuoteOpen = 0x8165, kQuoteClose = 0x8166,
     kParenOpen = 0x8169, kParenClose = 0x816A, kBracketOpen = 0x816D, kBracketClose = 0x816E, kBraceOpen = 0x816F,

@@ -26,6 +26,7 @@ constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by 
 constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
 constexpr int kBaselineSlackShare = 16;  // a letter's bottom within a sixteenth of the digit's height of its bottom
 constexpr int kTickHeightPercent = 130;  // one tick of a ' stands this much taller than wide
+constexpr int kCaretTickRatio = 2;       // a ＾ this many times taller than wide is a tick
 constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
 constexpr uint16_t kDiaeresis = 0x814E, kTwoDots = 0x8164, kCloseDoubleQuote = 0x8168;  // ¨ ‥ ”
 constexpr uint16_t kOpenDoubleQuote = 0x8167, kDoublePrime = 0x818D;                       // “ ″
@@ -69,6 +70,14 @@ bool HighInLine(const RuleContext& x) {
 // straight quote ('ERROR' in a gothic's own Latin at 200 dpi).
 void OverlineRule(const RuleContext& x) {
     if (x.horizontal && x.c->Height() * 100 >= x.c->Width() * kTickHeightPercent) return x.Put(kQuoteClose);
+    x.Put(x.S);
+}
+
+// A circumflex is wider than tall; one at least twice as tall as wide and
+// high in the line is the tick of a straight quote ('ERROR' in VL Gothic's
+// own Latin, whose tick tapers to a point).
+void CircumflexRule(const RuleContext& x) {
+    if (x.horizontal && x.c->Height() >= x.c->Width() * kCaretTickRatio && HighInLine(x)) return x.Put(kQuoteClose);
     x.Put(x.S);
 }
 
@@ -477,6 +486,8 @@ void ApplySizeRule(const RuleContext& x) {
             return DoublePrimeRule(x);
         case kOverline:
             return OverlineRule(x);
+        case kCircumflex:
+            return CircumflexRule(x);
         case kAngleOpen: case kDAngleOpen: case kLess: case kMuchLess: case kHiraKu:
             return AngleRule(x);
         case kCornerOpen: case kWCornerOpen: case kLowerR:

@@ -86,6 +86,9 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
         {"round dot high in the line stays", {B("か"), Sized("・", 4, 4), B("Ｅ")}, 1, "・"},
         {"tall overline is a quote", {B("か"), Sized("￣", 3, 8), B("Ｅ")}, 1, "’"},
         {"flat overline stays", {B("か"), Sized("￣", 12, 3), B("Ｅ")}, 1, "￣"},
+        {"thin circumflex high in the line is a quote", {B("か"), Sized("＾", 3, 8), B("Ｅ")}, 1, "’"},
+        {"circumflex wider than tall stays", {B("ｘ"), Sized("＾", 10, 6), B("２")}, 1, "＾"},
+        {"thin circumflex at the middle stays", {B("か"), Sized("＾", 3, 8, 9), B("Ｅ")}, 1, "＾"},
         // "co.jp": the j reaches below the baseline; the o before shows the dot low.
         {"dot low against the letter before a tall one", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 17), Sized("ｊ", 8, 30)}, 1, "．"},
         {"dot at the letter's middle before a tall one stays", {Sized("ｏ", 12, 12, 8), Sized("・", 4, 4, 11), Sized("ｊ", 8, 30)}, 1, "・"},
