@@ -397,6 +397,26 @@ TEST_F(VerifyWithClassifier, MarkPartsAreComparedWithTheMarkCategories) {
     }
 }
 
+// バ/パ: one stroke of the mark alone in the corner reads like neither mark
+// (both about 4000 away); the ring's margin would make it パ, so the
+// classifier's reading stands.
+TEST_F(VerifyWithClassifier, OneStrokeOfTheMarkLeavesTheClassifiersReading) {
+    const struct {
+        const char* name;
+        std::initializer_list<uint16_t> candidates;
+        uint16_t selected;
+    } cases[] = {
+        {"バ read first", {0x836F, 0x8370}, 0x836F},
+        {"パ read first", {0x8370, 0x836F}, 0x8370},
+    };
+    for (const auto& c : cases) {
+        ArtBox b = MakeArtBox(kScannedBa, kScannedBaLineSize, kScannedBaCentreOffset);
+        SetCandidates(&b.record, c.candidates, 36);
+        VerifyLookAlikes(&b.record, kScannedBaLineSize);
+        EXPECT_EQ(SelectedCode(b.record), c.selected) << c.name;
+    }
+}
+
 TEST_F(VerifyRules, MarkPartsUndecidedWithoutTheDictionary) {
     testkit::GlyphImage g = testkit::DrawGlyph(U'゛', kGlyphSize);
     _ZOK_CandInf rec{};

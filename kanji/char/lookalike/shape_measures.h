@@ -19,6 +19,9 @@ constexpr int kNoDecision = 99;
 constexpr int kVoicePlain = 7;
 constexpr int kVoiceVoiced = 8;
 constexpr int kVoiceSemi = 9;
+// The hole test's answer for ink in the corner that looks like neither mark:
+// the voicing-mark test then leaves the classifier's choice as it is.
+constexpr int kMarkUnclear = 98;
 // VoicingMarkClass looks at the box only when the record's second distance
 // is within this many units of its first, or within a share of the first
 // distance when that is larger (VoicingDistanceSlack); further apart, the
@@ -77,7 +80,8 @@ int TallMarkClassV(int heightPct, uint16_t code, int aspectPct);
 int CircleClass(int aspectPct, int lineSize, const _ZOK_CandInf* record);
 
 // Hole test of a sub-box (frame coordinates x, y; w x h dots): 9 when the
-// sub-box holds exactly one enclosed white pocket, else 99.
+// sub-box holds exactly one enclosed white pocket; 8 or 9 by the mark its
+// ink parts look like, 98 when they look like neither; else 99.
 int SubBoxHoleClass(int x, int y, int w, int h, const _ZOK_CandInf* record);
 // 7 (no voicing mark), 8 (voicing mark), 9 (semi-voicing mark) or 99.
 int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* record);

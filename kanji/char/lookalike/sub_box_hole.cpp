@@ -7,6 +7,7 @@
 // (inverted for the pocket count, or with the lower-left triangle cleared
 // for voiced kana) and the copy is labelled.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "kanji/common/setup/category_services.h"
@@ -26,6 +27,11 @@ constexpr int kSemiVoicingCategory = 10;
 constexpr int kMarkMargin = 25;       // distance margin in favour of the ring
 constexpr int kSmallMarkMargin = 30;  // the same for marks of at most 9 x 9 dots
 constexpr int kSmallMarkSide = 9;
+// Distance of a part to the nearer mark category beyond which it is
+// neither: a mark in the corner reads 1500-2700, one stroke of ゛ or a
+// blot about 4000.
+constexpr int kFarFromBothMarks = 3500;
+constexpr int kUnclearGap = 350;  // and the two distances this close
 
 struct Rect {
     int x1, y1, x2, y2;  // inclusive, page dots
@@ -78,6 +84,10 @@ int CompareMarkCategories(const Rect& r) {
     const int margin = (w <= kSmallMarkSide && h <= kSmallMarkSide) ? kSmallMarkMargin : kMarkMargin;
     const int d9 = FineDistanceOf(kVoicingMarkCategory, mesh, false);
     const int d10 = FineDistanceOf(kSemiVoicingCategory, mesh, false);
+    // A part like neither mark (one stroke of ゛ in the corner, a scan's
+    // blot) tells nothing: the margin in favour of the ring would decide,
+    // so the classifier's reading stands.
+    if (std::min(d9, d10) >= kFarFromBothMarks && std::abs(d9 - d10) < kUnclearGap) return kMarkUnclear;
     return d9 >= d10 - margin ? kVoiceSemi : kVoiceVoiced;
 }
 

@@ -105,6 +105,7 @@ int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* r
     int f = 0, e = 0;
     CornerArea(code, &f, &e);
     const int hole = SubBoxHoleClass(pw - f - 1, y0, f, e, record);
+    if (hole == kMarkUnclear) return kNoDecision;
     if (hole != kNoDecision) return hole;
 
     if (CornerIsLetter(code) || W > kMaxSide || H > kMaxSide) return kNoDecision;
