@@ -100,6 +100,9 @@ const Case kCases[] = {
     {"vl-gothic", 300, "まずは一つずつ、すこし進みます。"},
     // An underscore before a slashed zero, not Ｊ.
     {"vl-gothic", 300, "出力は /tmp/page_01.tif に作られます。"},
+    // A gothic's flat-topped 3 beside its 5, not read 5.
+    {"vl-gothic", 200, "画像は 32x32 で、30 行。"},
+    {"vl-gothic", 300, "解像度は 300 dpi で、版は 3.3 と 35 です。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

@@ -31,7 +31,7 @@ enum : uint16_t {
     kWhiteSquare = 0x81A0, kBlackSquare = 0x81A1, kWhiteTriDown = 0x81A4, kSubset = 0x81BC, kCup = 0x81BE,
     kOr = 0x81C9, kNot = 0x81CA, kAngle = 0x81DA, kUpTack = 0x81DB, kNabla = 0x81DE, kMuchLess = 0x81E1,
     kMuchGreater = 0x81E2, kMusicSharp = 0x81F2, kFlat = 0x81F3,
-    kZero = 0x824F, kOne = 0x8250, kUpperA = 0x8260, kUpperC = 0x8262, kUpperI = 0x8268, kUpperL = 0x826B,
+    kZero = 0x824F, kOne = 0x8250, kThree = 0x8252, kFive = 0x8254, kUpperA = 0x8260, kUpperC = 0x8262, kUpperI = 0x8268, kUpperL = 0x826B,
     kUpperO = 0x826E, kUpperU = 0x8274, kUpperV = 0x8275, kLowerB = 0x8282, kLowerC = 0x8283, kLowerE = 0x8285,
     kLowerI = 0x8289, kLowerL = 0x828C, kLowerO = 0x828F, kLowerR = 0x8292,
     kSmallI = 0x82A1, kKa = 0x82A9, kGa = 0x82AA, kKu = 0x82AD, kShi = 0x82B5, kJi = 0x82B6, kSu = 0x82B7, kZu = 0x82B8,
@@ -343,6 +343,10 @@ void FirstDispatch(_ZOK_CandInf* rec, int lineSize) {
         SelectCandCode(rec, rising ? kFlat : kLowerB);
     } else if (c == kLowerC) {
         LowerCTest(rec);
+    } else if (c == kFive) {
+        // A gothic's flat-topped 3 reads 5 to a classifier that knows only
+        // round ones; the stroke under the bar tells them apart.
+        if (FlatToppedThree()) MoveCodeToFirst(rec, kThree);
     } else if (OneOf(c, {kKa, kGa})) {
         if (VoicedPairGateOpen(rec)) SelectVoicing(rec, VoicingMarkClass(1, 1, 0, 0, rec), kKa, kGa, kGa);
     } else if (OneOf(c, {kShi, kJi})) {

@@ -126,6 +126,48 @@ EndRuns RowEndRuns(int y) {
     r.found = e1 && e2;
     return r;
 }
+// Share limits of the flat-topped 3 test, in percent of the box.
+constexpr int kTopBarSpanPct = 60;     // a row of the top bar spans this much of the width
+constexpr int kTopBarDepthPct = 30;    // the bar ends within this much of the height
+constexpr int kUnderBarDepthPct = 40;  // the two rows under the bar lie within this much
+constexpr int kStrokeOffsetPct = 40;   // their ink starts this far right of the bar's left end
+constexpr int kBowlSpanPct = 50;       // a row of the bottom spans this much of the width
+constexpr int kBowlDepthPct = 15;      // within this much of the bottom
+constexpr int kFlatThreeLeastHeight = 8;  // dots; smaller boxes show no stroke to follow
+constexpr int kFlatThreeLeastWidth = 4;
+
+int FlatToppedThree() {
+    const int w = RecogBox.width, h = RecogBox.height;
+    if (w < kFlatThreeLeastWidth || h < kFlatThreeLeastHeight) return 0;
+    struct Span {
+        int left = 0, right = 0, dots = 0;
+    };
+    auto span = [w](int y) {
+        Span s{};
+        for (int x = 1; x <= w; ++x) {
+            if (!PixelInBox(x, y)) continue;
+            if (s.dots++ == 0) s.left = x;
+            s.right = x;
+        }
+        return s;
+    };
+    auto wide = [w](const Span& s, int pct) {
+        return s.dots * 100 >= pct * w && (s.right - s.left + 1) * 100 >= pct * w;
+    };
+    int y = 1, barLeft = w;
+    for (Span s = span(y); y <= h && wide(s, kTopBarSpanPct); s = span(++y)) barLeft = std::min(barLeft, s.left);
+    const int barRows = y - 1;
+    if (barRows == 0 || barRows * 100 > kTopBarDepthPct * h) return 0;
+    for (int k = 0; k < 2; ++k, ++y) {
+        if ((y - 1) * 100 >= kUnderBarDepthPct * h) return 0;
+        const Span s = span(y);
+        if (s.dots == 0 || (s.left - barLeft) * 100 < kStrokeOffsetPct * w) return 0;
+    }
+    for (int yy = h; (h - yy) * 100 < kBowlDepthPct * h; --yy)
+        if (wide(span(yy), kBowlSpanPct)) return 1;
+    return 0;
+}
+
 EndRuns ColumnEndRuns(int x) {
     auto dot = [x](int y) { return PixelInBox(x, y); };
     bool e1 = false, e2 = false;

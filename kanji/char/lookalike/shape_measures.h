@@ -61,6 +61,10 @@ int StrokeWidthTrend();
 uint16_t SlashTest();  // ノ, ／ or kNoDecision
 int BracketShapeClass();
 int TwoPartHeights();
+// 1 when the box is a 3 with a flat top: a bar across the top whose stroke
+// leaves from its right half (a 5's stem hangs from the bar's left end) and
+// a bowl across the bottom; else 0.
+int FlatToppedThree();
 
 // Fuzzy memberships: three grades of one input.
 struct Grades {
