@@ -103,6 +103,11 @@ const Case kCases[] = {
     // A gothic's flat-topped 3 beside its 5, not read 5.
     {"vl-gothic", 200, "画像は 32x32 で、30 行。"},
     {"vl-gothic", 300, "解像度は 300 dpi で、版は 3.3 と 35 です。"},
+    // A gothic's narrow E and 5 stand in the tall narrow size bucket.
+    {"vl-gothic", 300, "ログは ERROR と EPERM に出ます。"},
+    {"vl-gothic", 200, "値は 256 色です。"},
+    // A gothic's l, its foot turned right, beside plain 1s.
+    {"vl-gothic", 200, "パラメーター cache_limit と local の値は 1 と 11 です。"},
 };
 
 class KanaMarksRead : public RealEngineTest, public ::testing::WithParamInterface<Case> {

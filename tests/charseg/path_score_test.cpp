@@ -145,6 +145,13 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
          {PathRecordShape{0x8144, 1800, 0, 34, 5, 6, 1}, PathRecordShape{0x824F, 470, 10, 0, 18, 40, 3}}, 1000},
         {"Ｊ over a comma and ｈ", 0, R(0x8269, 20),
          {PathRecordShape{0x8143, 1800, 0, 32, 6, 8, 1}, PathRecordShape{0x8288, 470, 8, 0, 18, 40, 2}}, 1000},
+        // IPA Gothic's comma at 300 dpi, tied with the period: "9,500" read 9J500.
+        {"Ｊ over a tall comma and a cut ５", 0, R(0x8269, 20),
+         {PathRecordShape{0x8143, 2800, 0, 25, 7, 13, 1}, PathRecordShape{0x8254, 740, 21, 0, 18, 40, 3}}, 1000},
+        {"Ｊ over a comma read as a period", 0, R(0x8269, 20),
+         {PathRecordShape{0x8144, 2800, 0, 25, 7, 13, 1}, PathRecordShape{0x8254, 740, 21, 0, 18, 40, 3}}, 1000},
+        {"Ｊ over a mark too tall for a comma", 0, R(0x8269, 20),
+         {PathRecordShape{0x8144, 2800, 0, 23, 7, 17, 1}, PathRecordShape{0x8254, 740, 21, 0, 18, 40, 3}}, 0},
         {"Ｊ over a touching period", 0, R(0x8269, 20),
          {PathRecordShape{0x8144, 1800, 0, 34, 6, 6, 1}, PathRecordShape{0x824F, 470, 6, 0, 18, 40, 3}}, 0},
         {"Ｊ over a period halfway up", 0, R(0x8269, 20),
@@ -180,6 +187,12 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
          {PathRecordShape{0x815B, 800, 0, 18, 6, 3, 1}, PathRecordShape{kA, 800, 6, 0, 34, 40, 2}}, 0},
         {"す over a high flat piece touching a letter", 0, R(0x82B7),
          {PathRecordShape{0x8150, 800, 0, 6, 6, 3, 1}, PathRecordShape{0x8281, 800, 6, 0, 34, 40, 2}}, 0},
+        // VL Gothic's 3 halved reads ∃5: a tall digit over touching pieces
+        // that are not both letters or digits is the digit cut in two.
+        {"tall ３ over touching ∃ and ５", 0, R(0x8252, 20), {O1(0x81CE), Touching(0x8254)}, -600},
+        {"tall ３ over ∃ and ５ apart", 0, R(0x8252, 20), {O1(0x81CE), Apart(0x8254)}, 0},
+        {"tall ３ over touching ３ and ５", 0, R(0x8252, 20), {O1(0x8252), Touching(0x8254)}, 0},
+        {"square ３ over touching ∃ and ５", 0, R(0x8252, 40), {O1(0x81CE), Touching(0x8254)}, 0},
         {"ｄ over ｃ and ｌ apart", 0, R(0x8284), {O1(0x8283), Apart(0x828C)}, 100},
         {"ｂ over ｌ and ｏ apart", 0, R(0x8282), {O1(0x828C), Apart(0x828F)}, 100},
         {"ｄ over a touching bowl and stem", 0, R(0x8284), {O1(0x8283), Touching(0x828C)}, 0},

@@ -81,4 +81,35 @@ TEST(LatinSampling, LatinLettersTakeTheBucketsOfAJapaneseLine) {
         EXPECT_NE(mask & (1u << HorizontalBucket(height, kNAspect, centre)), 0u) << height << " / " << centre;
 }
 
+// A gothic's own digits and capitals are narrower than any Latin
+// typeface's: VL Gothic's 5 at 200 dpi stood 9 x 22 dots, E at 300 dpi
+// 14 x 33, in the tall narrow bucket (full height, more than 2.3 times as
+// tall as wide), whose list had only bars and brackets (5 read §, E 王).
+// No face of training draws them there; drawn condensed, some do.
+TEST(LatinSampling, CondensedLettersTakeTheTallNarrowBucket) {
+    std::vector<zokglyphs::FontFace> faces(zokglyphs::TrainingFonts());
+    const auto& latin = zokglyphs::LatinTrainingFonts();
+    faces.insert(faces.end(), latin.begin(), latin.end());
+    if (latin.empty()) GTEST_SKIP() << "Latin training fonts not installed";
+    const auto set = dictgen::BuildCategorySet(ZOK_LEVEL2_FILE);
+    dictgen::SampleRenderer renderer(faces);
+    dictgen::SamplePlan plan = dictgen::TrainingPlan();
+    plan.sizes = {29, 44};
+    plan.variants.resize(1);
+    constexpr int kTallNarrowBucket = 12;
+    for (char32_t u : {U'５', U'Ｅ'}) {
+        const dictgen::CategorySource* c = Find(set, u);
+        ASSERT_NE(c, nullptr);
+        uint16_t plain = 0, condensed = 0;
+        for (int face = 0; face < static_cast<int>(faces.size()); ++face) {
+            renderer.RenderPlain(*c, face, plan, [&](const dictgen::Features& f) {
+                plain |= dictgen::JapaneseLineBucketMask(f, renderer.AscentShare(face));
+                condensed |= dictgen::CondensedLatinBucketMask(f, renderer.AscentShare(face));
+            });
+        }
+        EXPECT_EQ(plain & (1u << kTallNarrowBucket), 0u) << static_cast<int>(u);
+        EXPECT_NE(condensed & (1u << kTallNarrowBucket), 0u) << static_cast<int>(u);
+    }
+}
+
 }  // namespace

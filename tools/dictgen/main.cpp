@@ -71,6 +71,8 @@ constexpr int kReportStride = 8;    // every 8th category is validated for the r
 constexpr int kFitStride = 4;
 constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
+constexpr uint16_t kFullDigitZero = 0x824F, kFullDigitNine = 0x8258;  // ０ ９
+constexpr uint16_t kFullCapitalA = 0x8260, kFullCapitalZ = 0x8279;  // Ａ Ｚ
 constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
 const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
 const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
@@ -241,6 +243,9 @@ int Run(const Options& o) {
         // that line (JapaneseLineBucketMask), from the bucket packages'
         // faces and the Latin typefaces alike. Without it the x-height
         // letters of Liberation Serif met lists that lacked them (n read m).
+        // It also takes the buckets of its condensed draw: a gothic's own
+        // narrow 5 and E stood in the tall narrow bucket, whose list had
+        // only bars and brackets (5 read §, E read 王).
         // The Latin typefaces draw at the plain threshold only: their
         // hairlines (Latin Modern, TeX Gyre Cursor, FreeMono) break up at
         // the light thresholds at 20 dots and a piece of a letter lands in
@@ -251,6 +256,12 @@ int Run(const Options& o) {
         latinLines.variants.resize(1);
         const CategorySource small = SmallKanaSource(categories[i]);
         const bool latin = !categories[i].latinText.empty();
+        // Digits and capitals only: the small letters that are narrow
+        // already stand there, and each category more in that short list
+        // takes room from the bars and brackets it was made for.
+        const uint16_t code = categories[i].code;
+        const bool condensable = latin && ((code >= kFullDigitZero && code <= kFullDigitNine) ||
+                                           (code >= kFullCapitalA && code <= kFullCapitalZ));
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
             if (!bucketFace[face] && !(latin && latinFace[face])) continue;
             const double ascent = r.AscentShare(face);
@@ -258,6 +269,7 @@ int Run(const Options& o) {
             const auto addMask = [&](const Features& f) {
                 if (ownFrame) tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
                 if (latin) tableInputs.horizontalMask[i] |= JapaneseLineBucketMask(f, ascent);
+                if (condensable) tableInputs.horizontalMask[i] |= CondensedLatinBucketMask(f, ascent);
             };
             r.RenderPlain(categories[i], face, latinFace[face] ? latinLines : lines, addMask);
             if (small.kind != SourceKind::None) r.RenderPlain(small, face, lines, addMask);

@@ -54,6 +54,11 @@ constexpr int kRatioSlack = 3;         // percentage points either side
 // typographic ascent): where a Japanese line's band starts.
 constexpr double kJapaneseAscentShare = 0.88;
 constexpr double kAspectSlack = 0.08;  // aspect moved by 8 % either side
+// Width share of the condensed draw of a Latin sample: VL Gothic's 5 and E
+// stand 2.3-2.4 times as tall as wide, a Latin typeface's 1.4-1.8 times;
+// drawn at this share, the narrow faces of training (Nimbus Sans Narrow,
+// DejaVu Sans Condensed) reach that far, the others stay where they were.
+constexpr double kCondensedWidthShare = 0.8;
 constexpr int kVerticalBroadSize = 75;
 constexpr int kMemberSamples = 3;
 constexpr int kKmeansPointsPerCategory = 12;
@@ -337,6 +342,12 @@ uint16_t JapaneseLineBucketMask(const Features& s, double ascentShare) {
     Features aboveBaseline = em;
     aboveBaseline.size = baseline - bandTop;
     return static_cast<uint16_t>(HorizontalBucketMask(em) | HorizontalBucketMask(aboveBaseline));
+}
+
+uint16_t CondensedLatinBucketMask(const Features& s, double ascentShare) {
+    Features narrow = s;
+    narrow.width = std::max(1, static_cast<int>(std::lround(s.width * kCondensedWidthShare)));
+    return JapaneseLineBucketMask(narrow, ascentShare);
 }
 
 double VerticalSquareDistance(const Features& s) {

@@ -223,6 +223,11 @@ void FirstDispatch(_ZOK_CandInf* rec, int lineSize) {
     if (OneOf(c, {kTouten, kKuten, kComma, kPeriod, kIteration})) {
         PunctuationTest(rec);
         rec->flags |= kFlagSettled;
+    } else if ((c == kOne || c == kLowerL) && !v && BarTurnsRight()) {
+        // A gothic's l, whose foot turns right, reads 1 to a classifier
+        // that knows only plain ones, and its flag makes the tall-mark
+        // class of the bar test a 1 too.
+        MoveCodeToFirst(rec, kLowerL);
     } else if (OneOf(c, {kNakaguro, kExclaim, kChoon, kEmDash, kHyphen, kBar, kMinus, kUpTack, kOne, kUpperI, kLowerI,
                          kLowerL, kKanjiOne})) {
         BarAndDashTest(rec);

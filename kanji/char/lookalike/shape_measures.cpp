@@ -168,6 +168,42 @@ int FlatToppedThree() {
     return 0;
 }
 
+// Share limits of the turned-foot test, in percent of the box.
+constexpr int kStemBandTopPct = 30, kStemBandBottomPct = 70;  // rows where only the stem stands
+constexpr int kStemWidthPct = 60;    // the stem takes at most this much of the width
+constexpr int kFootDepthPct = 15;    // the foot lies within this much of the bottom
+constexpr int kFootLeastReach = 2;   // dots the foot reaches past the stem, at least
+constexpr int kTurnedFootLeastHeight = 10;  // dots
+
+int BarTurnsRight() {
+    const int w = RecogBox.width, h = RecogBox.height;
+    if (h < kTurnedFootLeastHeight || w < 1) return 0;
+    auto ends = [w](int y, int* left, int* right) {
+        *left = 0;
+        for (int x = 1; x <= w; ++x) {
+            if (!PixelInBox(x, y)) continue;
+            if (*left == 0) *left = x;
+            *right = x;
+        }
+        return *left != 0;
+    };
+    int stemLeft = w + 1, stemRight = 0;
+    for (int y = 1 + h * kStemBandTopPct / 100; y <= h * kStemBandBottomPct / 100; ++y) {
+        int l = 0, r = 0;
+        if (!ends(y, &l, &r)) return 0;
+        stemLeft = std::min(stemLeft, l);
+        stemRight = std::max(stemRight, r);
+    }
+    const int stem = stemRight - stemLeft + 1;
+    if (stem <= 0 || stem * 100 > kStemWidthPct * w) return 0;
+    const int reach = std::max(kFootLeastReach, stem);
+    for (int y = h; (h - y) * 100 < kFootDepthPct * h; --y) {
+        int l = 0, r = 0;
+        if (ends(y, &l, &r) && l >= stemLeft && r >= stemRight + reach) return 1;
+    }
+    return 0;
+}
+
 EndRuns ColumnEndRuns(int x) {
     auto dot = [x](int y) { return PixelInBox(x, y); };
     bool e1 = false, e2 = false;

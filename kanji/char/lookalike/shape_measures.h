@@ -65,6 +65,9 @@ int TwoPartHeights();
 // leaves from its right half (a 5's stem hangs from the bar's left end) and
 // a bowl across the bottom; else 0.
 int FlatToppedThree();
+// 1 when the box is a bar whose foot turns right only (a gothic's l; a 1
+// ends plainly or with a foot to both sides); else 0.
+int BarTurnsRight();
 
 // Fuzzy memberships: three grades of one input.
 struct Grades {

@@ -19,6 +19,8 @@
 // taken together with a piece of it the two read as Ｊ or ｊ.
 // A flat piece high in R's box that touches the rest is the cut end of a
 // bar, not a mark of its own (VL Gothic's ず read ￣吏).
+// A tall digit over two touching pieces that are not both letters or
+// digits is the digit cut through its ink (VL Gothic's 3 read ∃5).
 // Two closed rings apart are two characters ("00" of a slashed zero read
 // 開 or ｏ when taken together): a character cut in two leaves open arcs.
 // A negative term favours R's path.
@@ -112,6 +114,10 @@ constexpr int kLowLineTerm = 1000;
 constexpr std::array<uint16_t, 4> kBaselineDots = {0x8141, 0x8142, 0x8143, 0x8144};  // 、 。 ， ．
 constexpr int kDotHeightPercent = 30;  // of the letter's height, at most
 constexpr int kDotSquarePercent = 150; // a dot's longer side against its shorter, at most
+// A comma's tail makes it taller: IPA Gothic's at 300 dpi stands 7 x 12
+// beside a letter of 38.
+constexpr int kCommaSquarePercent = 200;
+constexpr int kCommaHeightPercent = 40;
 constexpr std::array<uint16_t, 2> kBarredRings = {0x83A6, 0x83C6};  // Θ θ
 constexpr int kRingHeightPercent = 80;  // of R's height, at least, for each ring
 // Outweighs any reading of the whole: a slashed zero of a typeface not
@@ -122,6 +128,11 @@ constexpr uint16_t kFirstKanaCode = 0x829F;  // ぁ
 constexpr int kFlatPieceHeightShare = 4;     // a cut bar end stands a quarter of R's height or less
 constexpr int kHighPieceShare = 3;           // and its top lies in the upper third of R
 constexpr int kCutBarEndTerm = -150;
+// A digit cut through its strokes, at least this much taller than wide
+// (percent): a 3 halved reads ∃ and 5 at about 2050 and 2450, or a sliver
+// ∃ at 1250 and 3 at 2550, the whole 3 at 2400.
+constexpr int kCutDigitTallPercent = 140;
+constexpr int kCutDigitTerm = -600;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -175,9 +186,14 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     const ZOK_RECT& dot = o1->rect;
     const ZOK_RECT& letter = r->rect;
     if (dot.width <= 0 || dot.height <= 0 || letter.height <= 0) return false;
-    const bool small = dot.height * kPercent <= kDotHeightPercent * letter.height &&
+    // Taller than wide, the mark is a comma, whatever it is read as: its
+    // tail may stand a little higher.
+    const bool tailed = dot.height > dot.width;
+    const int heightPercent = tailed ? kCommaHeightPercent : kDotHeightPercent;
+    const bool small = dot.height * kPercent <= heightPercent * letter.height &&
                        dot.width * kPercent <= kDotHeightPercent * letter.height;
-    const bool square = std::max(dot.width, dot.height) * kPercent <= kDotSquarePercent * std::min(dot.width, dot.height);
+    const int squarePercent = tailed ? kCommaSquarePercent : kDotSquarePercent;
+    const bool square = std::max(dot.width, dot.height) * kPercent <= squarePercent * std::min(dot.width, dot.height);
     const bool onBottom = dot.y + dot.height >= letter.y + letter.height - kLowLineSlack;
     const bool apart = o2->rect.x > dot.x + dot.width;
     return small && square && onBottom && apart;
@@ -226,6 +242,15 @@ bool CutBarEnd(const Pair& p) {
     return piece.height * kFlatPieceHeightShare <= whole.height && (piece.y - whole.y) * kHighPieceShare < whole.height;
 }
 
+// R a digit of a digit's shape over two touching pieces that do not both
+// read as letters or digits: the digit cut through its ink.
+bool CutDigit(const Pair& p) {
+    if (!p.touch || p.code < kFullDigitFirst || p.code > kFullDigitLast) return false;
+    if (IsFullWidthLatinOrDigit(p.c1) && IsFullWidthLatinOrDigit(p.c2)) return false;
+    const ZOK_RECT& whole = p.r->rect;
+    return whole.width > 0 && whole.height * kPercent >= kCutDigitTallPercent * whole.width;
+}
+
 // The horizontal table, row by row; `matched` tells whether a row gave the term.
 int HorizontalRow(const Pair& p, bool* matched) {
     *matched = true;
@@ -236,6 +261,7 @@ int HorizontalRow(const Pair& p, bool* matched) {
     if (LowLineBeforeLetter(p)) return kLowLineTerm;
     if (TwoRingsApart(p)) return kTwoRingsTerm;
     if (CutBarEnd(p)) return kCutBarEndTerm;
+    if (CutDigit(p)) return kCutDigitTerm;
     if (LoneTick(p)) return kLoneTickTerm;
     if (RomanNumeralInWord(p)) return kRomanInWordTerm;
     if (code == kCloseDoubleQuote && p.c1 == kCloseQuote && p.c2 == kCloseQuote) return kQuoteTerm;
