@@ -106,6 +106,8 @@ const Case kCases[] = {
     // A gothic's narrow E and 5 stand in the tall narrow size bucket.
     {"vl-gothic", 300, "ログは ERROR と EPERM に出ます。"},
     {"vl-gothic", 200, "値は 256 色です。"},
+    // A Latin m and w cut at their valleys and wider than their line is high.
+    {"ipaex-gothic", 200, "パッケージは https://www.example.co.jp/docs/ からダウンロードできます。"},
     // A gothic's l, its foot turned right, beside plain 1s.
     {"vl-gothic", 200, "パラメーター cache_limit と local の値は 1 と 11 です。"},
 };

@@ -65,6 +65,37 @@ TEST_P(RunEnds, RunWithinStaysInItsGroupAndSize) {
     for (const auto& c : cases) EXPECT_EQ(within(ptrs_.data(), kBoxes, c.i, c.size), c.end) << c.i << " " << c.size;
 }
 
+// The touching pieces of one box cut at its valleys are read whole up to
+// 140 % of the size (a Latin m is wider than its line is high).
+TEST_P(RunEnds, RunWithinTakesTheTouchingValleyPiecesWhole) {
+    const bool vertical = GetParam() == 1;
+    const auto within = vertical ? CsRunWithinV : CsRunWithinH;
+    // Boxes 1-3 become touching pieces 12-21, 22-31, 32-41.
+    for (int i = 1; i <= 3; ++i) {
+        const int16_t a = static_cast<int16_t>(12 + (i - 1) * kLength), b = static_cast<int16_t>(a + kLength - 1);
+        (vertical ? boxes_[i].y1 : boxes_[i].x1) = a;
+        (vertical ? boxes_[i].y2 : boxes_[i].x2) = b;
+        boxes_[i].flags |= kBoxValleyPiece;
+    }
+    const struct {
+        const char* what;
+        int i, size, end;
+        bool apart;  // box 3 moved two dots away from box 2
+    } cases[] = {
+        {"the whole box at 120 % of the size", 1, 25, 3, false},
+        {"wider than 140 % of the size", 1, 21, 2, false},
+        {"a piece apart from the rest", 1, 25, 2, true},
+        {"from the second piece", 2, 15, 3, false},
+    };
+    for (const auto& c : cases) {
+        int16_t& start = vertical ? boxes_[3].y1 : boxes_[3].x1;
+        int16_t& end = vertical ? boxes_[3].y2 : boxes_[3].x2;
+        const int16_t shift = c.apart ? 2 : 0;
+        start = static_cast<int16_t>(32 + shift), end = static_cast<int16_t>(41 + shift);
+        EXPECT_EQ(within(ptrs_.data(), kBoxes, c.i, c.size), c.end) << c.what;
+    }
+}
+
 TEST_P(RunEnds, RunEndKeepsTheMarkOfItsFirstBox) {
     const int code = GetParam();
     const struct {

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int16_t kGroupInside = -1;
+constexpr int kPercent = 100;
+constexpr int kWholeValleyBoxPercent = 140;  // of the line size, at most
 
 int FarEdgeH(const _BSBOX* b) { return b->x2; }
 int NearEdgeH(const _BSBOX* b) { return b->x1; }
@@ -48,10 +50,28 @@ int GroupLast(int i) {
     return last;
 }
 
+// The pieces of one box cut at its valleys, read whole: a Latin m or w is
+// wider than the letters' line is high (20 dots against 18 at 200 dpi),
+// and without the whole box only its pieces were read (m as rn). Valley
+// pieces that touch one another are taken on from the end the size gave.
+int WholeValleyBoxEnd(_BSBOX** boxes, int i, int j, int last, int size, Edge far, Edge near) {
+    auto piece = [&](int k) { return (BoxAt(boxes, k)->flags & kBoxValleyPiece) != 0; };
+    auto touching = [&](int k) { return near(boxes[k + 1]) <= far(boxes[k]) + 1; };
+    for (int k = i; k < j; ++k)
+        if (!piece(k) || !touching(k)) return j;
+    int end = j;
+    while (end < last && piece(end) && piece(end + 1) && touching(end) &&
+           (far(boxes[end + 1]) - near(boxes[i]) + 1) * kPercent <= kWholeValleyBoxPercent * size)
+        ++end;
+    return end;
+}
+
 int Within(_BSBOX** boxes, int count, int i, int size, Edge far, Edge near) {
     if (i >= count) return count;
     if (!boxes || i < 0) return i;
-    return Advance(boxes, GroupLast(i) + 1, i, size, far, near, -1);
+    const int last = GroupLast(i);
+    const int j = Advance(boxes, last + 1, i, size, far, near, -1);
+    return WholeValleyBoxEnd(boxes, i, j, last, size, far, near);
 }
 
 }  // namespace
