@@ -80,6 +80,7 @@ const Case kCases[] = {
     {"ipaex-gothic", 300, "たとえば Ubuntu 22.04 です。", kLiberationSerif},
     {"ipaex-gothic", 300, "パラメーター cache_limit と page_01.tif で。", kLiberationSerif},
     {"vl-gothic", 300, "説明は reference.html にあります。", kLiberationSerif},
+    {"vl-gothic", 200, "説明は reference.html にあります。", kLiberationSerif},
     // A person radical standing apart from the rest of its kanji.
     {"vl-gothic", 300, "作業の前に確認します。"},
     // An underscore a Latin typeface sets close under the next letter.

@@ -193,6 +193,13 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
         {"tall ３ over ∃ and ５ apart", 0, R(0x8252, 20), {O1(0x81CE), Apart(0x8254)}, 0},
         {"tall ３ over touching ３ and ５", 0, R(0x8252, 20), {O1(0x8252), Touching(0x8254)}, 0},
         {"square ３ over touching ∃ and ５", 0, R(0x8252, 40), {O1(0x81CE), Touching(0x8254)}, 0},
+        // ".html に" read .htm曰こ: the kanji took the l and the first stroke of に.
+        {"曰 over ｌ and a に running past it", 0, R(0x9E48, 20),
+         {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 30, 40, 3}}, 150},
+        {"曰 over ｌ and a kanji running past it", 0, R(0x9E48, 20),
+         {O1(0x828C, 10), PathRecordShape{0x8CFB, 800, 10, 0, 30, 40, 3}}, 0},
+        {"曰 over ｌ and a に ending with it", 0, R(0x9E48, 20),
+         {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 10, 40, 2}}, 0},
         {"ｄ over ｃ and ｌ apart", 0, R(0x8284), {O1(0x8283), Apart(0x828C)}, 100},
         {"ｂ over ｌ and ｏ apart", 0, R(0x8282), {O1(0x828C), Apart(0x828F)}, 100},
         {"ｄ over a touching bowl and stem", 0, R(0x8284), {O1(0x8283), Touching(0x828C)}, 0},

@@ -17,6 +17,8 @@
 // A dot apart on the baseline before a letter or digit ("22.04",
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
+// A kanji that the other path reads as a Latin letter and a kana running
+// past it took a letter and a stroke of the kana (".html に" read .htm曰こ).
 // A flat piece high in R's box that touches the rest is the cut end of a
 // bar, not a mark of its own (VL Gothic's ず read ￣吏).
 // A tall digit over two touching pieces that are not both letters or
@@ -133,6 +135,11 @@ constexpr int kCutBarEndTerm = -150;
 // ∃ at 1250 and 3 at 2550, the whole 3 at 2400.
 constexpr int kCutDigitTallPercent = 140;
 constexpr int kCutDigitTerm = -600;
+constexpr uint16_t kLastKanaCode = 0x8396;  // ヶ
+// A kanji that takes a Latin letter and the first stroke of the kana after
+// it (".html に" read .htm曰こ, 曰 at 740 against ｌ and に at 1540 for two)
+// loses to the letter and the kana.
+constexpr int kKanjiTakesLetterTerm = 150;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -197,6 +204,14 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     const bool onBottom = dot.y + dot.height >= letter.y + letter.height - kLowLineSlack;
     const bool apart = o2->rect.x > dot.x + dot.width;
     return small && square && onBottom && apart;
+}
+
+// R a kanji whose first box the other path reads as a Latin letter or digit
+// and the rest, with boxes after R, as a kana.
+bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2) {
+    if (!o2 || r->nominee[0].code < kFirstKanjiCode || !IsFullWidthLatinOrDigit(o1->nominee[0].code)) return false;
+    const uint16_t kana = o2->nominee[0].code;
+    return kana >= kFirstKanaCode && kana <= kLastKanaCode && CsPathEnd(o2) > CsPathEnd(r);
 }
 
 // A thin tick in the upper half of R's box.
@@ -320,6 +335,7 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
     }
     if (o1->rect.x != r->rect.x) return 0;
     if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
+    if (KanjiTakesLetter(r, o1, o2)) return kKanjiTakesLetterTerm;
     if (!sameSpan) return 0;
     const uint16_t before = i > 0 && path[i - 1] ? path[i - 1]->nominee[0].code : 0;
     Pair p{r,          o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code,
