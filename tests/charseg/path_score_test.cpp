@@ -200,6 +200,13 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
          {O1(0x828C, 10), PathRecordShape{0x8CFB, 800, 10, 0, 30, 40, 3}}, 0},
         {"曰 over ｌ and a に ending with it", 0, R(0x9E48, 20),
          {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 10, 40, 2}}, 0},
+        // の with specks read （Z）: a bracket touching a letter inside the kana.
+        {"の over （ touching Ｚ inside it", 0, H(0x82CC, 900, 0, 40, 3),
+         {O1(0x8169, 10), PathRecordShape{0x8279, 800, 10, 0, 15, 40, 2}}, -200},
+        {"の over （ and Ｚ apart", 0, H(0x82CC, 900, 0, 40, 3),
+         {O1(0x8169, 10), PathRecordShape{0x8279, 800, 12, 0, 13, 40, 2}}, 0},
+        {"ｏ over （ touching Ｚ", 0, H(0x828F, 900, 0, 40, 3),
+         {O1(0x8169, 10), PathRecordShape{0x8279, 800, 10, 0, 15, 40, 2}}, 0},
         {"ｄ over ｃ and ｌ apart", 0, R(0x8284), {O1(0x8283), Apart(0x828C)}, 100},
         {"ｂ over ｌ and ｏ apart", 0, R(0x8282), {O1(0x828C), Apart(0x828F)}, 100},
         {"ｄ over a touching bowl and stem", 0, R(0x8284), {O1(0x8283), Touching(0x828C)}, 0},

@@ -19,6 +19,8 @@
 // taken together with a piece of it the two read as Ｊ or ｊ.
 // A kanji that the other path reads as a Latin letter and a kana running
 // past it took a letter and a stroke of the kana (".html に" read .htm曰こ).
+// A kana whose first box the other path reads as an opening bracket that
+// touches a letter inside the kana is the kana cut (の read （Z）).
 // A flat piece high in R's box that touches the rest is the cut end of a
 // bar, not a mark of its own (VL Gothic's ず read ￣吏).
 // A tall digit over two touching pieces that are not both letters or
@@ -140,6 +142,9 @@ constexpr uint16_t kLastKanaCode = 0x8396;  // ヶ
 // it (".html に" read .htm曰こ, 曰 at 740 against ｌ and に at 1540 for two)
 // loses to the letter and the kana.
 constexpr int kKanjiTakesLetterTerm = 150;
+// A loop kana read as an opening bracket touching a letter (の with specks
+// read （Z）: the whole at 1200, the pieces at 840, 1720 and 740).
+constexpr int kBracketCutsKanaTerm = -200;
 
 template <size_t N>
 bool In(const std::array<uint16_t, N>& list, uint16_t code) {
@@ -212,6 +217,13 @@ bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_
     if (!o2 || r->nominee[0].code < kFirstKanjiCode || !IsFullWidthLatinOrDigit(o1->nominee[0].code)) return false;
     const uint16_t kana = o2->nominee[0].code;
     return kana >= kFirstKanaCode && kana <= kLastKanaCode && CsPathEnd(o2) > CsPathEnd(r);
+}
+
+// R a kana or kanji whose first box the other path reads as an opening
+// bracket touching a letter or digit that ends inside R.
+bool BracketCutsKana(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2, bool touch) {
+    if (!o2 || !touch || r->nominee[0].code < kFirstKanaCode || !IsOpeningBracketCode(o1->nominee[0].code)) return false;
+    return IsFullWidthLatinOrDigit(o2->nominee[0].code) && CsPathEnd(o2) < CsPathEnd(r);
 }
 
 // A thin tick in the upper half of R's box.
@@ -336,6 +348,7 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
     if (o1->rect.x != r->rect.x) return 0;
     if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
     if (KanjiTakesLetter(r, o1, o2)) return kKanjiTakesLetterTerm;
+    if (BracketCutsKana(r, o1, o2, o2 && CsTouchesPrev(other, j + 1, 0) != 0)) return kBracketCutsKanaTerm;
     if (!sameSpan) return 0;
     const uint16_t before = i > 0 && path[i - 1] ? path[i - 1]->nominee[0].code : 0;
     Pair p{r,          o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code,
