@@ -139,9 +139,10 @@ constexpr int kCutDigitTallPercent = 140;
 constexpr int kCutDigitTerm = -600;
 constexpr uint16_t kLastKanaCode = 0x8396;  // ヶ
 // A kanji that takes a Latin letter and the first stroke of the kana after
-// it (".html に" read .htm曰こ, 曰 at 740 against ｌ and に at 1540 for two)
-// loses to the letter and the kana.
-constexpr int kKanjiTakesLetterTerm = 150;
+// it (".html に" read .htm曰こ, 曰 at 740 against ｌ and に at 1540 for two;
+// on a scan-like page 凵 at 850 against a bar and に at 1880) loses to the
+// letter and the kana.
+constexpr int kKanjiTakesLetterTerm = 300;
 // A loop kana read as an opening bracket touching a letter (の with specks
 // read （Z）: the whole at 1200, the pieces at 840, 1720 and 740).
 constexpr int kBracketCutsKanaTerm = -200;
@@ -211,10 +212,12 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     return small && square && onBottom && apart;
 }
 
-// R a kanji whose first box the other path reads as a Latin letter or digit
-// and the rest, with boxes after R, as a kana.
+// R a kanji whose first box the other path reads as a Latin letter, digit
+// or bar and the rest, with boxes after R, as a kana.
 bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2) {
-    if (!o2 || r->nominee[0].code < kFirstKanjiCode || !IsFullWidthLatinOrDigit(o1->nominee[0].code)) return false;
+    if (!o2 || r->nominee[0].code < kFirstKanjiCode) return false;
+    const uint16_t letter = o1->nominee[0].code;
+    if (!IsFullWidthLatinOrDigit(letter) && !IsVerticalBarCode(letter)) return false;
     const uint16_t kana = o2->nominee[0].code;
     return kana >= kFirstKanaCode && kana <= kLastKanaCode && CsPathEnd(o2) > CsPathEnd(r);
 }
