@@ -104,7 +104,7 @@ TEST(LatinSampling, CondensedLettersTakeTheTallNarrowBucket) {
         for (int face = 0; face < static_cast<int>(faces.size()); ++face) {
             renderer.RenderPlain(*c, face, plan, [&](const dictgen::Features& f) {
                 plain |= dictgen::JapaneseLineBucketMask(f, renderer.AscentShare(face));
-                condensed |= dictgen::CondensedLatinBucketMask(f, renderer.AscentShare(face));
+                condensed |= dictgen::CondensedLatinBucketMask(c->code, f, renderer.AscentShare(face));
             });
         }
         EXPECT_EQ(plain & (1u << kTallNarrowBucket), 0u) << static_cast<int>(u);

@@ -71,8 +71,6 @@ constexpr int kReportStride = 8;    // every 8th category is validated for the r
 constexpr int kFitStride = 4;
 constexpr int kFirstLevel1 = 445;  // categories of the JIS level-1 kanji
 constexpr int kLastLevel1 = 3409;
-constexpr uint16_t kFullDigitZero = 0x824F, kFullDigitNine = 0x8258;  // ０ ９
-constexpr uint16_t kFullCapitalA = 0x8260, kFullCapitalZ = 0x8279;  // Ａ Ｚ
 constexpr int kPeriKeepStride = 4;  // every 4th training render feeds the clusters
 const std::vector<int> kVerticalLineSizes = {20, 28, 36, 48};
 const std::vector<int> kHorizontalLineSizes = {20, 24, 28, 32, 40, 48};
@@ -256,20 +254,15 @@ int Run(const Options& o) {
         latinLines.variants.resize(1);
         const CategorySource small = SmallKanaSource(categories[i]);
         const bool latin = !categories[i].latinText.empty();
-        // Digits and capitals only: the small letters that are narrow
-        // already stand there, and each category more in that short list
-        // takes room from the bars and brackets it was made for.
-        const uint16_t code = categories[i].code;
-        const bool condensable = latin && ((code >= kFullDigitZero && code <= kFullDigitNine) ||
-                                           (code >= kFullCapitalA && code <= kFullCapitalZ));
         for (int face = 0; face < static_cast<int>(r.FaceCount()); ++face) {
             if (!bucketFace[face] && !(latin && latinFace[face])) continue;
             const double ascent = r.AscentShare(face);
             const bool ownFrame = bucketFace[face];
             const auto addMask = [&](const Features& f) {
                 if (ownFrame) tableInputs.horizontalMask[i] |= HorizontalBucketMask(f);
-                if (latin) tableInputs.horizontalMask[i] |= JapaneseLineBucketMask(f, ascent);
-                if (condensable) tableInputs.horizontalMask[i] |= CondensedLatinBucketMask(f, ascent);
+                if (latin)
+                    tableInputs.horizontalMask[i] |=
+                        JapaneseLineBucketMask(f, ascent) | CondensedLatinBucketMask(categories[i].code, f, ascent);
             };
             r.RenderPlain(categories[i], face, latinFace[face] ? latinLines : lines, addMask);
             if (small.kind != SourceKind::None) r.RenderPlain(small, face, lines, addMask);

@@ -344,7 +344,8 @@ uint16_t JapaneseLineBucketMask(const Features& s, double ascentShare) {
     return static_cast<uint16_t>(HorizontalBucketMask(em) | HorizontalBucketMask(aboveBaseline));
 }
 
-uint16_t CondensedLatinBucketMask(const Features& s, double ascentShare) {
+uint16_t CondensedLatinBucketMask(uint16_t code, const Features& s, double ascentShare) {
+    if (!InRange(code, 0x824F, 0x8258) && !InRange(code, 0x8260, 0x8279)) return 0;  // ０-９ Ａ-Ｚ
     Features narrow = s;
     narrow.width = std::max(1, static_cast<int>(std::lround(s.width * kCondensedWidthShare)));
     return JapaneseLineBucketMask(narrow, ascentShare);

@@ -30,10 +30,14 @@ uint16_t VerticalBucketMask(const Features& sample);
 // the Japanese em square, and the band the engine measures on such a line,
 // from the em's top to the baseline.
 uint16_t JapaneseLineBucketMask(const Features& sample, double ascentShare);
-// The same for the sample drawn as a condensed design draws it (the
-// Japanese faces' own Latin letters and digits are often much narrower
-// than a Latin typeface's): its width is cut to kCondensedWidthShare.
-uint16_t CondensedLatinBucketMask(const Features& sample, double ascentShare);
+// The same for the sample of category `code` drawn as a condensed design
+// draws it (the Japanese faces' own digits and capitals are often much
+// narrower than a Latin typeface's): its width is cut to
+// kCondensedWidthShare. 0 for a category other than a digit or capital:
+// the small letters that are narrow already stand in the tall narrow
+// bucket, and each category more in that short list takes room from the
+// bars and brackets it was made for.
+uint16_t CondensedLatinBucketMask(uint16_t code, const Features& sample, double ascentShare);
 // How far a vertical sample lies from the square full-height bucket
 // (0 inside it).
 double VerticalSquareDistance(const Features& sample);

@@ -126,6 +126,23 @@ EndRuns RowEndRuns(int y) {
     r.found = e1 && e2;
     return r;
 }
+namespace {
+// The ink of row y of the box (y = 1..height): its first and last black
+// columns and its count of black dots, all 0 for a white row.
+struct RowInk {
+    int left = 0, right = 0, dots = 0;
+};
+RowInk InkOfRow(int y) {
+    RowInk s{};
+    for (int x = 1; x <= RecogBox.width; ++x) {
+        if (!PixelInBox(x, y)) continue;
+        if (s.dots++ == 0) s.left = x;
+        s.right = x;
+    }
+    return s;
+}
+}  // namespace
+
 // Share limits of the flat-topped 3 test, in percent of the box.
 constexpr int kTopBarSpanPct = 60;     // a row of the top bar spans this much of the width
 constexpr int kTopBarDepthPct = 30;    // the bar ends within this much of the height
@@ -139,32 +156,20 @@ constexpr int kFlatThreeLeastWidth = 4;
 int FlatToppedThree() {
     const int w = RecogBox.width, h = RecogBox.height;
     if (w < kFlatThreeLeastWidth || h < kFlatThreeLeastHeight) return 0;
-    struct Span {
-        int left = 0, right = 0, dots = 0;
-    };
-    auto span = [w](int y) {
-        Span s{};
-        for (int x = 1; x <= w; ++x) {
-            if (!PixelInBox(x, y)) continue;
-            if (s.dots++ == 0) s.left = x;
-            s.right = x;
-        }
-        return s;
-    };
-    auto wide = [w](const Span& s, int pct) {
+    auto wide = [w](const RowInk& s, int pct) {
         return s.dots * 100 >= pct * w && (s.right - s.left + 1) * 100 >= pct * w;
     };
     int y = 1, barLeft = w;
-    for (Span s = span(y); y <= h && wide(s, kTopBarSpanPct); s = span(++y)) barLeft = std::min(barLeft, s.left);
+    for (RowInk s = InkOfRow(y); y <= h && wide(s, kTopBarSpanPct); s = InkOfRow(++y)) barLeft = std::min(barLeft, s.left);
     const int barRows = y - 1;
     if (barRows == 0 || barRows * 100 > kTopBarDepthPct * h) return 0;
     for (int k = 0; k < 2; ++k, ++y) {
         if ((y - 1) * 100 >= kUnderBarDepthPct * h) return 0;
-        const Span s = span(y);
+        const RowInk s = InkOfRow(y);
         if (s.dots == 0 || (s.left - barLeft) * 100 < kStrokeOffsetPct * w) return 0;
     }
     for (int yy = h; (h - yy) * 100 < kBowlDepthPct * h; --yy)
-        if (wide(span(yy), kBowlSpanPct)) return 1;
+        if (wide(InkOfRow(yy), kBowlSpanPct)) return 1;
     return 0;
 }
 
@@ -178,28 +183,19 @@ constexpr int kTurnedFootLeastHeight = 10;  // dots
 int BarTurnsRight() {
     const int w = RecogBox.width, h = RecogBox.height;
     if (h < kTurnedFootLeastHeight || w < 1) return 0;
-    auto ends = [w](int y, int* left, int* right) {
-        *left = 0;
-        for (int x = 1; x <= w; ++x) {
-            if (!PixelInBox(x, y)) continue;
-            if (*left == 0) *left = x;
-            *right = x;
-        }
-        return *left != 0;
-    };
     int stemLeft = w + 1, stemRight = 0;
     for (int y = 1 + h * kStemBandTopPct / 100; y <= h * kStemBandBottomPct / 100; ++y) {
-        int l = 0, r = 0;
-        if (!ends(y, &l, &r)) return 0;
-        stemLeft = std::min(stemLeft, l);
-        stemRight = std::max(stemRight, r);
+        const RowInk s = InkOfRow(y);
+        if (s.dots == 0) return 0;
+        stemLeft = std::min(stemLeft, s.left);
+        stemRight = std::max(stemRight, s.right);
     }
     const int stem = stemRight - stemLeft + 1;
     if (stem <= 0 || stem * 100 > kStemWidthPct * w) return 0;
     const int reach = std::max(kFootLeastReach, stem);
     for (int y = h; (h - y) * 100 < kFootDepthPct * h; --y) {
-        int l = 0, r = 0;
-        if (ends(y, &l, &r) && l >= stemLeft && r >= stemRight + reach) return 1;
+        const RowInk s = InkOfRow(y);
+        if (s.dots != 0 && s.left >= stemLeft && s.right >= stemRight + reach) return 1;
     }
     return 0;
 }

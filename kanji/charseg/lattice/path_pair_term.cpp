@@ -34,6 +34,7 @@
 #include "kanji/common/codes/bar_bracket_codes.h"
 #include "kanji/charseg/lattice/path_score.h"
 #include "kanji/common/codes/kanji_codes.h"
+#include "kanji/common/codes/kana_roman_table.h"
 
 namespace {
 constexpr int kPercent = 100;
@@ -92,7 +93,6 @@ constexpr int kBowlAndStemTerm = 100;
 constexpr uint16_t kKatakanaI = 0x8343;   // イ
 constexpr int kRadicalWidthPercent = 45;  // イ no wider than this share of its height is a 亻 radical
 constexpr int kPersonRadicalTerm = -150;
-constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
 constexpr int kLoneTickTerm = 400;
 constexpr uint16_t kRomanFirst = 0x8754, kRomanLast = 0x875D;  // Ⅰ to Ⅹ
 constexpr int kRomanInWordTerm = 300;
@@ -117,7 +117,6 @@ constexpr int kLowLineSlack = 2;   // dots a low line may reach above the letter
 constexpr int kLowLineTerm = 1000;
 constexpr std::array<uint16_t, 4> kBaselineDots = {0x8141, 0x8142, 0x8143, 0x8144};  // 、 。 ， ．
 constexpr int kDotHeightPercent = 30;  // of the letter's height, at most
-constexpr int kDotSquarePercent = 150; // a dot's longer side against its shorter, at most
 // A comma's tail makes it taller: IPA Gothic's at 300 dpi stands 7 x 12
 // beside a letter of 38.
 constexpr int kCommaSquarePercent = 200;
@@ -128,7 +127,6 @@ constexpr int kRingHeightPercent = 80;  // of R's height, at least, for each rin
 // trained reads Θ at about 2100, the two zeros together ｏ at 1700.
 constexpr int kTwoRingsTerm = 1000;
 constexpr uint16_t kMacron = 0x8150;         // ￣
-constexpr uint16_t kFirstKanaCode = 0x829F;  // ぁ
 constexpr int kFlatPieceHeightShare = 4;     // a cut bar end stands a quarter of R's height or less
 constexpr int kHighPieceShare = 3;           // and its top lies in the upper third of R
 constexpr int kCutBarEndTerm = -150;
@@ -137,7 +135,6 @@ constexpr int kCutBarEndTerm = -150;
 // ∃ at 1250 and 3 at 2550, the whole 3 at 2400.
 constexpr int kCutDigitTallPercent = 140;
 constexpr int kCutDigitTerm = -600;
-constexpr uint16_t kLastKanaCode = 0x8396;  // ヶ
 // A kanji that takes a Latin letter and the first stroke of the kana after
 // it (".html に" read .htm曰こ, 曰 at 740 against ｌ and に at 1540 for two;
 // on a scan-like page 凵 at 850 against a bar and に at 1880) loses to the
@@ -205,8 +202,7 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
     const int heightPercent = tailed ? kCommaHeightPercent : kDotHeightPercent;
     const bool small = dot.height * kPercent <= heightPercent * letter.height &&
                        dot.width * kPercent <= kDotHeightPercent * letter.height;
-    const int squarePercent = tailed ? kCommaSquarePercent : kDotSquarePercent;
-    const bool square = std::max(dot.width, dot.height) * kPercent <= squarePercent * std::min(dot.width, dot.height);
+    const bool square = CsSquareWithin(dot, tailed ? kCommaSquarePercent : kPathDotSquarePercent);
     const bool onBottom = dot.y + dot.height >= letter.y + letter.height - kLowLineSlack;
     const bool apart = o2->rect.x > dot.x + dot.width;
     return small && square && onBottom && apart;
@@ -219,20 +215,19 @@ bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_
     const uint16_t letter = o1->nominee[0].code;
     if (!IsFullWidthLatinOrDigit(letter) && !IsVerticalBarCode(letter)) return false;
     const uint16_t kana = o2->nominee[0].code;
-    return kana >= kFirstKanaCode && kana <= kLastKanaCode && CsPathEnd(o2) > CsPathEnd(r);
+    return (IsHiraganaCode(kana) || IsKatakanaCode(kana)) && CsPathEnd(o2) > CsPathEnd(r);
 }
 
 // R a kana or kanji whose first box the other path reads as an opening
 // bracket touching a letter or digit that ends inside R.
 bool BracketCutsKana(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2, bool touch) {
-    if (!o2 || !touch || r->nominee[0].code < kFirstKanaCode || !IsOpeningBracketCode(o1->nominee[0].code)) return false;
+    if (!o2 || !touch || r->nominee[0].code < kHiraganaFirst || !IsOpeningBracketCode(o1->nominee[0].code)) return false;
     return IsFullWidthLatinOrDigit(o2->nominee[0].code) && CsPathEnd(o2) < CsPathEnd(r);
 }
 
 // A thin tick in the upper half of R's box.
 bool HighTick(const ZOK_RECT& tick, const ZOK_RECT& whole) {
-    const bool thin = tick.width > 0 && tick.height >= kTickTallRatio * tick.width;
-    return thin && (tick.y + tick.height - whole.y) * 2 <= whole.height;
+    return CsThinTick(tick) && (tick.y + tick.height - whole.y) * 2 <= whole.height;
 }
 
 // O1 a thin tick high in R's box and apart from O2, where R reads as O2
@@ -266,7 +261,7 @@ bool TwoRingsApart(const Pair& p) {
 
 // O1 a flat piece in the upper third of R touching O2, a kana or kanji.
 bool CutBarEnd(const Pair& p) {
-    if (!p.touch || !(p.c1 == kMacron || IsHorizontalBarCode(p.c1)) || p.c2 < kFirstKanaCode) return false;
+    if (!p.touch || !(p.c1 == kMacron || IsHorizontalBarCode(p.c1)) || p.c2 < kHiraganaFirst) return false;
     const ZOK_RECT& piece = p.o1->rect;
     const ZOK_RECT& whole = p.r->rect;
     return piece.height * kFlatPieceHeightShare <= whole.height && (piece.y - whole.y) * kHighPieceShare < whole.height;

@@ -47,10 +47,9 @@ constexpr std::array<uint16_t, 3> kCommas = {0x8141, 0x8142, 0x8143};  // 、 �
 constexpr std::array<uint16_t, 6> kSmallMarks = {0x8144, 0x8145, 0x8146, 0x8147, 0x815D, 0x8166};  // ． ・ ： ； ‐ ’
 constexpr uint16_t kFullStop = 0x8144;    // ．
 constexpr int kDotToLetterRatio = 3;      // a letter beside a period is at least three times its height
-constexpr int kDotSquarePercent = 150;    // a period's longer side against its shorter, at most
 constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
 constexpr std::array<uint16_t, 3> kTicks = {0x8145, 0x8165, 0x8166};  // ・ ‘ ’
-constexpr int kTickTallRatio = 2;         // a tick stands at least twice as tall as wide
+constexpr int kShortMarkRatio = 2;        // the other tick of a pair stands at most twice the record's height
 constexpr int kPairLeastShare = 4;        // two ticks stand a quarter of the letter's height or more
 constexpr std::array<uint16_t, 5> kTickPairs = {0x814E, 0x8164, 0x8167, 0x8168, 0x818D};  // ¨ ‥ “ ” ″
 constexpr uint16_t kSlash = 0x815E;       // ／
@@ -86,7 +85,7 @@ bool PeriodBeside(const _ZOK_CandInf* period, const _ZOK_CandInf* letter) {
     const ZOK_RECT& beside = letter->rect;
     if (dot.width <= 0 || dot.height <= 0) return false;
     const bool small = dot.height * kDotToLetterRatio <= beside.height;
-    const bool square = std::max(dot.width, dot.height) * 100 <= kDotSquarePercent * std::min(dot.width, dot.height);
+    const bool square = CsSquareWithin(dot, kPathDotSquarePercent);
     const int bottom = dot.y + dot.height;
     const int letterBottom = beside.y + beside.height;
     return small && square && bottom <= letterBottom + kBaselineSlack && bottom + kBaselineSlack >= letterBottom;
@@ -98,7 +97,7 @@ bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter, bool thin 
     if (!letter || LatinCodeClass(letter->nominee[0].code) == 0) return false;
     const ZOK_RECT& t = tick->rect;
     const ZOK_RECT& beside = letter->rect;
-    if (t.width <= 0 || (thin && t.height < kTickTallRatio * t.width)) return false;
+    if (t.width <= 0 || (thin && !CsThinTick(t))) return false;
     if (!thin && t.height * kPairLeastShare < beside.height) return false;  // a speck
     return (t.y + t.height) * 2 <= beside.y * 2 + beside.height && t.height * 2 <= beside.height * 3;
 }
@@ -106,7 +105,7 @@ bool TickBeside(const _ZOK_CandInf* tick, const _ZOK_CandInf* letter, bool thin 
 // A neighbour no taller than twice the record: the other tick of a
 // double quote, which then stays one mark.
 bool BesideShortMark(const Context& c) {
-    auto shortMark = [&c](const _ZOK_CandInf* q) { return q && q->rect.height <= kTickTallRatio * c.height; };
+    auto shortMark = [&c](const _ZOK_CandInf* q) { return q && q->rect.height <= kShortMarkRatio * c.height; };
     return shortMark(c.before) || shortMark(c.after);
 }
 

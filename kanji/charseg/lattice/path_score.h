@@ -8,6 +8,7 @@
 // lower. Direction code 0 is horizontal; the record term takes only code 1
 // as vertical, the pair term and the neighbour test every code but 0.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "kanji/common/records/box_index.h"
@@ -20,6 +21,19 @@ constexpr int kPathPlainMinRecords = 5;       // records a path needs for that b
 
 // The absolute end position of a record of a resolved group.
 inline int CsPathEnd(const _ZOK_CandInf* record) { return static_cast<int>(GetBoxNextIndex(record)); }
+
+// The shapes of the small marks both terms look for: a dot's longer side
+// against its shorter, at most (percent), and a tick's height against its
+// width, at least.
+constexpr int kPathDotSquarePercent = 150;
+constexpr int kPathTickTallRatio = 2;
+
+// A box whose longer side is at most `percent` of its shorter.
+inline bool CsSquareWithin(const ZOK_RECT& box, int percent) {
+    return std::max(box.width, box.height) * 100 <= percent * std::min(box.width, box.height);
+}
+// A box with ink at least twice as tall as wide.
+inline bool CsThinTick(const ZOK_RECT& box) { return box.width > 0 && box.height >= kPathTickTallRatio * box.width; }
 
 // 1 when `candidate` (candidateLength records) is better than `bestPath`
 // (bestLength records; 0 = no best yet, so any candidate wins), else 0.
