@@ -60,6 +60,14 @@ bool OneOf(uint16_t c, std::initializer_list<uint16_t> list) {
     return std::find(list.begin(), list.end(), c) != list.end();
 }
 
+bool IsLetterOrDigit(uint16_t c) { return IsAnyLetter(c) || IsDigit(c) || (c >= '0' && c <= '9'); }
+// A letter or digit before r (the last code read) and after it, blanks
+// aside.
+bool LatinOnBothSides(uint16_t before, const _ZOK_CandInf* r) {
+    const _ZOK_CandInf* after = NextNonBlankChar(r);
+    return IsLetterOrDigit(before) && after && IsLetterOrDigit(Code(after));
+}
+
 // The record just before r in the chain (null for the head or a stranger).
 _ZOK_CandInf* RecordBefore(_ZOK_CandInf* head, const _ZOK_CandInf* r) {
     _ZOK_CandInf* before = nullptr;
@@ -428,14 +436,21 @@ void Corrector::Phase1() {
         {"http : //www.", "http://www.", WebHostRule, 30},
         {"http : // www.", "http://www.", WebHostRule, 30},
         {"http : // www .", "http://www.", WebHostRule, 30},
+        // Addresses without "www." and secure ones: their host is cleaned
+        // as well ("https://api、example.com"). The prefix is taken only
+        // with its letters and all but one mark, so that a word such as
+        // "https_proxy" is no address.
+        {"https://", "https://", WebHostRule, 13},
+        {"http://", "http://", WebHostRule, 15},
     };
+    constexpr int kWebPrefixCount = static_cast<int>(sizeof(kWebPrefixTable) / sizeof(kWebPrefixTable[0]));
     _ZOK_CandInf* r = IsBlankCode(Code(head_)) ? NextNonBlankChar(head_) : head_;
     while (r) {
         next_ = NextNonBlankChar(r);
         // Step 1: web prefixes.
         if (next_ && Code(next_) != 0) {
             const _ZOK_CandInf* stop = r->next ? r->next->next : nullptr;
-            _ZOK_CandInf* x = ApplyCodeStringRules(r, stop, kWebPrefixTable, 5);
+            _ZOK_CandInf* x = ApplyCodeStringRules(r, stop, kWebPrefixTable, kWebPrefixCount);
             if (x != r) {
                 if (!x) break;
                 prev_ = RecordBefore(head_, x);
@@ -469,7 +484,10 @@ void Corrector::Phase2() {
     uint16_t last = 0;
     for (_ZOK_CandInf* r = NextNonBlankChar(head_); r; r = r->next) {
         const uint16_t c = Code(r);
-        if ((c == 0x8141 || c == 0x8143) && c != comma) MoveCodeToFirst(r, comma);
+        // A Latin comma between letters or digits ("png,jpg", "9,500",
+        // "TrueType, OpenType") keeps its form whatever the page's commas are.
+        if ((c == 0x8141 || c == 0x8143) && c != comma && !(c == 0x8143 && LatinOnBothSides(last, r)))
+            MoveCodeToFirst(r, comma);
         if ((c == 0x8142 || c == 0x8144) && c != stop && !IsLatin(last) && !IsDigit(last)) {
             // A point before a letter or a path's slash ("./configure") is Latin.
             const _ZOK_CandInf* nx = NextNonBlankChar(r);

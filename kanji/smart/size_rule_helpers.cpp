@@ -5,6 +5,12 @@
 namespace sizerule {
 
 namespace {
+// A period stands well under half the height of a line's capitals and
+// ascenders; a letter, bar or bracket reaches at least that high.
+constexpr int kDotOfCapitalsPercent = 50;
+// Without capitals the line's height is the measure (a third of it).
+constexpr int kDotOfLinePercent = 33;
+
 bool LowAgainst(const ZOKChar* c, const ZOKChar* q) {
     const int top = c->Top();
     const int bottom = c->Top() + c->Height();
@@ -23,6 +29,15 @@ bool IsLowDot(const ZOKChar* c, const ZOKChar* previous) {
     // before it shows.
     const uint16_t before = besidePrevious ? previous->SelectedCode() : 0;
     return (IsLatin(before) || IsDigit(before)) && LowAgainst(c, previous);
+}
+
+bool IsSmallLowDot(const RuleContext& x) {
+    if (!x.horizontal || !x.c) return false;
+    const int reference = x.capitalHeight > 0 ? x.capitalHeight : x.LineHeight();
+    const int percent = x.capitalHeight > 0 ? kDotOfCapitalsPercent : kDotOfLinePercent;
+    if (reference <= 0 || x.c->Height() <= 0) return false;
+    if (x.c->Height() * 100 >= reference * percent || x.c->Width() * 100 >= reference * percent) return false;
+    return IsLowDot(x.c, x.c->Prev());
 }
 
 bool FindOnLineForward(const ZOKChar* c, uint16_t code) {

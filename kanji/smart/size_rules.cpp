@@ -54,7 +54,11 @@ bool IsVerticalFullStop(const RuleContext& x) {
 void PunctRule(const RuleContext& x) {
     switch (x.S) {
         case kTouten: case kComma: case kPeriod: case kKuriHira: x.Put(x.S); break;
-        case kKuten: x.Put(IsDigit(x.P) ? kPeriod : kKuten); break;
+        // A dot that the classifier read as a period between two letters
+        // or digits ("example.org") is one, whichever its size chose.
+        case kKuten:
+            x.Put(IsDigit(x.P) || (x.First() == kPeriod && x.BothPN(IsDigitOrLatin)) ? kPeriod : kKuten);
+            break;
         default: x.Put(x.S); break;
     }
     if (x.horizontal && x.First() == kNakaguro && IsLowDot(x.c, x.c->Prev())) x.Put(kPeriod);
@@ -207,6 +211,8 @@ void CornerOpenRule(const RuleContext& x) {
 
 void CornerCloseRule(const RuleContext& x) {
     if (!x.horizontal || x.LineEnd()) return x.Put(x.S);
+    // A speck-grown period takes the corner's shape; a J is a letter's height.
+    if (IsLatin(x.N) && IsSmallLowDot(x)) return x.Put(kPeriod);
     x.Put(IsLatin(x.N) ? kUpperJ : x.S);
 }
 

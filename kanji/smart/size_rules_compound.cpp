@@ -9,6 +9,7 @@ namespace {
 constexpr int kCloseSecondMargin = 50;  // distance units between first and second
 constexpr int kLowLineSlack = 2;  // dots an underscore may reach above the letter's bottom
 constexpr int kBarOverCapitalPercent = 112;  // a | reaches above the capitals and below the baseline
+constexpr int kFlatDashRatio = 2;            // a dash or underscore is at least twice as wide as tall
 
 bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
 bool IsKataOrDash4(uint16_t c) { return IsKatakana(c) || IsDash4(c); }
@@ -102,6 +103,11 @@ bool BarBetweenCapitals(const RuleContext& x) {
 }
 
 void BarRule(const RuleContext& x) {
+    // A bar is as tall as the letters; a box the size of a period, or a
+    // flat one that the size choice took for a dash, is not one ("co.jp"
+    // read col.jp, "zok_last" read zokllast in a speckled scan).
+    if (IsSmallLowDot(x)) return x.Put(kPeriod);
+    if (x.horizontal && IsDash4(x.S) && x.c->Width() >= x.c->Height() * kFlatDashRatio) return DashRule(x);
     if (BarBetweenCapitals(x)) return x.Put(kVertBar);
     if (ClearCapitalI(x)) x.Put(kUpperI);  // and the rule goes on
     if (x.Shape() && !x.horizontal) {

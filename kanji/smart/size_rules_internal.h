@@ -37,6 +37,10 @@ struct RuleContext {
 // with `previous` when there is none and it has a width; a dot after a
 // Latin letter or digit is also low when it is low against that one.
 bool IsLowDot(const ZOKChar* c, const ZOKChar* previous);
+// A horizontal box small both ways against the line's capitals (or the
+// line) and low in it: a period, whatever look-alike the classifier took
+// it for (l, J, 」 in a speckled scan of "co.jp").
+bool IsSmallLowDot(const RuleContext& x);
 // A character from c on, up to the next line break, with the code first.
 bool FindOnLineForward(const ZOKChar* c, uint16_t code);
 // The nearest character from c backwards, up to a line break, with the

@@ -1,8 +1,7 @@
 // The web-address rule of the correction pass on hand-made lines, run twice
 // as the area driver runs the pass: misread prefixes and suffixes of real
-// addresses are mended, while ordinary Latin runs, addresses the prefix
-// table does not name, mail addresses and the words after an address stay
-// as read. Every line is read
+// addresses are mended, while ordinary Latin runs, hosts without a
+// prefix, mail addresses and the words after an address stay as read. Every line is read
 // once at a good mean distance and once at a poor one (above the 1000 that
 // a missing code costs), as Latin in typefaces the dictionaries never saw
 // is read.
@@ -64,6 +63,9 @@ const WebCase kCases[] = {
     {"LetterWithTheRightSecondCandidate", "httq://www.example.com/", "http://www.example.com/", 3, "qp"},
     {"SpacedColon", "http : //www.example.ne.jp/", "http://www.example.ne.jp/"},
     {"DroppedSuffixDot", "http://www.example.cojp/", "http://www.example.co.jp/"},
+    {"SecureHostCommaForADot", "https://api,example.com/v2/", "https://api.example.com/v2/"},
+    {"SecureHostFullStopForADot", "ｈｔｔｐｓ：／／ｇｉｔ．ｅｘａｍｐｌｅ。ｏｒｇ／", "https://ｇｉｔ.ｅｘａｍｐｌｅ.org/"},
+    {"HostWithoutWwwIdeographicComma", "http://example、co.jp/", "http://example.co.jp/"},
     // Addresses read right stay.
     {"AddressReadRight", "http://www.example.co.jp/", "http://www.example.co.jp/"},
     {"SecureAddress", "https://www.example.com/", "https://www.example.com/"},
@@ -86,6 +88,9 @@ const WebCase kCases[] = {
     {"AsciiEnglishSentence", "The host name is checked, then the path.", "The host name is checked, then the path."},
     {"ServerName", "ｈｔｔｐｄ．ｃｏｎｆを編集する", "ｈｔｔｐｄ．ｃｏｎｆを編集する"},
     {"WordStartingWithHt", "ｈｔｍｌ形式のファイル", "ｈｔｍｌ形式のファイル"},
+    {"SecureWordBeforeKanji", "ｈｔｔｐｓ接続の設定", "ｈｔｔｐｓ接続の設定"},
+    {"ProxyVariable", "https_proxy=http", "https_proxy=http"},
+    {"SchemeColonAlone", "ｈｔｔｐ：ヘッダー", "ｈｔｔｐ：ヘッダー"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, WebAddressRule,

@@ -76,6 +76,8 @@ TEST(SizeRules, PunctuationDotsAndDashes) {
     const RuleCase cases[] = {
         {"kuten after digit is a period", {B("１"), B("。"), B("漢")}, 1, "．"},
         {"kuten after kana stays", {B("あ"), B("。"), B("漢")}, 1, "。"},
+        {"period taken for a kuten between letters stays a period", {B("ｅ"), Sel("．", "。"), B("ｏ")}, 1, "．"},
+        {"kuten read between letters stays", {B("ｅ"), B("。"), B("ｏ")}, 1, "。"},
         {"selected comma is put", {B("あ"), Sel("、", "，"), B("漢")}, 1, "，"},
         {"big round dot", {B("あ"), Sized("・", 14, 14), B("漢")}, 1, "●"},
         {"low small dot is a period", {B("あ"), Sized("・", 4, 4, 16), B("漢")}, 1, "．"},
@@ -142,6 +144,11 @@ TEST(SizeRules, Bars) {
         {"one of a version stays", {B("ｖ"), B("１"), B("．"), B("２")}, 1, "１"},
         {"one after one letter stays", {B("あ"), B("ｘ"), B("１"), B("＋")}, 2, "１"},
         {"one after a slash before a unit stays", {B("／"), B("１"), B("ｍ"), B("あ")}, 1, "１"},
+        // A speckled scan's "co.jp" and "zok_last": a bar is as tall as the letters.
+        {"low period read as a bar is a period", {Sized("ｏ", 12, 12, 8), Sized("⊥", 5, 5, 15), Sized("ｊ", 8, 28)}, 1, "．", true, 20, 24},
+        {"short bar at the letters' middle stays l", {Sized("ａ", 12, 12, 8), Sized("｜", 4, 5, 10), Sized("ｂ", 12, 20)}, 1, "ｌ", true, 20, 24},
+        {"flat bar taken for a dash under a letter is a low line",
+         {B("ｋ"), [] { Box b = Sized("⊥", 12, 3, 21); b.codes = {"⊥", "－"}; b.selected = 1; return b; }(), B("ｌ")}, 1, "＿", true, 20, 20},
     };
     for (const RuleCase& c : cases) Check(c);
 }
@@ -274,6 +281,9 @@ TEST(SizeRules, BracketsAndMarks) {
         {"corner between kana stays", {B("あ"), B("「"), B("い")}, 1, "「"},
         {"close corner before latin is J", {B("あ"), B("」"), B("ａ")}, 1, "Ｊ"},
         {"close corner at line end", {B("ａ"), B("」")}, 1, "」"},
+        // "api.example" in a speckled scan: the grown period reads as a corner.
+        {"low small corner before latin is a period", {Sized("ｉ", 6, 20), Sized("」", 4, 4, 16), Sized("ｅ", 12, 12, 8)}, 1, "．", true, 20, 20},
+        {"close corner of a letter's height before latin is J", {Sized("ｉ", 6, 20), Sized("」", 8, 20), Sized("ｅ", 12, 12, 8)}, 1, "Ｊ", true, 20, 20},
         {"plus between numerals", {B("二"), B("＋"), B("あ")}, 1, "十"},
         {"plus between digits", {B("１"), B("＋"), B("２")}, 1, "＋"},
         {"plus-minus before kanji", {B("あ"), B("±"), B("漢")}, 1, "土"},
