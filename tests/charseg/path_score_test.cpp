@@ -57,6 +57,11 @@ TEST(PathRecordTerm, RulesByDirection) {
          {H(0x824F, 470, 0, 20), PathRecordShape{0x8144, 1800, 24, 17, 5, 6, 0}, H(0x824F, 470, 32, 20)}, 1, 0},
         {"flat mark on the baseline", 0,
          {H(0x824F, 470, 0, 20), PathRecordShape{0x8144, 1800, 24, 37, 9, 3, 0}, H(0x824F, 470, 36, 20)}, 1, 0},
+        // A speck-grown period reads as a comma; a comma has its tail.
+        {"square comma on a letter's baseline", 0,
+         {H(0x8285, 470, 0, 20), PathRecordShape{0x8143, 2000, 24, 33, 6, 7, 0}, H(0x8288, 470, 34, 20)}, 1, -1160},
+        {"tailed comma on a letter's baseline", 0,
+         {H(0x8285, 470, 0, 20), PathRecordShape{0x8143, 2000, 24, 30, 5, 10, 0}, H(0x8288, 470, 34, 20)}, 1, -60},
         {"period read well", 0,
          {H(0x824F, 470, 0, 20), PathRecordShape{0x8144, 800, 24, 34, 5, 6, 0}, H(0x824F, 470, 32, 20)}, 1, 0},
         // A straight quote of a Latin typeface, thin and high beside a letter.

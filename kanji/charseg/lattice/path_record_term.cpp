@@ -4,7 +4,8 @@
 // read well alone is held to a plain level (845, 840), and narrow kanji
 // are penalised (a wide kanji read from half its ink). A full stop apart
 // from both neighbours, small and square on the baseline of a Latin letter
-// or digit beside it, is held to the comma's plain level: the round period
+// or digit beside it, is held to the comma's plain level, and so is a comma
+// as square as a period (a period grown by specks reads as one): the round period
 // of a Latin typeface reads poorly alone (1400 to 1800 at 10 to 14 points),
 // and paths that take it into the letter beside it read Ｊ or Ｌ. A thin
 // tick apart from both neighbours, in the upper half of a Latin letter or
@@ -46,6 +47,7 @@ constexpr uint16_t kTwoDots = 0x8164;                             // ‥
 constexpr std::array<uint16_t, 3> kCommas = {0x8141, 0x8142, 0x8143};  // 、 。 ，
 constexpr std::array<uint16_t, 6> kSmallMarks = {0x8144, 0x8145, 0x8146, 0x8147, 0x815D, 0x8166};  // ． ・ ： ； ‐ ’
 constexpr uint16_t kFullStop = 0x8144;    // ．
+constexpr uint16_t kLatinComma = 0x8143;  // ， (a speck-grown period reads as one)
 constexpr int kDotToLetterRatio = 3;      // a letter beside a period is at least three times its height
 constexpr int kBaselineSlack = 2;         // dots a period's bottom may sit off the letter's
 constexpr std::array<uint16_t, 3> kTicks = {0x8145, 0x8165, 0x8166};  // ・ ‘ ’
@@ -130,7 +132,7 @@ int HorizontalTerm(const Context& c) {
         if (touching) return kPoorBarDistance - c.d;
         if (c.d < kPlainBarDistance) return kPlainBarDistance - c.d;
     }
-    if (c.code == kFullStop && !touching && c.d > kPlainCommaDistance &&
+    if ((c.code == kFullStop || c.code == kLatinComma) && !touching && c.d > kPlainCommaDistance &&
         (PeriodBeside(c.record, c.before) || PeriodBeside(c.record, c.after))) {
         return kPlainCommaDistance - c.d;
     }
