@@ -205,6 +205,13 @@ TEST(PathPairTerm, OneRecordAgainstTwo) {
          {O1(0x8162, 10), PathRecordShape{0x82C9, 800, 10, 0, 30, 40, 3}}, 300},
         {"Ⅱ over ｌ and a に running past it", 0, R(0x8755, 20),
          {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 30, 40, 3}}, 0},
+        // The same in a Latin typeface, whose l stands apart from the に.
+        {"Ⅱ over ｌ and a に apart running past it", 0, R(0x8755, 20),
+         {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 14, 0, 30, 40, 3}}, 300},
+        {"Ｈ over ｌ and a に apart running past it", 0, R(0x8267, 20),
+         {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 14, 0, 30, 40, 3}}, 300},
+        {"Ｈ over ｌ and a touching に running past it", 0, R(0x8267, 20),
+         {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 30, 40, 3}}, 0},
         {"す over ｌ and a に running past it", 0, R(0x82B7, 20),
          {O1(0x828C, 10), PathRecordShape{0x82C9, 800, 10, 0, 30, 40, 3}}, 0},
         {"凵 over a kana and a に running past it", 0, R(0x9981, 20),

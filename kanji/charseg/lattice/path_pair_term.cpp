@@ -18,7 +18,8 @@
 // "example.org") is a period, whatever the other path makes of the letter:
 // taken together with a piece of it the two read as Ｊ or ｊ.
 // A kanji that the other path reads as a Latin letter and a kana running
-// past it took a letter and a stroke of the kana (".html に" read .htm曰こ).
+// past it took a letter and a stroke of the kana (".html に" read .htm曰こ);
+// so did two stems (Ｈ, Ⅱ) that the other path reads apart.
 // A kana whose first box the other path reads as an opening bracket that
 // touches a letter inside the kana is the kana cut (の read （Z）).
 // A flat piece high in R's box that touches the rest is the cut end of a
@@ -50,6 +51,7 @@ constexpr uint16_t kCloseQuote = 0x8166;        // ’
 constexpr uint16_t kOpenQuote = 0x8165;         // ‘
 constexpr std::array<uint16_t, 3> kBarPairShapes = {0x8267, 0x8C8E, 0x93FA};  // Ｈ 月 日
 constexpr std::array<uint16_t, 4> kHookShapes = {0x8269, 0x8367, 0x8368, 0x966D};  // Ｊ ト ド 卜
+constexpr std::array<uint16_t, 2> kTwoStems = {0x8267, 0x8755};              // Ｈ Ⅱ
 constexpr uint16_t kLatinL = 0x826B;                                          // Ｌ
 constexpr std::array<uint16_t, 2> kBowlAndStem = {0x8284, 0x8282};            // ｄ ｂ
 constexpr std::array<uint16_t, 2> kDoubleVee = {0x8276, 0x8297};              // Ｗ ｗ
@@ -210,8 +212,12 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
 
 // R a kanji whose first box the other path reads as a Latin letter, digit
 // or bar and the rest, with boxes after R, as a kana.
-bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2) {
-    if (!o2 || r->nominee[0].code < kFirstKanjiCode) return false;
+// Two stems (Ｈ, Ⅱ) take a letter and a kana's first stroke only when the
+// other path reads them apart: the stems of a real Ｈ hold together.
+bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2, bool touch) {
+    if (!o2) return false;
+    const uint16_t code = r->nominee[0].code;
+    if (code < kFirstKanjiCode && (touch || !In(kTwoStems, code))) return false;
     const uint16_t letter = o1->nominee[0].code;
     if (!IsFullWidthLatinOrDigit(letter) && !IsVerticalBarCode(letter)) return false;
     const uint16_t kana = o2->nominee[0].code;
@@ -345,7 +351,7 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
     }
     if (o1->rect.x != r->rect.x) return 0;
     if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
-    if (KanjiTakesLetter(r, o1, o2)) return kKanjiTakesLetterTerm;
+    if (KanjiTakesLetter(r, o1, o2, o2 && CsTouchesPrev(other, j + 1, 0) != 0)) return kKanjiTakesLetterTerm;
     if (BracketCutsKana(r, o1, o2, o2 && CsTouchesPrev(other, j + 1, 0) != 0)) return kBracketCutsKanaTerm;
     if (!sameSpan) return 0;
     const uint16_t before = i > 0 && path[i - 1] ? path[i - 1]->nominee[0].code : 0;
