@@ -4,6 +4,8 @@
 // its distance and code and decides: accept and resolve, re-cut a box and
 // ask for alternatives, or close the group once its alternatives are back.
 // Results come back in the order of the sends, one per step.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "kanji/char/rotate/rotate_auto.h"
@@ -38,6 +40,8 @@ constexpr int kLatinLetterClass = 1;      // of LatinCodeClass
 constexpr int kFlatStrokeRatio = 4;       // a low line is at least four times as wide as tall
 constexpr int kLowLineSlackDots = 2;      // how far a low line may reach above the letter's bottom
 constexpr int kHalfStrokePercent = 50;    // a piece of a letter's ink, of the letter's height
+// ＼ ／ ヽ ノ 丿: the strokes a v, w or y falls into when cut at its valleys
+constexpr std::array<uint16_t, 5> kSlantStrokes = {0x815F, 0x815E, 0x8152, 0x836D, 0x98A6};
 
 void Send(_LNINF* region, int k, _ZOK_CandInf* rec, const ZOK_IMAGE* image, int code) {
     if (const auto send = CsTwin(csRecognizeBoxByCode, code)) send(region, k, rec, image);
@@ -101,6 +105,22 @@ bool LetterOverTwoBoxes(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count
     const int height = rec->rect.height;
     auto half = [height](const _BSBOX& b) { return (b.y2 - b.y1 + 1) * kPercent >= height * kHalfStrokePercent; };
     return first.x2 < second.x1 && half(first) && half(second);
+}
+
+// A valley piece read alone as a slanted stroke while the next box starts
+// on or before its far edge: a stroke cut from a v, w or y whose ink broke
+// in the scan (the third w of "www" touching the second, cut into \ and
+// ν). The reading is doubtful and the piece is read with the boxes after
+// it too.
+bool SlantPieceRunsOn(const _ZOK_CandInf* rec, _BSBOX* const* boxes, int count, int k, int code) {
+    const int next = k + 1;
+    if (LastBox(rec) != k || next >= count || !boxes[k] || !boxes[next]) return false;
+    const uint16_t read = rec->nominee[0].code;
+    if (std::find(kSlantStrokes.begin(), kSlantStrokes.end(), read) == kSlantStrokes.end()) return false;
+    const _BSBOX& piece = *boxes[k];
+    const _BSBOX& after = *boxes[next];
+    if (!(piece.flags & kBoxValleyPiece)) return false;
+    return code == 0 ? after.x1 <= piece.x2 : after.y1 <= piece.y2;
 }
 
 int SplitDecision(const _LNINF* region, _BSBOX** boxes, int k, int code) {
@@ -213,7 +233,7 @@ int DecideWaiting(_LNINF* region, int base, _BSBOX** boxes, int count, const ZOK
         case kBoxSent: {
             const bool lineLike = LineLike(rec, code);
             if (s != kResultGood || lineLike || fragment || RingOverTwoStrokes(rec, boxes, count, k) ||
-                LetterOverTwoBoxes(rec, boxes, count, k)) {
+                LetterOverTwoBoxes(rec, boxes, count, k) || SlantPieceRunsOn(rec, boxes, count, k, code)) {
                 if (SplitDecision(region, boxes, k, code) == k) {
                     const int old = count;
                     count = CsRecutBox(region, base, boxes, count, k, k, image, rect, code);
