@@ -10,6 +10,7 @@ namespace {
 constexpr int kDotOfCapitalsPercent = 50;
 // Without capitals the line's height is the measure (a third of it).
 constexpr int kDotOfLinePercent = 33;
+constexpr int kDotTallRatio = 2;  // a dot grown by specks stands at most twice as tall as wide
 
 bool LowAgainst(const ZOKChar* c, const ZOKChar* q) {
     const int top = c->Top();
@@ -37,7 +38,13 @@ bool IsSmallLowDot(const RuleContext& x) {
     const int percent = x.capitalHeight > 0 ? kDotOfCapitalsPercent : kDotOfLinePercent;
     if (reference <= 0 || x.c->Height() <= 0) return false;
     if (x.c->Height() * 100 >= reference * percent || x.c->Width() * 100 >= reference * percent) return false;
+    if (x.c->Height() > x.c->Width() * kDotTallRatio) return false;  // a stroke, not a dot
     return IsLowDot(x.c, x.c->Prev());
+}
+
+bool HighInLine(const RuleContext& x) {
+    const int l = x.LineHeight();
+    return x.line && l > 0 && (x.c->Top() + x.c->Height()) * 2 <= x.line->MeanTop() * 2 + l;
 }
 
 bool FindOnLineForward(const ZOKChar* c, uint16_t code) {

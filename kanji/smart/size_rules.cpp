@@ -64,12 +64,6 @@ void PunctRule(const RuleContext& x) {
     if (x.horizontal && x.First() == kNakaguro && IsLowDot(x.c, x.c->Prev())) x.Put(kPeriod);
 }
 
-// A mark in the upper half of the line: above the middle of its band.
-bool HighInLine(const RuleContext& x) {
-    const int l = x.LineHeight();
-    return x.line && l > 0 && (x.c->Top() + x.c->Height()) * 2 <= x.line->MeanTop() * 2 + l;
-}
-
 // An overline is flat; a ￣ standing taller than wide is the tick of a
 // straight quote ('ERROR' in a gothic's own Latin at 200 dpi).
 void OverlineRule(const RuleContext& x) {
@@ -212,7 +206,7 @@ void CornerOpenRule(const RuleContext& x) {
 void CornerCloseRule(const RuleContext& x) {
     if (!x.horizontal || x.LineEnd()) return x.Put(x.S);
     // A speck-grown period takes the corner's shape; a J is a letter's height.
-    if (IsLatin(x.N) && IsSmallLowDot(x)) return x.Put(kPeriod);
+    if (IsDigitOrLatin(x.N) && IsSmallLowDot(x)) return x.Put(kPeriod);
     x.Put(IsLatin(x.N) ? kUpperJ : x.S);
 }
 

@@ -9,6 +9,8 @@ namespace {
 constexpr int kCloseSecondMargin = 50;  // distance units between first and second
 constexpr int kLowLineSlack = 2;  // dots an underscore may reach above the letter's bottom
 constexpr int kBarOverCapitalPercent = 112;  // a | reaches above the capitals and below the baseline
+constexpr int kPercent = 100;
+constexpr int kTickOfCapitalsPercent = 60;   // a quote's tick stands at most this share of the capitals
 constexpr int kFlatDashRatio = 2;            // a dash or underscore is at least twice as wide as tall
 
 bool IsKataOrDash5(uint16_t c) { return IsKatakana(c) || IsDash5(c); }
@@ -57,6 +59,16 @@ bool IsWordJoiner(uint16_t c) { return c == kSlash || c == kHyphen || c == kMinu
 bool LetterBarOfAWord(const RuleContext& x) {
     if (IsLower(x.P) && IsLatin(x.PP) && !IsDigitOrPoint(x.N)) return true;
     return IsWordJoiner(x.P) && IsLower(x.N) && IsLower(x.NN);
+}
+// A bar reaches the baseline; a short stroke high in the line, in the upper
+// half of the character after it, is the tick of a straight quote ("'ERROR'"
+// read IERRORI in a speckled scan).
+bool HighTick(const RuleContext& x) {
+    if (!x.horizontal || x.capitalHeight <= 0 || x.c->Height() * kPercent > x.capitalHeight * kTickOfCapitalsPercent)
+        return false;
+    const ZOKChar* n = x.c->NextNonBlank();
+    const int bottom = x.c->Top() + x.c->Height();
+    return HighInLine(x) && (!n || n->Height() <= 0 || bottom * 2 <= n->Top() * 2 + n->Height());
 }
 }  // namespace
 
@@ -107,6 +119,7 @@ void BarRule(const RuleContext& x) {
     // flat one that the size choice took for a dash, is not one ("co.jp"
     // read col.jp, "zok_last" read zokllast in a speckled scan).
     if (IsSmallLowDot(x)) return x.Put(kPeriod);
+    if (HighTick(x)) return x.Put(kQuoteClose);
     if (x.horizontal && IsDash4(x.S) && x.c->Width() >= x.c->Height() * kFlatDashRatio) return DashRule(x);
     if (BarBetweenCapitals(x)) return x.Put(kVertBar);
     if (ClearCapitalI(x)) x.Put(kUpperI);  // and the rule goes on

@@ -41,6 +41,8 @@ bool IsLowDot(const ZOKChar* c, const ZOKChar* previous);
 // line) and low in it: a period, whatever look-alike the classifier took
 // it for (l, J, 」 in a speckled scan of "co.jp").
 bool IsSmallLowDot(const RuleContext& x);
+// A mark in the upper half of the line: above the middle of its band.
+bool HighInLine(const RuleContext& x);
 // A character from c on, up to the next line break, with the code first.
 bool FindOnLineForward(const ZOKChar* c, uint16_t code);
 // The nearest character from c backwards, up to a line break, with the

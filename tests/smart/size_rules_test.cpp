@@ -146,6 +146,9 @@ TEST(SizeRules, Bars) {
         {"one after a slash before a unit stays", {B("／"), B("１"), B("ｍ"), B("あ")}, 1, "１"},
         // A speckled scan's "co.jp" and "zok_last": a bar is as tall as the letters.
         {"low period read as a bar is a period", {Sized("ｏ", 12, 12, 8), Sized("⊥", 5, 5, 15), Sized("ｊ", 8, 28)}, 1, "．", true, 20, 24},
+        // "'ERROR'" in a speckled scan: a quote's tick stops well above the baseline.
+        {"short bar high in the line is a quote", {B("か"), Sized("Ｉ", 3, 9, 0), B("Ｅ")}, 1, "’", true, 20, 20},
+        {"short bar reaching the baseline stays", {B("ａ"), Sized("｜", 3, 9, 11), B("ｂ")}, 1, "ｌ", true, 20, 20},
         {"short bar at the letters' middle stays l", {Sized("ａ", 12, 12, 8), Sized("｜", 4, 5, 10), Sized("ｂ", 12, 20)}, 1, "ｌ", true, 20, 24},
         {"flat bar taken for a dash under a letter is a low line",
          {B("ｋ"), [] { Box b = Sized("⊥", 12, 3, 21); b.codes = {"⊥", "－"}; b.selected = 1; return b; }(), B("ｌ")}, 1, "＿", true, 20, 20},
@@ -283,6 +286,7 @@ TEST(SizeRules, BracketsAndMarks) {
         {"close corner at line end", {B("ａ"), B("」")}, 1, "」"},
         // "api.example" in a speckled scan: the grown period reads as a corner.
         {"low small corner before latin is a period", {Sized("ｉ", 6, 20), Sized("」", 4, 4, 16), Sized("ｅ", 12, 12, 8)}, 1, "．", true, 20, 20},
+        {"low small corner before a digit is a period", {Sized("２", 12, 20), Sized("」", 4, 4, 16), Sized("０", 12, 20)}, 1, "．", true, 20, 20},
         {"close corner of a letter's height before latin is J", {Sized("ｉ", 6, 20), Sized("」", 8, 20), Sized("ｅ", 12, 12, 8)}, 1, "Ｊ", true, 20, 20},
         {"plus between numerals", {B("二"), B("＋"), B("あ")}, 1, "十"},
         {"plus between digits", {B("１"), B("＋"), B("２")}, 1, "＋"},
