@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -398,6 +399,56 @@ TEST_F(CutLattice, RecutOfAPieceReleasesIt) {
     EXPECT_EQ(piece->next, nullptr);
     EXPECT_EQ(Ranges(4), (std::vector<int>{0, 3, -1, 1}));
 }
+
+// Specks a scan left above a letter leave the piece; the dots of i and j,
+// ticks, marks beside a letter and a piece's first box stay. Boxes are
+// (x1, x2, top, height); the letter boxes stand from y 20, 20 dots high.
+struct FloatCase {
+    const char* name;
+    std::vector<std::array<int, 4>> boxes;
+    uint16_t speckFlags;     // flags of box 1
+    int left;                // boxes left out
+    uint16_t belowFlags;     // expected flags of box 2 afterwards
+};
+
+void PrintTo(const FloatCase& c, std::ostream* os) { *os << c.name; }
+
+class FloatingSpecks : public CutLattice, public ::testing::WithParamInterface<FloatCase> {};
+
+TEST_P(FloatingSpecks, LeaveTheLetterBelowThem) {
+    const FloatCase& c = GetParam();
+    line_.charWidth = line_.charHeight = 40;  // specks: under 5 dots each way
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+        const auto& b = c.boxes[i];
+        Box(b[0], b[1], i == 1 ? c.speckFlags : 0, b[2], b[3]);
+    }
+    EXPECT_EQ(CsLeaveOutFloatingSpecks(&line_, chain_.front(), 0), c.left);
+    EXPECT_EQ(CsChainBoxCount(chain_.front()), static_cast<int>(c.boxes.size()) - c.left);
+    EXPECT_EQ(chain_[2]->flags, c.belowFlags);
+    if (c.left == 1) {
+        EXPECT_EQ(chain_[0]->next, chain_[2]);
+    }
+}
+
+TEST_F(CutLattice, FloatingSpecksStayInVerticalPieces) {
+    Box(0, 19, 0, 20, 20);
+    Box(30, 32, 0, 12, 3);
+    Box(30, 41, 0, 20, 20);
+    EXPECT_EQ(CsLeaveOutFloatingSpecks(&line_, chain_.front(), 1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatingSpecks,
+    ::testing::Values(
+        FloatCase{"SpeckOverTheLeftEdgeOfAc", {{0, 19, 20, 20}, {30, 32, 12, 3}, {31, 41, 20, 20}}, 0, 1, 0},
+        FloatCase{"SpeckOpeningAUnitHandsItOn", {{0, 19, 20, 20}, {30, 32, 12, 3}, {31, 41, 20, 20}}, kBoxUnitFirst, 1,
+                  kBoxUnitFirst},
+        FloatCase{"DotOverTheStemOfAnI", {{0, 19, 20, 20}, {30, 32, 12, 3}, {29, 34, 20, 20}}, 0, 0, 0},
+        FloatCase{"SpeckTouchingTheLetterTop", {{0, 19, 20, 20}, {30, 32, 18, 3}, {31, 41, 20, 20}}, 0, 0, 0},
+        FloatCase{"TickOverALetter", {{0, 19, 20, 20}, {30, 31, 8, 4}, {31, 41, 20, 20}}, 0, 0, 0},
+        FloatCase{"SpeckPastTheLetter", {{0, 19, 20, 20}, {30, 32, 12, 3}, {20, 29, 20, 20}}, 0, 0, 0},
+        FloatCase{"SpeckOverASpeck", {{0, 19, 20, 20}, {30, 32, 12, 3}, {31, 33, 20, 3}}, 0, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CutLattice, EndsToAbsolute) {
     constexpr int b = 40;

@@ -1,13 +1,13 @@
 // zokocr on lines cut from scan-like pages of the host bench's technical
-// prose (our own text, set in IPAex Gothic or VL Gothic at 300 dpi, the
+// prose (our own text, set in IPAex Gothic or VL Gothic at 200 or 300 dpi, the
 // Latin in the face's own letters or Liberation Serif, then blurred, shaded
 // and given grey noise by the bench's scan step), each where the scan broke
 // or grew the ink of a web or mail address: specks grew a period into a box
 // the classifier read as l, ⊥ or ，, the period beside an h was taken with
 // the h's stem (J］tml), the l of a serif face was taken with the first
-// stroke of the に after it (Ｈこ), and the second w of "www" touched the
-// third, whose first stroke broke off (ｗｗ＼ν). The address must read
-// exactly, width aside.
+// stroke of the に after it (Ｈこ), the second w of "www" touched the
+// third, whose first stroke broke off (ｗｗ＼ν), and a speck above a c was
+// taken with it (referen●e). The address must read exactly, width aside.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -18,7 +18,7 @@
 namespace {
 
 struct ScanLine {
-    const char* file;     // in tests/data/scan_lines, an 8-bit grey PNG of 300 dpi
+    const char* file;     // in tests/data/scan_lines, an 8-bit grey PNG that gives its resolution
     const char* address;  // as it must read, half-width
 };
 
@@ -30,6 +30,7 @@ const ScanLine kLines[] = {
     {"period-before-h.png", "api.example.com/v2/reference.html"},
     {"l-before-ni.png", "https://api.example.com/v2/reference.htmlに"},
     {"www-touching.png", "https://www.example.co.jp/"},
+    {"speck-over-c.png", "https://api.example.com/v2/reference.htmlに"},
 };
 
 // The text with full-width ASCII letters, digits and marks (U+FF01 to
@@ -58,7 +59,7 @@ class ScanLines : public ::testing::TestWithParam<ScanLine> {};
 
 TEST_P(ScanLines, ReadTheirAddressExactly) {
     const ScanLine& line = GetParam();
-    const ProgramRun run = RunZokocr({"--quiet", "--dpi", "300", std::string(ZOK_SCAN_LINES_DIR) + "/" + line.file});
+    const ProgramRun run = RunZokocr({"--quiet", std::string(ZOK_SCAN_LINES_DIR) + "/" + line.file});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(HalfWidth(run.out).find(line.address), std::string::npos) << run.out;
 }

@@ -18,6 +18,10 @@
 
 namespace {
 
+// A letter's own dot stands over a stem about twice its width (i, j); a
+// speck over a letter three times its width or more is no part of it.
+constexpr int kDottedStemRatio = 3;
+
 int SpeckSide(const csLine* piece, int dir) {
     // The character length along the line, as the cell step reads it.
     const int length = !piece ? 0 : CsIsHorizontalLayout(dir) ? piece->charWidth : piece->charHeight;
@@ -71,6 +75,34 @@ int CsLeaveOutSpecks(const csLine* piece, _BSBOX* first, int dir) {
         } else {
             kept = to;
         }
+    }
+    return left;
+}
+
+int CsLeaveOutFloatingSpecks(const csLine* piece, _BSBOX* first, int dir) {
+    if (!first || !CsIsHorizontalLayout(dir)) return 0;
+    const int side = SpeckSide(piece, dir);
+    int left = 0;
+    _BSBOX* before = nullptr;
+    for (_BSBOX* b = first; b && b->next;) {
+        _BSBOX* const below = b->next;
+        const int width = b->x2 - b->x1 + 1, height = b->y2 - b->y1 + 1;
+        const int belowWidth = below->x2 - below->x1 + 1;
+        const int centre2 = b->x1 + b->x2;
+        const bool floating = b != first && IsSpeck(b, side) && !IsSpeck(below, side) && height < width * 2 &&
+                              width < height * 2 && b->y2 < below->y1 && belowWidth >= width * kDottedStemRatio &&
+                              centre2 >= below->x1 * 2 - width && centre2 <= below->x2 * 2;
+        if (!floating) {
+            before = b;
+            b = below;
+            continue;
+        }
+        // The unit marks stay with the boxes that remain.
+        if ((b->flags & kBoxUnitFirst) && !(b->flags & kBoxUnitLast)) below->flags |= kBoxUnitFirst;
+        if ((b->flags & kBoxUnitLast) && !(b->flags & kBoxUnitFirst) && before) before->flags |= kBoxUnitLast;
+        before->next = below;
+        ++left;
+        b = below;
     }
     return left;
 }

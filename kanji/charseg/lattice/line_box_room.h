@@ -20,6 +20,14 @@ int CsChainBoxCount(const _BSBOX* first);
 // counts). The number of boxes left out.
 int CsLeaveOutSpecks(const csLine* piece, _BSBOX* first, int dir);
 
+// In a horizontal piece, unlinks the specks (both sides under the speck
+// side, each less than twice the other) that float wholly above the top of the
+// box after them, over a box at least three times their width: dots a
+// scan left above a letter, which read poorly alone and spoil the letter
+// when taken with it. The dots of i and j stand over a narrower stem and
+// stay. The number of boxes left out.
+int CsLeaveOutFloatingSpecks(const csLine* piece, _BSBOX* first, int dir);
+
 // Ends piece's chain at last and makes rest (the boxes after last) a new
 // piece that follows piece in its line, with piece's measures and no
 // blanks before it. False when arguments are unusable or no record can be

@@ -126,6 +126,7 @@ int CsCutLineBoxes(_LNINF* line, _BSBOX** boxes, _BSBOX* first, int start, const
     boxes[start] = first;
     if (!first) return start;
     CsLeaveOutSpecks(line ? line->curLine : nullptr, first, dir);
+    CsLeaveOutFloatingSpecks(line ? line->curLine : nullptr, first, dir);
     const CsValleySplitFn split = CsValleySplit(dir);
     int open = kNoOpenUnit;
     ChainPlace at;
