@@ -11,6 +11,7 @@ constexpr int kDotOfCapitalsPercent = 50;
 // Without capitals the line's height is the measure (a third of it).
 constexpr int kDotOfLinePercent = 33;
 constexpr int kDotTallRatio = 2;  // a dot grown by specks stands at most twice as tall as wide
+constexpr int kPercent = 100;
 
 bool LowAgainst(const ZOKChar* c, const ZOKChar* q) {
     const int top = c->Top();
@@ -37,7 +38,7 @@ bool IsSmallLowDot(const RuleContext& x) {
     const int reference = x.capitalHeight > 0 ? x.capitalHeight : x.LineHeight();
     const int percent = x.capitalHeight > 0 ? kDotOfCapitalsPercent : kDotOfLinePercent;
     if (reference <= 0 || x.c->Height() <= 0) return false;
-    if (x.c->Height() * 100 >= reference * percent || x.c->Width() * 100 >= reference * percent) return false;
+    if (x.c->Height() * kPercent >= reference * percent || x.c->Width() * kPercent >= reference * percent) return false;
     if (x.c->Height() > x.c->Width() * kDotTallRatio) return false;  // a stroke, not a dot
     return IsLowDot(x.c, x.c->Prev());
 }

@@ -38,8 +38,9 @@ struct RuleContext {
 // Latin letter or digit is also low when it is low against that one.
 bool IsLowDot(const ZOKChar* c, const ZOKChar* previous);
 // A horizontal box small both ways against the line's capitals (or the
-// line) and low in it: a period, whatever look-alike the classifier took
-// it for (l, J, 」 in a speckled scan of "co.jp").
+// line), at most twice as tall as wide and low in it: a period, whatever
+// look-alike the classifier took it for (l, J, 」 in a speckled scan of
+// "co.jp").
 bool IsSmallLowDot(const RuleContext& x);
 // A mark in the upper half of the line: above the middle of its band.
 bool HighInLine(const RuleContext& x);

@@ -1,4 +1,5 @@
-// Fitting an over-long line piece into the box array (see line_box_room.h).
+// Fitting an over-long line piece into the box array, and the specks that
+// float above a letter (see line_box_room.h).
 //
 // Leaving specks out unlinks them from the chain only, as the cell step
 // does with isolated specks: the records stay in their pool until the area
@@ -83,7 +84,7 @@ int CsLeaveOutFloatingSpecks(const csLine* piece, _BSBOX* first, int dir) {
     if (!first || !CsIsHorizontalLayout(dir)) return 0;
     const int side = SpeckSide(piece, dir);
     int left = 0;
-    _BSBOX* before = nullptr;
+    _BSBOX* before = nullptr;  // set before any speck is left out: the first box stays
     for (_BSBOX* b = first; b && b->next;) {
         _BSBOX* const below = b->next;
         const int width = b->x2 - b->x1 + 1, height = b->y2 - b->y1 + 1;
@@ -99,7 +100,7 @@ int CsLeaveOutFloatingSpecks(const csLine* piece, _BSBOX* first, int dir) {
         }
         // The unit marks stay with the boxes that remain.
         if ((b->flags & kBoxUnitFirst) && !(b->flags & kBoxUnitLast)) below->flags |= kBoxUnitFirst;
-        if ((b->flags & kBoxUnitLast) && !(b->flags & kBoxUnitFirst) && before) before->flags |= kBoxUnitLast;
+        if ((b->flags & kBoxUnitLast) && !(b->flags & kBoxUnitFirst)) before->flags |= kBoxUnitLast;
         before->next = below;
         ++left;
         b = below;

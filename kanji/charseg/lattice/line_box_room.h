@@ -2,7 +2,8 @@
 // takes ZOKCs_LINE_BOX_MAX - 1 boxes of one piece before its NULL end. A
 // piece with more boxes is read all the same: its specks are left out
 // first, and what still does not fit is carried over into a new piece of
-// the same line, read after it with no line end between the two.
+// the same line, read after it with no line end between the two. Specks
+// that float above a letter leave any horizontal piece.
 #pragma once
 
 #include "kanji/common/records/line_box.h"
