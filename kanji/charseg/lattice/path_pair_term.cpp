@@ -214,7 +214,7 @@ bool DotBeforeLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_C
 // or bar and the rest, with boxes after R, as a kana.
 // Two stems (Ｈ, Ⅱ) take a letter and a kana's first stroke only when the
 // other path reads them apart: the stems of a real Ｈ hold together.
-bool KanjiTakesLetter(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2, bool touch) {
+bool TakesLetterAndKanaStroke(const _ZOK_CandInf* r, const _ZOK_CandInf* o1, const _ZOK_CandInf* o2, bool touch) {
     if (!o2) return false;
     const uint16_t code = r->nominee[0].code;
     if (code < kFirstKanjiCode && (touch || !In(kTwoStems, code))) return false;
@@ -350,13 +350,14 @@ int CsPairScoreTerm(_ZOK_CandInf* const* path, int i, _ZOK_CandInf* const* other
         return 0;
     }
     if (o1->rect.x != r->rect.x) return 0;
+    const bool touch = o2 && CsTouchesPrev(other, j + 1, 0) != 0;
     if (DotBeforeLetter(r, o1, o2)) return kLowLineTerm;
-    if (KanjiTakesLetter(r, o1, o2, o2 && CsTouchesPrev(other, j + 1, 0) != 0)) return kKanjiTakesLetterTerm;
-    if (BracketCutsKana(r, o1, o2, o2 && CsTouchesPrev(other, j + 1, 0) != 0)) return kBracketCutsKanaTerm;
+    if (TakesLetterAndKanaStroke(r, o1, o2, touch)) return kKanjiTakesLetterTerm;
+    if (BracketCutsKana(r, o1, o2, touch)) return kBracketCutsKanaTerm;
     if (!sameSpan) return 0;
     const uint16_t before = i > 0 && path[i - 1] ? path[i - 1]->nominee[0].code : 0;
     Pair p{r,          o1, o2, r->nominee[0].code, o1->nominee[0].code, o2->nominee[0].code,
-           CsTouchesPrev(other, j + 1, 0) != 0, before};
+           touch, before};
     bool matched = false;
     const int term = HorizontalRow(p, &matched);
     if (matched) return term;
