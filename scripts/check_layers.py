@@ -11,7 +11,8 @@ with a path from the project root are considered.
 The list must also be the true map of the product tree: every listed folder
 exists and holds source files of its own, and every folder under the listed
 roots that holds source files is listed by name (a folder covered only by a
-listed parent is missing from the map).
+listed parent is missing from the map). No listed folder holds more than
+MAX_FILES_PER_FOLDER files: past that a folder is a hall, not a stage.
 
 Usage: check_layers.py [project root]
 """
@@ -23,6 +24,7 @@ LAYER_LINE = re.compile(r"^\s*(\d+)\.\s+((?:`[^`]+`\s*)+):")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 TOP_RANK = 1 << 30  # folders not listed: above every layer
+MAX_FILES_PER_FOLDER = 40
 
 
 def read_layers(root):
@@ -68,6 +70,10 @@ def map_errors(root, ranks, listed_roots):
             errors.append(f"listed folder {folder} does not exist")
         elif not holds_sources(path):
             errors.append(f"listed folder {folder} holds no source files of its own")
+        else:
+            count = sum(os.path.isfile(os.path.join(path, name)) for name in os.listdir(path))
+            if count > MAX_FILES_PER_FOLDER:
+                errors.append(f"listed folder {folder} holds {count} files (at most {MAX_FILES_PER_FOLDER})")
     for top in listed_roots:
         for dirpath, _, _ in os.walk(os.path.join(root, top)):
             folder = os.path.relpath(dirpath, root)

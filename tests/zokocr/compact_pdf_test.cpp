@@ -19,13 +19,13 @@
 #include "tests/kit/coverage_page.h"
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
-#include "zokocr/compact_pdf.h"
-#include "zokocr/engine_session.h"
-#include "zokocr/error_rate.h"
-#include "zokocr/glyphless_font.h"
-#include "zokocr/output.h"
-#include "zokocr/page_reading.h"
-#include "zokocr/pdf_writer.h"
+#include "zokocr/output/pdf/compact_pdf.h"
+#include "zokocr/session/engine_session.h"
+#include "zokocr/cli/error_rate.h"
+#include "zokocr/output/pdf/glyphless_font.h"
+#include "zokocr/output/output.h"
+#include "zokocr/reading/page_reading.h"
+#include "zokocr/output/pdf/pdf_writer.h"
 
 namespace {
 

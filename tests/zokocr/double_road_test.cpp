@@ -15,9 +15,9 @@
 #include "pagehub/include/pagehub.h"
 #include "tests/kit/dib_builder.h"
 #include "tests/pagehub/double_control.h"
-#include "zokocr/code_text.h"
-#include "zokocr/engine_session.h"
-#include "zokocr/page_reading.h"
+#include "zokocr/reading/code_text.h"
+#include "zokocr/session/engine_session.h"
+#include "zokocr/reading/page_reading.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
-#include "zokocr/error_rate.h"
-#include "zokocr/page_cleaning.h"
+#include "zokocr/cli/error_rate.h"
+#include "zokocr/session/page_cleaning.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
-#include "zokocr/error_rate.h"
+#include "zokocr/cli/error_rate.h"
 
 namespace {
 

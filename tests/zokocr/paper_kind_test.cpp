@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/zokocr/program_run.h"
-#include "zokocr/engine_session.h"
-#include "zokocr/error_rate.h"
+#include "zokocr/session/engine_session.h"
+#include "zokocr/cli/error_rate.h"
 
 namespace {
 

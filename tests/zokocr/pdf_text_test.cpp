@@ -20,10 +20,10 @@
 
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
-#include "zokocr/error_rate.h"
-#include "zokocr/glyphless_font.h"
-#include "zokocr/pdf_writer.h"
-#include "zokocr/text_layer.h"
+#include "zokocr/cli/error_rate.h"
+#include "zokocr/output/pdf/glyphless_font.h"
+#include "zokocr/output/pdf/pdf_writer.h"
+#include "zokocr/output/pdf/text_layer.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the character error rate.
 #include <gtest/gtest.h>
 
-#include "zokocr/code_text.h"
-#include "zokocr/error_rate.h"
+#include "zokocr/reading/code_text.h"
+#include "zokocr/cli/error_rate.h"
 
 namespace {
 

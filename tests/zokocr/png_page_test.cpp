@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tests/zokocr/program_run.h"
-#include "zokocr/page_source.h"
-#include "zokocr/png_page.h"
+#include "zokocr/input/page_source.h"
+#include "zokocr/input/png_page.h"
 
 namespace {
 

@@ -35,13 +35,13 @@
 
 #include "pagehub/include/pagehub.h"
 #include "platform/basis/records/region_record.h"
-#include "zokocr/code_text.h"
-#include "zokocr/compact_pdf.h"
-#include "zokocr/engine_session.h"
-#include "zokocr/error_rate.h"
-#include "zokocr/output.h"
-#include "zokocr/page_reading.h"
-#include "zokocr/png_page.h"
+#include "zokocr/reading/code_text.h"
+#include "zokocr/output/pdf/compact_pdf.h"
+#include "zokocr/session/engine_session.h"
+#include "zokocr/cli/error_rate.h"
+#include "zokocr/output/output.h"
+#include "zokocr/reading/page_reading.h"
+#include "zokocr/input/png_page.h"
 
 // The re-check as the front end's layout post-step calls it, and its
 // pass-through.

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "zokocr/error_rate.h"
+#include "zokocr/cli/error_rate.h"
 
 namespace zokbench {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "tools/glyphs/glyphs.h"
-#include "zokocr/utf8_text.h"
+#include "zokocr/output/utf8_text.h"
 
 namespace zokbench {
 

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "zokocr/error_rate.h"
+#include "zokocr/cli/error_rate.h"
 
 namespace zokbench {
 

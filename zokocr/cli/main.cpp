@@ -1,0 +1,30 @@
+// zokocr: page images in, UTF-8 text or JSON out, through the front end
+// libpagehub.so. See UsageText (options.cpp) for the command line.
+#include <cstdio>
+
+#include "zokocr/cli/exit_codes.h"
+#include "zokocr/cli/messages.h"
+#include "zokocr/cli/options.h"
+#include "zokocr/cli/run.h"
+
+namespace {
+constexpr const char* kVersion = "zokocr 1.0";
+}
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, &options, &error)) {
+        Message(error + " (zokocr --help gives the usage)");
+        return ZOKOCR_EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return ZOKOCR_EXIT_OK;
+    }
+    if (options.version) {
+        std::printf("%s\n", kVersion);
+        return ZOKOCR_EXIT_OK;
+    }
+    return options.bench ? RunBench(options) : RunReading(options);
+}

@@ -1,0 +1,197 @@
+// The option table of zokocr and its parser. Each row names the option, the
+// placeholder of its argument (empty for a flag), its help line and the
+// setter that applies the value; parsing walks argv once, "--" ends the
+// options, and everything else is IMAGE or OUTBASE.
+#include "zokocr/cli/options.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int kMaxDpi = 10000;   // dots per inch accepted by --dpi
+constexpr int kMaxPage = 32767;  // the page numbers the TIFF reader counts
+
+// Parses a whole decimal number in [low, high].
+bool NumberIn(const std::string& text, int low, int high, int* out) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high) return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+struct OptionRow {
+    const char* name;
+    const char* argument;  // placeholder, or "" for a flag
+    const char* help;
+    // Applies the value (empty for a flag); false for a value out of range.
+    std::function<bool(Options&, const std::string&)> apply;
+};
+
+const std::vector<OptionRow>& Table() {
+    static const std::vector<OptionRow> rows = {
+        {"--direction", "auto|h|v", "writing direction of text areas (auto: from the layout)",
+         [](Options& o, const std::string& v) {
+             if (v == "auto") o.direction = DirectionChoice::kAuto;
+             else if (v == "h") o.direction = DirectionChoice::kHorizontal;
+             else if (v == "v") o.direction = DirectionChoice::kVertical;
+             else return false;
+             return true;
+         }},
+        {"--no-layout", "", "read the whole page as one text area",
+         [](Options& o, const std::string&) { return o.layout = false, true; }},
+        {"--page", "N", "read only page N (from 1) of a multi-page file",
+         [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxPage, &o.page); }},
+        {"--json", "", "write JSON with boxes and candidates instead of text",
+         [](Options& o, const std::string&) { return o.json = true, true; }},
+        {"--dpi", "N", "resolution when the file gives none (default 400)",
+         [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxDpi, &o.dpi); }},
+        {"--paper", "1|3|5", "paper kind of the engine: 1 (pages up to 4752 dots a side: A4 at\n"
+         "                        400 dpi), 5 (5824), 3 (7136); default: the smallest that holds each page",
+         [](Options& o, const std::string& v) {
+             int p = 0;
+             if (!NumberIn(v, 1, 5, &p) || (p != 1 && p != 3 && p != 5)) return false;
+             o.paper = p;
+             return true;
+         }},
+        {"--orient", "", "find the reading orientation of each page and read it turned upright",
+         [](Options& o, const std::string&) { return o.orient = true, true; }},
+        {"--no-deskew", "", "read a skewed page as it lies (default: straighten it first)",
+         [](Options& o, const std::string&) { return o.deskew = false, true; }},
+        {"--no-clean", "", "read a speckled page as it is (default: remove its specks, leave dark edge bands out)",
+         [](Options& o, const std::string&) { return o.clean = false, true; }},
+        {"--full-width", "", "write half-width letters, digits and marks in their full-width forms",
+         [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
+        {"--no-post", "", "no language post-processing",
+         [](Options& o, const std::string&) { return o.post = false, true; }},
+        {"--pdf", "OUT", "also write the page (--page, else page 1) to OUT as a compact PDF\n"
+         "                        with the text read as an invisible, searchable layer",
+         [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},
+        {"--dict", "DIR", "read the dictionaries from DIR",
+         [](Options& o, const std::string& v) { return o.dictDir = v, !v.empty(); }},
+        {"--engine", "DIR", "load the engine (libkanji.so) from DIR",
+         [](Options& o, const std::string& v) { return o.engineDir = v, !v.empty(); }},
+        {"--quiet", "", "no progress lines",
+         [](Options& o, const std::string&) { return o.quiet = true, true; }},
+        {"--bench", "", "time every IMAGE and compare with IMAGE.gt.txt where present",
+         [](Options& o, const std::string&) { return o.bench = true, true; }},
+        {"--help", "", "print this help and exit",
+         [](Options& o, const std::string&) { return o.help = true, true; }},
+        {"--version", "", "print the version and exit",
+         [](Options& o, const std::string&) { return o.version = true, true; }},
+    };
+    return rows;
+}
+
+const OptionRow* Find(const std::string& name) {
+    for (const OptionRow& row : Table())
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
+    if (!out || !error || argc < 0 || (argc > 0 && !argv)) return false;
+    Options options;
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            positional.push_back(arg);
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        const size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        const OptionRow* row = Find(arg);
+        if (!row) {
+            *error = "unknown option " + arg;
+            return false;
+        }
+        const bool takesValue = row->argument[0] != '\0';
+        if (!takesValue && inlineValue) {
+            *error = arg + " takes no value";
+            return false;
+        }
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= argc) {
+                *error = arg + " needs a value (" + row->argument + ")";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!row->apply(options, value)) {
+            *error = "bad value '" + value + "' for " + arg + " (" + row->argument + ")";
+            return false;
+        }
+        if (options.help || options.version) {
+            *out = options;
+            return true;
+        }
+    }
+    if (positional.empty()) {
+        *error = "no IMAGE given";
+        return false;
+    }
+    if (options.bench && !options.pdfPath.empty()) {
+        *error = "--pdf writes the PDF of one page: not with --bench";
+        return false;
+    }
+    if (options.bench) {
+        options.images = positional;
+    } else {
+        if (positional.size() > 2) {
+            *error = "one IMAGE only (and OUTBASE) outside --bench";
+            return false;
+        }
+        options.images.push_back(positional[0]);
+        if (positional.size() == 2) options.outBase = positional[1];
+        if (options.outBase == "-") options.outBase.clear();
+    }
+    *out = options;
+    return true;
+}
+
+std::string UsageText() {
+    std::string text =
+        "usage: zokocr [options] IMAGE [OUTBASE]\n"
+        "       zokocr --bench [options] IMAGE...\n"
+        "Reads a page image and writes its text as UTF-8 to OUTBASE.txt\n"
+        "(OUTBASE.json with --json), or to standard output when OUTBASE is absent or \"-\".\n"
+        "Images: TIFF (1-bit pages, uncompressed or CCITT Group 3 or 4, every page of the file),\n"
+        "PNG (1 to 16 bits, grey, colour, palette), BMP (1 to 32 bits, run-length coded or not),\n"
+        "JPEG (grey or colour, not CMYK).\n"
+        "\noptions:\n";
+    for (const OptionRow& row : Table()) {
+        std::string left = std::string("  ") + row.name;
+        if (row.argument[0] != '\0') left += std::string(" ") + row.argument;
+        constexpr size_t kHelpColumn = 24;
+        if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');
+        else left += ' ';
+        text += left + row.help + "\n";
+    }
+    text +=
+        "\nexit codes:\n"
+        "  0  done (also for a page with no text)\n"
+        "  2  usage error\n"
+        "  3  a file cannot be read or written, or its page is refused\n"
+        "  4  the engine cannot start\n"
+        "  5  recognition failed\n";
+    return text;
+}

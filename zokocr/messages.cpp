@@ -1,9 +1,0 @@
-// Writes one message line on standard error.
-#include "zokocr/messages.h"
-
-#include <cstdio>
-
-void Message(const std::string& text) {
-    std::fprintf(stderr, "zokocr: %s\n", text.c_str());
-    std::fflush(stderr);
-}

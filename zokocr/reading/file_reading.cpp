@@ -1,0 +1,161 @@
+// The pages of one file in turn. The first page loaded tells the page count
+// (a TIFF reports it with page 1); every page, or only --page, is then read
+// with its own load, and the front end's page ends before the DIB is freed.
+// Between the load and the page's start the engine is asked to hold the
+// page's size, which may start it again with a larger paper kind.
+// A page is turned upright first (--orient), then straightened, then
+// cleaned, then read.
+#include "zokocr/reading/file_reading.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "zokocr/output/pdf/compact_pdf.h"
+#include "zokocr/session/engine_session.h"
+#include "zokocr/cli/exit_codes.h"
+#include "zokocr/cli/messages.h"
+#include "zokocr/session/page_cleaning.h"
+#include "zokocr/reading/page_reading.h"
+#include "zokocr/session/page_straightening.h"
+#include "zokocr/cli/phase_times.h"
+#include "zokocr/input/page_source.h"
+
+namespace {
+constexpr int kIndexClockwise = 1;
+constexpr int kIndexCounterClockwise = 3;
+
+// --orient: finds the reading orientation of the page that has just
+// started and, when the page is turned, starts the page again on the
+// upright DIB (returned, freed by the caller once the page has ended), with
+// the resolutions exchanged for a quarter turn. A failed search is one
+// warning, and the page is read as it is.
+BITMAPINFOHEADER* TurnUpright(const std::string& where, const LoadedPage& loaded, PageResult* page) {
+    int xdpi = loaded.xdpi, ydpi = loaded.ydpi;
+    int index = -1;
+    BITMAPINFOHEADER* upright = nullptr;
+    const int status = ZOKColor_RotateImageAuto(&index, 1, nullptr, &upright);
+    if (status != 0) {
+        Message(where + ": the orientation was not found (status " + std::to_string(status) +
+                "); the page is read as it is");
+        ZOKFreeImage(upright);
+        return nullptr;
+    }
+    if (index < kIndexClockwise || upright == nullptr) {
+        ZOKFreeImage(upright);  // upright already, or undecided: a copy that is not needed
+        return nullptr;
+    }
+    if (index == kIndexClockwise || index == kIndexCounterClockwise) std::swap(xdpi, ydpi);
+    if (ZOKSetOriginalImage(upright, xdpi, ydpi) != 0) {
+        ZOKSetOriginalImage(loaded.dib, loaded.xdpi, loaded.ydpi);
+        ZOKFreeImage(upright);
+        return nullptr;
+    }
+    page->width = upright->biWidth;
+    page->height = upright->biHeight;
+    page->xdpi = xdpi;
+    page->ydpi = ydpi;
+    return upright;
+}
+
+// One loaded page through the front end; the exit code of the page.
+int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage* loaded, int number, CodeText& codes,
+                   FileReading* file) {
+    PageResult page;
+    page.page = number;
+    page.width = loaded->dib->biWidth;
+    page.height = loaded->dib->biHeight < 0 ? -loaded->dib->biHeight : loaded->dib->biHeight;
+    page.xdpi = loaded->xdpi;
+    page.ydpi = loaded->ydpi;
+    const int status =
+        Timed(Phase::kLoad, [&] { return ZOKSetOriginalImage(loaded->dib, loaded->xdpi, loaded->ydpi); });
+    if (status != 0) {
+        Message(where + ": the front end refuses the page (status " + std::to_string(status) + ")");
+        return ZOKOCR_EXIT_UNREADABLE;
+    }
+    BITMAPINFOHEADER* turned = nullptr;
+    BITMAPINFOHEADER* straight = nullptr;
+    PageCleaning cleaning;
+    {
+        PhaseScope preparing(Phase::kPreparation);
+        turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
+        straight = options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page)
+                                  : nullptr;
+        cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean, options.quiet);
+    }
+    page.readable = cleaning.readable;
+    page.speckled = cleaning.speckled;
+    const PageOutcome outcome = ReadPage(options, where, codes, &page);
+    // The PDF comes after the reading and before the page ends: its
+    // pre-processing paints the text out of the page bitmap.
+    int pdfCode = ZOKOCR_EXIT_OK;
+    PhaseScope output(Phase::kOutput);
+    if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
+        std::string reason;
+        BITMAPINFOHEADER* shown = straight ? straight : turned ? turned : loaded->dib;
+        pdfCode = WritePagePdf(options.pdfPath, shown, page.xdpi, page.ydpi, &page, {}, &reason);
+        if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
+    }
+    ZOKSetOriginalImage(nullptr, 0, 0);
+    ZOKFreeImage(straight);
+    ZOKFreeImage(turned);
+    file->pages.push_back(std::move(page));
+    if (outcome == PageOutcome::kEngineNotBound) file->stop = true;
+    return std::max(outcome == PageOutcome::kRead ? static_cast<int>(ZOKOCR_EXIT_OK) : ZOKOCR_EXIT_RECOGNITION,
+                    pdfCode);
+}
+
+}  // namespace
+
+FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done,
+                     EngineSession* engine) {
+    FileReading file;
+    const int first = options.page > 0 ? options.page : 1;
+    LoadedPage loaded;
+    std::string reason;
+    if (!Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); })) {
+        // A page past the end is told apart by the count that page 1 gives.
+        LoadedPage one;
+        std::string firstReason;
+        const bool pastEnd = first > 1 && LoadPage(path, 1, options.dpi, &one, &firstReason) && one.pageCount < first;
+        if (pastEnd)
+            reason = "no page " + std::to_string(first) + " (the file has " + std::to_string(one.pageCount) + ")";
+        FreePage(&one);
+        Message(path + ": cannot be read: " + reason);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+        return file;
+    }
+    file.pageCount = loaded.pageCount;
+    if (options.page > loaded.pageCount) {
+        Message(path + ": cannot be read: no page " + std::to_string(options.page) + " (the file has " +
+                std::to_string(loaded.pageCount) + ")");
+        FreePage(&loaded);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+        return file;
+    }
+    const int last = options.page > 0 ? options.page : loaded.pageCount;
+    for (int number = first; number <= last && !file.stop; ++number) {
+        if (number != first &&
+            !Timed(Phase::kLoad, [&] { return LoadPage(path, number, options.dpi, &loaded, &reason); })) {
+            Message(path + ": page " + std::to_string(number) + " cannot be read: " + reason);
+            file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
+            continue;
+        }
+        const std::string where =
+            loaded.pageCount > 1 ? path + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
+                                 : path;
+        if (loaded.pageCount > 1 && !options.quiet) Message(where);
+        const int height = loaded.dib->biHeight < 0 ? -loaded.dib->biHeight : loaded.dib->biHeight;
+        if (engine && !Timed(Phase::kStartUp, [&] { return engine->HoldPage(loaded.dib->biWidth, height); })) {
+            FreePage(&loaded);
+            file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_ENGINE));
+            file.stop = true;
+            break;
+        }
+        const int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
+        Timed(Phase::kLoad, [&] { FreePage(&loaded); });
+        file.exitCode = std::max(file.exitCode, code);
+        if (done && code != ZOKOCR_EXIT_UNREADABLE) done(file.pages.back(), loaded.pageCount);
+        EndPhasePage(path, number);
+    }
+    return file;
+}

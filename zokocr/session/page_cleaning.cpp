@@ -1,0 +1,328 @@
+// The census labels the page's black components (eight-connected) once.
+// A component of one or two dots is a speck; one of at most a fortieth of
+// an inch a side is a blob, isolated when no larger ink lies within twice
+// its size (at least a fiftieth of an inch) of it and no blob of its size
+// in line with it: a voicing mark or a full stop always has its character
+// beside it, the dots of a colon or an ellipsis each other. The page is divided into
+// cells a tenth of an inch square; a cell is paper when it and its eight
+// neighbours hold no larger ink. Uniform noise puts specks on the paper as
+// much as in the text, while faint print breaks only its own strokes, so
+// the density of specks on paper tells speckle from faint print, and that
+// of blobs on paper tells toner specks from a clean page.
+//
+// On a page with specks, the components at most a hundredth of an inch a
+// side are cleared from the binary page; on one with blobs, every isolated
+// blob is cleared where it lies. Both go through the system's noise
+// removal. The faint-print speck ratio is then raised for the page, since
+// what the clearing leaves (the edges of broken strokes, blobs beside
+// characters) would still count as faint print; it goes back to the
+// engine's default on the next page.
+#include "zokocr/session/page_cleaning.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "zokocr/session/faint_print.h"
+#include "zokocr/cli/messages.h"
+
+namespace {
+constexpr int kBitsPerByte = 8;
+constexpr int kWordBytes = 8;                 // bytes of the white-paper test
+constexpr int kCellsPerInch = 10;
+constexpr int kNearCellsPerInch = 50;         // the grid of the nearness test
+constexpr int kBlobPerInch = 40;              // blobs are at most a fortieth of an inch a side
+constexpr int kSpeckClearPerInch = 100;       // components up to 1/100 inch a side are cleared
+constexpr int kMinClearDots = 2;
+constexpr int kSpeckDots = 2;                 // a speck has at most two dots
+constexpr double kSpeckledPerMillion = 40.0;  // specks per million paper dots of a speckled page
+constexpr double kBlobbedPerMillion = 15.0;   // blobs per million paper dots of a page with toner specks
+constexpr int kSpeckledFaintRatio = 60;       // specks per thousand boxes: faint print on a speckled page
+constexpr double kBandBlackShare = 0.5;       // a band's rows or columns are mostly black
+constexpr int kBandMarginPerInch = 20;        // a twentieth of an inch more is left out
+constexpr int kLargestBandShare = 3;          // a band is at most a third of the page
+constexpr double kFringeBlackShare = 0.02;    // a band's fringe: rows or columns with some ink
+constexpr int kFringeShareOfBand = 3;         // the fringe is at most a third of the band
+
+class Bits {
+public:
+    explicit Bits(const ZOK_IMAGE& image) : image_(image) {}
+    bool Black(int x, int y) const {
+        if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return false;
+        const uint8_t* row = image_.data + static_cast<size_t>(y) * image_.bytesPerRow;
+        return (row[x / kBitsPerByte] >> (kBitsPerByte - 1 - x % kBitsPerByte)) & 1;
+    }
+
+private:
+    const ZOK_IMAGE& image_;
+};
+
+bool ValidImage(const ZOK_IMAGE& image) {
+    return image.data != nullptr && image.width > 0 && image.height > 0 &&
+           image.bytesPerRow * kBitsPerByte >= image.width;
+}
+
+// A grid of cells over the page, each set when larger ink falls in it.
+class InkGrid {
+public:
+    InkGrid(int width, int height, int cell)
+        : cell_(cell), columns_((width + cell - 1) / cell), rows_((height + cell - 1) / cell),
+          set_(static_cast<size_t>(columns_) * rows_, 0) {}
+    void Mark(int x, int y) { set_[static_cast<size_t>(y / cell_) * columns_ + x / cell_] = 1; }
+    // Any set cell that meets the box, grown by `margin` dots.
+    bool Near(int x1, int y1, int x2, int y2, int margin) const {
+        const int cx1 = std::max(0, (x1 - margin) / cell_), cy1 = std::max(0, (y1 - margin) / cell_);
+        const int cx2 = std::min(columns_ - 1, (x2 + margin) / cell_), cy2 = std::min(rows_ - 1, (y2 + margin) / cell_);
+        for (int cy = cy1; cy <= cy2; ++cy)
+            for (int cx = cx1; cx <= cx2; ++cx)
+                if (set_[static_cast<size_t>(cy) * columns_ + cx]) return true;
+        return false;
+    }
+    int Cell() const { return cell_; }
+    int Columns() const { return columns_; }
+    int Rows() const { return rows_; }
+
+private:
+    int cell_, columns_, rows_;
+    std::vector<uint8_t> set_;
+};
+
+struct Component {
+    Speck box;
+    long dots;
+};
+
+bool EightWhiteBytes(const uint8_t* bytes) {
+    uint64_t word;
+    static_assert(sizeof word == kWordBytes);
+    std::memcpy(&word, bytes, sizeof word);
+    return word == 0;
+}
+
+// Labels the image's components in one pass with a stack; calls `each`
+// with every component and its dots.
+template <typename Each>
+void Label(const ZOK_IMAGE& image, Each each) {
+    const Bits bits(image);
+    const size_t total = static_cast<size_t>(image.width) * image.height;
+    std::vector<uint8_t> seen((total + kBitsPerByte - 1) / kBitsPerByte, 0);
+    auto visit = [&](int x, int y) {
+        const size_t i = static_cast<size_t>(y) * image.width + x;
+        const bool was = (seen[i / kBitsPerByte] >> (i % kBitsPerByte)) & 1;
+        seen[i / kBitsPerByte] |= static_cast<uint8_t>(1 << (i % kBitsPerByte));
+        return was;
+    };
+    std::vector<std::pair<int, int>> stack, dots;
+    const int rowBytes = (image.width + kBitsPerByte - 1) / kBitsPerByte;
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* row = image.data + static_cast<size_t>(y) * image.bytesPerRow;
+        for (int byte = 0; byte < rowBytes; ++byte) {
+            // White paper is passed eight bytes at a time.
+            if (byte + kWordBytes <= rowBytes && EightWhiteBytes(row + byte)) {
+                byte += kWordBytes - 1;
+                continue;
+            }
+            if (row[byte] == 0) continue;
+            for (int bit = 0; bit < kBitsPerByte; ++bit) {
+                const int x = byte * kBitsPerByte + bit;
+                if (x >= image.width || !bits.Black(x, y) || visit(x, y)) continue;
+                Component c{{x, y, x, y}, 0};
+                dots.clear();
+                stack.assign(1, {x, y});
+                while (!stack.empty()) {
+                    const auto [px, py] = stack.back();
+                    stack.pop_back();
+                    dots.push_back({px, py});
+                    c.box = {std::min(c.box.x1, px), std::min(c.box.y1, py), std::max(c.box.x2, px),
+                             std::max(c.box.y2, py)};
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx)
+                            if (bits.Black(px + dx, py + dy) && !visit(px + dx, py + dy))
+                                stack.push_back({px + dx, py + dy});
+                }
+                c.dots = static_cast<long>(dots.size());
+                each(c, dots);
+            }
+        }
+    }
+}
+
+double BlackShareOfColumn(const Bits& bits, int x, int height) {
+    int black = 0;
+    for (int y = 0; y < height; ++y) black += bits.Black(x, y);
+    return static_cast<double>(black) / height;
+}
+
+double BlackShareOfRow(const Bits& bits, int y, int width) {
+    int black = 0;
+    for (int x = 0; x < width; ++x) black += bits.Black(x, y);
+    return static_cast<double>(black) / width;
+}
+
+// Length of the band from one edge: `share(i)` for i = 0, 1, ... from it.
+// The band is the mostly black run; its fringe (a fading, wandering inner
+// edge) goes on while some ink remains, for at most a third of the band
+// again, and a margin more is left out.
+template <typename Share>
+int BandFrom(int length, int margin, Share share) {
+    const int largest = length / kLargestBandShare;
+    int band = 0;
+    while (band < largest && share(band) > kBandBlackShare) ++band;
+    if (band == 0 || band >= largest) return 0;  // no band, or a dark page
+    const int fringeEnd = std::min(largest, band + band / kFringeShareOfBand);
+    int inner = band;
+    while (inner < fringeEnd && share(inner) > kFringeBlackShare) ++inner;
+    return std::min(inner + margin, largest);
+}
+}  // namespace
+
+double SpeckCensus::PerMillionOnPaper() const {
+    return paperDots > 0 ? specksOnPaper * 1e6 / static_cast<double>(paperDots) : 0.0;
+}
+
+double SpeckCensus::BlobsPerMillionOnPaper() const {
+    return paperDots > 0 ? blobsOnPaper * 1e6 / static_cast<double>(paperDots) : 0.0;
+}
+
+SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi) {
+    SpeckCensus census;
+    if (!ValidImage(image) || dpi <= 0) return census;
+    const int blob = std::max(kSpeckDots + 1, dpi / kBlobPerInch);
+    InkGrid near(image.width, image.height, std::max(1, dpi / kNearCellsPerInch));
+    InkGrid paper(image.width, image.height, std::max(1, dpi / kCellsPerInch));
+    std::vector<Component> small;
+    Label(image, [&](const Component& c, const std::vector<std::pair<int, int>>& dots) {
+        if (c.box.Size() <= blob) {
+            small.push_back(c);
+            return;
+        }
+        for (const auto& [x, y] : dots) {
+            near.Mark(x, y);
+            paper.Mark(x, y);
+        }
+    });
+    // Paper cells: no larger ink in the cell or its neighbours.
+    const int cell = paper.Cell();
+    std::vector<uint8_t> onPaper(static_cast<size_t>(paper.Columns()) * paper.Rows(), 0);
+    for (int cy = 0; cy < paper.Rows(); ++cy) {
+        for (int cx = 0; cx < paper.Columns(); ++cx) {
+            if (paper.Near(cx * cell, cy * cell, cx * cell, cy * cell, cell)) continue;
+            onPaper[static_cast<size_t>(cy) * paper.Columns() + cx] = 1;
+            const int w = std::min(cell, image.width - cx * cell), h = std::min(cell, image.height - cy * cell);
+            census.paperDots += static_cast<long>(w) * h;
+        }
+    }
+    const int nearest = std::max(1, dpi / kNearCellsPerInch);
+    // Blobs in rows or columns (the dots of a colon or an ellipsis) are
+    // marks, not toner: a blob with another of about its size, in line with
+    // it, within the margin is kept. Blobs are sorted by the cell of their
+    // centre on the nearness grid so that the neighbours of one are found
+    // by a binary search per row of cells.
+    const int step = std::max(1, dpi / kNearCellsPerInch);
+    const int gridColumns = (image.width + step - 1) / step;
+    auto centreCell = [&](const Speck& b) {
+        return static_cast<long>((b.y1 + b.y2) / 2 / step) * gridColumns + (b.x1 + b.x2) / 2 / step;
+    };
+    std::vector<std::pair<long, Speck>> blobs;
+    for (const Component& c : small)
+        if (c.dots > kSpeckDots) blobs.push_back({centreCell(c.box), c.box});
+    std::sort(blobs.begin(), blobs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto partnered = [&](const Speck& b, int margin) {
+        const int cx1 = std::max(0, (b.x1 - margin) / step), cx2 = (b.x2 + margin) / step;
+        const int cy1 = std::max(0, (b.y1 - margin) / step), cy2 = (b.y2 + margin) / step;
+        const int mx = (b.x1 + b.x2) / 2, my = (b.y1 + b.y2) / 2, size = b.Size();
+        for (int cy = cy1; cy <= cy2; ++cy) {
+            auto it = std::lower_bound(blobs.begin(), blobs.end(), static_cast<long>(cy) * gridColumns + cx1,
+                                       [](const auto& e, long key) { return e.first < key; });
+            for (; it != blobs.end() && it->first <= static_cast<long>(cy) * gridColumns + cx2; ++it) {
+                const Speck& o = it->second;
+                if (o.x1 == b.x1 && o.y1 == b.y1 && o.x2 == b.x2 && o.y2 == b.y2) continue;
+                const int ox = (o.x1 + o.x2) / 2, oy = (o.y1 + o.y2) / 2;
+                const bool inLine = std::abs(ox - mx) * 2 <= size || std::abs(oy - my) * 2 <= size;
+                const bool alike = 2 * o.Size() <= 3 * size && 2 * size <= 3 * o.Size();
+                if (inLine && alike) return true;
+            }
+        }
+        return false;
+    };
+    for (const Component& c : small) {
+        const bool speck = c.dots <= kSpeckDots;
+        const bool paperCell = onPaper[static_cast<size_t>(c.box.y1 / cell) * paper.Columns() + c.box.x1 / cell] != 0;
+        if (speck) ++census.specks;
+        if (speck && paperCell) ++census.specksOnPaper;
+        if (!speck && paperCell) ++census.blobsOnPaper;
+        const int margin = std::max(nearest, 2 * c.box.Size());
+        if (near.Near(c.box.x1, c.box.y1, c.box.x2, c.box.y2, margin)) continue;
+        if (!speck && partnered(c.box, margin)) continue;
+        census.isolated.push_back(c.box);
+    }
+    return census;
+}
+
+ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi) {
+    ZOK_RECT whole{0, 0, image.width, image.height};
+    if (!ValidImage(image) || dpi <= 0) return whole;
+    const Bits bits(image);
+    const int margin = dpi / kBandMarginPerInch;
+    const int w = image.width, h = image.height;
+    const int left = BandFrom(w, margin, [&](int i) { return BlackShareOfColumn(bits, i, h); });
+    const int right = BandFrom(w, margin, [&](int i) { return BlackShareOfColumn(bits, w - 1 - i, h); });
+    const int top = BandFrom(h, margin, [&](int i) { return BlackShareOfRow(bits, i, w); });
+    const int bottom = BandFrom(h, margin, [&](int i) { return BlackShareOfRow(bits, h - 1 - i, w); });
+    return ZOK_RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(w - left - right),
+                    static_cast<int16_t>(h - top - bottom)};
+}
+
+PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet) {
+    PageCleaning result;
+    result.readable = ZOK_RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+    SetFaintSpeckRatio(kDefaultFaintSpeckRatio);
+    if (!clean) return result;
+    // The binary page that the skew measurement prepared is read in place;
+    // only a page started afresh (straightened) needs a copy made for it.
+    ZOK_IMAGE* prepared = nullptr;
+    ZOK_IMAGE own{};
+    const ZOK_IMAGE* binary = nullptr;
+    if (ZOKGetMImagePtr(&prepared) != nullptr && prepared != nullptr && prepared->data != nullptr &&
+        prepared->width == width && prepared->height == height) {
+        binary = prepared;
+    } else if (ZOKSetBinaryImage(&own) == 0 && own.data != nullptr) {
+        binary = &own;
+    } else {
+        return result;
+    }
+    const SpeckCensus census = CountSpecks(*binary, dpi);
+    result.readable = InsideDarkBands(*binary, dpi);
+    ZOKMemFree(own.data);
+    const bool specks = census.PerMillionOnPaper() > kSpeckledPerMillion;
+    const bool blobs = census.BlobsPerMillionOnPaper() > kBlobbedPerMillion;
+    result.speckled = specks || blobs;
+    if (!result.speckled) return result;
+    int cleared = 0;
+    const int size = std::max(kMinClearDots, dpi / kSpeckClearPerInch);
+    if (specks) {
+        ZOK_RECT whole{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
+        if (ZOKClearNoiseImage(&whole, size) != 0) {
+            Message(where + ": the page's specks could not be removed; it is read as it is");
+            return result;
+        }
+        cleared += static_cast<int>(std::min<long>(census.specks, INT32_MAX));
+    }
+    if (blobs || specks) {
+        for (const Speck& b : census.isolated) {
+            if (specks && b.Size() <= size) continue;  // cleared with the page's specks
+            ZOK_RECT around{static_cast<int16_t>(std::max(0, b.x1 - 1)), static_cast<int16_t>(std::max(0, b.y1 - 1)),
+                            static_cast<int16_t>(b.x2 - b.x1 + 3), static_cast<int16_t>(b.y2 - b.y1 + 3)};
+            if (ZOKClearNoiseImage(&around, b.Size()) == 0) ++cleared;
+        }
+    }
+    result.specksRemoved = cleared;
+    SetFaintSpeckRatio(kSpeckledFaintRatio);
+    if (!quiet)
+        Message(where + ": speckled page (" + std::to_string(static_cast<long>(census.PerMillionOnPaper())) +
+                " specks and " + std::to_string(static_cast<long>(census.BlobsPerMillionOnPaper())) +
+                " blobs per million dots of paper): " + std::to_string(cleared) + " removed");
+    return result;
+}
