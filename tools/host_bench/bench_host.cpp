@@ -41,10 +41,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/samples/bench_group.h"
-#include "tools/samples/bench_noise.h"
-#include "tools/samples/bench_page_kinds.h"
-#include "tools/samples/bench_prose.h"
+#include "tools/host_bench/bench_group.h"
+#include "tools/host_bench/bench_noise.h"
+#include "tools/host_bench/bench_page_kinds.h"
+#include "tools/host_bench/bench_prose.h"
 
 namespace {
 

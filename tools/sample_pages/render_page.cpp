@@ -31,7 +31,7 @@
 
 #include "tools/glyphs/glyphs.h"
 #include "tools/glyphs/page_setter.h"
-#include "tools/samples/page_tiff.h"
+#include "tools/sample_pages/page_tiff.h"
 
 namespace {
 

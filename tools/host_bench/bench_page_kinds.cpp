@@ -7,7 +7,7 @@
 // command at 0 degrees, so that the turn is the only difference. Every
 // written page is checked with tiffinfo (where installed) to be 1-bit with
 // its resolution.
-#include "tools/samples/bench_page_kinds.h"
+#include "tools/host_bench/bench_page_kinds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "tools/samples/bench_group.h"
+#include "tools/host_bench/bench_group.h"
 
 namespace zokbench {
 
 struct PageMakers {
-    std::string renderPage;   // tools/samples/render_page.cpp
-    std::string renderTable;  // tools/samples/render_table.cpp
-    std::string textDir;      // tools/samples/pages
+    std::string renderPage;   // tools/sample_pages/render_page.cpp
+    std::string renderTable;  // tools/sample_pages/render_table.cpp
+    std::string textDir;      // tools/sample_pages/pages
     std::string pageDir;      // where the pages are written
 };
 

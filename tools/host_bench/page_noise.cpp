@@ -5,7 +5,7 @@
 // the number of blotches being the ink to drop over a blotch's mean area.
 // The band's border moves by one dot at most from row to row (a random
 // walk held within its range).
-#include "tools/samples/page_noise.h"
+#include "tools/host_bench/page_noise.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 // is its total edits over its total reference length. What the child says
 // on stderr (the areas that failed, ...) is added to OUT_DIR/zokocr.err
 // under a "# GROUP" line.
-#include "tools/samples/bench_group.h"
+#include "tools/host_bench/bench_group.h"
 
 #include <sys/wait.h>
 

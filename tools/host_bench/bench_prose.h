@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/samples/bench_page_kinds.h"
+#include "tools/host_bench/bench_page_kinds.h"
 
 namespace zokbench {
 

@@ -9,7 +9,7 @@
 // once alone into PAGE.read.txt, whose text the prose figures compare with
 // the truth. A page kind's missed terms are written to
 // OUT_DIR/prose_missed.txt.
-#include "tools/samples/bench_prose.h"
+#include "tools/host_bench/bench_prose.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -19,8 +19,8 @@
 #include <functional>
 #include <map>
 
-#include "tools/samples/bench_noise.h"
-#include "tools/samples/prose_figures.h"
+#include "tools/host_bench/bench_noise.h"
+#include "tools/host_bench/prose_figures.h"
 
 namespace zokbench {
 

@@ -10,13 +10,13 @@
 // PNG; its twin is the grey page, and the grey page's twin the 1-bit page.
 // Sizes in millimetres and per square inch are turned into dots at each
 // page's resolution.
-#include "tools/samples/bench_noise.h"
+#include "tools/host_bench/bench_noise.h"
 
 #include <cstdio>
 #include <functional>
 #include <map>
 
-#include "tools/samples/page_noise.h"
+#include "tools/host_bench/page_noise.h"
 
 namespace zokbench {
 

@@ -1,6 +1,6 @@
 // Packs the dots into the engine's 1-bit rows (most significant bit first,
 // rows padded to an even byte count) and hands them to ZOK2SaveTiff.
-#include "tools/samples/page_tiff.h"
+#include "tools/sample_pages/page_tiff.h"
 
 #include <unistd.h>
 

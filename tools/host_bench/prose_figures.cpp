@@ -5,7 +5,7 @@
 // ヵ and ヶ stand apart. The alignment keeps a table of one byte a cell
 // (the step taken), so a page of a few thousand characters a side costs a
 // few megabytes.
-#include "tools/samples/prose_figures.h"
+#include "tools/host_bench/prose_figures.h"
 
 #include <algorithm>
 #include <cstdint>

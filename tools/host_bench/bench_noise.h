@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/samples/bench_page_kinds.h"
+#include "tools/host_bench/bench_page_kinds.h"
 
 namespace zokbench {
 
