@@ -127,6 +127,16 @@ ZOK_API int ZOKSetPostProcMode(int mode);
 ZOK_API int ZOK2SetPostProcMode(int mode);
 ZOK_API void ZOKSetParameters(void* word);
 ZOK_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
+// The faint-print test of segmentation: an area's print is faint (strokes
+// thickened, single dots kept) when isolated specks, boxes of the 4:1
+// reduced area whose width + height is below speckSize, are more than
+// speckRatio per mille of its boxes and it has more than minBoxes boxes.
+// 0; 2 for a negative value; 17 before the engine is bound; 16 when the
+// engine lacks the setting. The engine starts with the defaults below.
+#define ZOK_FAINT_SPECK_SIZE 4
+#define ZOK_FAINT_SPECK_RATIO 5
+#define ZOK_FAINT_MIN_BOXES 0
+ZOK_API int ZOKSetFaintPrintThresholds(int speckSize, int speckRatio, int minBoxes);
 // A resolution outside 1-30000 dpi is ignored; the previous one stays.
 ZOK_API void ZOKLayoutSetResolution(int32_t dpi);
 ZOK_API int32_t ZOKLayoutGetResolution();

@@ -67,6 +67,7 @@ TEST(Forwarders, BeforeInitialisationEachReturnsItsNotBoundValue) {
         {"ZOKCheckUserDefineChar", [] { return int64_t(ZOKCheckUserDefineChar(codes, 1)); }, 17},
         {"ZOKSetSpecialTermDict", [] { return int64_t(ZOKSetSpecialTermDict(1, 2)); }, 17},
         {"ZOKColorAddOneUserDict", [] { return int64_t(ZOKColorAddOneUserDict(1, 2)); }, 0},
+        {"ZOKSetFaintPrintThresholds", [] { return int64_t(ZOKSetFaintPrintThresholds(4, 5, 0)); }, 17},
     };
     for (const auto& c : cases) EXPECT_EQ(c.call(), c.expected) << c.name;
     // The exports without a result.
@@ -123,6 +124,8 @@ TEST(Forwarders, BoundExportsPassTheirArgumentsOn) {
         {"CharClassPlain", [] { ZOKSetCharClass(0x0100); }, "ZOK2SetCharClass0", {0x100}},
         {"LayoutResolution", [] { ZOKLayoutSetResolution(600); }, "ZOK2LayoutSetResolution", {600}},
         {"Parameters", [] { ZOKSetParameters(&word); }, "ZOKSetParameters", {Address(&word)}},
+        {"FaintPrintThresholds", [] { EXPECT_EQ(ZOKSetFaintPrintThresholds(3, 40, 12), 0); }, "ZOKSetKasureThresh",
+         {3, 40, 12}},
     };
     for (const auto& c : cases) {
         controls.reset();
@@ -133,6 +136,16 @@ TEST(Forwarders, BoundExportsPassTheirArgumentsOn) {
         ASSERT_EQ(call->argCount, int(c.args.size())) << c.name;
         for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(call->args[i].value, c.args[i]) << c.name << " #" << i;
     }
+}
+
+// A negative threshold never reaches the engine.
+TEST(Forwarders, FaintPrintThresholdsRefuseNegativeValues) {
+    DoubleControls controls;
+    ASSERT_TRUE(fronttest::BindFullDouble(controls));
+    controls.reset();
+    const int refused[][3] = {{-1, 5, 0}, {4, -5, 0}, {4, 5, -1}};
+    for (const auto& v : refused) EXPECT_EQ(ZOKSetFaintPrintThresholds(v[0], v[1], v[2]), 2) << v[0] << v[1] << v[2];
+    EXPECT_EQ(controls.callCount(), 0);
 }
 
 TEST(Forwarders, ResultsComeBackUnchanged) {

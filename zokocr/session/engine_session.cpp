@@ -12,7 +12,6 @@
 #include <iterator>
 
 #include "pagehub/include/pagehub.h"
-#include "zokocr/session/faint_print.h"
 #include "zokocr/cli/messages.h"
 
 namespace {
@@ -47,7 +46,6 @@ bool EngineSession::Start(const Options& options) {
     if (!options.dictDir.empty()) setenv("ZOK_DICT_DIR", options.dictDir.c_str(), 1);
     const std::string engineDir = options.engineDir.empty() ? FrontEndDirectory() : options.engineDir;
     const int pathStatus = ZOKSetOCRPath(engineDir.c_str());
-    SetEngineDirectory(engineDir);
     if (pathStatus != 0) {
         Message("the engine cannot start: engine directory " + engineDir + " refused (status " +
                 std::to_string(pathStatus) + ")");

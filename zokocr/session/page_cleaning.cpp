@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "zokocr/session/faint_print.h"
 #include "zokocr/cli/messages.h"
 
 namespace {
@@ -176,6 +176,14 @@ int BandFrom(int length, int margin, Share share) {
     while (inner < fringeEnd && share(inner) > kFringeBlackShare) ++inner;
     return std::min(inner + margin, largest);
 }
+
+// The faint-print speck ratio for this page, the engine's other thresholds
+// as they start; a refusal is said, and the page is read all the same.
+void SetFaintSpeckRatio(const std::string& where, int perMille) {
+    const int status = ZOKSetFaintPrintThresholds(ZOK_FAINT_SPECK_SIZE, perMille, ZOK_FAINT_MIN_BOXES);
+    if (status != 0) Message(where + ": the faint-print setting was refused (status " + std::to_string(status) + ")");
+}
+
 }  // namespace
 
 double SpeckCensus::PerMillionOnPaper() const {
@@ -278,7 +286,7 @@ ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi) {
 PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet) {
     PageCleaning result;
     result.readable = ZOK_RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    SetFaintSpeckRatio(kDefaultFaintSpeckRatio);
+    SetFaintSpeckRatio(where, ZOK_FAINT_SPECK_RATIO);
     if (!clean) return result;
     // The binary page that the skew measurement prepared is read in place;
     // only a page started afresh (straightened) needs a copy made for it.
@@ -319,7 +327,7 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
         }
     }
     result.specksRemoved = cleared;
-    SetFaintSpeckRatio(kSpeckledFaintRatio);
+    SetFaintSpeckRatio(where, kSpeckledFaintRatio);
     if (!quiet)
         Message(where + ": speckled page (" + std::to_string(static_cast<long>(census.PerMillionOnPaper())) +
                 " specks and " + std::to_string(static_cast<long>(census.BlobsPerMillionOnPaper())) +

@@ -368,6 +368,13 @@ int IndexOf(const char* name) {
 ZOK_KANJI_ENTRIES(ZOK_DOUBLE_ENTRY)
 #undef ZOK_DOUBLE_ENTRY
 
+// The engine's faint-print setting, outside the bound list: the front end
+// looks it up by name when a host sets the thresholds.
+extern "C" __attribute__((visibility("default"))) void ZOKSetKasureThresh(int speckSize, int speckRatio,
+                                                                          int minBoxes) {
+    Recorder{"ZOKSetKasureThresh"}(speckSize, speckRatio, minBoxes);
+}
+
 // The controls.
 #define ZOK_DOUBLE_CONTROL extern "C" __attribute__((visibility("default")))
 
