@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Set-up, the layer check of ARCHITECTURE.md, then both builds (plain and
+# Set-up, the layer check of ARCHITECTURE.md, the link check of the
+# documentation (check_docs.py; the ctest docs_check adds the options of the
+# built zokocr), then both builds (plain and
 # with AddressSanitizer and UndefinedBehaviorSanitizer), then every test in
 # both. The plain build generates the dictionaries; the sanitizer build uses
 # them as they are (ZOK_PREBUILT_DIC_DIR) instead of generating them again.
@@ -22,6 +24,7 @@ asan_ctest() {
 
 phase "set-up" "$root/scripts/setup.sh"
 phase "layer check" python3 "$root/scripts/check_layers.py" "$root"
+phase "docs check" python3 "$root/scripts/check_docs.py" "$root"
 phase "plain build" "$root/scripts/build.sh" "$root/build/plain"
 phase "sanitizer build" "$root/scripts/build.sh" "$root/build/asan" -DZOK_SANITIZE=ON \
   -DZOK_PREBUILT_DIC_DIR="$root/build/plain/lib/dic"
