@@ -10,10 +10,11 @@
    with a scheme (https:, mailto:) are not followed. Code spans and fenced
    code blocks are skipped.
 2. Options (with --zokocr PROGRAM, or --help-text FILE holding what
-   `zokocr --help` prints): every option that the help lists must appear in
-   docs/cli.md, and every option that a table row of docs/cli.md opens with
-   (| `--name ...) must be in the help, so that a removed option leaves the
-   reference too.
+   `zokocr --help` prints): every option that the help lists (long and short
+   names, in the lines that start with "-" after the indent) must appear in
+   docs/cli.md, and every option in backticks in the first cell of a table
+   row of docs/cli.md (| `--name N` |) must be in the help, so that a
+   removed option leaves the reference too.
 
 Usage: check_docs.py [project root] [--zokocr PROGRAM | --help-text FILE]
 Prints one line per fault and exits 1 when there is any.
@@ -32,8 +33,9 @@ HTML_ANCHOR = re.compile(r"<a\s+(?:id|name)=\"([^\"]+)\"", re.IGNORECASE)
 CODE_SPAN = re.compile(r"(`+)(?:(?!\1).)+?\1")
 FENCE = re.compile(r"^\s{0,3}(```|~~~)")
 SCHEME = re.compile(r"^[a-zA-Z][a-zA-Z0-9+.-]*:")
-HELP_OPTION = re.compile(r"^\s+(--[a-z0-9][a-z0-9-]*)")
-TABLE_OPTION = re.compile(r"^\|\s*`(--[a-z0-9][a-z0-9-]*)")
+HELP_LINE = re.compile(r"^\s+-")                 # "  --page N    help" or "  -h, --help  help"
+OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z0-9][\w-]*)")
+CODE_OPTION = re.compile(r"`(--?[A-Za-z0-9][\w-]*)")
 
 
 def documents(root):
@@ -145,19 +147,25 @@ def option_faults(root, help_output):
         text = f.read()
     in_help = []
     for line in help_output.splitlines():
-        match = HELP_OPTION.match(line)
-        if match and match.group(1) not in in_help:
-            in_help.append(match.group(1))
+        if not HELP_LINE.match(line):
+            continue
+        column = re.split(r"\s{2,}", line.strip())[0]  # the options and their placeholders
+        for option in OPTION.findall(column):
+            if option not in in_help:
+                in_help.append(option)
     if not in_help:
         return ["zokocr --help lists no option"]
     faults = []
     for option in in_help:
-        if not re.search(re.escape(option) + r"(?![a-z0-9-])", text):
+        if not re.search(r"(?<![\w-])" + re.escape(option) + r"(?![\w-])", text):
             faults.append("docs/cli.md: %s of zokocr --help is not described" % option)
     for number, line in enumerate(text.splitlines(), 1):
-        match = TABLE_OPTION.match(line)
-        if match and match.group(1) not in in_help:
-            faults.append("docs/cli.md:%d: %s is not an option of zokocr --help" % (number, match.group(1)))
+        if not line.startswith("|"):
+            continue
+        first_cell = line.split("|")[1]
+        for option in CODE_OPTION.findall(first_cell):
+            if option not in in_help:
+                faults.append("docs/cli.md:%d: %s is not an option of zokocr --help" % (number, option))
     return faults
 
 

@@ -13,6 +13,7 @@ import tempfile
 HELP = """usage: zokocr [options] IMAGE [OUTBASE]
 options:
   --alpha               a flag
+  -g, --gamma-ray       a flag with a short name
   --beta N              an option with a value,
                         on two lines
 exit codes:
@@ -27,6 +28,7 @@ GOOD_CLI = """# The command
 |---|---|
 | `--alpha` | a flag |
 | `--beta N` | a value |
+| `-g`, `--gamma-ray` | short and long |
 """
 
 # (name, files, faults expected); every tree also holds docs/cli.md unless it names one.
@@ -56,10 +58,13 @@ CASES = [
     ("an option missing and one too many", {
         "README.md": "[cli](docs/cli.md)\n",
         "docs/cli.md": "# The command\n\n| option | what |\n|---|---|\n| `--alpha` | a flag |\n"
-                       "| `--gamma` | gone |\n\nThe `--beta-long` option is another.\n",
+                       "| `--gamma` | gone |\n| `-x`, `--gamma-ray` | the wrong short name |\n\n"
+                       "The `--beta-long` option is another, and so is `a-g`.\n",
     }, [
         "docs/cli.md: --beta of zokocr --help is not described",
+        "docs/cli.md: -g of zokocr --help is not described",
         "docs/cli.md:6: --gamma is not an option of zokocr --help",
+        "docs/cli.md:7: -x is not an option of zokocr --help",
     ]),
 ]
 
