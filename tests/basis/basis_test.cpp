@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -211,12 +212,19 @@ TEST(PartImage, CutsExactlyOrWithMargin) {
     EXPECT_EQ(ZOKGetPartImage(&none, &page.image(), &rect, 2, nullptr), 1);
 }
 
-TEST(DictionaryDir, EnvironmentThenLibraryFolder) {
+TEST(DictionaryDir, EnvironmentThenLibraryFolderThenBuildFolder) {
+    // The test's environment names the build's dictionaries.
+    const char* given = std::getenv("ZOK_DICT_DIR");
+    const std::string buildDictionaries = given ? given : "";
     setenv("ZOK_DICT_DIR", "/opt/zok/dic///", 1);
     EXPECT_EQ(basis::WideToUtf8(ZOK2GetZOK_DICT_DIR()), "/opt/zok/dic");
     unsetenv("ZOK_DICT_DIR");
     const std::string dir = basis::WideToUtf8(ZOK2GetZOK_DICT_DIR());
-    EXPECT_EQ(dir, std::string(ZOK_TEST_LIB_DIR) + "/dic");
+    // A build that made its own dictionaries has them beside the libraries;
+    // one that took another build's finds them where it was told.
+    const std::string beside = std::string(ZOK_TEST_LIB_DIR) + "/dic";
+    EXPECT_EQ(dir, std::filesystem::is_directory(beside) ? beside : buildDictionaries);
+    if (given) setenv("ZOK_DICT_DIR", buildDictionaries.c_str(), 1);
     EXPECT_EQ(basis::WideToUtf8(basis::Utf8ToWide("辞書/jocr1.dic").c_str()), "辞書/jocr1.dic");
 }
 

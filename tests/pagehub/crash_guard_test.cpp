@@ -88,7 +88,8 @@ TEST_P(CrashGuard, ReturnsTheCrashValueAndWritesOneReport) {
         ASSERT_TRUE(mappings.count(name)) << name;
         EXPECT_EQ(std::stoull(rest.substr(0, rest.find("::")), nullptr, 16), mappings.at(name)) << name;
     }
-    for (const char* loaded : {"libkanji.so", "libpagehub.so", "libbasis.so", "libzokwin.so"})
+    // The front end is named by its soname, as the program linked it.
+    for (const char* loaded : {"libkanji.so", "libpagehub.so.1", "libbasis.so", "libzokwin.so"})
         EXPECT_TRUE(named.count(loaded)) << loaded;
     EXPECT_FALSE(named.count("libc.so.6"));
     const size_t frames = lines.size() - i;

@@ -123,7 +123,7 @@ TEST(BmpAndJpeg, ReadAsTheTiffSample) {
 TEST(PdfModule, AMissingModuleFailsThePdfAndNothingElse) {
     const std::string dir = ScratchDir("no-pdf-module");
     ASSERT_TRUE(Shell("mkdir -p " + dir + "/bin " + dir + "/lib && cp " + std::string(ZOKOCR_PROGRAM) + " " + dir +
-                      "/bin/ && cp " + std::string(ZOK_TEST_LIB_DIR) + "/*.so " + dir + "/lib/ && rm " + dir +
+                      "/bin/ && cp -P " + std::string(ZOK_TEST_LIB_DIR) + "/*.so* " + dir + "/lib/ && rm " + dir +
                       "/lib/libzokpdf.so"));
     const ProgramRun plain = RunProgramAt(dir + "/bin/zokocr", {Sample("horizontal.tif")});
     ASSERT_EQ(plain.exitCode, 0) << plain.err;

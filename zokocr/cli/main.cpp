@@ -8,7 +8,7 @@
 #include "zokocr/cli/run.h"
 
 namespace {
-constexpr const char* kVersion = "zokocr 1.0";
+constexpr const char* kVersion = "zokocr " ZOKOCR_VERSION;  // the project version, from the build
 }
 
 int main(int argc, char** argv) {

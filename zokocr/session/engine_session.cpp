@@ -1,12 +1,15 @@
-// Engine start-up and shut-down. The engine lies beside libpagehub.so (the
-// program's own directory, bin/, holds none), found with dladdr on one of
-// the front end's exports; --engine overrides it. --dict works through
+// Engine start-up and shut-down. The engine lies in the product's private
+// directory beside libpagehub.so (lib/zokocr/ as installed) or beside
+// libpagehub.so itself (the build tree; the program's own directory, bin/,
+// holds none), found with dladdr on one of the front end's exports;
+// --engine overrides it. --dict works through
 // ZOK_DICT_DIR, which the support library reads at every call. A start
 // again with a larger paper kind shuts both down and starts them as the
 // first time, the kind set in the front end's mode record.
 #include "zokocr/session/engine_session.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iterator>
@@ -18,6 +21,7 @@ namespace {
 constexpr int kPostProcOn = 1;
 constexpr int kDictionaryMissing = 512;
 constexpr int kModePaperIndex = 1;  // the int of the mode record that holds the paper kind
+constexpr const char* kPrivateDirectory = "zokocr";  // beside libpagehub.so in an installed tree
 }  // namespace
 
 std::string FrontEndDirectory() {
@@ -26,6 +30,13 @@ std::string FrontEndDirectory() {
     const std::string path = info.dli_fname;
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+std::string ProductLibraryDirectory() {
+    const std::string front = FrontEndDirectory();
+    const std::string own = front + "/" + kPrivateDirectory;
+    struct stat status {};
+    return stat(own.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? own : front;
 }
 
 int PaperKindFor(int width, int height) {
@@ -44,7 +55,7 @@ int PaperSideDots(int kind) {
 bool EngineSession::Start(const Options& options) {
     options_ = options;
     if (!options.dictDir.empty()) setenv("ZOK_DICT_DIR", options.dictDir.c_str(), 1);
-    const std::string engineDir = options.engineDir.empty() ? FrontEndDirectory() : options.engineDir;
+    const std::string engineDir = options.engineDir.empty() ? ProductLibraryDirectory() : options.engineDir;
     const int pathStatus = ZOKSetOCRPath(engineDir.c_str());
     if (pathStatus != 0) {
         Message("the engine cannot start: engine directory " + engineDir + " refused (status " +
@@ -68,7 +79,7 @@ bool EngineSession::HoldPage(int width, int height) {
 }
 
 bool EngineSession::StartWith(int paper) {
-    const std::string engineDir = options_.engineDir.empty() ? FrontEndDirectory() : options_.engineDir;
+    const std::string engineDir = options_.engineDir.empty() ? ProductLibraryDirectory() : options_.engineDir;
     // The front end applies the argument of ZOKInitKanjiRecog only while
     // its mode holds no paper kind yet: the kind goes into the mode first.
     _ZOK_MODE mode{};

@@ -59,3 +59,7 @@ private:
 
 // The directory of the libpagehub.so this program runs with.
 std::string FrontEndDirectory();
+// The directory of the engine and of the PDF module: the product's private
+// directory beside the front end (zokocr/, in an installed tree) when there
+// is one, else the front end's own directory (the build tree).
+std::string ProductLibraryDirectory();

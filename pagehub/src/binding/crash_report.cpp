@@ -18,8 +18,11 @@
 namespace {
 
 constexpr const char* kReportSource = "pagehub";
-constexpr const char* kListedModules[] = {"libkanji.so", "libpagehub.so", "libpost.so", "libzokhand.so",
-                                          "libbasis.so", "libwestrec.so", "libzokwin.so"};
+// The front end is named by its soname when a program links it, by its
+// link name when a host loads it by that name.
+constexpr const char* kListedModules[] = {"libkanji.so",   "libpagehub.so", "libpagehub.so.1",
+                                          "libpost.so",    "libzokhand.so", "libbasis.so",
+                                          "libwestrec.so", "libzokwin.so"};
 constexpr int kListedModuleCount = 500;   // modules looked at, at most
 constexpr size_t kReportBytes = 4096;     // room for every line of a report
 

@@ -3,7 +3,15 @@
 // looks up the other 83 entries of the shared list in table order, logging
 // each name before its look-up. The first name not found empties the table
 // and releases the module handle (the next initialisation loads it again).
+// With no engine directory set, the engine comes from the host program's
+// directory; when that holds none, from the product's private directory
+// beside this library (<libdir>/zokocr, as installed) or from this
+// library's own directory (the build tree), so that a host installed
+// anywhere finds the engine installed with the front end.
 #include "pagehub/src/binding/kanji_binding.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -21,9 +29,35 @@ namespace {
 constexpr const char* kSource = "pagehub/kanjibind";
 constexpr const char* kEngineModule = "kanji.dll";
 
+constexpr const char* kPrivateDirectory = "zokocr";  // the product's libraries beside this one
+
 std::string hostDirectory;  // cached by GetHostDirectory
 
+bool HoldsEngine(const std::string& directory) {
+    return access((directory + "/" + ZokMapModuleName(kEngineModule)).c_str(), F_OK) == 0;
+}
+
+// The directory of this library, or "" when dladdr cannot tell.
+std::string FrontEndDirectory() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&BindKanji), &info) == 0 || !info.dli_fname) return "";
+    const std::string path = info.dli_fname;
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 }  // namespace
+
+std::string EngineDirectory() {
+    if (g_ocrPath[0]) return g_ocrPath;
+    const std::string host = GetHostDirectory();
+    if (HoldsEngine(host)) return host;
+    const std::string own = FrontEndDirectory();
+    if (own.empty()) return host;
+    for (const std::string& candidate : {own + "/" + kPrivateDirectory, own})
+        if (HoldsEngine(candidate)) return candidate;
+    return host;
+}
 
 KanjiBinding g_kanji;
 char g_ocrPath[kOcrPathCapacity] = {};
@@ -45,8 +79,7 @@ void ClearKanjiBinding() {
 }
 
 int BindKanji() {
-    const std::string directory = g_ocrPath[0] ? std::string(g_ocrPath) : std::string(GetHostDirectory());
-    const std::string path = directory + "/" + kEngineModule;
+    const std::string path = EngineDirectory() + "/" + kEngineModule;
     ZOK_LOG(kSource, "%s\n", path.c_str());
     ZokModule* module = ZokLoadLibrary(path.c_str());
     if (!module) {

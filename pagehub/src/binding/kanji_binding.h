@@ -5,6 +5,7 @@
 // binding and start-up steps that the initialisation exports share.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "kanji/common/setup/kanji_entries.h"
 #include "platform/basis/records/zok_records.h"
@@ -40,7 +41,12 @@ inline constexpr unsigned kJapaneseLocale = 1041;
 // The host program's directory, computed once; "." when the program lies in
 // the root directory (there is no directory part to cut off).
 const char* GetHostDirectory();
-// Loads the engine library from the engine directory, hands it the log
+// The directory the engine is loaded from: the engine directory when set;
+// else the host program's directory when it holds the engine; else the
+// private directory beside the front end (zokocr/) or the front end's own
+// directory, whichever holds it; else the host program's directory.
+std::string EngineDirectory();
+// Loads the engine library from EngineDirectory(), hands it the log
 // object and looks up every entry: 0, 65539 (the library does not load) or
 // 16 (a name is missing; the table is emptied).
 int BindKanji();

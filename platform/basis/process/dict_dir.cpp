@@ -1,10 +1,15 @@
-// The dictionary directory, found on each call from the environment or from
-// the location of this library (dladdr).
+// The dictionary directory, found on each call: ZOK_DICT_DIR when set; else
+// the first that exists of dic/ beside this library (the build tree),
+// the installed tree's dictionary directory reached from this library's
+// directory (ZOK_INSTALLED_DIC_RELATIVE: from <libdir>/zokocr to
+// <datadir>/zokocr/dic, so that a tree moved to any prefix finds its own),
+// and the folder the build was configured with (ZOK_DEFAULT_DIC_DIR).
 #include "platform/basis/process/dict_dir.h"
 
 #include "platform/basis/text/text_convert.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,6 +26,11 @@ std::string DirectoryOfThisLibrary() {
     return path.substr(0, slash);
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace
 
 namespace basis {
@@ -31,13 +41,15 @@ std::string DictionaryDirUtf8() {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
     }
-    std::string own = DirectoryOfThisLibrary();
-    if (!own.empty()) return own + "/dic";
-#ifdef ZOK_DEFAULT_DIC_DIR
-    return ZOK_DEFAULT_DIC_DIR;
-#else
-    return {};
+    const std::string own = DirectoryOfThisLibrary();
+    if (!own.empty() && IsDirectory(own + "/dic")) return own + "/dic";
+#ifdef ZOK_INSTALLED_DIC_RELATIVE
+    if (!own.empty() && IsDirectory(own + "/" ZOK_INSTALLED_DIC_RELATIVE)) return own + "/" ZOK_INSTALLED_DIC_RELATIVE;
 #endif
+#ifdef ZOK_DEFAULT_DIC_DIR
+    if (IsDirectory(ZOK_DEFAULT_DIC_DIR)) return ZOK_DEFAULT_DIC_DIR;
+#endif
+    return own.empty() ? std::string() : own + "/dic";
 }
 
 }  // namespace basis

@@ -1,6 +1,7 @@
 // Where the dictionary files are: the environment variable ZOK_DICT_DIR, else
-// the "dic" folder beside the support library itself (the build's dictionary
-// folder only when the library cannot find its own place).
+// the first folder that exists of the "dic" folder beside the support
+// library, the installed tree's share/zokocr/dic reached from the library's
+// own directory, and the build's dictionary folder.
 #pragma once
 #include <string>
 #include "platform/basis/text/text_convert.h"

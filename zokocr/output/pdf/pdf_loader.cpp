@@ -1,5 +1,6 @@
 // WriteCompactPdf of the host program: loads the PDF module (libzokpdf.so,
-// the writer built on libqpdf) from the front end's directory on the first
+// the writer built on libqpdf) from the engine's directory (beside the
+// front end, or in the product's private directory there) on the first
 // call and hands the page to its entry point. Only a run that writes a PDF
 // pays for loading libqpdf and its libraries; the module's path comes from
 // where the front end was loaded, never from the page or the environment.
@@ -23,7 +24,7 @@ const PdfModule& LoadedPdfModule() {
     static PdfModule module;
     static std::once_flag once;
     std::call_once(once, [] {
-        const std::string path = FrontEndDirectory() + "/" + kPdfModuleFile;
+        const std::string path = ProductLibraryDirectory() + "/" + kPdfModuleFile;
         void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
             const char* reason = dlerror();

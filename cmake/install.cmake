@@ -1,0 +1,53 @@
+# The installed tree (cmake --install <build> --prefix P, DESTDIR staging):
+#   P/bin/zokocr, P/bin/pathreg
+#   P/<libdir>/libpagehub.so.1 (soname) and its libpagehub.so link: the one
+#       library a host links
+#   P/<libdir>/zokocr/: the product's private libraries (the engine, post,
+#       basis, the platform stand-ins, the PDF module), never in the system
+#       library directory itself
+#   P/<datadir>/zokocr/dic: the dictionaries
+# Every program and library finds what it needs relative to itself
+# ($ORIGIN run paths), and the support library finds the dictionaries
+# relative to its own directory, so the tree works from any prefix and
+# after being moved, with no environment variable. <libdir> and <datadir>
+# are GNUInstallDirs' (lib, or lib/<triplet> for the prefix /usr).
+set(ZOK_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/zokocr)
+set(ZOK_INSTALL_DICDIR ${CMAKE_INSTALL_DATADIR}/zokocr/dic)
+
+# Relative paths between the installed folders, for the run paths and the
+# dictionary look-up ("/p" stands for any prefix).
+file(RELATIVE_PATH ZOK_BIN_TO_LIB /p/${CMAKE_INSTALL_BINDIR} /p/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH ZOK_PRIVATE_TO_LIB /p/${ZOK_PRIVATE_LIBDIR} /p/${CMAKE_INSTALL_LIBDIR})
+file(RELATIVE_PATH ZOK_PRIVATE_TO_DIC /p/${ZOK_PRIVATE_LIBDIR} /p/${ZOK_INSTALL_DICDIR})
+target_compile_definitions(basis_objs PRIVATE ZOK_INSTALLED_DIC_RELATIVE="${ZOK_PRIVATE_TO_DIC}")
+
+# The front end: libpagehub.so.1 (the file and its soname) with the link
+# libpagehub.so, finding its neighbours in the private
+# directory when installed, beside itself in the build tree.
+set_target_properties(pagehub PROPERTIES
+  VERSION ${ZOK_PAGEHUB_SOVERSION} SOVERSION ${ZOK_PAGEHUB_SOVERSION}
+  INSTALL_RPATH "$ORIGIN/zokocr:$ORIGIN")
+# The PDF module links the front end, one folder up when installed.
+set_target_properties(zokpdf PROPERTIES
+  BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/${ZOK_PRIVATE_TO_LIB}")
+# The programs: lib/ beside bin/ in the build tree, the installed libdir
+# (and for pathreg the private directory) when installed. The run paths
+# that CMake adds in the build tree for linked targets are made relative
+# too (BUILD_RPATH_USE_ORIGIN): a copy of the build's bin/ and lib/ uses
+# its own libraries, never the build folder's.
+set_target_properties(zokocr PROPERTIES BUILD_RPATH_USE_ORIGIN ON
+  BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/${ZOK_BIN_TO_LIB}")
+set_target_properties(pathreg PROPERTIES BUILD_RPATH_USE_ORIGIN ON
+  BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/${ZOK_BIN_TO_LIB}/zokocr")
+set_target_properties(zokpdf PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
+
+install(TARGETS zokocr pathreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+install(TARGETS pagehub LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+install(TARGETS zokwin basis zokregistry post kanji zokpdf
+  LIBRARY DESTINATION ${ZOK_PRIVATE_LIBDIR} COMPONENT runtime)
+
+set(ZOK_INSTALLED_DICTIONARIES "")
+foreach(file ${ZOK_DICTIONARY_FILES})
+  list(APPEND ZOK_INSTALLED_DICTIONARIES ${ZOK_DIC_DIR}/${file})
+endforeach()
+install(FILES ${ZOK_INSTALLED_DICTIONARIES} DESTINATION ${ZOK_INSTALL_DICDIR} COMPONENT runtime)
