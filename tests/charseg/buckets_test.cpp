@@ -104,6 +104,29 @@ TEST_F(Buckets, FaintAreaThresholds) {
     ZOK2CsLabelFree();
 }
 
+// Specks far inside a box that spans the page (a frame) are inside it,
+// wherever they lie; the same specks beside the frame are isolated.
+TEST_F(Buckets, FaintAreaSpecksInsideALargeFrame) {
+    constexpr int kSide = 1024;
+    constexpr int kFrame = 800;
+    constexpr int kSpecks = 10;
+    for (bool inside : {true, false}) {
+        SCOPED_TRACE(inside);
+        Bitmap page(kSide, kSide);
+        page.FillRect(0, 0, kFrame, 4);
+        page.FillRect(0, kFrame - 4, kFrame, 4);
+        page.FillRect(0, 0, 4, kFrame);
+        page.FillRect(kFrame - 4, 0, 4, kFrame);
+        for (int i = 0; i < 100; ++i) page.FillRect(32 + (i % 10) * 64, 32 + (i / 10) * 64, 8, 8);
+        for (int i = 0; i < kSpecks; ++i) {
+            if (inside) page.Set(60 + i * 70, 700 - i * 64);
+            else page.Set(kFrame + 40 + (i % 2) * 60, 40 + i * 90);
+        }
+        EXPECT_EQ(IsFaintArea(&page.image(), 0, 0, kSide, kSide), inside ? 0 : 1);
+        ZOK2CsLabelFree();
+    }
+}
+
 // The test reduces in bands of four rows from the image's top: an area
 // sees every dot of the bands it touches (a speck one row above it in the
 // same band counts), nothing of the other bands, and the last band of an

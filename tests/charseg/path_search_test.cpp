@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kanji/char/rotate/rotate_auto.h"
+#include "kanji/charseg/lattice/path_score.h"
 #include "kanji/charseg/lattice/path_search.h"
 #include "kanji/charseg/memory/seg_limits.h"
 #include "kanji/charseg/memory/work_memory.h"
@@ -138,6 +139,7 @@ TEST_F(PathSearch, LongGroupIsSearchedInOverlappingWindows) {
     EXPECT_EQ(CsWindowEnd(single[0], 10, kPositions, 0), 5);
     CsPathState state{0};
     csPathNesting = 0;
+    csPathCalls = 0;
     std::vector<_ZOK_CandInf*> window(kPathCapacity, nullptr);
     CsSearchPaths(single[0], window.data(), kPathCapacity, &state, csPathStore, kPathCapacity, 0, 5, 0);
     ASSERT_EQ(state.bestLength, 5);
@@ -257,6 +259,23 @@ TEST_F(PathSearch, WindowWithoutACompletePathLeavesANullEntry) {
     ASSERT_EQ(CsFindBestPath(charBox[0], path_.data(), kTightCapacity, kPositions, 0), 0);
     EXPECT_EQ(path_[0], nullptr);
     EXPECT_EQ(FatalCode([&] { CsApplyPath(0, kPositions, path_.data()); }), kPathBrokenChain);
+}
+
+// Ten positions of eight readings each make 8^10 paths in one window: the
+// search stops after its call limit with a complete path of the best
+// readings it met (the search finds the first path after ten calls).
+TEST_F(PathSearch, AWindowOfManyPathsStopsAtItsCallLimit) {
+    constexpr int kPositions = 10;
+    constexpr int kReadings = 8;
+    for (int i = 0; i < kPositions; ++i)
+        for (int k = 0; k < kReadings; ++k)
+            lattice_.Add(i, i + 1, kA, static_cast<uint16_t>(800 + k), static_cast<int16_t>(50 * i), 40);
+    ASSERT_EQ(Find(kPositions), 0);
+    const std::vector<_ZOK_CandInf*> chosen = Chosen();
+    ASSERT_EQ(chosen.size(), static_cast<size_t>(kPositions));
+    for (int i = 0; i < kPositions; ++i) EXPECT_EQ(CsPathEnd(chosen[i]), i + 1);
+    EXPECT_LE(csPathCalls, kPathCallLimit);
+    EXPECT_GT(csPathCalls, kPathCallLimit - kPositions * kReadings);
 }
 
 }  // namespace

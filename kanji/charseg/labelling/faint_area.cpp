@@ -11,8 +11,16 @@
 // compares them with each other, so the answer is the whole image's. The
 // re-reading line passes test small areas of a whole page again and again,
 // and reducing the whole page each time cost them more than their reading.
+//
+// Whether a speck lies inside another box is answered through a grid: the
+// specks are filed by the cell of their top-left corner (a box that holds
+// a speck holds that corner), and each box looks only at the specks filed
+// in the cells it covers, so the test costs the boxes' cells rather than
+// every pair of boxes (a speckled page has thousands of each).
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kanji/imagelib/image/label.h"
 #include "kanji/charseg/labelling/outbox_buckets.h"
@@ -27,13 +35,42 @@ namespace {
 
 constexpr int kReduction = 4;
 constexpr int kPerMille = 1000;
+constexpr int kGridCellDots = 16;  // side of a grid cell, in reduced dots
+constexpr int kNoSpeck = -1;
 
 bool Inside(const _OUTBOX* a, const _OUTBOX* o) { return a->x1 >= o->x1 && a->x2 <= o->x2 && a->y1 >= o->y1 && a->y2 <= o->y2; }
 
-bool IsNotInsideOther(const _OUTBOX* box, const _OUTBOX* list) {
+// The boxes of the list small enough to be specks that lie inside no other
+// box of the list. The box corners lie in the labelled rectangle: x from
+// left to left + width - 1, y from 0 to height - 1.
+long CountIsolatedSpecks(const _OUTBOX* list, int left, int width, int height) {
+    std::vector<const _OUTBOX*> specks;
     for (const _OUTBOX* o = list; o; o = o->next)
-        if (o != box && Inside(box, o)) return false;
-    return true;
+        if ((o->x2 - o->x1 + 1) + (o->y2 - o->y1 + 1) < faintSpeckSize) specks.push_back(o);
+    if (specks.empty()) return 0;
+    const int columns = (width + kGridCellDots - 1) / kGridCellDots, rows = (height + kGridCellDots - 1) / kGridCellDots;
+    auto cellOf = [&](int x, int y) {
+        const int cx = std::clamp((x - left) / kGridCellDots, 0, columns - 1);
+        const int cy = std::clamp(y / kGridCellDots, 0, rows - 1);
+        return static_cast<size_t>(cy) * columns + cx;
+    };
+    std::vector<int> first(static_cast<size_t>(columns) * rows, kNoSpeck), after(specks.size(), kNoSpeck);
+    for (size_t i = 0; i < specks.size(); ++i) {
+        const size_t cell = cellOf(specks[i]->x1, specks[i]->y1);
+        after[i] = first[cell];
+        first[cell] = static_cast<int>(i);
+    }
+    std::vector<uint8_t> covered(specks.size(), 0);
+    for (const _OUTBOX* o = list; o; o = o->next) {
+        const size_t from = cellOf(o->x1, o->y1), to = cellOf(o->x2, o->y2);
+        const int cx1 = static_cast<int>(from % columns), cy1 = static_cast<int>(from / columns);
+        const int cx2 = static_cast<int>(to % columns), cy2 = static_cast<int>(to / columns);
+        for (int cy = cy1; cy <= cy2; ++cy)
+            for (int cx = cx1; cx <= cx2; ++cx)
+                for (int i = first[static_cast<size_t>(cy) * columns + cx]; i != kNoSpeck; i = after[i])
+                    if (!covered[i] && specks[i] != o && Inside(specks[i], o)) covered[i] = 1;
+    }
+    return static_cast<long>(std::count(covered.begin(), covered.end(), 0));
 }
 
 }  // namespace
@@ -76,10 +113,11 @@ int IsFaintArea(const ZOK_IMAGE* image, int x, int y, int width, int height) {
     if (!labelled) return 0;
 
     long boxes = 0, specks = 0;
-    for (const _OUTBOX* o = list; o; o = o->next) {
-        ++boxes;
-        const int size = (o->x2 - o->x1 + 1) + (o->y2 - o->y1 + 1);
-        if (size < faintSpeckSize && IsNotInsideOther(o, list)) ++specks;
+    for (const _OUTBOX* o = list; o; o = o->next) ++boxes;
+    try {
+        specks = CountIsolatedSpecks(list, rx, rw, rh);
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     return boxes > faintMinBoxes && specks * kPerMille > static_cast<long>(faintSpeckRatio) * boxes ? 1 : 0;
 }

@@ -6,6 +6,13 @@
 // after it, and the best one is kept. All but the last two records of a
 // window's best path are fixed; the search resumes at the end of the last
 // fixed record, and the last window runs to the group's end.
+//
+// The nesting counter bounds only the calls active at once, and a window
+// whose positions each hold many readings has a great many paths: a
+// window's calls are counted as well, and the search of a window stops at
+// kPathCallLimit calls with the best path found so far (the first path is
+// complete after a few calls). The bench's largest windows take less than
+// that, so their paths are those of the whole enumeration.
 #include "kanji/charseg/lattice/path_search.h"
 
 #include "kanji/char/rotate/rotate_auto.h"
@@ -15,6 +22,7 @@
 #include "kanji/common/records/seg_tables.h"
 
 int csPathNesting = 0;
+long csPathCalls = 0;
 
 namespace {
 
@@ -28,6 +36,7 @@ _ZOK_CandInf* HeadAt(int position) {
 void ClearWindowState(CsPathState* state) {
     state->bestLength = 0;
     csPathNesting = 0;
+    csPathCalls = 0;
 }
 
 // The gap along the line between a record and the one after it.
@@ -88,6 +97,8 @@ void CsSearchPaths(_ZOK_CandInf* record, _ZOK_CandInf** best, int capacity, CsPa
     if (!record || !best || !state || !work) return;
     if (depth + 1 >= capacity || depth >= workCapacity) return;
     if (csPathNesting > (autoRotateMode ? kPathNestLimitRotating : kPathNestLimit)) return;
+    if (csPathCalls >= kPathCallLimit) return;
+    ++csPathCalls;
     ++csPathNesting;
     if (record->alt) CsSearchPaths(record->alt, best, capacity, state, work, workCapacity, depth, limit, dir);
     work[depth] = record;

@@ -17,6 +17,7 @@ constexpr int kPathWindowSlack = 5;          // the window end is looked for fro
 constexpr int kPathRecordsRevisited = 2;     // records of a window searched again in the next
 constexpr int kPathNestLimit = 1000;         // nested search calls allowed
 constexpr int kPathNestLimitRotating = 50;   // the same while the page orientation is probed
+constexpr long kPathCallLimit = 200000;      // search calls of one window (the bench's largest: 180,375)
 constexpr int kPathBrokenChain = 516;
 constexpr int kPathWindowFailed = -0x10001;  // CsWindowEnd when its fatal error returns (below any position)
 
@@ -26,8 +27,10 @@ struct CsPathState {
     int bestLength;
 };
 
-// Search calls active now (process-wide); cleared before every window.
+// Search calls active now, and made in the current window (process-wide);
+// both cleared before every window.
 extern int csPathNesting;
+extern long csPathCalls;
 
 // Writes the chosen path of the group whose first position's head record is
 // `first` and whose absolute end position is `end` into `path` (a buffer of
@@ -40,8 +43,8 @@ int CsFindBestPath(_ZOK_CandInf* first, _ZOK_CandInf** path, int capacity, int e
 // path that reaches `limit` (or stops at a missing chain) is offered to
 // `best` through CsIsBetterPath; `work` holds the path under construction
 // at [0, depth). Returns without searching further when record is NULL,
-// depth + 1 >= capacity, depth >= workCapacity, or csPathNesting is above
-// its limit.
+// depth + 1 >= capacity, depth >= workCapacity, csPathNesting is above
+// its limit, or the window has made kPathCallLimit calls.
 void CsSearchPaths(_ZOK_CandInf* record, _ZOK_CandInf** best, int capacity, CsPathState* state, _ZOK_CandInf** work,
                    int workCapacity, int depth, int limit, int dir);
 
