@@ -10,7 +10,8 @@ packages=(
   clang libclang-rt-14-dev
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
-  libqpdf-dev poppler-utils
+  libqpdf-dev poppler-utils qpdf
+  libpoppler-cpp-dev libjbig2dec0-dev jbig2dec img2pdf
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
   fonts-vlgothic
   fonts-dejavu-core fonts-liberation2 fonts-lmodern fonts-texgyre fonts-urw-base35

@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FileCase{"Missing", "absent.tif", {"No such file or directory"}},
                       FileCase{"Empty", "empty.tif", {"empty file"}},
                       FileCase{"Text", "words.txt", {"not an image file"}},
-                      FileCase{"TruncatedTiff", "short.tif", {"1-bit TIFF pages"}},
+                      FileCase{"TruncatedTiff", "short.tif", {"the TIFF page is damaged", "CCITT Group 4"}},
                       FileCase{"TruncatedPng", "short.png", {"PNG"}},
                       FileCase{"Directory", "folder.tif", {"a directory, not an image file"}}),
     [](const auto& info) { return std::string(info.param.name); });

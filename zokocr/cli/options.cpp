@@ -174,7 +174,8 @@ std::string UsageText() {
         "       zokocr --bench [options] IMAGE...\n"
         "Reads a page image and writes its text as UTF-8 to OUTBASE.txt\n"
         "(OUTBASE.json with --json), or to standard output when OUTBASE is absent or \"-\".\n"
-        "Images: TIFF (1-bit pages, uncompressed or CCITT Group 3 or 4, every page of the file),\n"
+        "Images: TIFF (every page of the file: 1-bit, grey, colour, palette, 8 or 16 bits a sample,\n"
+        "uncompressed, CCITT, LZW, PackBits, Deflate or JPEG, strips or tiles, BigTIFF),\n"
         "PNG (1 to 16 bits, grey, colour, palette), BMP (1 to 32 bits, run-length coded or not),\n"
         "JPEG (grey or colour, not CMYK).\n"
         "\noptions:\n";

@@ -1,7 +1,8 @@
 // Page loading. The first bytes choose the road: the PNG signature goes to
-// the host's own PNG reader, anything else to the front end. When the front
-// end reads nothing, the same bytes choose the message: a TIFF it cannot
-// decode, a BMP or JPEG file it refuses, or not an image.
+// the host's own PNG reader, a TIFF header to the engine's reader or to
+// libtiff (tiff_page.h), anything else to the front end. When the front end
+// reads nothing, the same bytes choose the message: a BMP or JPEG file it
+// refuses, or not an image.
 #include "zokocr/input/page_source.h"
 
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "zokocr/input/png_page.h"
+#include "zokocr/input/tiff_page.h"
 
 namespace {
 constexpr size_t kSniffBytes = 8;
@@ -21,6 +23,53 @@ constexpr int32_t kRounding = 5000;
 
 bool StartsWith(const unsigned char* bytes, size_t count, const char* prefix, size_t length) {
     return count >= length && std::memcmp(bytes, prefix, length) == 0;
+}
+
+// Classic TIFF ("II*\0", "MM\0*") and BigTIFF ("II+\0", "MM\0+").
+bool IsTiffHeader(const unsigned char* bytes, size_t count) {
+    return StartsWith(bytes, count, "II*\0", 4) || StartsWith(bytes, count, "MM\0*", 4) ||
+           StartsWith(bytes, count, "II+\0", 4) || StartsWith(bytes, count, "MM\0+", 4);
+}
+
+// A TIFF page: through the engine's reader when libtiff says the engine
+// takes the page (or libtiff cannot open the file at all), else, or when the
+// engine fails on it, through libtiff.
+bool LoadTiffPage(const std::string& path, int page, LoadedPage* out, std::string* reason) {
+    TiffPageFacts facts;
+    std::string probeReason;
+    const bool probed = ProbeTiffPage(path, page, &facts, &probeReason);
+    if (!probed && facts.pageCount > 0) {  // the file opened, the page is not in it
+        *reason = probeReason;
+        return false;
+    }
+    if (!probed || facts.engineReads) {
+        ZOK_IMGEXTRA extra{};
+        BITMAPINFOHEADER* dib = nullptr;
+        if (ZOKLoadImageEx(path.c_str(), page, &dib, &extra) && dib) {
+            out->dib = dib;
+            out->pageCount = facts.pageCount > 0 ? facts.pageCount : extra.pageCount > 0 ? extra.pageCount : 1;
+            // The engine reads a cut page as far as its data goes.
+            if (facts.missingBytes > 0)
+                out->damage = "the TIFF file is cut short (" + std::to_string(facts.missingBytes) +
+                              " bytes of the page's data are missing; " + facts.layout + ")";
+            return true;
+        }
+        if (!probed) {
+            *reason = probeReason;
+            return false;
+        }
+    }
+    bool damaged = false;
+    std::string why;
+    out->dib = ReadTiffPageWithLibtiff(path, page, &damaged, &why);
+    if (!out->dib) {
+        *reason = why;
+        return false;
+    }
+    out->ownBlock = true;
+    out->pageCount = facts.pageCount;
+    out->damage = damaged ? why : "";
+    return true;
 }
 }  // namespace
 
@@ -53,17 +102,16 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
     if (HasPngSignature(head, got)) {
         out->dib = ReadPngPage(path, reason);
         if (!out->dib) return false;
-        out->fromPng = true;
+        out->ownBlock = true;
         out->pageCount = 1;
+    } else if (IsTiffHeader(head, got)) {
+        if (!LoadTiffPage(path, page, out, reason)) return false;
     } else {
         ZOK_IMGEXTRA extra{};
         BITMAPINFOHEADER* dib = nullptr;
         if (!ZOKLoadImageEx(path.c_str(), page, &dib, &extra) || !dib) {
-            if (StartsWith(head, got, "II", 2) || StartsWith(head, got, "MM", 2))
-                *reason = "this TIFF page cannot be read (the engine reads only 1-bit TIFF pages, uncompressed or "
-                          "Group 3 or 4)";
-            else if (StartsWith(head, got, "BM", 2) || StartsWith(head, got, "MB", 2) ||
-                     StartsWith(head, got, "\xFF\xD8", 2))
+            if (StartsWith(head, got, "BM", 2) || StartsWith(head, got, "MB", 2) ||
+                StartsWith(head, got, "\xFF\xD8", 2))
                 *reason = "this BMP or JPEG file cannot be read (a damaged file, a CMYK JPEG, or a side above 32,767 dots)";
             else
                 *reason = "not an image file";
@@ -79,7 +127,7 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
 
 void FreePage(LoadedPage* page) {
     if (!page || !page->dib) return;
-    if (page->fromPng) ZOKMemFree(page->dib);
+    if (page->ownBlock) ZOKMemFree(page->dib);
     else ZOKFreeImage(page->dib);
     page->dib = nullptr;
 }

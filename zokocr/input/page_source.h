@@ -1,6 +1,7 @@
 // Loading one page of an image file for the front end: PNG through
-// png_page.h, every other file through ZOKLoadImageEx (TIFF, BMP and JPEG),
-// with the resolution in dots per inch and the file's page count.
+// png_page.h, TIFF through the engine's reader or libtiff (tiff_page.h),
+// every other file through ZOKLoadImageEx (BMP and JPEG), with the
+// resolution in dots per inch and the file's page count.
 #pragma once
 #include <string>
 
@@ -8,10 +9,11 @@
 
 struct LoadedPage {
     BITMAPINFOHEADER* dib = nullptr;
-    bool fromPng = false;  // freed with ZOKMemFree, else ZOKFreeImage
+    bool ownBlock = false;  // read by the program (PNG, libtiff): freed with ZOKMemFree, else ZOKFreeImage
     int pageCount = 1;
     int xdpi = 0;
     int ydpi = 0;
+    std::string damage;  // not empty: the file is damaged and the page holds only what could be read
 };
 
 // Dots per inch of a pixels-per-metre value: (ppm x 254 + 5000) / 10000,

@@ -151,10 +151,14 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
             file.stop = true;
             break;
         }
-        const int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
+        if (!loaded.damage.empty())
+            Message(where + ": " + loaded.damage + ": only the part that could be read is read");
+        const size_t pagesBefore = file.pages.size();
+        int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
+        if (!loaded.damage.empty()) code = std::max(code, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
         Timed(Phase::kLoad, [&] { FreePage(&loaded); });
         file.exitCode = std::max(file.exitCode, code);
-        if (done && code != ZOKOCR_EXIT_UNREADABLE) done(file.pages.back(), loaded.pageCount);
+        if (done && file.pages.size() > pagesBefore) done(file.pages.back(), loaded.pageCount);
         EndPhasePage(path, number);
     }
     return file;
