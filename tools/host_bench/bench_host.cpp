@@ -32,7 +32,10 @@
 //    said on stderr to OUT_DIR/zokocr.err.
 //
 // ZOK_BENCH_GROUPS, a comma-separated list of "samples", "tables", "turned",
-// "band", "noise" and "prose", limits the run to those kinds of group; unset, all run.
+// "band", "noise", "prose" and "validation", limits the run to those kinds of
+// group; unset, all run. "validation" sets the frozen texts of
+// TEXT_DIR/validation as the prose pages are set: texts that no rule is
+// written from, measured before and after a change of rules.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -59,7 +62,7 @@ using zokbench::Totals;
 
 const std::vector<int> kDpis = {200, 300, 400};
 const std::vector<std::string> kPoints = {"9", "10.5", "12"};
-const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band", "noise", "prose"};
+const std::vector<std::string> kKinds = {"samples", "tables", "turned", "band", "noise", "prose", "validation"};
 
 // A copy of the grey page made by outside tools: its input name (and file
 // suffix), the programs it needs, and the command, with PNG and OUT
@@ -94,7 +97,7 @@ bool KindsToRun(std::set<std::string>* kinds) {
         bool known = false;
         for (const std::string& k : kKinds) known = known || k == name;
         if (!known) {
-            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band, noise, prose)\n",
+            std::fprintf(stderr, "bench_host: ZOK_BENCH_GROUPS: no kind of group \"%s\" (samples, tables, turned, band, noise, prose, validation)\n",
                          name.c_str());
             return false;
         }
@@ -198,13 +201,12 @@ int main(int argc, char** argv) {
     if (kinds.count("turned") && !zokbench::RunTurnedGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("band") && !zokbench::RunBandGroups(bench, makers, &byKind)) return 1;
     if (kinds.count("noise") && !zokbench::RunNoiseGroups(bench, makers, &byKind)) return 1;
-    if (kinds.count("prose")) {
-        // IPAex Gothic, not IPA Gothic: IPA Gothic's underscore is a hairline
-        // that leaves no dot at 200 dpi.
-        std::vector<Design> proseDesigns = {{"ipaex-gothic", std::string("--font ") + zokbench::kProseTrainingFont}};
-        if (haveUnseen) proseDesigns.push_back(unseen);
-        if (!zokbench::RunProseGroups(bench, makers, proseDesigns, &byKind)) return 1;
-    }
+    // IPAex Gothic, not IPA Gothic: IPA Gothic's underscore is a hairline
+    // that leaves no dot at 200 dpi.
+    std::vector<Design> proseDesigns = {{"ipaex-gothic", std::string("--font ") + zokbench::kProseTrainingFont}};
+    if (haveUnseen) proseDesigns.push_back(unseen);
+    for (const char* kind : {"prose", "validation"})
+        if (kinds.count(kind) && !zokbench::RunProseGroups(bench, makers, proseDesigns, kind, &byKind)) return 1;
 
     // The sums: the sample groups by direction, design and input, then by
     // design and input; the other kinds by kind and design, angle or

@@ -1,5 +1,7 @@
-// Pages are rendered into PAGE_DIR/prose by render_page (with its grey PNG;
-// --latin-font for the Latin typeface), one page a text of TEXT_DIR/prose;
+// Pages are rendered into PAGE_DIR/KIND by render_page (with its grey PNG;
+// --latin-font for the Latin typeface), one page a text of TEXT_DIR/KIND
+// (KIND "prose", or "validation" for the frozen texts that are measured
+// only before and after a change of rules, never tuned on);
 // a text's lines are written to fit the page, and a page whose truth has
 // more lines than its text (a line wrapped, which would cut a Latin word in
 // two) or other characters than its text beside the blanks (a glyph too
@@ -8,7 +10,7 @@
 // in the group's "zokocr --bench" (the bench's common row and sums), and
 // once alone into PAGE.read.txt, whose text the prose figures compare with
 // the truth. A page kind's missed terms are written to
-// OUT_DIR/prose_missed.txt.
+// OUT_DIR/KIND_missed.txt.
 #include "tools/host_bench/bench_prose.h"
 
 #include <algorithm>
@@ -83,9 +85,11 @@ void PrintProse(const std::string& name, const ProseFigures& f) {
                 name.c_str(), f.raw.Rate(), f.folded.Rate(), f.wordsFound, f.words,
                 Percent(f.wordsFound, f.words).c_str(), f.termsFound, f.terms, Percent(f.termsFound, f.terms).c_str(),
                 f.lost, f.added);
-    std::printf("  %-30s voicing lost %d added %d swapped %d; small as large %d, large as small %d; ー-一: %s\n", "",
-                f.voicingLost, f.voicingAdded, f.voicingSwapped, f.smallAsLarge, f.largeAsSmall,
-                ConfusionText(Commonest(f.dashes, kTopConfusions)).c_str());
+    std::printf("  %-30s whole words unfolded %zu/%zu %s\n", "", f.wholeWordsFound, f.wholeWords,
+                Percent(f.wholeWordsFound, f.wholeWords).c_str());
+    std::printf("  %-30s voicing lost %d added %d swapped %d of %zu; small as large %d, large as small %d of %zu; ー-一: %s\n",
+                "", f.voicingLost, f.voicingAdded, f.voicingSwapped, f.voicedKana, f.smallAsLarge, f.largeAsSmall,
+                f.smallKana, ConfusionText(Commonest(f.dashes, kTopConfusions)).c_str());
     std::printf("  %-30s top: %s\n", "", ConfusionText(Commonest(f.substitutions, kTopConfusions)).c_str());
     std::fflush(stdout);
 }
@@ -99,25 +103,25 @@ void WriteMissed(const std::string& path, const std::string& name, const ProseFi
 }  // namespace
 
 bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vector<Design>& designs,
-                    Summary* summary) {
+                    const std::string& kind, Summary* summary) {
     if (!Run("command -v convert > /dev/null")) {
         std::fprintf(stderr, "bench_host: ImageMagick's convert is missing: prose groups left out\n");
         return true;
     }
     std::vector<std::string> texts;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(makers.textDir + "/prose", error))
+    for (const auto& entry : std::filesystem::directory_iterator(makers.textDir + "/" + kind, error))
         if (entry.path().extension() == ".txt") texts.push_back(entry.path().string());
     std::sort(texts.begin(), texts.end());
     if (texts.empty()) {
-        std::fprintf(stderr, "bench_host: no texts in %s/prose\n", makers.textDir.c_str());
+        std::fprintf(stderr, "bench_host: no texts in %s/%s\n", makers.textDir.c_str(), kind.c_str());
         return false;
     }
     std::vector<LatinFace> latins = {{"own-latin", ""}};
     if (std::ifstream(kProseLatinFont)) latins.push_back({"liberation-serif", std::string("--latin-font ") + kProseLatinFont});
     else std::fprintf(stderr, "bench_host: %s is missing (fonts-liberation2): prose pages in a Latin typeface left out\n",
                       kProseLatinFont);
-    const std::string dir = makers.pageDir + "/prose", missedPath = bench.outDir + "/prose_missed.txt";
+    const std::string dir = makers.pageDir + "/" + kind, missedPath = bench.outDir + "/" + kind + "_missed.txt";
     if (!Run("mkdir -p " + Quoted(dir))) return false;
     std::ofstream(missedPath, std::ios::trunc).close();
 
@@ -160,7 +164,7 @@ bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vec
                 }
                 for (const bool scanned : {false, true}) {
                     const std::string kind = scanned ? "scan" : "clean";
-                    const std::string name = "prose " + design.tag + " " + latin.tag + " " + kind;
+                    const std::string name = kind + " " + design.tag + " " + latin.tag + " " + kind;
                     const std::string group = name + " " + std::to_string(dpi);
                     const std::vector<std::string>& images = scanned ? scans : clean;
                     (*summary)[name].Add(RunGroup(bench, group, "", images));
@@ -176,7 +180,8 @@ bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vec
                     sums[name].Add(figures);
                 }
             }
-    std::printf("\nprose pages by kind (words and terms counted as multisets, width-folded):\n");
+    std::printf("\n%s pages by kind (words and terms counted as multisets, width-folded; whole words unfolded):\n",
+                kind.c_str());
     for (const auto& [name, figures] : sums) PrintProse(name, figures);
     return true;
 }

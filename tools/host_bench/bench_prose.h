@@ -25,7 +25,9 @@ inline const char* const kProseTrainingFont = "/usr/share/fonts/opentype/ipaexfo
 // left out, said on stderr, when the file is missing.
 inline const char* const kProseLatinFont = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
 
+// `kind` names the folder of TEXT_DIR whose texts are set ("prose", or
+// "validation") and opens the groups' names.
 bool RunProseGroups(const Bench& bench, const PageMakers& makers, const std::vector<Design>& designs,
-                    Summary* summary);
+                    const std::string& kind, Summary* summary);
 
 }  // namespace zokbench

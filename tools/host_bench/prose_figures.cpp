@@ -84,8 +84,8 @@ std::map<std::u32string, int> Words(const std::u32string& text) {
 }
 
 // The runs of ASCII graphic characters, trimmed, that hold a mark other
-// than brackets, quotes and sentence stops.
-std::map<std::u32string, int> Terms(const std::u32string& text) {
+// than brackets, quotes and sentence stops; every run with `all`.
+std::map<std::u32string, int> Terms(const std::u32string& text, bool all = false) {
     const std::u32string trimmed = U"()[]{}\"'`,.;:!?";
     std::map<std::u32string, int> terms;
     std::u32string run;
@@ -100,7 +100,7 @@ std::map<std::u32string, int> Terms(const std::u32string& text) {
         const std::u32string term = run.substr(first, last - first);
         const bool marked = std::any_of(term.begin(), term.end(),
                                         [&](char32_t t) { return !IsAsciiWordChar(t) && !Holds(trimmed, t); });
-        if (marked) ++terms[term];
+        if (!term.empty() && (marked || all)) ++terms[term];
         run.clear();
     }
     return terms;
@@ -182,6 +182,8 @@ void ProseFigures::Add(const ProseFigures& o) {
     folded.edits += o.folded.edits, folded.reference += o.folded.reference;
     words += o.words, wordsFound += o.wordsFound;
     terms += o.terms, termsFound += o.termsFound;
+    wholeWords += o.wholeWords, wholeWordsFound += o.wholeWordsFound;
+    smallKana += o.smallKana, voicedKana += o.voicedKana;
     for (const auto& [pair, count] : o.substitutions) substitutions[pair] += count;
     lost += o.lost, added += o.added;
     voicingLost += o.voicingLost, voicingAdded += o.voicingAdded, voicingSwapped += o.voicingSwapped;
@@ -205,6 +207,15 @@ ProseFigures MeasurePage(const std::string& read, const std::string& truth, cons
         const auto it = readTerms.find(term);
         const int missed = count - (it == readTerms.end() ? 0 : std::min(count, it->second));
         if (missed > 0) f.missedTerms[Utf8(term)] += missed;
+    }
+    const auto truthWhole = Terms(CodePointsOf(text), true);
+    f.wholeWords = Total(truthWhole);
+    f.wholeWordsFound = Found(truthWhole, Terms(CodePointsOf(read), true));
+    for (char32_t c : ComparedText(truth, true)) {
+        char32_t plain = 0;
+        int mark = 0;
+        f.smallKana += LargeOf(c) != 0 ? 1 : 0;
+        f.voicedKana += KanaMark(c, &plain, &mark) && mark > 0 ? 1 : 0;
     }
     Align(ComparedText(truth, true), ComparedText(read, true), &f);
     return f;

@@ -5,7 +5,11 @@
 // kana (ァ→ア) and the long mark against the hyphen and the kanji one
 // (ー/-/一).
 //
-// Words are maximal runs of ASCII letters and digits; terms are the runs of
+// Words are maximal runs of ASCII letters and digits; whole words are the
+// runs of ASCII graphic characters between blanks and non-ASCII characters
+// (marks inside kept, brackets, quotes and sentence stops trimmed from both
+// ends), compared byte for byte with no width folding, so that a word read
+// half in full-width forms is not found; terms are the runs of
 // ASCII marks and letters between blanks and non-ASCII characters that hold
 // a mark other than the sentence's own (paths, options, identifiers with
 // underscores, version numbers, addresses), with brackets, quotes and
@@ -37,6 +41,8 @@ struct ProseFigures {
     EditCount raw, folded;
     size_t words = 0, wordsFound = 0;
     size_t terms = 0, termsFound = 0;
+    size_t wholeWords = 0, wholeWordsFound = 0;  // unfolded, byte for byte
+    size_t smallKana = 0, voicedKana = 0;        // of the truth: small kana, kana with a mark
     Confusions substitutions;  // every substitution of the alignment
     size_t lost = 0, added = 0;  // characters of the truth missing, read extra
     int voicingLost = 0;       // が→か, パ→ハ
