@@ -4,9 +4,12 @@
 // is its width plus twice its smaller gap, the gap shrunk next to narrow
 // neighbours that are no punctuation or bracket; pitch and width against the
 // size give half, full or wide. Runs of Latin letters and digits, the
-// brackets of the chain and kana runs then take their majority class.
+// brackets of the chain and kana runs then take their majority class; each
+// Latin word then takes one class from its letters' pitch against the
+// line's em (latin_word_width.h), which no later pass changes.
 #include "kanji/japanese/char_width.h"
 #include "kanji/common/codes/kanji_codes.h"
+#include "kanji/japanese/latin_word_width.h"
 
 #include <algorithm>
 
@@ -253,7 +256,9 @@ void SetCharWidthFlags(_ZOK_CandInf* chain) {
     if (r) SetWidth(r, r->rect.width > e ? kWidthWide : kWidthFull);
 
     UnifyAlnumRuns(chain);
+    UnifyLatinWordWidths(chain);
     UnifyBracketWidths(chain);
+    SetBracketWidthsBesideLatinWords(chain);
     HalveQuotesOfLatinRuns(chain);
     UnifyKanaRuns(chain);
 }

@@ -18,6 +18,8 @@
 #include "kanji/common/codes/kana_roman_table.h"
 #include "kanji/common/codes/sjis_ascii.h"
 #include "kanji/japanese/jp_codes.h"
+#include "kanji/japanese/latin_word_letters.h"
+#include "kanji/japanese/latin_word_width.h"
 
 namespace {
 using namespace jp;
@@ -493,7 +495,9 @@ void Corrector::Phase2() {
             const _ZOK_CandInf* nx = NextNonBlankChar(r);
             if (!nx || (!IsLatin(Code(nx)) && Code(nx) != kSlash)) MoveCodeToFirst(r, stop);
         }
-        if ((r->flags & kHalfMark) && Height(r) > 10) {
+        // A Latin letter, digit or mark keeps the class of its word: a square
+        // half-width letter (e, n, o, a, u, s, m, c, @) is no full-width form.
+        if ((r->flags & kHalfMark) && Height(r) > 10 && !IsLatinWordLetter(c) && !IsLatinWordMark(c)) {
             const int percent = (c == 0x8367 || c == 0x8368) ? 60 : 75;  // ト ド
             if (Width(r) * 100 >= Height(r) * percent)
                 r->flags = static_cast<uint16_t>((r->flags & ~kHalfMark) | kFullMark);
@@ -532,7 +536,7 @@ void Corrector::Phase2() {
 
 void Corrector::Phase3() {
     auto classOf = [](uint16_t c) {
-        if (c >= 0x824F && c <= 0x8290) return 1;
+        if (IsLatinWordLetter(c)) return 1;  // ０-９, Ａ-Ｚ and the whole of ａ-ｚ
         if (IsKata(c) || c == 0x815C || c == 0x815D || c == 0x817C || c == 0x88EA) return 3;
         return 0;
     };
@@ -680,7 +684,9 @@ _ZOK_CandInf* NumberStringRule(_ZOK_CandInf* head, _ZOK_CandInf* /*prev*/, _ZOK_
     {
         for (const Item& it : items) {
             PutCandidateFirst(it.record, it.code);
-            it.record->flags = static_cast<uint16_t>((it.record->flags & ~kFullMark) | kHalfMark);
+            // A number that the width pass found on full ems stays full width.
+            if ((it.record->flags & (kHalfMark | kFullMark)) != kFullMark)
+                it.record->flags = static_cast<uint16_t>((it.record->flags & ~kFullMark) | kHalfMark);
         }
     }
     return items.back().record;
@@ -692,4 +698,5 @@ void ApplyCorrectionRules(_ZOK_CandInf* chain, int direction) {
     corrector.Phase1();
     corrector.Phase2();
     corrector.Phase3();
+    if (direction != 1) ChooseLatinWordLookalikes(chain);
 }
