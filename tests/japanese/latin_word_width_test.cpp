@@ -131,6 +131,14 @@ TEST(LatinWordWidth, TheCorrectionPassKeepsAWordsClass) {
     for (size_t i = 0; i < word.size(); ++i) EXPECT_EQ(W(chain.At(static_cast<int>(3 + i))), kWidthHalf) << word[i];
 }
 
+TEST(LatinWordWidth, AFullWidthNumberStaysFullWidth) {
+    jptest::RulesFixture fixture;
+    const std::vector<std::string> number = {"２", "０", "２", "６", "５"};
+    Chain chain(Line({{kKana, kEm}, {number, kEm}, {kKana, kEm}}, kWidthFull));
+    ApplyCorrectionRules(chain.Head(), 0);
+    for (size_t i = 0; i < number.size(); ++i) EXPECT_EQ(W(chain.At(static_cast<int>(3 + i))), kWidthFull) << i;
+}
+
 TEST(LatinWordLookalikes, TheWordChoosesAmongLookalikes) {
     jptest::RulesFixture fixture;
     struct Case {
