@@ -341,7 +341,8 @@ TEST_F(CompactPdf, APdfThatCannotBeWrittenEndsTheRunWithCode3AfterTheText) {
     const std::string pdf = dir_ + "/no-such-folder/out.pdf";
     const ProgramRun run = RunZokocr({"--quiet", "--pdf", pdf, png, dir_ + "/text"});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("the PDF is not written"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("no-such-folder/out.pdf: cannot be written: No such file or directory"), std::string::npos)
+        << run.err;
     EXPECT_NE(FileText(dir_ + "/text.txt").find("文字"), std::string::npos);
 }
 

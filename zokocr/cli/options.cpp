@@ -1,13 +1,15 @@
-// The option table of zokocr and its parser. Each row names the option, the
-// placeholder of its argument (empty for a flag), its help line and the
-// setter that applies the value; parsing walks argv once, "--" ends the
-// options, and everything else is IMAGE or OUTBASE.
+// The option table of zokocr and its parser. Each row names the option (and
+// its one-letter form, if any), the placeholder of its argument (empty for a
+// flag), its help line and the setter that applies the value; parsing walks
+// argv once, "--" ends the options, "-" alone is OUTBASE, and everything
+// else is IMAGE or OUTBASE.
 #include "zokocr/cli/options.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +29,7 @@ bool NumberIn(const std::string& text, int low, int high, int* out) {
 
 struct OptionRow {
     const char* name;
+    char shortName;        // '\0': none
     const char* argument;  // placeholder, or "" for a flag
     const char* help;
     // Applies the value (empty for a flag); false for a value out of range.
@@ -35,7 +38,7 @@ struct OptionRow {
 
 const std::vector<OptionRow>& Table() {
     static const std::vector<OptionRow> rows = {
-        {"--direction", "auto|h|v", "writing direction of text areas (auto: from the layout)",
+        {"--direction", '\0', "auto|h|v", "writing direction of text areas (auto: from the layout)",
          [](Options& o, const std::string& v) {
              if (v == "auto") o.direction = DirectionChoice::kAuto;
              else if (v == "h") o.direction = DirectionChoice::kHorizontal;
@@ -43,15 +46,32 @@ const std::vector<OptionRow>& Table() {
              else return false;
              return true;
          }},
-        {"--no-layout", "", "read the whole page as one text area",
+        {"--no-layout", '\0', "", "read the whole page as one text area",
          [](Options& o, const std::string&) { return o.layout = false, true; }},
-        {"--page", "N", "read only page N (from 1) of a multi-page file",
+        {"--page", '\0', "N", "read only page N (from 1) of a multi-page file",
          [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxPage, &o.page); }},
-        {"--json", "", "write JSON with boxes and candidates instead of text",
-         [](Options& o, const std::string&) { return o.json = true, true; }},
-        {"--dpi", "N", "resolution when the file gives none (default 400)",
+        {"--format", 'f', "LIST", "the formats to write, any of txt,hocr,alto,tsv,json,pdf joined by commas\n"
+         "                        (default txt): each goes to OUTBASE.<ext> (alto: .xml)",
+         [](Options& o, const std::string& v) {
+             std::vector<OutputFormat> formats;
+             if (!ParseFormatList(v, &formats)) return false;
+             if (!o.formatsChosen) o.formats.clear();
+             o.formatsChosen = true;
+             for (OutputFormat f : formats)
+                 if (std::find(o.formats.begin(), o.formats.end(), f) == o.formats.end()) o.formats.push_back(f);
+             return true;
+         }},
+        {"--json", '\0', "", "write JSON with boxes, confidences and candidates (as --format json)",
+         [](Options& o, const std::string&) {
+             if (!o.formatsChosen) o.formats.clear();
+             o.formatsChosen = true;
+             if (std::find(o.formats.begin(), o.formats.end(), OutputFormat::kJson) == o.formats.end())
+                 o.formats.push_back(OutputFormat::kJson);
+             return true;
+         }},
+        {"--dpi", '\0', "N", "resolution when the file gives none (default 400)",
          [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxDpi, &o.dpi); }},
-        {"--paper", "1|3|5", "paper kind of the engine: 1 (pages up to 4752 dots a side: A4 at\n"
+        {"--paper", '\0', "1|3|5", "paper kind of the engine: 1 (pages up to 4752 dots a side: A4 at\n"
          "                        400 dpi), 5 (5824), 3 (7136); default: the smallest that holds each page",
          [](Options& o, const std::string& v) {
              int p = 0;
@@ -59,30 +79,30 @@ const std::vector<OptionRow>& Table() {
              o.paper = p;
              return true;
          }},
-        {"--orient", "", "find the reading orientation of each page and read it turned upright",
+        {"--orient", '\0', "", "find the reading orientation of each page and read it turned upright",
          [](Options& o, const std::string&) { return o.orient = true, true; }},
-        {"--no-deskew", "", "read a skewed page as it lies (default: straighten it first)",
+        {"--no-deskew", '\0', "", "read a skewed page as it lies (default: straighten it first)",
          [](Options& o, const std::string&) { return o.deskew = false, true; }},
-        {"--no-clean", "", "read a speckled page as it is (default: remove its specks, leave dark edge bands out)",
+        {"--no-clean", '\0', "", "read a speckled page as it is (default: remove its specks, leave dark edge bands out)",
          [](Options& o, const std::string&) { return o.clean = false, true; }},
-        {"--full-width", "", "write half-width letters, digits and marks in their full-width forms",
+        {"--full-width", '\0', "", "write half-width letters, digits and marks in their full-width forms",
          [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
-        {"--no-post", "", "no language post-processing",
+        {"--no-post", '\0', "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
-        {"--pdf", "OUT", "also write the page (--page, else page 1) to OUT as a compact PDF\n"
-         "                        with the text read as an invisible, searchable layer",
+        {"--pdf", '\0', "OUT", "also write every page read (--page: that one) to OUT as a compact PDF\n"
+         "                        with the text read as an invisible, searchable layer (\"-\": standard output)",
          [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},
-        {"--dict", "DIR", "read the dictionaries from DIR",
+        {"--dict", '\0', "DIR", "read the dictionaries from DIR",
          [](Options& o, const std::string& v) { return o.dictDir = v, !v.empty(); }},
-        {"--engine", "DIR", "load the engine (libkanji.so) from DIR",
+        {"--engine", '\0', "DIR", "load the engine (libkanji.so) from DIR",
          [](Options& o, const std::string& v) { return o.engineDir = v, !v.empty(); }},
-        {"--quiet", "", "no progress lines",
+        {"--quiet", '\0', "", "no progress lines",
          [](Options& o, const std::string&) { return o.quiet = true, true; }},
-        {"--bench", "", "time every IMAGE and compare with IMAGE.gt.txt where present",
+        {"--bench", '\0', "", "time every IMAGE and compare with IMAGE.gt.txt where present",
          [](Options& o, const std::string&) { return o.bench = true, true; }},
-        {"--help", "", "print this help and exit",
+        {"--help", '\0', "", "print this help and exit",
          [](Options& o, const std::string&) { return o.help = true, true; }},
-        {"--version", "", "print the version and exit",
+        {"--version", '\0', "", "print the version and exit",
          [](Options& o, const std::string&) { return o.version = true, true; }},
     };
     return rows;
@@ -92,6 +112,19 @@ const OptionRow* Find(const std::string& name) {
     for (const OptionRow& row : Table())
         if (name == row.name) return &row;
     return nullptr;
+}
+
+const OptionRow* FindShort(char letter) {
+    for (const OptionRow& row : Table())
+        if (row.shortName != '\0' && letter == row.shortName) return &row;
+    return nullptr;
+}
+
+// How many outputs go to standard output.
+size_t OutputsToStandardOutput(const Options& options) {
+    size_t count = 0;
+    for (const OutputPlan& plan : PlannedOutputs(options)) count += plan.path.empty() ? 1 : 0;
+    return count;
 }
 
 }  // namespace
@@ -107,19 +140,30 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
             optionsEnded = true;
             continue;
         }
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             positional.push_back(arg);
             continue;
         }
         std::string value;
         bool inlineValue = false;
-        const size_t eq = arg.find('=');
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
+        const OptionRow* row = nullptr;
+        if (arg[1] != '-') {
+            // -fVALUE or -f VALUE
+            row = FindShort(arg[1]);
+            if (row && arg.size() > 2) {
+                value = arg.substr(2);
+                inlineValue = true;
+            }
+            arg = arg.substr(0, 2);
+        } else {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                inlineValue = true;
+            }
+            row = Find(arg);
         }
-        const OptionRow* row = Find(arg);
         if (!row) {
             *error = "unknown option " + arg;
             return false;
@@ -150,7 +194,11 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
         return false;
     }
     if (options.bench && !options.pdfPath.empty()) {
-        *error = "--pdf writes the PDF of one page: not with --bench";
+        *error = "--pdf writes the PDF of the pages read: not with --bench";
+        return false;
+    }
+    if (options.bench && options.formatsChosen) {
+        *error = "--format and --json choose what a reading writes: not with --bench";
         return false;
     }
     if (options.bench) {
@@ -163,24 +211,41 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
         options.images.push_back(positional[0]);
         if (positional.size() == 2) options.outBase = positional[1];
         if (options.outBase == "-") options.outBase.clear();
+        if (OutputsToStandardOutput(options) > 1) {
+            *error = "only one output can go to standard output: give OUTBASE (and --pdf a file) for several";
+            return false;
+        }
     }
     *out = options;
     return true;
+}
+
+std::vector<OutputPlan> PlannedOutputs(const Options& options) {
+    std::vector<OutputPlan> plans;
+    const std::string base = options.outBase == "-" ? std::string() : options.outBase;
+    for (OutputFormat format : options.formats) {
+        if (format == OutputFormat::kPdf && !options.pdfPath.empty()) continue;
+        plans.push_back({format, base.empty() ? std::string() : base + "." + FormatExtension(format)});
+    }
+    if (!options.pdfPath.empty()) plans.push_back({OutputFormat::kPdf, options.pdfPath == "-" ? "" : options.pdfPath});
+    return plans;
 }
 
 std::string UsageText() {
     std::string text =
         "usage: zokocr [options] IMAGE [OUTBASE]\n"
         "       zokocr --bench [options] IMAGE...\n"
-        "Reads a page image and writes its text as UTF-8 to OUTBASE.txt\n"
-        "(OUTBASE.json with --json), or to standard output when OUTBASE is absent or \"-\".\n"
+        "Reads a page image and writes its text as UTF-8 to OUTBASE.txt, or to standard output\n"
+        "when OUTBASE is absent or \"-\"; with --format each format to OUTBASE.<ext>\n"
+        "(one format only to standard output). Each page is written when it is read.\n"
         "Images: TIFF (every page of the file: 1-bit, grey, colour, palette, 8 or 16 bits a sample,\n"
         "uncompressed, CCITT, LZW, PackBits, Deflate or JPEG, strips or tiles, BigTIFF),\n"
         "PNG (1 to 16 bits, grey, colour, palette), BMP (1 to 32 bits, run-length coded or not),\n"
         "JPEG (grey or colour, not CMYK).\n"
         "\noptions:\n";
     for (const OptionRow& row : Table()) {
-        std::string left = std::string("  ") + row.name;
+        std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " + row.name
+                                                  : std::string("  ") + row.name;
         if (row.argument[0] != '\0') left += std::string(" ") + row.argument;
         constexpr size_t kHelpColumn = 24;
         if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');
@@ -191,7 +256,7 @@ std::string UsageText() {
         "\nexit codes:\n"
         "  0  done (also for a page with no text)\n"
         "  2  usage error\n"
-        "  3  a file cannot be read or written, or its page is refused\n"
+        "  3  a file cannot be read or written (the reason is told), or its page is refused\n"
         "  4  the engine cannot start\n"
         "  5  recognition failed\n";
     return text;

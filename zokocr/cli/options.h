@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "zokocr/output/formats.h"
+
 // Writing direction of text areas: from the region kinds, or forced.
 enum class DirectionChoice { kAuto, kHorizontal, kVertical };
 
@@ -13,7 +15,6 @@ struct Options {
     DirectionChoice direction = DirectionChoice::kAuto;
     bool layout = true;       // false: the whole page is one text area
     int page = 0;             // 0: every page; else only this one (from 1)
-    bool json = false;
     int dpi = 400;            // resolution of a file that gives none
     int paper = 0;            // paper kind of the engine: 1, 3 or 5; 0: the smallest that holds each page
     bool post = true;         // language post-processing
@@ -28,9 +29,21 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<std::string> images;
-    std::string outBase;      // empty or "-": standard output
-    std::string pdfPath;      // --pdf: the compact PDF of one page (empty: none)
+    std::string outBase;      // empty: standard output (given as "-" or not at all)
+    // The formats written, in the order given (--format, --json); each goes
+    // to OUTBASE.<extension>, or the one format to standard output.
+    std::vector<OutputFormat> formats{OutputFormat::kText};
+    bool formatsChosen = false;  // --format or --json given: the default text is not added
+    std::string pdfPath;      // --pdf OUT: the PDF goes to OUT ("-": standard output), not to OUTBASE.pdf
 };
+
+// Where each output of a reading run goes: the formats with their paths
+// (empty: standard output), the PDF of --pdf OUT among them.
+struct OutputPlan {
+    OutputFormat format;
+    std::string path;
+};
+std::vector<OutputPlan> PlannedOutputs(const Options& options);
 
 // Parses argv; false with a reason in *error (no "zokocr: " prefix) for a
 // usage error. --help and --version end the parse successfully.

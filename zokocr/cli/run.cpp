@@ -1,6 +1,9 @@
-// The two modes of zokocr. Reading: the engine starts, the one IMAGE is
-// read page by page, and its text or JSON goes to standard output or to
-// OUTBASE.txt / OUTBASE.json. Bench: the engine starts once (timed; a page
+// The two modes of zokocr. Reading: the outputs are opened (each a
+// temporary file beside its target, output_sink.h; an output that names
+// the input is refused first), the engine starts, the one IMAGE is read
+// page by page, each page goes to every output's writer as it is done, and
+// the outputs are put in place at the end; an output that fails is given
+// up (its old file kept) with its path and reason, exit 3. Bench: the engine starts once (timed; a page
 // that needs a larger paper kind starts it again, within that page's time),
 // every IMAGE is read, and a TSV line per page (seconds on the monotonic clock
 // from loading to the end of its output, characters read, error rates
@@ -10,9 +13,12 @@
 #include "zokocr/cli/run.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -24,6 +30,7 @@
 #include "zokocr/reading/file_reading.h"
 #include "zokocr/cli/messages.h"
 #include "zokocr/output/output.h"
+#include "zokocr/output/page_writer.h"
 #include "zokocr/cli/phase_times.h"
 
 namespace {
@@ -32,17 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool WriteAll(const std::string& path, const std::string& text) {
-    if (path.empty()) {
-        const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-        return std::fflush(stdout) == 0 && ok;
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return static_cast<bool>(out);
 }
 
 // IMAGE without its extension, plus ".gt.txt".
@@ -83,29 +79,101 @@ bool StartCodes(CodeText& codes) {
 
 }  // namespace
 
+namespace {
+
+// True when both paths name one file (the same text, or the same inode).
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string TemporaryFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The writers of the planned outputs, each on its open sink; null for one
+// that cannot be opened (the message given).
+std::vector<std::unique_ptr<PageWriter>> OpenWriters(const std::vector<OutputPlan>& plans) {
+    std::vector<std::unique_ptr<PageWriter>> writers;
+    for (const OutputPlan& plan : plans) {
+        std::string error;
+        std::unique_ptr<OutputSink> sink = OpenOutput(plan.path, &error);
+        if (!sink) Message(error);
+        writers.push_back(sink ? MakePageWriter(plan.format, std::move(sink),
+                                                plan.path.empty() ? TemporaryFolder() : FolderOf(plan.path))
+                               : nullptr);
+    }
+    return writers;
+}
+
+}  // namespace
+
 int RunReading(const Options& options) {
     if (options.images.size() != 1) return ZOKOCR_EXIT_USAGE;
+    const std::string& image = options.images[0];
+    const std::vector<OutputPlan> plans = PlannedOutputs(options);
+    for (const OutputPlan& plan : plans)
+        if (!plan.path.empty() && SameFile(plan.path, image)) {
+            Message(plan.path + ": is the input file " + image + ": not overwritten");
+            return ZOKOCR_EXIT_USAGE;
+        }
+    IgnoreBrokenPipes();
     CodeText codes;
     if (!StartCodes(codes)) return ZOKOCR_EXIT_ENGINE;
+    std::vector<std::unique_ptr<PageWriter>> writers = OpenWriters(plans);
+    int exitCode = ZOKOCR_EXIT_OK;
+    std::vector<bool> failed(writers.size(), false), begun(writers.size(), false);
+    for (size_t i = 0; i < writers.size(); ++i)
+        if (!writers[i]) failed[i] = true, exitCode = ZOKOCR_EXIT_UNREADABLE;
+    if (std::find(failed.begin(), failed.end(), false) == failed.end()) return exitCode;
     EngineSession engine;
-    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) return ZOKOCR_EXIT_ENGINE;
-    const std::string& image = options.images[0];
-    const FileReading file = ReadFile(options, image, codes, nullptr, &engine);
-    int exitCode = file.exitCode;
-    if (file.pages.empty() && exitCode != ZOKOCR_EXIT_OK) return exitCode;
-    const std::string path = options.outBase.empty() ? "" : options.outBase + (options.json ? ".json" : ".txt");
-    const bool written = Timed(Phase::kOutput, [&] {
-        std::string output;
-        if (options.json) {
-            output = JsonDocument(image, file.pages);
-        } else {
-            for (const PageResult& page : file.pages) output += PageText(page, file.pageCount > 1);
+    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) {
+        for (auto& w : writers)
+            if (w) w->Abandon();
+        return ZOKOCR_EXIT_ENGINE;
+    }
+    auto fail = [&](size_t i) {
+        if (failed[i]) return;
+        failed[i] = true;
+        Message(writers[i]->Failure());
+        writers[i]->Abandon();
+        exitCode = std::max(exitCode, writers[i]->FailureCode());
+    };
+    const PageDone done = [&](const PageResult& page, BITMAPINFOHEADER* shown, int pageCount) {
+        PhaseScope output(Phase::kOutput);
+        int code = ZOKOCR_EXIT_OK;
+        for (size_t i = 0; i < writers.size(); ++i) {
+            if (failed[i]) continue;
+            const bool ok = (begun[i] || writers[i]->Begin({image, pageCount})) && writers[i]->Page({&page, shown});
+            begun[i] = true;
+            if (!ok) {
+                fail(i);
+                code = std::max(code, writers[i]->FailureCode());
+            }
         }
-        return WriteAll(path, output);
-    });
-    if (!written) {
-        Message((path.empty() ? std::string("standard output") : path) + ": cannot be written");
-        exitCode = std::max(exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
+        // Every output failed: reading on would only lose more time.
+        return std::find(failed.begin(), failed.end(), false) == failed.end() ? code : ZOKOCR_EXIT_OK;
+    };
+    const FileReading file = ReadFile(options, image, codes, done, &engine);
+    exitCode = std::max(exitCode, file.exitCode);
+    {
+        PhaseScope output(Phase::kOutput);
+        for (size_t i = 0; i < writers.size(); ++i) {
+            if (failed[i]) continue;
+            if (!begun[i]) {
+                writers[i]->Abandon();  // nothing read: the old output stays
+                continue;
+            }
+            if (!writers[i]->End()) fail(i);
+        }
     }
     PrintPhaseTotals();
     return exitCode;
@@ -129,7 +197,7 @@ int RunBench(const Options& options) {
         std::string truth;
         const bool hasTruth = ReadWhole(TruthPathOf(image), &truth);
         Clock::time_point pageStart = Clock::now();
-        const PageDone done = [&](const PageResult& page, int pageCount) {
+        const PageDone done = [&](const PageResult& page, BITMAPINFOHEADER*, int pageCount) {
             const std::string text = Timed(Phase::kOutput, [&] { return PageText(page, pageCount > 1); });
             const double taken = SecondsSince(pageStart);
             const size_t read = CharactersOf(text);
@@ -156,6 +224,7 @@ int RunBench(const Options& options) {
             seconds += taken;
             characters += read;
             pageStart = Clock::now();
+            return static_cast<int>(ZOKOCR_EXIT_OK);
         };
         const FileReading file = ReadFile(options, image, codes, done, &engine);
         exitCode = std::max(exitCode, file.exitCode);

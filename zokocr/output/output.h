@@ -1,5 +1,5 @@
-// The writers of zokocr's results: plain UTF-8 text, and one JSON document
-// with boxes and candidates (keys in a fixed order).
+// Pieces of the text and JSON outputs that others use too: a page's plain
+// text (text_writer.cpp) and JSON string literals (json_writer.cpp).
 #pragma once
 #include <string>
 #include <vector>
@@ -10,9 +10,6 @@
 // newline, a blank line between areas; a form feed after the page when the
 // file has more than one.
 std::string PageText(const PageResult& page, bool multiPage);
-
-// The JSON document of one file's pages.
-std::string JsonDocument(const std::string& file, const std::vector<PageResult>& pages);
 
 // A JSON string literal of UTF-8 text.
 std::string JsonString(const std::string& text);

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "zokocr/output/pdf/compact_pdf.h"
 #include "zokocr/session/engine_session.h"
 #include "zokocr/cli/exit_codes.h"
 #include "zokocr/cli/messages.h"
@@ -57,9 +56,10 @@ BITMAPINFOHEADER* TurnUpright(const std::string& where, const LoadedPage& loaded
     return upright;
 }
 
-// One loaded page through the front end; the exit code of the page.
+// One loaded page through the front end, handed to `done` before the page
+// ends; the exit code of the page.
 int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage* loaded, int number, CodeText& codes,
-                   FileReading* file) {
+                   const PageDone& done, FileReading* file) {
     PageResult page;
     page.page = number;
     page.width = loaded->dib->biWidth;
@@ -85,23 +85,21 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     page.readable = cleaning.readable;
     page.speckled = cleaning.speckled;
     const PageOutcome outcome = ReadPage(options, where, codes, &page);
-    // The PDF comes after the reading and before the page ends: its
-    // pre-processing paints the text out of the page bitmap.
-    int pdfCode = ZOKOCR_EXIT_OK;
-    PhaseScope output(Phase::kOutput);
-    if (!options.pdfPath.empty() && number == (options.page > 0 ? options.page : 1)) {
-        std::string reason;
+    // The outputs come after the reading and before the page ends: the
+    // PDF's pre-processing paints the text out of the page bitmap.
+    int outputCode = ZOKOCR_EXIT_OK;
+    if (done) {
         BITMAPINFOHEADER* shown = straight ? straight : turned ? turned : loaded->dib;
-        pdfCode = WritePagePdf(options.pdfPath, shown, page.xdpi, page.ydpi, &page, {}, &reason);
-        if (pdfCode != ZOKOCR_EXIT_OK) Message(options.pdfPath + ": the PDF is not written: " + reason);
+        outputCode = done(page, shown, loaded->pageCount);
+        ++file->pagesRead;
+        if (outputCode != ZOKOCR_EXIT_OK) file->stop = true;
     }
     ZOKSetOriginalImage(nullptr, 0, 0);
     ZOKFreeImage(straight);
     ZOKFreeImage(turned);
-    file->pages.push_back(std::move(page));
     if (outcome == PageOutcome::kEngineNotBound) file->stop = true;
     return std::max(outcome == PageOutcome::kRead ? static_cast<int>(ZOKOCR_EXIT_OK) : ZOKOCR_EXIT_RECOGNITION,
-                    pdfCode);
+                    outputCode);
 }
 
 }  // namespace
@@ -153,12 +151,10 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
         }
         if (!loaded.damage.empty())
             Message(where + ": " + loaded.damage + ": only the part that could be read is read");
-        const size_t pagesBefore = file.pages.size();
-        int code = ReadLoadedPage(options, where, &loaded, number, codes, &file);
+        int code = ReadLoadedPage(options, where, &loaded, number, codes, done, &file);
         if (!loaded.damage.empty()) code = std::max(code, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
         Timed(Phase::kLoad, [&] { FreePage(&loaded); });
         file.exitCode = std::max(file.exitCode, code);
-        if (done && file.pages.size() > pagesBefore) done(file.pages.back(), loaded.pageCount);
         EndPhasePage(path, number);
     }
     return file;

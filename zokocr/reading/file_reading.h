@@ -1,6 +1,8 @@
 // Reading every page of one file (or the page of --page): load, let the
 // engine take the page's paper, hand to the front end, layout and areas,
-// free; the worst exit code of its pages.
+// hand the page's records to the caller, free; the worst exit code of its
+// pages. Pages are streamed: nothing of a page is kept once it is handed
+// on, so memory does not grow with the file.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,15 +13,17 @@
 #include "zokocr/reading/page_result.h"
 
 struct FileReading {
-    std::vector<PageResult> pages;
     int pageCount = 0;  // pages in the file
+    int pagesRead = 0;  // pages handed to the caller
     int exitCode = 0;
     bool stop = false;  // the engine is not bound: the run ends
 };
 
-// Called after each page is read, with the page loaded a moment before
-// (for the bench's clock).
-using PageDone = std::function<void(const PageResult&, int pageCount)>;
+// Called after each page is read, while the front end still holds it:
+// `shown` is its bitmap as read (turned upright, straightened), for the
+// PDF. It returns 0, or an exit code that ends the file's reading (an
+// output that cannot be written).
+using PageDone = std::function<int(const PageResult& page, BITMAPINFOHEADER* shown, int pageCount)>;
 
 class EngineSession;
 

@@ -129,10 +129,14 @@ std::vector<PdfRegionInfo> HostRegionList(const _ZOK_REGN* tree, int width, int 
     return list;
 }
 
-int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
-                 const CompactPdfHooks& hooks, std::string* error) {
+namespace {
+
+// The page prepared as the header says, handed to `use` while
+// ZOKPdfPreProc's records are alive; the exit code.
+int WithPreparedPage(BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text, const CompactPdfHooks& hooks,
+                     const std::function<bool(const CompactPdfPage&, std::string*)>& use, std::string* error) {
     if (!error) return ZOKOCR_EXIT_USAGE;
-    if (path.empty() || !dib || dib->biWidth <= 0 || dib->biHeight == 0 || xdpi <= 0 || ydpi <= 0) {
+    if (!dib || dib->biWidth <= 0 || dib->biHeight == 0 || xdpi <= 0 || ydpi <= 0) {
         *error = "no page for the PDF";
         return ZOKOCR_EXIT_USAGE;
     }
@@ -168,8 +172,29 @@ int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int y
     if (dib->biBitCount != 1 && !SaveBackground(&page.backgroundJpeg, error)) exitCode = ZOKOCR_EXIT_UNREADABLE;
     if (exitCode == ZOKOCR_EXIT_OK) {
         if (hooks.prepared) hooks.prepared(page);
-        if (!WriteCompactPdf(path, page, error)) exitCode = ZOKOCR_EXIT_UNREADABLE;
+        if (!use(page, error)) exitCode = ZOKOCR_EXIT_UNREADABLE;
     }
     ZOKFreeRegionImage(regions.data(), records);
     return exitCode;
+}
+
+}  // namespace
+
+int AddPagePdf(PdfDocument& document, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
+               const CompactPdfHooks& hooks, std::string* error) {
+    return WithPreparedPage(
+        dib, xdpi, ydpi, text, hooks,
+        [&](const CompactPdfPage& page, std::string* why) { return document.AddPage(page, why); }, error);
+}
+
+int WritePagePdf(const std::string& path, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
+                 const CompactPdfHooks& hooks, std::string* error) {
+    if (!error) return ZOKOCR_EXIT_USAGE;
+    if (path.empty()) {
+        *error = "no page for the PDF";
+        return ZOKOCR_EXIT_USAGE;
+    }
+    return WithPreparedPage(
+        dib, xdpi, ydpi, text, hooks,
+        [&](const CompactPdfPage& page, std::string* why) { return WriteCompactPdf(path, page, why); }, error);
 }

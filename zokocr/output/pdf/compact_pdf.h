@@ -1,4 +1,4 @@
-// zokocr --pdf: the compact PDF of the page the front end holds. Layout on
+// The compact PDF's page of the page the front end holds. Layout on
 // the whole page, its top-level regions as a PdfRegionInfo list in the
 // host's numbering, ZOKPdfPreProc (which paints the text out of the page
 // bitmap), the painted page saved with ZOKSaveImage type 5 into a temporary
@@ -33,7 +33,14 @@ struct CompactPdfHooks {
     std::function<void(const CompactPdfPage&)> prepared;
 };
 
-// Writes the compact PDF of `dib`, the page the front end holds (set by
+// Adds the compact page of `dib`, the page the front end holds (set by
+// ZOKSetOriginalImage with these resolutions), to `document`, with the
+// characters of `text` (none: no text layer) as its invisible text. 0 when
+// added, else a zokocr exit code with the reason in *error.
+int AddPagePdf(PdfDocument& document, BITMAPINFOHEADER* dib, int xdpi, int ydpi, const PageResult* text,
+               const CompactPdfHooks& hooks, std::string* error);
+
+// Writes the one-page compact PDF of `dib`, the page the front end holds (set by
 // ZOKSetOriginalImage with these resolutions), to `path`, with the
 // characters of `text` (the page as read; none: no text layer) as its
 // invisible text. 0 when written, else a zokocr exit code (exit_codes.h)

@@ -113,26 +113,31 @@ std::string ToUnicodeCMap(const TextLayer& layer) {
     return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer) {
+QPDFObjectHandle GlyphlessFontDescriptor(QPDF& pdf, const StreamMaker& make) {
     const std::string name = std::string("/") + kGlyphlessFontName;
     const std::string& font = GlyphlessTrueType();
-    QPDFObjectHandle file = QPDFObjectHandle::newStream(&pdf, font);
+    QPDFObjectHandle file = make(font);
     file.getDict().replaceKey("/Length1", QPDFObjectHandle::newInteger(static_cast<long long>(font.size())));
     QPDFObjectHandle descriptor = QPDFObjectHandle::parse(
         "<< /Type /FontDescriptor /FontName " + name +
         " /Flags 4 /FontBBox [0 0 1000 1000] /ItalicAngle 0 /Ascent 1000 /Descent -1 /CapHeight 1000 /StemV 80 >>");
     descriptor.replaceKey("/FontFile2", file);
+    return pdf.makeIndirectObject(descriptor);
+}
+
+QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer, QPDFObjectHandle descriptor,
+                               const StreamMaker& make) {
+    const std::string name = std::string("/") + kGlyphlessFontName;
     QPDFObjectHandle cidFont = QPDFObjectHandle::parse(
         "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW " +
         std::to_string(kGlyphlessUnitsPerEm) + " >>");
-    cidFont.replaceKey("/FontDescriptor", pdf.makeIndirectObject(descriptor));
-    cidFont.replaceKey("/CIDToGIDMap",
-                       QPDFObjectHandle::newStream(&pdf, GlyphMap(std::min(layer.texts.size(), kTextLayerMaxCids))));
+    cidFont.replaceKey("/FontDescriptor", descriptor);
+    cidFont.replaceKey("/CIDToGIDMap", make(GlyphMap(std::min(layer.texts.size(), kTextLayerMaxCids))));
     QPDFObjectHandle type0 =
         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H >>");
     type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(cidFont)}));
-    type0.replaceKey("/ToUnicode", QPDFObjectHandle::newStream(&pdf, ToUnicodeCMap(layer)));
+    type0.replaceKey("/ToUnicode", make(ToUnicodeCMap(layer)));
     return pdf.makeIndirectObject(type0);
 }
 

@@ -16,6 +16,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <functional>
 #include <string>
 
 #include "zokocr/output/pdf/text_layer.h"
@@ -30,8 +31,16 @@ struct PointScale {
 // The resource name the content shows the font by.
 inline constexpr const char* kTextFontResource = "/Tx";
 
+// Makes a stream object of `pdf` holding these bytes (the PDF module codes
+// and spools them, pdf_writer.h).
+using StreamMaker = std::function<QPDFObjectHandle(const std::string& bytes)>;
+
+// The font descriptor of the glyph-less font with the font file embedded:
+// one per document, shared by the pages' fonts.
+QPDFObjectHandle GlyphlessFontDescriptor(QPDF& pdf, const StreamMaker& make);
 // The Type0 font (an indirect object of `pdf`) for the layer's CIDs.
-QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer);
+QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer, QPDFObjectHandle descriptor,
+                               const StreamMaker& make);
 // The content operators of the layer, inside q ... Q.
 std::string TextLayerContent(const TextLayer& layer, const PointScale& scale);
 // The ToUnicode CMap of the layer's CIDs.

@@ -1,9 +1,16 @@
-// The compact PDF of one page, written with libqpdf by the PDF module: the page's background
+// The compact PDF, written with libqpdf by the PDF module, one page after
+// another: each page's background
 // as its JPEG bytes (a DCTDecode image) under single-colour 1-bit layers,
 // each an /ImageMask image (Flate-coded, /Decode [1 0] so that a 1 dot is
 // ink) painted in its colour at its rectangle, and over them the page's
-// recognised text as an invisible text layer (pdf_text_layer.h). The page
-// measures width x 72 / xdpi by height x 72 / ydpi points.
+// recognised text as an invisible text layer (pdf_text_layer.h). A page
+// measures width x 72 / xdpi by height x 72 / ydpi points, each its own.
+//
+// A document holds only its small objects in memory: the bytes of each
+// page's streams (background, layers, text content, ToUnicode map) are
+// Flate-coded (the background stays JPEG) and put in a spool file as the
+// page is added, and read back from there when the document is written at
+// the end, so that memory does not grow with the pages.
 #pragma once
 #include <string>
 #include <vector>
@@ -32,14 +39,49 @@ struct JpegFrame {
 // Reads the first start-of-frame marker; false when the bytes hold none.
 bool ReadJpegFrame(const std::string& jpeg, JpegFrame* out);
 
-// Writes the PDF to `path`; false with the reason in *error. The writing is
-// done by the PDF module, loaded on the first call (pdf_loader.cpp); a
-// module that cannot be loaded is such a reason.
+class OutputSink;
+
+// The entry points of the PDF module (pdf_writer.cpp) on an opaque document.
+struct PdfModuleCalls {
+    // A new document whose spool file is made in `spoolFolder`; null with
+    // the reason in *error.
+    void* (*open)(const std::string& spoolFolder, std::string* error);
+    // Adds a page; false with the reason (the document is then spoilt).
+    bool (*addPage)(void* document, const CompactPdfPage& page, std::string* error);
+    // Writes the whole document into the sink (not committed); false with
+    // the reason: the sink's failure, or the writer's.
+    bool (*write)(void* document, OutputSink& sink, std::string* error);
+    void (*close)(void* document);
+};
+
+// One PDF document through the PDF module, loaded on first use
+// (pdf_loader.cpp); a module that cannot be loaded makes Start fail with
+// that reason.
+class PdfDocument {
+public:
+    PdfDocument() = default;
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+    bool Start(const std::string& spoolFolder, std::string* error);
+    bool AddPage(const CompactPdfPage& page, std::string* error);
+    // Writes the document into the sink; the caller commits it.
+    bool Write(OutputSink& sink, std::string* error);
+    int Pages() const { return pages_; }
+
+private:
+    const PdfModuleCalls* calls_ = nullptr;
+    void* document_ = nullptr;
+    int pages_ = 0;
+};
+
+// Writes the one-page PDF to `path` (safely, output_sink.h); false with the
+// reason in *error.
 bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error);
 
 // The PDF module: its file, which lies beside the front end's library, and
-// its entry point (pdf_writer.cpp), which writes as WriteCompactPdf says.
+// its entry point (pdf_writer.cpp), which gives its calls.
 inline constexpr const char* kPdfModuleFile = "libzokpdf.so";
-inline constexpr const char* kPdfModuleEntry = "ZokpdfWriteCompactPdf";
-extern "C" bool ZokpdfWriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error);
-using PdfModuleEntry = decltype(&ZokpdfWriteCompactPdf);
+inline constexpr const char* kPdfModuleEntry = "ZokpdfModuleCalls";
+extern "C" const PdfModuleCalls* ZokpdfModuleCalls();
+using PdfModuleEntry = decltype(&ZokpdfModuleCalls);

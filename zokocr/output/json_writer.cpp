@@ -1,21 +1,16 @@
-// Text and JSON writing. The JSON is written by hand, in a fixed key order:
+// The JSON output, written by hand in a fixed key order, one page at a time:
 // {"file", "pages": [{"page", "width", "height", "dpi", "skew", "areas":
 // [{"kind", "direction", "rect", "status", "text", "chars": [CHAR],
 // and for a table read cell by cell "table": {"rows", "columns", "cells":
 // [{"row", "column", "rows", "columns", "rect", "status", "text",
 // "chars": [CHAR]}]}}]}]}, where CHAR is {"text", "code", "width", "rect",
 // "line", "settled", "candidates": [{"text", "code", "distance"}]}.
-// A table's text is its rows in order, one line each, the cells of a row in
-// column order joined by tabs; a merged cell is written once, in its first
-// row and column, and the columns it covers stay empty.
-#include "zokocr/output/output.h"
-
-#include <algorithm>
 #include <cstdio>
 
-namespace {
-constexpr char kFormFeed = '\f';
+#include "zokocr/output/output.h"
+#include "zokocr/output/page_writer.h"
 
+namespace {
 std::string RectJson(const ZOK_RECT& r) {
     // Appended piece by piece: gcc 12 warns falsely (-Wrestrict) on a literal + temporary chain at -O3.
     std::string json = "[";
@@ -72,41 +67,34 @@ std::string TableJson(const TableResult& table) {
     }
     return j + "]}";
 }
-}  // namespace
 
-std::string AreaResult::Text() const {
-    std::string text;
-    if (!isTable) {
-        for (const CharResult& c : chars) text += c.text;
-        return text;
-    }
-    size_t next = 0;
-    for (int row = 0; row < table.rows; ++row) {
-        std::vector<std::string> fields(static_cast<size_t>(std::max(table.columns, 0)));
-        for (; next < table.cells.size() && table.cells[next].row == row; ++next) {
-            const CellResult& cell = table.cells[next];
-            if (cell.column >= 0 && cell.column < table.columns) fields[static_cast<size_t>(cell.column)] = cell.Text();
+class Json : public TextFormat {
+public:
+    std::string Head(const DocumentHead& head) override { return "{\"file\": " + JsonString(head.file) + ", \"pages\": ["; }
+    std::string Page(const PageResult& page, const DocumentHead&) override {
+        std::string j = first_ ? "" : ", ";
+        first_ = false;
+        j += "\n {\"page\": " + std::to_string(page.page) + ", \"width\": " + std::to_string(page.width) +
+             ", \"height\": " + std::to_string(page.height) + ", \"dpi\": [" + std::to_string(page.xdpi) + ", " +
+             std::to_string(page.ydpi) + "], \"skew\": " + SkewJson(page.skew) + ", \"areas\": [";
+        for (size_t a = 0; a < page.areas.size(); ++a) {
+            const AreaResult& area = page.areas[a];
+            if (a) j += ", ";
+            j += "\n  {\"kind\": " + std::to_string(area.kind) + ", \"direction\": " + std::to_string(area.direction) +
+                 ", \"rect\": " + RectJson(area.rect) + ", \"status\": " + std::to_string(area.status) +
+                 ", \"text\": " + JsonString(area.Text()) + ", \"chars\": " + CharsJson(area.chars, "   ");
+            if (area.isTable) j += ", \"table\": " + TableJson(area.table);
+            j += "}";
         }
-        for (size_t c = 0; c < fields.size(); ++c) text += (c ? "\t" : "") + fields[c];
-        text += '\n';
+        j += "]}";
+        return j;
     }
-    return text;
-}
+    std::string Tail() override { return "]}\n"; }
 
-std::string PageText(const PageResult& page, bool multiPage) {
-    std::string out;
-    bool first = true;
-    for (const AreaResult& area : page.areas) {
-        std::string text = area.Text();
-        if (text.empty()) continue;
-        if (!first) out += '\n';
-        first = false;
-        if (text.back() != '\n') text += '\n';
-        out += text;
-    }
-    if (multiPage) out += kFormFeed;
-    return out;
-}
+private:
+    bool first_ = true;
+};
+}  // namespace
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
@@ -131,24 +119,4 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string JsonDocument(const std::string& file, const std::vector<PageResult>& pages) {
-    std::string j = "{\"file\": " + JsonString(file) + ", \"pages\": [";
-    for (size_t p = 0; p < pages.size(); ++p) {
-        const PageResult& page = pages[p];
-        if (p) j += ", ";
-        j += "\n {\"page\": " + std::to_string(page.page) + ", \"width\": " + std::to_string(page.width) +
-             ", \"height\": " + std::to_string(page.height) + ", \"dpi\": [" + std::to_string(page.xdpi) + ", " +
-             std::to_string(page.ydpi) + "], \"skew\": " + SkewJson(page.skew) + ", \"areas\": [";
-        for (size_t a = 0; a < page.areas.size(); ++a) {
-            const AreaResult& area = page.areas[a];
-            if (a) j += ", ";
-            j += "\n  {\"kind\": " + std::to_string(area.kind) + ", \"direction\": " + std::to_string(area.direction) +
-                 ", \"rect\": " + RectJson(area.rect) + ", \"status\": " + std::to_string(area.status) +
-                 ", \"text\": " + JsonString(area.Text()) + ", \"chars\": " + CharsJson(area.chars, "   ");
-            if (area.isTable) j += ", \"table\": " + TableJson(area.table);
-            j += "}";
-        }
-        j += "]}";
-    }
-    return j + "]}\n";
-}
+std::unique_ptr<TextFormat> MakeJsonFormat() { return std::make_unique<Json>(); }
