@@ -1,7 +1,5 @@
-// The bench's WriteCompactPdf: the PDF writer linked into the bench itself,
-// called as the program calls its loaded module.
+// The bench's PDF module calls: the PDF writer linked into the bench itself,
+// reached as the program reaches its loaded module.
 #include "zokocr/output/pdf/pdf_writer.h"
 
-bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error) {
-    return ZokpdfWriteCompactPdf(path, page, error);
-}
+const PdfModuleCalls* PdfModuleCallsOrWhy(std::string*) { return ZokpdfModuleCalls(); }

@@ -42,9 +42,3 @@ bool ParseFormatList(const std::string& list, std::vector<OutputFormat>* out) {
     *out = formats;
     return true;
 }
-
-std::string FormatChoices() {
-    std::string text;
-    for (const FormatRow& row : kFormats) text += (text.empty() ? "" : ",") + std::string(row.name);
-    return text;
-}

@@ -14,5 +14,3 @@ const char* FormatExtension(OutputFormat format);
 // Parses a comma-separated list of names; each format once, in the order
 // first given. False for an empty list or an unknown name.
 bool ParseFormatList(const std::string& list, std::vector<OutputFormat>* out);
-// The names joined by "|", for the help text.
-std::string FormatChoices();

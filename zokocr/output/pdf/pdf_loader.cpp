@@ -9,7 +9,6 @@
 #include <mutex>
 #include <string>
 
-#include "zokocr/output/output_sink.h"
 #include "zokocr/output/pdf/pdf_writer.h"
 #include "zokocr/session/engine_session.h"
 
@@ -41,58 +40,8 @@ const PdfModule& LoadedPdfModule() {
 
 }  // namespace
 
-PdfDocument::~PdfDocument() {
-    if (calls_ && document_) calls_->close(document_);
-}
-
-bool PdfDocument::Start(const std::string& spoolFolder, std::string* error) {
-    if (error == nullptr || document_ != nullptr) return false;
+const PdfModuleCalls* PdfModuleCallsOrWhy(std::string* failure) {
     const PdfModule& module = LoadedPdfModule();
-    if (module.calls == nullptr) {
-        *error = module.failure;
-        return false;
-    }
-    calls_ = module.calls;
-    document_ = calls_->open(spoolFolder, error);
-    return document_ != nullptr;
-}
-
-bool PdfDocument::AddPage(const CompactPdfPage& page, std::string* error) {
-    if (error == nullptr) return false;
-    if (document_ == nullptr) {
-        *error = "the PDF is not started";
-        return false;
-    }
-    if (!calls_->addPage(document_, page, error)) return false;
-    ++pages_;
-    return true;
-}
-
-bool PdfDocument::Write(OutputSink& sink, std::string* error) {
-    if (error == nullptr) return false;
-    if (document_ == nullptr) {
-        *error = "the PDF is not started";
-        return false;
-    }
-    return calls_->write(document_, sink, error);
-}
-
-bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::string* error) {
-    if (error == nullptr) return false;
-    if (path.empty()) {
-        *error = "no page to write";
-        return false;
-    }
-    std::unique_ptr<OutputSink> sink = OpenOutput(path, error);
-    if (!sink) return false;
-    const size_t slash = path.rfind('/');
-    PdfDocument document;
-    if (!document.Start(slash == std::string::npos ? "." : path.substr(0, slash + (slash == 0)), error) ||
-        !document.AddPage(page, error) || !document.Write(*sink, error))
-        return false;
-    if (!sink->Commit()) {
-        *error = sink->Failure();
-        return false;
-    }
-    return true;
+    if (module.calls == nullptr && failure != nullptr) *failure = module.failure;
+    return module.calls;
 }

@@ -85,3 +85,6 @@ inline constexpr const char* kPdfModuleFile = "libzokpdf.so";
 inline constexpr const char* kPdfModuleEntry = "ZokpdfModuleCalls";
 extern "C" const PdfModuleCalls* ZokpdfModuleCalls();
 using PdfModuleEntry = decltype(&ZokpdfModuleCalls);
+// The module's calls (loaded on the first call), or null with the reason
+// it cannot be loaded in *failure.
+const PdfModuleCalls* PdfModuleCallsOrWhy(std::string* failure);
