@@ -6,6 +6,7 @@
 #       basis, the platform stand-ins, the PDF module), never in the system
 #       library directory itself
 #   P/<datadir>/zokocr/dic: the dictionaries
+#   P/include/zokocr/pagehub.h: the public header
 # Every program and library finds what it needs relative to itself
 # ($ORIGIN run paths), and the support library finds the dictionaries
 # relative to its own directory, so the tree works from any prefix and
@@ -51,3 +52,6 @@ foreach(file ${ZOK_DICTIONARY_FILES})
   list(APPEND ZOK_INSTALLED_DICTIONARIES ${ZOK_DIC_DIR}/${file})
 endforeach()
 install(FILES ${ZOK_INSTALLED_DICTIONARIES} DESTINATION ${ZOK_INSTALL_DICDIR} COMPONENT runtime)
+
+install(FILES ${PROJECT_SOURCE_DIR}/pagehub/include/zokocr/pagehub.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zokocr COMPONENT runtime)

@@ -13,7 +13,8 @@ lib=$(cd "$prefix" && ls -d lib*/libpagehub.so.1 | xargs dirname)
 for file in bin/zokocr bin/pathreg "$lib/libpagehub.so" "$lib/libpagehub.so.1" \
             "$lib/zokocr/libkanji.so" "$lib/zokocr/libpost.so" "$lib/zokocr/libbasis.so" \
             "$lib/zokocr/libzokwin.so" "$lib/zokocr/libzokregistry.so" "$lib/zokocr/libzokpdf.so" \
-            share/zokocr/dic/jocr1.dic share/zokocr/dic/jocr4.dic share/zokocr/dic/jpost.dic; do
+            share/zokocr/dic/jocr1.dic share/zokocr/dic/jocr4.dic share/zokocr/dic/jpost.dic \
+            include/zokocr/pagehub.h; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # Only the front end lies in the library directory itself.
