@@ -61,6 +61,10 @@ TEST(SpeckCensus, CountsSpecksAndBlobsOnPaperAndFindsTheIsolatedOnes) {
         {"the two dots of a colon", {{150, 150, 5, 5}, {150, 162, 5, 5}}, 0, 0, 2, 0},
         {"two blobs out of line", {{150, 150, 5, 5}, {160, 162, 5, 5}}, 0, 0, 2, 2},
         {"a blob beside a much larger one", {{150, 150, 3, 3}, {150, 158, 7, 7}}, 0, 0, 2, 2},
+        // The head of a hook is small until its bar joins it a row below:
+        // the head's dots count as larger ink too.
+        {"a dot beside the head of a hook", {{100, 100, 3, 3}, {103, 103, 97, 1}, {92, 100, 1, 1}}, 1, 0, 0, 0},
+        {"a dot beside a blob", {{100, 100, 3, 3}, {92, 100, 1, 1}}, 1, 1, 1, 2},
     };
     for (const Case& c : cases) {
         Image image(kSide, kSide);

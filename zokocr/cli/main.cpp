@@ -1,6 +1,7 @@
 // zokocr: page images in, UTF-8 text or JSON out, through the front end
 // libpagehub.so. See UsageText (options.cpp) for the command line.
 #include <cstdio>
+#include <new>
 
 #include "zokocr/cli/exit_codes.h"
 #include "zokocr/cli/messages.h"
@@ -26,5 +27,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", kVersion);
         return ZOKOCR_EXIT_OK;
     }
-    return options.bench ? RunBench(options) : RunReading(options);
+    // A memory failure that no stage took care of ends the run with its
+    // message and the code of a failed recognition, never with an abort.
+    try {
+        return options.bench ? RunBench(options) : RunReading(options);
+    } catch (const std::bad_alloc&) {
+        Message("out of memory: the reading stops");
+        return ZOKOCR_EXIT_RECOGNITION;
+    }
 }

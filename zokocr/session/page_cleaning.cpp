@@ -22,15 +22,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "zokocr/cli/messages.h"
+#include "zokocr/session/run_components.h"
 
 namespace {
 constexpr int kBitsPerByte = 8;
-constexpr int kWordBytes = 8;                 // bytes of the white-paper test
 constexpr int kCellsPerInch = 10;
 constexpr int kNearCellsPerInch = 50;         // the grid of the nearness test
 constexpr int kBlobPerInch = 40;              // blobs are at most a fortieth of an inch a side
@@ -46,19 +46,6 @@ constexpr int kLargestBandShare = 3;          // a band is at most a third of th
 constexpr double kFringeBlackShare = 0.02;    // a band's fringe: rows or columns with some ink
 constexpr int kFringeShareOfBand = 3;         // the fringe is at most a third of the band
 
-class Bits {
-public:
-    explicit Bits(const ZOK_IMAGE& image) : image_(image) {}
-    bool Black(int x, int y) const {
-        if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return false;
-        const uint8_t* row = image_.data + static_cast<size_t>(y) * image_.bytesPerRow;
-        return (row[x / kBitsPerByte] >> (kBitsPerByte - 1 - x % kBitsPerByte)) & 1;
-    }
-
-private:
-    const ZOK_IMAGE& image_;
-};
-
 bool ValidImage(const ZOK_IMAGE& image) {
     return image.data != nullptr && image.width > 0 && image.height > 0 &&
            image.bytesPerRow * kBitsPerByte >= image.width;
@@ -70,7 +57,10 @@ public:
     InkGrid(int width, int height, int cell)
         : cell_(cell), columns_((width + cell - 1) / cell), rows_((height + cell - 1) / cell),
           set_(static_cast<size_t>(columns_) * rows_, 0) {}
-    void Mark(int x, int y) { set_[static_cast<size_t>(y / cell_) * columns_ + x / cell_] = 1; }
+    void MarkRun(int y, int x1, int x2) {
+        uint8_t* row = &set_[static_cast<size_t>(y / cell_) * columns_];
+        for (int cx = x1 / cell_; cx <= x2 / cell_; ++cx) row[cx] = 1;
+    }
     // Any set cell that meets the box, grown by `margin` dots.
     bool Near(int x1, int y1, int x2, int y2, int margin) const {
         const int cx1 = std::max(0, (x1 - margin) / cell_), cy1 = std::max(0, (y1 - margin) / cell_);
@@ -93,73 +83,6 @@ struct Component {
     Speck box;
     long dots;
 };
-
-bool EightWhiteBytes(const uint8_t* bytes) {
-    uint64_t word;
-    static_assert(sizeof word == kWordBytes);
-    std::memcpy(&word, bytes, sizeof word);
-    return word == 0;
-}
-
-// Labels the image's components in one pass with a stack; calls `each`
-// with every component and its dots.
-template <typename Each>
-void Label(const ZOK_IMAGE& image, Each each) {
-    const Bits bits(image);
-    const size_t total = static_cast<size_t>(image.width) * image.height;
-    std::vector<uint8_t> seen((total + kBitsPerByte - 1) / kBitsPerByte, 0);
-    auto visit = [&](int x, int y) {
-        const size_t i = static_cast<size_t>(y) * image.width + x;
-        const bool was = (seen[i / kBitsPerByte] >> (i % kBitsPerByte)) & 1;
-        seen[i / kBitsPerByte] |= static_cast<uint8_t>(1 << (i % kBitsPerByte));
-        return was;
-    };
-    std::vector<std::pair<int, int>> stack, dots;
-    const int rowBytes = (image.width + kBitsPerByte - 1) / kBitsPerByte;
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* row = image.data + static_cast<size_t>(y) * image.bytesPerRow;
-        for (int byte = 0; byte < rowBytes; ++byte) {
-            // White paper is passed eight bytes at a time.
-            if (byte + kWordBytes <= rowBytes && EightWhiteBytes(row + byte)) {
-                byte += kWordBytes - 1;
-                continue;
-            }
-            if (row[byte] == 0) continue;
-            for (int bit = 0; bit < kBitsPerByte; ++bit) {
-                const int x = byte * kBitsPerByte + bit;
-                if (x >= image.width || !bits.Black(x, y) || visit(x, y)) continue;
-                Component c{{x, y, x, y}, 0};
-                dots.clear();
-                stack.assign(1, {x, y});
-                while (!stack.empty()) {
-                    const auto [px, py] = stack.back();
-                    stack.pop_back();
-                    dots.push_back({px, py});
-                    c.box = {std::min(c.box.x1, px), std::min(c.box.y1, py), std::max(c.box.x2, px),
-                             std::max(c.box.y2, py)};
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx)
-                            if (bits.Black(px + dx, py + dy) && !visit(px + dx, py + dy))
-                                stack.push_back({px + dx, py + dy});
-                }
-                c.dots = static_cast<long>(dots.size());
-                each(c, dots);
-            }
-        }
-    }
-}
-
-double BlackShareOfColumn(const Bits& bits, int x, int height) {
-    int black = 0;
-    for (int y = 0; y < height; ++y) black += bits.Black(x, y);
-    return static_cast<double>(black) / height;
-}
-
-double BlackShareOfRow(const Bits& bits, int y, int width) {
-    int black = 0;
-    for (int x = 0; x < width; ++x) black += bits.Black(x, y);
-    return static_cast<double>(black) / width;
-}
 
 // Length of the band from one edge: `share(i)` for i = 0, 1, ... from it.
 // The band is the mostly black run; its fringe (a fading, wandering inner
@@ -201,16 +124,16 @@ SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi) {
     InkGrid near(image.width, image.height, std::max(1, dpi / kNearCellsPerInch));
     InkGrid paper(image.width, image.height, std::max(1, dpi / kCellsPerInch));
     std::vector<Component> small;
-    Label(image, [&](const Component& c, const std::vector<std::pair<int, int>>& dots) {
-        if (c.box.Size() <= blob) {
-            small.push_back(c);
-            return;
-        }
-        for (const auto& [x, y] : dots) {
-            near.Mark(x, y);
-            paper.Mark(x, y);
-        }
-    });
+    RunLabelling labelling;
+    labelling.smallSide = blob;
+    labelling.largeRun = [&](int y, int x1, int x2) {
+        near.MarkRun(y, x1, x2);
+        paper.MarkRun(y, x1, x2);
+    };
+    labelling.smallComponent = [&](const RunComponent& c) {
+        small.push_back(Component{{c.x1, c.y1, c.x2, c.y2}, c.dots});
+    };
+    LabelRunComponents(image, labelling);
     // Paper cells: no larger ink in the cell or its neighbours.
     const int cell = paper.Cell();
     std::vector<uint8_t> onPaper(static_cast<size_t>(paper.Columns()) * paper.Rows(), 0);
@@ -272,13 +195,15 @@ SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi) {
 ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi) {
     ZOK_RECT whole{0, 0, image.width, image.height};
     if (!ValidImage(image) || dpi <= 0) return whole;
-    const Bits bits(image);
+    const InkProfiles ink = InkProfilesOf(image);
     const int margin = dpi / kBandMarginPerInch;
     const int w = image.width, h = image.height;
-    const int left = BandFrom(w, margin, [&](int i) { return BlackShareOfColumn(bits, i, h); });
-    const int right = BandFrom(w, margin, [&](int i) { return BlackShareOfColumn(bits, w - 1 - i, h); });
-    const int top = BandFrom(h, margin, [&](int i) { return BlackShareOfRow(bits, i, w); });
-    const int bottom = BandFrom(h, margin, [&](int i) { return BlackShareOfRow(bits, h - 1 - i, w); });
+    auto column = [&](int x) { return static_cast<double>(ink.columns[x]) / h; };
+    auto row = [&](int y) { return static_cast<double>(ink.rows[y]) / w; };
+    const int left = BandFrom(w, margin, [&](int i) { return column(i); });
+    const int right = BandFrom(w, margin, [&](int i) { return column(w - 1 - i); });
+    const int top = BandFrom(h, margin, [&](int i) { return row(i); });
+    const int bottom = BandFrom(h, margin, [&](int i) { return row(h - 1 - i); });
     return ZOK_RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(w - left - right),
                     static_cast<int16_t>(h - top - bottom)};
 }
@@ -301,8 +226,15 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
     } else {
         return result;
     }
-    const SpeckCensus census = CountSpecks(*binary, dpi);
-    result.readable = InsideDarkBands(*binary, dpi);
+    SpeckCensus census;
+    try {
+        census = CountSpecks(*binary, dpi);
+        result.readable = InsideDarkBands(*binary, dpi);
+    } catch (const std::bad_alloc&) {
+        ZOKMemFree(own.data);
+        Message(where + ": out of memory for the cleaning; the page is read as it is");
+        return result;
+    }
     ZOKMemFree(own.data);
     const bool specks = census.PerMillionOnPaper() > kSpeckledPerMillion;
     const bool blobs = census.BlobsPerMillionOnPaper() > kBlobbedPerMillion;
