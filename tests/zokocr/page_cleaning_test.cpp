@@ -112,6 +112,50 @@ TEST(DarkBands, AreLeftOutWithAMarginUnlessThePageIsDark) {
     }
 }
 
+// A band with white shapes inside: solid shapes of character size in a
+// line are text, and the band is kept; a line of shapes too small, too
+// few, or made of lone dots (a mottled shadow) leaves it out.
+TEST(DarkBands, ABandOfWhiteShapesInALineIsKept) {
+    struct Shape {
+        int x, y, w, h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Shape> white;
+        bool mottled;
+        bool kept;
+    };
+    // A top band 60 dots deep at 300 dpi; text shapes are 12 dots and up.
+    std::vector<Shape> line, small, few, column;
+    for (int i = 0; i < 8; ++i) line.push_back({20 + 30 * i, 15, 12, 26});
+    for (int i = 0; i < 8; ++i) small.push_back({20 + 30 * i, 25, 6, 6});
+    for (int i = 0; i < 3; ++i) few.push_back({20 + 30 * i, 15, 12, 26});
+    for (int i = 0; i < 8; ++i) column.push_back({20 + 30 * i, 5 + (i % 2) * 30, 14, 20});
+    const Case cases[] = {
+        {"a line of characters", line, false, true},
+        {"shapes under a twenty-fifth of an inch", small, false, false},
+        {"three shapes", few, false, false},
+        {"a mottled shadow", {}, true, false},
+        {"eight shapes on two alternating lines", column, false, true},
+    };
+    for (const Case& c : cases) {
+        Image image(kSide, kSide);
+        image.Fill(0, 0, kSide, 60);
+        for (const Shape& w : c.white)
+            for (int y = w.y; y < w.y + w.h; ++y)
+                for (int x = w.x; x < w.x + w.w; ++x) image.rows[static_cast<size_t>(y) * image.bytesPerRow + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+        if (c.mottled)
+            for (int y = 0; y < 60; ++y)
+                for (int x = (y * 7) % 3; x < kSide; x += 3) image.rows[static_cast<size_t>(y) * image.bytesPerRow + x / 8] &= static_cast<uint8_t>(~(0x80 >> (x % 8)));
+        const ZOK_IMAGE view = image.View();
+        const DarkBands bands = FindDarkBands(view, kDpi);
+        ASSERT_EQ(bands.bands.size(), 1u) << c.what;
+        EXPECT_EQ(bands.bands[0].edge, PageEdge::kTop) << c.what;
+        EXPECT_EQ(bands.bands[0].holdsText, c.kept) << c.what;
+        EXPECT_EQ(bands.readable.y, c.kept ? 0 : 60 + kDpi / 20) << c.what;
+    }
+}
+
 std::string Sample(const std::string& name) { return std::string(ZOK_SAMPLE_DIR) + "/" + name; }
 
 // The sample's text (its top), degraded by ImageMagick with `operations`,
@@ -180,9 +224,13 @@ TEST_F(DegradedPages, AMottledBandAlongTheEdgeStaysOutOfTheText) {
     const std::string page =
         Degraded(dir_, "lid", "-fill black -draw 'rectangle 0,0 180,1250' -seed 4 -attenuate 0.3 +noise Impulse");
     ASSERT_FALSE(page.empty());
-    const ProgramRun read = RunZokocr({"--quiet", page});
+    const ProgramRun read = RunZokocr({page});
     ASSERT_EQ(read.exitCode, 0) << read.err;
     EXPECT_LE(RateOf(read), cleanRate_ + kSpeckledExtraErrors) << read.out;
+    // What was left out is said, and where.
+    EXPECT_NE(read.err.find("a dark band along the left edge (columns 0 to "), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find("is left out as a copier's shadow"), std::string::npos) << read.err;
+    EXPECT_EQ(RunZokocr({"--quiet", page}).err, "");
 }
 
 // The fields of a tab-separated line.

@@ -132,4 +132,28 @@ TEST(WhiteOnBlackBand, TheTitleIsReadFirstAndTheBandLeavesNoSpecks) {
     EXPECT_LT(CountEdits(read.out, truth, false).Rate(), kRawErrorBound) << read.out;
 }
 
+// The same title on a black band that runs off the page at the top and
+// both sides: the band is no copier's shadow but text, read first; what
+// was kept is said on standard error.
+TEST(WhiteOnBlackBand, ATitleBandTouchingThePagesEdgesIsRead) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    if (!std::ifstream(kTitleFont)) GTEST_SKIP() << "IPA Gothic is not installed";
+    const std::string dir = ScratchDir("edge_band");
+    const std::string grey = dir + "/page.png", band = dir + "/band.tif";
+    ASSERT_TRUE(Shell("MAGICK_THREAD_LIMIT=1 convert '" + Sample("horizontal.tif") +
+                      "' -crop 3312x1600+0+0 +repage -colorspace gray -depth 8 '" + grey + "'"));
+    ASSERT_TRUE(Shell("MAGICK_THREAD_LIMIT=1 convert '" + grey +
+                      "' -fill black -draw 'rectangle 0,0 3311,300' -fill white -font '" + kTitleFont +
+                      "' -pointsize 110 -annotate +420+200 '" + kTitle +
+                      "' -threshold 50% -monochrome -units PixelsPerInch -density 400 -compress Group4 '" + band + "'"));
+    const ProgramRun read = RunZokocr({band});
+    ASSERT_EQ(read.exitCode, 0) << read.err;
+    const std::string firstLine = read.out.substr(0, read.out.find('\n'));
+    EXPECT_LE(CountEdits(firstLine, kTitle, false).edits, 1u) << read.out;
+    EXPECT_NE(read.err.find("a dark band along the top edge (rows 0 to "), std::string::npos) << read.err;
+    EXPECT_NE(read.err.find("holds text: it is read as white on black"), std::string::npos) << read.err;
+    const std::string truth = std::string(kTitle) + "\n" + FileText(Sample("horizontal.gt.txt"));
+    EXPECT_LT(CountEdits(read.out, truth, false).Rate(), kRawErrorBound) << read.out;
+}
+
 }  // namespace

@@ -40,11 +40,6 @@ constexpr int kSpeckDots = 2;                 // a speck has at most two dots
 constexpr double kSpeckledPerMillion = 40.0;  // specks per million paper dots of a speckled page
 constexpr double kBlobbedPerMillion = 15.0;   // blobs per million paper dots of a page with toner specks
 constexpr int kSpeckledFaintRatio = 60;       // specks per thousand boxes: faint print on a speckled page
-constexpr double kBandBlackShare = 0.5;       // a band's rows or columns are mostly black
-constexpr int kBandMarginPerInch = 20;        // a twentieth of an inch more is left out
-constexpr int kLargestBandShare = 3;          // a band is at most a third of the page
-constexpr double kFringeBlackShare = 0.02;    // a band's fringe: rows or columns with some ink
-constexpr int kFringeShareOfBand = 3;         // the fringe is at most a third of the band
 
 bool ValidImage(const ZOK_IMAGE& image) {
     return image.data != nullptr && image.width > 0 && image.height > 0 &&
@@ -83,22 +78,6 @@ struct Component {
     Speck box;
     long dots;
 };
-
-// Length of the band from one edge: `share(i)` for i = 0, 1, ... from it.
-// The band is the mostly black run; its fringe (a fading, wandering inner
-// edge) goes on while some ink remains, for at most a third of the band
-// again, and a margin more is left out.
-template <typename Share>
-int BandFrom(int length, int margin, Share share) {
-    const int largest = length / kLargestBandShare;
-    int band = 0;
-    while (band < largest && share(band) > kBandBlackShare) ++band;
-    if (band == 0 || band >= largest) return 0;  // no band, or a dark page
-    const int fringeEnd = std::min(largest, band + band / kFringeShareOfBand);
-    int inner = band;
-    while (inner < fringeEnd && share(inner) > kFringeBlackShare) ++inner;
-    return std::min(inner + margin, largest);
-}
 
 // The faint-print speck ratio for this page, the engine's other thresholds
 // as they start; a refusal is said, and the page is read all the same.
@@ -192,22 +171,6 @@ SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi) {
     return census;
 }
 
-ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi) {
-    ZOK_RECT whole{0, 0, image.width, image.height};
-    if (!ValidImage(image) || dpi <= 0) return whole;
-    const InkProfiles ink = InkProfilesOf(image);
-    const int margin = dpi / kBandMarginPerInch;
-    const int w = image.width, h = image.height;
-    auto column = [&](int x) { return static_cast<double>(ink.columns[x]) / h; };
-    auto row = [&](int y) { return static_cast<double>(ink.rows[y]) / w; };
-    const int left = BandFrom(w, margin, [&](int i) { return column(i); });
-    const int right = BandFrom(w, margin, [&](int i) { return column(w - 1 - i); });
-    const int top = BandFrom(h, margin, [&](int i) { return row(i); });
-    const int bottom = BandFrom(h, margin, [&](int i) { return row(h - 1 - i); });
-    return ZOK_RECT{static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(w - left - right),
-                    static_cast<int16_t>(h - top - bottom)};
-}
-
 PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet) {
     PageCleaning result;
     result.readable = ZOK_RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
@@ -227,15 +190,18 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
         return result;
     }
     SpeckCensus census;
+    DarkBands bands;
     try {
         census = CountSpecks(*binary, dpi);
-        result.readable = InsideDarkBands(*binary, dpi);
+        bands = FindDarkBands(*binary, dpi);
+        result.readable = bands.readable;
     } catch (const std::bad_alloc&) {
         ZOKMemFree(own.data);
         Message(where + ": out of memory for the cleaning; the page is read as it is");
         return result;
     }
     ZOKMemFree(own.data);
+    if (!quiet) TellBands(where, bands, width, height);
     const bool specks = census.PerMillionOnPaper() > kSpeckledPerMillion;
     const bool blobs = census.BlobsPerMillionOnPaper() > kBlobbedPerMillion;
     result.speckled = specks || blobs;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pagehub/include/pagehub.h"
+#include "zokocr/session/edge_bands.h"
 
 struct PageCleaning {
     bool speckled = false;
@@ -36,11 +37,6 @@ struct SpeckCensus {
 // Counts the specks of a binary image (rows top-down, black set) at the
 // given resolution.
 SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi);
-
-// The rectangle of the image inside its dark edge bands: each edge's band
-// is the run of rows or columns from that edge that are mostly black; a
-// band wider than a third of the page is not a band (the page is dark).
-ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi);
 
 // Cleans the page that the front end holds (width x height at xdpi); with
 // `clean` false only the page rectangle is given back and the faint-print

@@ -61,7 +61,7 @@ struct Run {
 struct Slot {
     int parent;
     int x1, y1, x2, y2;
-    long dots;
+    long dots, runs;
     int lastRow;
     int heldFirst, heldLast;  // held runs of a small label
     bool large, ended;
@@ -112,7 +112,7 @@ private:
             s = static_cast<int>(slots_.size());
             slots_.emplace_back();
         }
-        slots_[s] = Slot{s, x, y, x, y, 0, y, kNone, kNone, false, false};
+        slots_[s] = Slot{s, x, y, x, y, 0, 0, y, kNone, kNone, false, false};
         return s;
     }
     int Find(int s) {
@@ -161,6 +161,7 @@ private:
         s.y2 = std::max(s.y2, y);
         s.lastRow = y;
         s.dots += x2 - x1 + 1;
+        ++s.runs;
         if (!s.large && TooLarge(s)) BecomeLarge(s);
         if (s.large) {
             if (l_.largeRun) l_.largeRun(y, x1, x2);
@@ -181,6 +182,7 @@ private:
         ra.x2 = std::max(ra.x2, rb.x2);
         ra.y2 = std::max(ra.y2, rb.y2);
         ra.dots += rb.dots;
+        ra.runs += rb.runs;
         ra.lastRow = std::max(ra.lastRow, rb.lastRow);
         if (ra.large || rb.large || TooLarge(ra)) {
             BecomeLarge(ra);
@@ -198,7 +200,7 @@ private:
         Slot& s = slots_[r];
         s.ended = true;
         if (!s.large) {
-            if (l_.smallComponent) l_.smallComponent(RunComponent{s.x1, s.y1, s.x2, s.y2, s.dots});
+            if (l_.smallComponent) l_.smallComponent(RunComponent{s.x1, s.y1, s.x2, s.y2, s.dots, s.runs});
             Release(s, false);
         }
         free_.push_back(r);

@@ -14,10 +14,11 @@
 
 #include "pagehub/include/pagehub.h"
 
-// A finished component: inclusive corners and black dots.
+// A finished component: inclusive corners, black dots and runs.
 struct RunComponent {
     int x1, y1, x2, y2;
     long dots;
+    long runs;
 };
 
 struct RunLabelling {
