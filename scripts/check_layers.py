@@ -25,6 +25,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c")
 TOP_RANK = 1 << 30  # folders not listed: above every layer
 MAX_FILES_PER_FOLDER = 40
+# The host program builds as any host would: of the system's headers it
+# includes only the front end's public one.
+HOST_ROOT = "zokocr"
+HOST_HEADERS = ("pagehub/include/zokocr/pagehub.h",)
 
 
 def read_layers(root):
@@ -55,6 +59,10 @@ def layer_of(path, ranks):
             if best is None or len(folder) > len(best[0]):
                 best = (folder, rank)
     return best or ("(top)", TOP_RANK)
+
+
+def is_host(path):
+    return path == HOST_ROOT or path.startswith(HOST_ROOT + "/")
 
 
 def holds_sources(path):
@@ -101,11 +109,14 @@ def main():
                 for header in INCLUDE.findall(text):
                     if "/" not in header:
                         continue  # a neighbour in the same folder
+                    if is_host(path) and not is_host(header) and header not in HOST_HEADERS:
+                        failures.append(f"{path} (the host program) includes {header}, not the public header")
+                        continue
                     folder, rank = layer_of(header, ranks)
                     if rank > own_rank:
                         failures.append(f"{path} ({own_folder}) includes {header} ({folder})")
     for failure in failures:
-        print("upward include: " + failure)
+        print("include: " + failure)
     errors = map_errors(root, ranks, listed_roots)
     for error in errors:
         print("map: " + error)
@@ -113,7 +124,7 @@ def main():
         print(f"check_layers: ARCHITECTURE.md does not list the product folders as they are ({len(errors)} error(s))")
         return 1
     if failures:
-        print(f"check_layers: {len(failures)} include(s) point up the layers of ARCHITECTURE.md")
+        print(f"check_layers: {len(failures)} include(s) break the layers of ARCHITECTURE.md")
         return 1
     print(f"check_layers: includes point down the layers ({len(ranks)} folders)")
     return 0

@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+// The engine's records (the test kit's pages) before the program's headers,
+// which include the public header: one definition of each record.
+#include "pagehub/include/pagehub.h"
 #include "tests/kit/coverage_page.h"
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 struct LoadedPage {
     BITMAPINFOHEADER* dib = nullptr;

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // The eight bytes every PNG file starts with.
 bool HasPngSignature(const unsigned char* bytes, size_t count);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // What libtiff tells of one page (directory) of a TIFF file.
 struct TiffPageFacts {

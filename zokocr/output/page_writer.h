@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 #include "zokocr/output/formats.h"
 #include "zokocr/output/output_sink.h"
 #include "zokocr/reading/page_result.h"

@@ -43,7 +43,7 @@ std::vector<CharResult> CharsOfChain(const _ZOK_CandInf* chain, CodeText& codes,
         out.rect = c->rect;
         out.line = line;
         out.settled = (c->flags & kSettledFlag) != 0;
-        for (int k = 0; k < kCandidateCount && c->nominee[k].code != 0; ++k)
+        for (int k = 0; k < ZOK_CANDIDATE_COUNT && c->nominee[k].code != 0; ++k)
             out.candidates.push_back(
                 {TextOf(c->nominee[k].code, out.width, forms, codes), c->nominee[k].code, c->nominee[k].score});
         if (out.code == kLineEnd) ++line;

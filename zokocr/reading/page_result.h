@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 struct CandidateResult {
     std::string text;

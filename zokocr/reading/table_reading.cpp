@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include "kanji/table/structure/table_records.h"
 
 namespace {
 constexpr int kJudgeDirection = 2;   // cell recognition judges each cell's writing direction
@@ -19,7 +18,7 @@ constexpr int16_t kVertical = 1;
 std::vector<int> Positions(const ZOK_LineTables* tables, bool horizontal) {
     std::vector<int> out;
     if (tables == nullptr) return out;
-    const int count = std::clamp<int>(tables->count, 0, kTableLineTablesMax);
+    const int count = std::clamp<int>(tables->count, 0, ZOK_TABLE_LINE_TABLES_MAX);
     for (int i = 0; i < count; ++i)
         if (tables->table[i]) out.push_back(horizontal ? tables->table[i]->y : tables->table[i]->x);
     return out;
@@ -68,11 +67,11 @@ int ReadTable(const ZOK_RECT& rect, bool fullWidth, CodeText& codes, TableResult
     const std::vector<int> columns = Positions(table->vltables, false);
     out->rows = std::max(0, static_cast<int>(rows.size()) - 1);
     out->columns = std::max(0, static_cast<int>(columns.size()) - 1);
-    const int lineCount = table->hltables ? std::clamp<int>(table->hltables->count, 0, kTableLineTablesMax) : 0;
+    const int lineCount = table->hltables ? std::clamp<int>(table->hltables->count, 0, ZOK_TABLE_LINE_TABLES_MAX) : 0;
     for (int r = 0; r < lineCount; ++r) {
         _ZOK_lineTable* line = table->hltables->table[r];
         if (line == nullptr) continue;
-        const int segments = std::clamp<int>(line->maxIndex, 0, kLineTableSegmentsMax);
+        const int segments = std::clamp<int>(line->maxIndex, 0, ZOK_LINE_TABLE_SEGMENTS_MAX);
         for (int s = 0; s < segments; ++s) {
             ZOK_Cell* cell = line->line[s] ? line->line[s]->celldata : nullptr;
             if (cell == nullptr) continue;

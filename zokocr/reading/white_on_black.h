@@ -5,7 +5,7 @@
 // therefore given to the box list as a white-on-black box first, so that it
 // is read inverted.
 #pragma once
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // True when more than half of the rectangle's dots are black on the page's
 // binary image (false without one).

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 enum class PageEdge { kLeft, kRight, kTop, kBottom };
 

@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 #include "zokocr/cli/messages.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 #include "zokocr/session/edge_bands.h"
 
 struct PageCleaning {

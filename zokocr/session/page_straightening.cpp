@@ -21,7 +21,7 @@ int RowBytes(const BITMAPINFOHEADER* dib) {
 
 uint8_t* PixelsOf(BITMAPINFOHEADER* dib) {
     const uint32_t colours = dib->biClrUsed ? dib->biClrUsed : (dib->biBitCount <= 8 ? 1u << dib->biBitCount : 0u);
-    return reinterpret_cast<uint8_t*>(dib) + dib->biSize + colours * kPaletteEntryBytes;
+    return reinterpret_cast<uint8_t*>(dib) + dib->biSize + colours * ZOK_PALETTE_ENTRY_BYTES;
 }
 
 // The palette index of the lightest colour of a paletted DIB.
@@ -30,7 +30,7 @@ int PaperIndex(BITMAPINFOHEADER* dib) {
     const uint8_t* palette = reinterpret_cast<uint8_t*>(dib) + dib->biSize;  // blue, green, red, reserved
     int best = 0, bestSum = -1;
     for (uint32_t i = 0; i < colours; ++i) {
-        const uint8_t* entry = palette + i * kPaletteEntryBytes;
+        const uint8_t* entry = palette + i * ZOK_PALETTE_ENTRY_BYTES;
         const int sum = entry[0] + entry[1] + entry[2];
         if (sum > bestSum) best = static_cast<int>(i), bestSum = sum;
     }

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // A finished component: inclusive corners, black dots and runs.
 struct RunComponent {

@@ -84,6 +84,7 @@ extern "C" {
 #define ZOK_UDICT_MESH_BYTES 49
 #define ZOK_TABLE_LINE_TABLES_MAX 256 // line tables of one direction
 #define ZOK_LINE_TABLE_SEGMENTS_MAX 128
+#define ZOK_PALETTE_ENTRY_BYTES 4     // one colour of a DIB's table (blue, green, red, 0)
 
 ZOKOCR_RECORD(ZOK_IMAGE)
 ZOKOCR_RECORD(ZOK_RECT)

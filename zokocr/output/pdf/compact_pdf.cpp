@@ -90,7 +90,7 @@ std::vector<const PdfLayer*> LayersOf(const PdfRegionLayers* records) {
     if (!records) return layers;
     const int count = std::max(0, records[0].recordsWithLayers);
     for (int k = 0; k < count; ++k)
-        for (int i = 0; i < std::min(records[k].layerCount, kPdfLayerSlots); ++i)
+        for (int i = 0; i < std::min(records[k].layerCount, ZOK_PDF_LAYER_SLOTS); ++i)
             layers.push_back(&records[k].slots[i]);
     return layers;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 #include "zokocr/reading/page_result.h"
 #include "zokocr/output/pdf/pdf_writer.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 #include "zokocr/output/pdf/text_layer.h"
 
 // One page as the writer takes it. The layers are borrowed (ZOKPdfPreProc's
