@@ -15,6 +15,9 @@
 namespace post {
 
 ByteReader::ByteReader(const std::string& path) {
+    // stat first: opening a pipe for reading would wait for a writer.
+    struct stat kind {};
+    if (stat(path.c_str(), &kind) != 0 || !S_ISREG(kind.st_mode)) return;
     file_ = std::fopen(path.c_str(), "rb");
     if (!file_) return;
     struct stat st {};

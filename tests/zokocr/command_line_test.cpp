@@ -113,7 +113,7 @@ TEST(BmpAndJpeg, ReadAsTheTiffSample) {
     ASSERT_TRUE(Shell("head -c 200 " + dir + "/page.jpg > " + dir + "/cut.jpg"));
     const ProgramRun cut = RunZokocr({dir + "/cut.jpg"});
     EXPECT_EQ(cut.exitCode, kUnreadable) << cut.err;
-    EXPECT_NE(cut.err.find("cut.jpg: cannot be read: this BMP or JPEG file cannot be read"), std::string::npos)
+    EXPECT_NE(cut.err.find("cut.jpg: cannot be read: not a readable JPEG file"), std::string::npos)
         << cut.err;
 }
 

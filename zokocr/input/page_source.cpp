@@ -1,8 +1,8 @@
-// Page loading. The first bytes choose the road: the PNG signature goes to
-// the host's own PNG reader, a TIFF header to the engine's reader or to
-// libtiff (tiff_page.h), anything else to the front end. When the front end
-// reads nothing, the same bytes choose the message: a BMP or JPEG file it
-// refuses, or not an image.
+// Page loading. The first bytes choose the road: the PNG and JPEG
+// signatures go to the program's own readers, a TIFF header to the engine's
+// reader or to libtiff (tiff_page.h), anything else to the front end. When
+// the front end reads nothing, the same bytes choose the message: a BMP
+// file it refuses, or not an image.
 #include "zokocr/input/page_source.h"
 
 #include <sys/stat.h>
@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zokocr/input/jpeg_page.h"
 #include "zokocr/input/png_page.h"
 #include "zokocr/input/tiff_page.h"
 
@@ -100,19 +101,27 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
         return false;
     }
     if (HasPngSignature(head, got)) {
-        out->dib = ReadPngPage(path, reason);
+        bool damaged = false;
+        out->dib = ReadPngPage(path, reason, &damaged);
         if (!out->dib) return false;
         out->ownBlock = true;
         out->pageCount = 1;
+        if (damaged) out->damage = *reason;
+    } else if (HasJpegSignature(head, got)) {
+        bool damaged = false;
+        out->dib = ReadJpegPage(path, &damaged, reason);
+        if (!out->dib) return false;
+        out->ownBlock = true;
+        out->pageCount = 1;
+        if (damaged) out->damage = *reason;
     } else if (IsTiffHeader(head, got)) {
         if (!LoadTiffPage(path, page, out, reason)) return false;
     } else {
         ZOK_IMGEXTRA extra{};
         BITMAPINFOHEADER* dib = nullptr;
         if (!ZOKLoadImageEx(path.c_str(), page, &dib, &extra) || !dib) {
-            if (StartsWith(head, got, "BM", 2) || StartsWith(head, got, "MB", 2) ||
-                StartsWith(head, got, "\xFF\xD8", 2))
-                *reason = "this BMP or JPEG file cannot be read (a damaged file, a CMYK JPEG, or a side above 32,767 dots)";
+            if (StartsWith(head, got, "BM", 2) || StartsWith(head, got, "MB", 2))
+                *reason = "this BMP file cannot be read (a damaged file, or a side above 32,767 dots)";
             else
                 *reason = "not an image file";
             return false;

@@ -1,7 +1,8 @@
-// Loading one page of an image file for the front end: PNG through
-// png_page.h, TIFF through the engine's reader or libtiff (tiff_page.h),
-// every other file through ZOKLoadImageEx (BMP and JPEG), with the
-// resolution in dots per inch and the file's page count.
+// Loading one page of an image file for the front end: PNG and JPEG
+// through the program's own readers (png_page.h, jpeg_page.h), TIFF through
+// the engine's reader or libtiff (tiff_page.h), every other file through
+// ZOKLoadImageEx (BMP), with the resolution in dots per inch and the file's
+// page count.
 #pragma once
 #include <string>
 
@@ -9,7 +10,7 @@
 
 struct LoadedPage {
     BITMAPINFOHEADER* dib = nullptr;
-    bool ownBlock = false;  // read by the program (PNG, libtiff): freed with ZOKMemFree, else ZOKFreeImage
+    bool ownBlock = false;  // read by the program (PNG, JPEG, libtiff): freed with ZOKMemFree, else ZOKFreeImage
     int pageCount = 1;
     int xdpi = 0;
     int ydpi = 0;

@@ -18,14 +18,11 @@
 #include <cstring>
 #include <vector>
 
+#include "zokocr/input/page_dib.h"
+
 namespace {
 
-constexpr int kMaxSide = 32767;          // dots a side the front end accepts
 constexpr uint32_t kBandRows = 256;      // rows decoded at a time
-constexpr int kGreyLevels = 256;
-constexpr uint32_t kDibRowAlign = 4;     // bytes
-constexpr double kInchesPerMetre = 1.0 / 0.0254;
-constexpr double kCentimetresPerMetre = 100.0;
 constexpr int kWhite = 255;
 constexpr size_t kMessageBytes = 512;
 
@@ -170,15 +167,6 @@ double DpiOf(float value, uint16_t unit) {
     return 0;
 }
 
-int32_t PelsPerMetre(double dpi) {
-    const double ppm = std::round(dpi * kInchesPerMetre);
-    return ppm > 0 && ppm < INT32_MAX ? static_cast<int32_t>(ppm) : 0;
-}
-
-uint32_t RowBytes(uint32_t width, int bitCount) {
-    return (width * static_cast<uint32_t>(bitCount) / 8 + kDibRowAlign - 1) / kDibRowAlign * kDibRowAlign;
-}
-
 // A colour over white: libtiff hands alpha premultiplied.
 uint8_t OverWhite(uint32_t premultiplied, uint32_t alpha) {
     return static_cast<uint8_t>(std::min<uint32_t>(kWhite, premultiplied + (kWhite - alpha)));
@@ -232,45 +220,27 @@ BITMAPINFOHEADER* ReadTiffPageWithLibtiff(const std::string& path, int page, boo
     // A fax page of about half the resolution down than across (204 x 98).
     const bool doubleRows = ydpi > 0 && (ydpi / 2 + xdpi) / ydpi == 2;
     const uint64_t outHeight = doubleRows ? 2ull * height : height;
-    if (width == 0 || height == 0 || width > static_cast<uint32_t>(kMaxSide) || outHeight > kMaxSide) {
+    if (outHeight > static_cast<uint64_t>(kMaxPageSide)) {
         *reason = "TIFF page of " + std::to_string(width) + " x " + std::to_string(outHeight) + " dots (at most " +
-                  std::to_string(kMaxSide) + " a side) (" + layout + ")";
+                  std::to_string(kMaxPageSide) + " a side) (" + layout + ")";
         TIFFRGBAImageEnd(&image);
         return nullptr;
     }
     if (doubleRows) ydpi *= 2;
     const bool grey = image.photometric == PHOTOMETRIC_MINISWHITE || image.photometric == PHOTOMETRIC_MINISBLACK;
-    const int bitCount = grey ? 8 : 24;
-    const uint32_t rowBytes = RowBytes(width, bitCount);
-    const uint32_t paletteBytes = grey ? kGreyLevels * 4 : 0;
-    const uint64_t total = sizeof(BITMAPINFOHEADER) + paletteBytes + static_cast<uint64_t>(rowBytes) * outHeight;
-    auto* block = total <= INT32_MAX ? static_cast<uint8_t*>(ZOKMemAlloc(static_cast<int32_t>(total))) : nullptr;
-    const uint32_t band = FieldOr<uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == ORIENTATION_TOPLEFT
-                              ? std::min(kBandRows, height)
-                              : height;
-    std::vector<uint32_t> raster;
-    if (block) raster.resize(static_cast<size_t>(width) * band);
-    if (!block) {
-        *reason = "out of memory for a TIFF page of " + std::to_string(width) + " x " + std::to_string(outHeight) +
-                  " dots";
+    std::string tooLarge;
+    BITMAPINFOHEADER* header = NewPageDib(width, static_cast<uint32_t>(outHeight), grey, &tooLarge);
+    if (!header) {
+        *reason = "TIFF " + tooLarge + " (" + layout + ")";
         TIFFRGBAImageEnd(&image);
         return nullptr;
     }
-    std::memset(block, 0, total);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block);
-    header->biSize = sizeof(BITMAPINFOHEADER);
-    header->biWidth = static_cast<int32_t>(width);
-    header->biHeight = static_cast<int32_t>(outHeight);
-    header->biPlanes = 1;
-    header->biBitCount = static_cast<uint16_t>(bitCount);
-    header->biSizeImage = static_cast<uint32_t>(rowBytes * outHeight);
-    header->biClrUsed = grey ? kGreyLevels : 0;
-    header->biXPelsPerMeter = PelsPerMetre(xdpi);
-    header->biYPelsPerMeter = PelsPerMetre(ydpi);
-    uint8_t* palette = block + sizeof(BITMAPINFOHEADER);
-    for (uint32_t i = 0; i < paletteBytes / 4; ++i)
-        palette[i * 4] = palette[i * 4 + 1] = palette[i * 4 + 2] = static_cast<uint8_t>(i);
-    uint8_t* pixels = palette + paletteBytes;
+    header->biXPelsPerMeter = PelsPerMetreOfDpi(xdpi);
+    header->biYPelsPerMeter = PelsPerMetreOfDpi(ydpi);
+    const uint32_t band = FieldOr<uint16_t>(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT) == ORIENTATION_TOPLEFT
+                              ? std::min(kBandRows, height)
+                              : height;
+    std::vector<uint32_t> raster(static_cast<size_t>(width) * band);
     image.req_orientation = ORIENTATION_TOPLEFT;
     bool complete = true;
     for (uint32_t top = 0; top < height; top += band) {
@@ -284,7 +254,7 @@ BITMAPINFOHEADER* ReadTiffPageWithLibtiff(const std::string& path, int page, boo
             const uint64_t fileRow = top + y;
             for (uint64_t copy = 0; copy < (doubleRows ? 2u : 1u); ++copy) {
                 const uint64_t pageRow = doubleRows ? fileRow * 2 + copy : fileRow;
-                uint8_t* row = pixels + static_cast<size_t>(outHeight - 1 - pageRow) * rowBytes;
+                uint8_t* row = DibRowFromTop(header, static_cast<uint32_t>(pageRow));
                 for (uint32_t x = 0; x < width; ++x) {
                     const uint32_t p = source[x];
                     const uint32_t alpha = TIFFGetA(p);
@@ -303,14 +273,8 @@ BITMAPINFOHEADER* ReadTiffPageWithLibtiff(const std::string& path, int page, boo
     if (complete && file.messages().errors == 0) return header;
     *reason = "the TIFF page is damaged (" + file.Error("libtiff could not decode all of it") + "; " + layout + ")";
     // A damaged page of which nothing came out is not read at all.
-    bool blank = true;
-    const size_t pixelBytes = static_cast<size_t>(width) * (bitCount / 8);
-    for (uint64_t y = 0; y < outHeight && blank; ++y) {
-        const uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
-        blank = std::all_of(row, row + pixelBytes, [](uint8_t v) { return v == kWhite; });
-    }
-    if (blank) {
-        ZOKMemFree(block);
+    if (DibIsBlank(header)) {
+        ZOKMemFree(header);
         return nullptr;
     }
     *damaged = true;

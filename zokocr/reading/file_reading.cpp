@@ -18,6 +18,7 @@
 #include "zokocr/session/page_straightening.h"
 #include "zokocr/cli/phase_times.h"
 #include "zokocr/input/page_source.h"
+#include "zokocr/input/spooled_input.h"
 
 namespace {
 constexpr int kIndexClockwise = 1;
@@ -104,12 +105,20 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
 
 }  // namespace
 
-FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done,
+FileReading ReadFile(const Options& options, const std::string& image, CodeText& codes, const PageDone& done,
                      EngineSession* engine) {
     FileReading file;
+    const std::string shown = ShownName(image);
+    SpooledInput input;
+    std::string reason;
+    if (!input.Take(image, &reason)) {
+        Message(shown + ": cannot be read: " + reason);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+        return file;
+    }
+    const std::string& path = input.Path();
     const int first = options.page > 0 ? options.page : 1;
     LoadedPage loaded;
-    std::string reason;
     if (!Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); })) {
         // A page past the end is told apart by the count that page 1 gives.
         LoadedPage one;
@@ -118,13 +127,13 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
         if (pastEnd)
             reason = "no page " + std::to_string(first) + " (the file has " + std::to_string(one.pageCount) + ")";
         FreePage(&one);
-        Message(path + ": cannot be read: " + reason);
+        Message(shown + ": cannot be read: " + reason);
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
         return file;
     }
     file.pageCount = loaded.pageCount;
     if (options.page > loaded.pageCount) {
-        Message(path + ": cannot be read: no page " + std::to_string(options.page) + " (the file has " +
+        Message(shown + ": cannot be read: no page " + std::to_string(options.page) + " (the file has " +
                 std::to_string(loaded.pageCount) + ")");
         FreePage(&loaded);
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
@@ -134,13 +143,13 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
     for (int number = first; number <= last && !file.stop; ++number) {
         if (number != first &&
             !Timed(Phase::kLoad, [&] { return LoadPage(path, number, options.dpi, &loaded, &reason); })) {
-            Message(path + ": page " + std::to_string(number) + " cannot be read: " + reason);
+            Message(shown + ": page " + std::to_string(number) + " cannot be read: " + reason);
             file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
             continue;
         }
         const std::string where =
-            loaded.pageCount > 1 ? path + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
-                                 : path;
+            loaded.pageCount > 1 ? shown + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
+                                 : shown;
         if (loaded.pageCount > 1 && !options.quiet) Message(where);
         const int height = loaded.dib->biHeight < 0 ? -loaded.dib->biHeight : loaded.dib->biHeight;
         if (engine && !Timed(Phase::kStartUp, [&] { return engine->HoldPage(loaded.dib->biWidth, height); })) {
@@ -150,12 +159,12 @@ FileReading ReadFile(const Options& options, const std::string& path, CodeText& 
             break;
         }
         if (!loaded.damage.empty())
-            Message(where + ": " + loaded.damage + ": only the part that could be read is read");
+            Message(where + ": " + loaded.damage + ": the text of the part that could be read is written");
         int code = ReadLoadedPage(options, where, &loaded, number, codes, done, &file);
         if (!loaded.damage.empty()) code = std::max(code, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
         Timed(Phase::kLoad, [&] { FreePage(&loaded); });
         file.exitCode = std::max(file.exitCode, code);
-        EndPhasePage(path, number);
+        EndPhasePage(shown, number);
     }
     return file;
 }

@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iterator>
@@ -19,6 +20,23 @@
 
 namespace {
 constexpr int kPostProcOn = 1;
+// The files the engine and post-processing read from the dictionary directory.
+constexpr const char* kDictionaryFiles[] = {"jocr1.dic", "jocr2.dic",   "jocr3.dic",   "jocr4.dic",
+                                            "jocr5.dic", "jocrtab.dic", "jpost.dic",   "urcgdict.rcg"};
+
+// Why the dictionary directory cannot serve, before anything in it is
+// opened (a pipe under a dictionary's name would block the engine's open):
+// "" when it can.
+std::string DictionaryDirFault(const std::string& dir) {
+    struct stat kind {};
+    if (stat(dir.c_str(), &kind) != 0) return "";  // the engine's own message says it cannot read them
+    if (!S_ISDIR(kind.st_mode)) return dir + " is not a directory";
+    for (const char* name : kDictionaryFiles) {
+        const std::string path = dir + "/" + name;
+        if (stat(path.c_str(), &kind) == 0 && !S_ISREG(kind.st_mode)) return path + " is not a regular file";
+    }
+    return "";
+}
 constexpr int kDictionaryMissing = 512;
 constexpr int kModePaperIndex = 1;  // the int of the mode record that holds the paper kind
 constexpr const char* kPrivateDirectory = "zokocr";  // beside libpagehub.so in an installed tree
@@ -55,6 +73,12 @@ int PaperSideDots(int kind) {
 bool EngineSession::Start(const Options& options) {
     options_ = options;
     if (!options.dictDir.empty()) setenv("ZOK_DICT_DIR", options.dictDir.c_str(), 1);
+    const char* dictDir = std::getenv("ZOK_DICT_DIR");
+    const std::string fault = dictDir && *dictDir ? DictionaryDirFault(dictDir) : "";
+    if (!fault.empty()) {
+        Message("the engine cannot start: " + fault);
+        return false;
+    }
     const std::string engineDir = options.engineDir.empty() ? ProductLibraryDirectory() : options.engineDir;
     const int pathStatus = ZOKSetOCRPath(engineDir.c_str());
     if (pathStatus != 0) {

@@ -7,6 +7,7 @@
 #include "kanji/char/chain/chain_dic.h"
 #include "kanji/char/chain/chain_dic_codepage.h"
 #include "kanji/common/setup/settings.h"
+#include "platform/basis/files/path_kind.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/dict_dir.h"
 
@@ -35,7 +36,12 @@ const wchar_t* ChainDicFileName(int which) { return which == kChainHandInstance 
 ChainDic* OpenChainDic(const wchar_t* path) {
     const std::wstring wide = path ? path : L"";
     try {
-        std::unique_ptr<FILE, FileCloser> file(std::fopen(basis::WideToUtf8(wide.c_str()).c_str(), "rb"));
+        const std::string narrow = basis::WideToUtf8(wide.c_str());
+        // A pipe or device under the dictionary's name would block the open.
+        const basis::PathKind kind = basis::KindOfPath(narrow.c_str());
+        std::unique_ptr<FILE, FileCloser> file(
+            kind == basis::PathKind::kFile || kind == basis::PathKind::kEmptyFile ? std::fopen(narrow.c_str(), "rb")
+                                                                                  : nullptr);
         if (!file) {
             wchar_t text[1024];
             std::swprintf(text, 1024, L"Cannot open dictionary-file : %ls\n", wide.c_str());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kanji/common/setup/category_services.h"
+#include "platform/basis/files/path_kind.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/dict_dir.h"
 #include "platform/basis/process/memory.h"
@@ -190,7 +191,10 @@ int LoadBuiltinTables() {
     if (!CategoryTable || CategoryCount <= kVerticalFormCategories) return 0;
     const std::string dir = basis::DictionaryDirUtf8();
     const std::string path = dir.empty() ? jocrtab::kFileName : dir + "/" + jocrtab::kFileName;
-    std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    // A pipe or device under the table's name would block the open.
+    const basis::PathKind kind = basis::KindOfPath(path.c_str());
+    std::unique_ptr<FILE, FileCloser> f(
+        kind == basis::PathKind::kFile || kind == basis::PathKind::kEmptyFile ? std::fopen(path.c_str(), "rb") : nullptr);
     if (!f) {
         ZOK_LOG(kSource, "no %s: the classifier compares every category\n", path.c_str());
         return 0;

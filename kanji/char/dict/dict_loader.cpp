@@ -23,6 +23,7 @@
 
 #include "kanji/char/dict/builtin_tables.h"
 #include "kanji/char/dict/dict_tables.h"
+#include "platform/basis/files/path_kind.h"
 #include "platform/basis/files/block_read.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/dict_dir.h"
@@ -53,7 +54,10 @@ std::string DictPath(const char* name) {
 
 File OpenDict(const char* name) {
     const std::string path = DictPath(name);
-    File f(std::fopen(path.c_str(), "rb"));
+    // A pipe or device under a dictionary's name would block the open.
+    const basis::PathKind kind = basis::KindOfPath(path.c_str());
+    File f(kind == basis::PathKind::kFile || kind == basis::PathKind::kEmptyFile ? std::fopen(path.c_str(), "rb")
+                                                                                  : nullptr);
     if (!f) {
         ZOK_LOG(kSource, "cannot open %s\n", path.c_str());
         throw LoadError{kBadFile};
