@@ -69,7 +69,8 @@ const std::vector<OptionRow>& Table() {
                  o.formats.push_back(OutputFormat::kJson);
              return true;
          }},
-        {"--dpi", '\0', "N", "resolution when the file gives none (default 400)",
+        {"--dpi", '\0', "N", "read every page at N dots per inch, whatever the file says (default: the\n"
+         "                        file's; estimated from the text when it gives none or less than 100)",
          [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxDpi, &o.dpi); }},
         {"--paper", '\0', "1|3|5", "paper kind of the engine: 1 (pages up to 4752 dots a side: A4 at\n"
          "                        400 dpi), 5 (5824), 3 (7136); default: the smallest that holds each page",

@@ -15,7 +15,7 @@ struct Options {
     DirectionChoice direction = DirectionChoice::kAuto;
     bool layout = true;       // false: the whole page is one text area
     int page = 0;             // 0: every page; else only this one (from 1)
-    int dpi = 400;            // resolution of a file that gives none
+    int dpi = 0;              // --dpi: read every page at this resolution (0: the file's, or the estimate)
     int paper = 0;            // paper kind of the engine: 1, 3 or 5; 0: the smallest that holds each page
     bool post = true;         // language post-processing
     bool orient = false;      // turn each page upright before reading it

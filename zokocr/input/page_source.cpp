@@ -129,8 +129,10 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
         out->dib = dib;
         out->pageCount = extra.pageCount > 0 ? extra.pageCount : 1;
     }
-    out->xdpi = DpiOfPixelsPerMetre(out->dib->biXPelsPerMeter, defaultDpi);
-    out->ydpi = DpiOfPixelsPerMetre(out->dib->biYPelsPerMeter, defaultDpi);
+    out->fileXdpi = DpiOfPixelsPerMetre(out->dib->biXPelsPerMeter, 0);
+    out->fileYdpi = DpiOfPixelsPerMetre(out->dib->biYPelsPerMeter, 0);
+    out->xdpi = out->fileXdpi > 0 ? out->fileXdpi : defaultDpi;
+    out->ydpi = out->fileYdpi > 0 ? out->fileYdpi : defaultDpi;
     return true;
 }
 

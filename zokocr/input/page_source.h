@@ -12,8 +12,10 @@ struct LoadedPage {
     BITMAPINFOHEADER* dib = nullptr;
     bool ownBlock = false;  // read by the program (PNG, JPEG, libtiff): freed with ZOKMemFree, else ZOKFreeImage
     int pageCount = 1;
-    int xdpi = 0;
+    int xdpi = 0;      // the resolution the page is read at
     int ydpi = 0;
+    int fileXdpi = 0;  // what the file says (0: nothing)
+    int fileYdpi = 0;
     std::string damage;  // not empty: the file is damaged and the page holds only what could be read
 };
 

@@ -1,5 +1,6 @@
 // The JSON output, written by hand in a fixed key order, one page at a time:
-// {"file", "pages": [{"page", "width", "height", "dpi", "skew", "areas":
+// {"file", "pages": [{"page", "width", "height", "dpi", "dpi_from",
+// "file_dpi", "skew", "areas":
 // [{"kind", "direction", "rect", "status", "text", "chars": [CHAR],
 // and for a table read cell by cell "table": {"rows", "columns", "cells":
 // [{"row", "column", "rows", "columns", "rect", "status", "text",
@@ -9,6 +10,7 @@
 
 #include "zokocr/output/output.h"
 #include "zokocr/output/page_writer.h"
+#include "zokocr/reading/page_resolution.h"
 
 namespace {
 std::string RectJson(const ZOK_RECT& r) {
@@ -76,7 +78,9 @@ public:
         first_ = false;
         j += "\n {\"page\": " + std::to_string(page.page) + ", \"width\": " + std::to_string(page.width) +
              ", \"height\": " + std::to_string(page.height) + ", \"dpi\": [" + std::to_string(page.xdpi) + ", " +
-             std::to_string(page.ydpi) + "], \"skew\": " + SkewJson(page.skew) + ", \"areas\": [";
+             std::to_string(page.ydpi) + "], \"dpi_from\": \"" + ResolutionSourceName(page.dpiSource) +
+             "\", \"file_dpi\": [" + std::to_string(page.fileXdpi) + ", " + std::to_string(page.fileYdpi) +
+             "], \"skew\": " + SkewJson(page.skew) + ", \"areas\": [";
         for (size_t a = 0; a < page.areas.size(); ++a) {
             const AreaResult& area = page.areas[a];
             if (a) j += ", ";

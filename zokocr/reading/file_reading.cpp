@@ -15,6 +15,7 @@
 #include "zokocr/cli/messages.h"
 #include "zokocr/session/page_cleaning.h"
 #include "zokocr/reading/page_reading.h"
+#include "zokocr/reading/page_resolution.h"
 #include "zokocr/session/page_straightening.h"
 #include "zokocr/cli/phase_times.h"
 #include "zokocr/input/page_source.h"
@@ -60,9 +61,12 @@ BITMAPINFOHEADER* TurnUpright(const std::string& where, const LoadedPage& loaded
 // One loaded page through the front end, handed to `done` before the page
 // ends; the exit code of the page.
 int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage* loaded, int number, CodeText& codes,
-                   const PageDone& done, FileReading* file) {
+                   ResolutionSource source, const PageDone& done, FileReading* file) {
     PageResult page;
     page.page = number;
+    page.dpiSource = source;
+    page.fileXdpi = loaded->fileXdpi;
+    page.fileYdpi = loaded->fileYdpi;
     page.width = loaded->dib->biWidth;
     page.height = loaded->dib->biHeight < 0 ? -loaded->dib->biHeight : loaded->dib->biHeight;
     page.xdpi = loaded->xdpi;
@@ -101,6 +105,30 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     if (outcome == PageOutcome::kEngineNotBound) file->stop = true;
     return std::max(outcome == PageOutcome::kRead ? static_cast<int>(ZOKOCR_EXIT_OK) : ZOKOCR_EXIT_RECOGNITION,
                     outputCode);
+}
+
+// Sets the resolution the page is read at: --dpi, the file's, or the
+// estimate from a trial reading at the provisional resolution (its
+// messages muted, nothing written), said on standard error.
+ResolutionSource ResolvePage(const Options& options, const std::string& where, LoadedPage* loaded, int number,
+                             CodeText& codes) {
+    const ResolutionSource source = ChooseResolution(options.dpi, loaded->fileXdpi, loaded->fileYdpi);
+    if (source == ResolutionSource::kOption) loaded->xdpi = loaded->ydpi = options.dpi;
+    if (source != ResolutionSource::kEstimate) return source;
+    loaded->xdpi = loaded->ydpi = kProvisionalDpi;
+    int estimate = 0;
+    {
+        MutedMessages muted;
+        FileReading scratch;
+        const PageDone measure = [&](const PageResult& page, BITMAPINFOHEADER*, int) {
+            estimate = EstimateDpi(page);
+            return static_cast<int>(ZOKOCR_EXIT_OK);
+        };
+        ReadLoadedPage(options, where, loaded, number, codes, source, measure, &scratch);
+    }
+    if (estimate > 0) loaded->xdpi = loaded->ydpi = estimate;
+    Message(where + ": " + EstimateMessage(loaded->fileXdpi, loaded->fileYdpi, loaded->xdpi, estimate > 0));
+    return source;
 }
 
 }  // namespace
@@ -160,7 +188,8 @@ FileReading ReadFile(const Options& options, const std::string& image, CodeText&
         }
         if (!loaded.damage.empty())
             Message(where + ": " + loaded.damage + ": the text of the part that could be read is written");
-        int code = ReadLoadedPage(options, where, &loaded, number, codes, done, &file);
+        const ResolutionSource source = ResolvePage(options, where, &loaded, number, codes);
+        int code = ReadLoadedPage(options, where, &loaded, number, codes, source, done, &file);
         if (!loaded.damage.empty()) code = std::max(code, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
         Timed(Phase::kLoad, [&] { FreePage(&loaded); });
         file.exitCode = std::max(file.exitCode, code);

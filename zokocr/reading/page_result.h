@@ -60,12 +60,19 @@ struct AreaResult {
     std::string Text() const;  // the characters joined; a table's rows
 };
 
+// Where a page's resolution came from: the file, --dpi, or the estimate
+// from its text (page_resolution.h).
+enum class ResolutionSource { kFile, kOption, kEstimate };
+
 struct PageResult {
     int page = 1;
     int width = 0;
     int height = 0;
     int xdpi = 0;
     int ydpi = 0;
+    ResolutionSource dpiSource = ResolutionSource::kFile;
+    int fileXdpi = 0;  // what the file says (0: nothing)
+    int fileYdpi = 0;
     double skew = 0.0;  // degrees the page was straightened by (0: not turned)
     ZOK_RECT readable{};  // what layout reads: the page without dark edge bands (width 0: the whole page)
     bool speckled = false;  // specks were removed before layout
