@@ -17,7 +17,13 @@ namespace {
 
 constexpr int kConsideredRanks = 4;
 constexpr uint16_t kOne = 0x8250, kCapitalI = 0x8268, kSmallL = 0x828C, kBar = 0x8162;  // １ Ｉ ｌ ｜
-constexpr uint16_t kFirstSymbol = 0x8180, kLastSymbol = 0x81FC;  // the block of ○ ◯ ⊃ ∪ × and the like
+// Round and hook symbols that share their shape with a letter (O, C, U, D).
+constexpr uint16_t kRoundSymbols[] = {0x819B, 0x81FC, 0x81BC, 0x81BB, 0x81BE, 0x81BF};  // ○ ◯ ⊂ ⊃ ∪ ∩
+bool IsRoundSymbol(uint16_t c) {
+    for (uint16_t s : kRoundSymbols)
+        if (s == c) return true;
+    return false;
+}
 
 uint16_t CodeOf(const _ZOK_CandInf* r) { return r->nominee[0].code; }
 bool IsUpper(uint16_t c) { return c >= 0x8260 && c <= 0x8279; }
@@ -112,13 +118,22 @@ void ChooseInLine(std::vector<std::pair<_ZOK_CandInf*, bool>>& line) {
         std::vector<_ZOK_CandInf*> word;
         while (end < line.size() && member(line[end].first) && (end == i || !line[end].second))
             word.push_back(line[end++].first);
-        // A symbol glued to the word's first or last letter.
-        const WordKinds kinds = KindsBeside(word, word.size());
+        // A round symbol glued to the word's first or last letter is read
+        // against the piece of the word beside it.
+        auto pieceBeside = [&word](bool atStart) {
+            std::vector<_ZOK_CandInf*> piece;
+            if (atStart)
+                for (size_t k = 0; k < word.size() && IsLatinWordLetter(CodeOf(word[k])); ++k) piece.push_back(word[k]);
+            else
+                for (size_t k = word.size(); k > 0 && IsLatinWordLetter(CodeOf(word[k - 1])); --k) piece.push_back(word[k - 1]);
+            return KindsBeside(piece, piece.size());
+        };
         for (size_t at : {i > 0 && !line[i].second ? i - 1 : line.size(), end < line.size() && !line[end].second ? end : line.size()}) {
             if (at >= line.size()) continue;
             _ZOK_CandInf* s = line[at].first;
             const uint16_t c = CodeOf(s);
-            if (c < kFirstSymbol || c > kLastSymbol || IsLatinWordMark(c)) continue;
+            if (!IsRoundSymbol(c)) continue;
+            const WordKinds kinds = pieceBeside(at < i);
             const uint16_t letter = LetterCandidate(s, kinds.digits == 0 && kinds.upper + kinds.lower > 0);
             if (letter == 0) continue;
             MoveCodeToFirst(s, letter);

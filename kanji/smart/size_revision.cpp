@@ -24,6 +24,9 @@ constexpr int kTrustedScore = 880;        // heights of poorer readings are not 
 constexpr int kSplitTuning = 20;
 constexpr double kLatinFallback = 1.32 * 0.5;  // of the tallest height
 constexpr double kKanaFallback = 0.9;
+constexpr int kKanaBandPercent = 15;        // of a pair's threshold: heights this near it are read by position
+constexpr int kSmallKanaDropPercent = 8;    // of the kana height: how far a small kana's centre stands below
+constexpr int kNeighboursEachSide = 2;      // large neighbours whose tops give the line's top
 constexpr int kCaseMarginPercent = 90;    // D = TL * 90 / 100
 constexpr double kDigitZeroAspect = 1.3;  // height / width above: ０
 constexpr uint16_t kSmallO = 0x828F, kCapitalO = 0x826E, kDigitZero = 0x824F;
@@ -155,12 +158,44 @@ LatinReferences LatinReferencesOf(ZOKChar* first) {
     return {Median(x), Median(cap)};
 }
 
+// Twice the mean centre height (top + bottom) of the nearest characters of
+// the line, up to two on each side, taller than `t` (full-size kana and
+// kanji); -1 when there is none.
+int LargeNeighbourCentre2(const ZOKChar* c, int t) {
+    int sum = 0, n = 0;
+    for (const bool forward : {false, true}) {
+        int found = 0;
+        for (const ZOKChar* q = forward ? c->Next() : c->Prev(); q && !q->IsNewline() && found < kNeighboursEachSide;
+             q = forward ? q->Next() : q->Prev()) {
+            if (q->IsBlank() || q->Height() <= t) continue;
+            sum += 2 * q->Top() + q->Height();
+            ++n;
+            ++found;
+        }
+    }
+    return n == 0 ? -1 : sum / n;
+}
+
 template <size_t N>
 void ChooseKanaSize(ZOKChar* c, const KanaPair (&pairs)[N], int threshold) {
     const KanaPair* p = FindPair(pairs, c->SelectedCode());
     if (!p) return;
     const int t = threshold * p->percent / 100;
-    c->SelectCode(c->Height() > t ? p->large : p->small);
+    const int h = c->Height();
+    const int band = t * kKanaBandPercent / 100;
+    if (!c->IsHorizontal() || h > t + band || h <= t - band) {
+        c->SelectCode(h > t ? p->large : p->small);
+        return;
+    }
+    // A height this near the threshold does not tell: a small kana sits
+    // low in the line, its centre below its large neighbours' centres (a
+    // large kana that is short by design, つ or ニ, stands centred). The
+    // choice stays open to the language pass, which sees the partner only
+    // when the record is not settled.
+    const int centre2 = LargeNeighbourCentre2(c, t);
+    const bool small = centre2 >= 0 ? (2 * c->Top() + h - centre2) * 100 >= 2 * threshold * kSmallKanaDropPercent : h <= t;
+    c->SelectCode(small ? p->small : p->large);
+    c->ClearMark();
 }
 }  // namespace
 

@@ -210,6 +210,21 @@ TEST(ReviseCharSize, SmallKanaAgainstTheLinesFullHeight) {
     }
 }
 
+TEST(ReviseCharSize, AKanaHeightNearTheThresholdIsReadByItsPlaceAndLeftOpen) {
+    // ア 18 dots high, a dot above its threshold: sitting low in the line
+    // it is ァ, standing centred it is ア; either way the record is no
+    // longer settled, so that the language pass sees the partner too.
+    EngineState state;
+    struct Case { int y; const char* expect; } cases[] = {{5, "ァ"}, {2, "ア"}};
+    for (const Case& c : cases) {
+        Line line({{{"フ"}, 19, 21, 1}, {{"ア"}, 17, 18, c.y, false, {}, 0, true}, {{"イ"}, 18, 23}, {{"ル"}, 25, 21, 1},
+                   {{"ジ"}, 23, 24}, {{"ブ"}, 23, 24}, {{"ク"}, 18, 24}, {{"ト"}, 13, 24}});
+        EXPECT_EQ(Revise(line), 9);
+        EXPECT_EQ(line.First(1), Sjis(c.expect)) << c.y;
+        EXPECT_EQ(line[1].flags & kFlagSettled, 0) << c.y;
+    }
+}
+
 TEST(ReviseCharSize, LargeKanaGetsSmallPartnerSecond) {
     EngineState state;
     Line line({{{"あ", "お"}, 20, 20, 0, false, {600, 700}}});
