@@ -5,13 +5,18 @@
 // the record's old first distance. The rewrite uses a 64-bit intermediate
 // and clamps to the 16-bit distance range, so large chain distances never
 // wrap ahead of the first candidate. A result whose first distance is 0 or
-// less cannot be scaled and is not used.
+// less cannot be scaled and is not used, nor is one that only adds or drops
+// the voicing mark of the old code: the directional feature of a 7 x 7 grid
+// hardly sees the mark, which the look-alike checks and the voicing join
+// have judged on the box itself.
 #include "kanji/japanese/chain_recheck.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "kanji/char/chain/chain_dic_recog.h"
 #include "kanji/common/candidates/cand_edit.h"
+#include "kanji/common/codes/code_page.h"
 #include "kanji/common/codes/kana_roman_table.h"
 #include "kanji/common/setup/settings.h"
 #include "platform/basis/process/engine_const.h"
@@ -23,6 +28,10 @@ constexpr uint16_t kFirstKanji = 0x889F;
 constexpr uint16_t kSmallKa = 0x8395, kKatakanaKa = 0x834A;
 constexpr uint16_t kSmallKe = 0x8396, kKatakanaKe = 0x8350;
 constexpr int kMaxDistance = 0xFFFF;
+constexpr int kVoicedStep = 1;    // a voiced kana follows its unvoiced one
+constexpr int kVoicedUStep = 79;  // ヴ after ウ
+// は ひ ふ へ ほ and ハ ヒ フ ヘ ホ: their semi-voiced forms are two codes on.
+constexpr uint16_t kHaRow[] = {0x82CD, 0x82D0, 0x82D3, 0x82D6, 0x82D9, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A};
 
 struct Band {
     int farEdge = 0;
@@ -34,6 +43,8 @@ Band BandOf(const _ZOK_CandInf* first, int vertical) {
     LineBand(first, &b.farEdge, &b.nearEdge, vertical);
     return b;
 }
+
+bool IsHaRow(uint16_t c) { return std::find(std::begin(kHaRow), std::end(kHaRow), c) != std::end(kHaRow); }
 
 bool IsHira(uint16_t c) { return c >= kHiraganaFirst && c <= kHiraganaLast; }
 bool IsKata(uint16_t c) { return c >= kKatakanaFirst && c <= kKatakanaLast; }
@@ -112,11 +123,26 @@ int IsRecheckCandidate(const _ZOK_CandInf* r, uint32_t* chainClass) {
     return 1;
 }
 
+uint16_t UnvoicedKanaOf(uint16_t code) {
+    if (code >= 1 && GetVoicedOffset(static_cast<uint16_t>(code - 1)) == kVoicedStep) return code - 1;
+    if (code >= 2 && IsHaRow(static_cast<uint16_t>(code - 2))) return code - 2;
+    if (code >= kVoicedUStep && GetVoicedOffset(static_cast<uint16_t>(code - kVoicedUStep)) == kVoicedUStep)
+        return code - kVoicedUStep;
+    return code;
+}
+
+int DiffersByAVoicingMark(uint16_t h, uint16_t c) {
+    const uint16_t base = UnvoicedKanaOf(h);
+    if (h == c || base != UnvoicedKanaOf(c)) return 0;
+    return (h == base) != (c == base) ? 1 : 0;
+}
+
 int IsUsableChainResult(const _ZOK_CandInf* result, uint16_t oldCode) {
     if (!result) return 0;
     const uint16_t h = result->nominee[0].code;
     const int w1 = result->nominee[0].score;
     if (h == 0 || w1 <= 0 || result->nominee[1].score - w1 < kRecheckSureGap) return 0;
+    if (DiffersByAVoicingMark(h, oldCode)) return 0;
     return IsSmallFormOf(h, oldCode) ? 0 : 1;
 }
 

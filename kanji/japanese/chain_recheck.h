@@ -8,8 +8,12 @@
 #include "kanji/common/candidates/cand_inf.h"
 #include "platform/basis/records/zok_records.h"
 
-constexpr int kRecheckSettledDistance = 795;  // a settled kanji from this distance is read again
-constexpr int kRecheckMinDistance = 730;      // nothing better than this is read again
+// The gate, set from the main classifier's distances on designs its
+// dictionaries never saw (docs/deviations.md): from 550 on a first candidate
+// left open is wrong often enough, and a settled kanji from 700 on, for the
+// chain dictionary's reading to gain more than it breaks.
+constexpr int kRecheckSettledDistance = 700;  // a settled kanji from this distance is read again
+constexpr int kRecheckMinDistance = 550;      // nothing better than this is read again
 constexpr int kRecheckMinSide = 3;            // boxes must be wider and taller than this (dots)
 constexpr int kRecheckSureGap = 30;           // chain result: second at least this above the first
 constexpr int kRecheckSettleGap = 90;         // above this the record becomes settled
@@ -33,9 +37,16 @@ int IsSmallKana(uint16_t code);
 int IsSmallFormOf(uint16_t h, uint16_t c);
 // 1 when the record qualifies for the re-check; *chainClass gets its class.
 int IsRecheckCandidate(const _ZOK_CandInf* record, uint32_t* chainClass);
+// The unvoiced kana of a voiced or semi-voiced kana (が -> か, ぱ -> は,
+// ヴ -> ウ); any other code is its own.
+uint16_t UnvoicedKanaOf(uint16_t code);
+// 1 when h and c are one kana with and without a voicing mark (か/が, は/ぱ),
+// not two marks of one kana (ば/ぱ).
+int DiffersByAVoicingMark(uint16_t h, uint16_t c);
 // 1 when a chain result may rewrite a record of first code oldCode: a code,
-// a first distance above 0, a second at least kRecheckSureGap above it, and
-// not the small form of oldCode.
+// a first distance above 0, a second at least kRecheckSureGap above it, not
+// the small form of oldCode and not oldCode with a voicing mark added or
+// dropped.
 int IsUsableChainResult(const _ZOK_CandInf* result, uint16_t oldCode);
 // The rewrite of a record by a chain result (first distance above 0).
 void RewriteByChainResult(_ZOK_CandInf* record, const _ZOK_CandInf* result);

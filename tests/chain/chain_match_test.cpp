@@ -170,3 +170,29 @@ TEST(ChainMatch, ExcludedCodesByDirection) {
 }
 
 }  // namespace
+
+// A category found by its code scores against the last match's feature as
+// the shortlist scored it, whether or not the match's class let it in; codes
+// not in the dictionary give -1.
+TEST(ChainMatch, FineScoreOfACodeIsItsShortlistScore) {
+    SynthDic s = Picking(4, 2, {0x82A0, 0x889F, 0x88A0, 0x9000});
+    s.masks = {0x100, 0x20, 0x20, 0x20};
+    for (size_t c = 0; c < s.codes.size(); ++c) s.means[c * 4] = static_cast<int16_t>(1000 * (c + 1));
+    s.offsets = {0, 7, -5, 0};
+    std::unique_ptr<ChainDic> dic(chaintest::OpenBytes(chaintest::Build(s)));
+    const auto f = FeatureOf({0.2, 0.1, 0.05, 0.0});
+    dic->SetEnableClass(0x20);  // the kanji only
+    dic->Match(f.data(), 40, 40, 40, 40, 0);
+    ASSERT_EQ(dic->FineCount(), 3);
+    for (int i = 0; i < dic->FineCount(); ++i) EXPECT_EQ(dic->FineScore(dic->TopIndex(i)), dic->TopScore(i)) << i;
+    const struct {
+        uint16_t code;
+        int category;
+    } finds[] = {{0x82A0, 0}, {0x889F, 1}, {0x88A0, 2}, {0x9000, 3}, {0x829F, -1}, {0x88A1, -1}, {0xFFFF, -1}};
+    for (const auto& c : finds) EXPECT_EQ(dic->FindCode(c.code), c.category) << std::hex << c.code;
+    // The hiragana category, outside the enabled class, still has its score.
+    const double q = dic->Mqdf(0);
+    EXPECT_EQ(dic->FineScore(0), static_cast<int>(std::trunc(q)) + 3000);
+    EXPECT_EQ(dic->FineScore(-1), kChainRejectScore);
+    EXPECT_EQ(dic->FineScore(4), kChainRejectScore);
+}

@@ -44,10 +44,10 @@ TEST(ChainRecheckChoice, WhichRecordsAreReadAgain) {
         uint32_t chainClass;
     } cases[] = {
         {"settled hiragana", Record(kHiraA, 900, kFlagSettled), 0, 0},
-        {"settled kanji at 795", Record(kKanji, 795, kFlagSettled), 1, kChainClassKanji},
-        {"settled kanji at 794", Record(kKanji, 794, kFlagSettled), 0, 0},
-        {"open kanji at 730", Record(kKanji, 730), 1, kChainClassKanji},
-        {"open kanji at 729", Record(kKanji, 729), 0, 0},
+        {"settled kanji at 700", Record(kKanji, 700, kFlagSettled), 1, kChainClassKanji},
+        {"settled kanji at 699", Record(kKanji, 699, kFlagSettled), 0, 0},
+        {"open kanji at 550", Record(kKanji, 550), 1, kChainClassKanji},
+        {"open kanji at 549", Record(kKanji, 549), 0, 0},
         {"open hiragana", Record(kHiraA, 760), 1, kChainClassHiragana},
         {"open katakana", Record(kKataA, 760), 1, kChainClassKatakana},
         {"small kana", Record(0x829F, 900), 0, 0},
@@ -91,6 +91,12 @@ TEST(ChainRecheckResult, UsableResults) {
         {"small ke of katakana ke", 0x8396, 400, 500, 0x8350, 0},
         {"small ka of an unrelated code", 0x8395, 400, 500, 0x8396, 1},
         {"large form of the old code", 0x82E2, 400, 500, 0x82E1, 1},
+        {"ka read for ga", 0x82A9, 400, 500, 0x82AA, 0},
+        {"ga read for ka", 0x82AA, 400, 500, 0x82A9, 0},
+        {"ha read for pa", 0x82CD, 400, 500, 0x82CF, 0},
+        {"katakana u read for vu", 0x8345, 400, 500, 0x8394, 0},
+        {"ba read for pa (a mark for a mark)", 0x82CE, 400, 500, 0x82CF, 1},
+        {"ki read for sa (another kana)", 0x82AB, 400, 500, 0x82B3, 1},
     };
     for (const Case& c : cases) {
         _ZOK_CandInf result{};

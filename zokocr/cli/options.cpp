@@ -90,6 +90,8 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.fullWidth = true, true; }},
         {"--no-post", '\0', "", "no language post-processing",
          [](Options& o, const std::string&) { return o.post = false, true; }},
+        {"--no-recheck", '\0', "", "no second reading of unsure kana and kanji by the chain dictionary",
+         [](Options& o, const std::string&) { return o.recheck = false, true; }},
         {"--pdf", '\0', "OUT", "also write every page read (--page: that one) to OUT as a compact PDF\n"
          "                        with the text read as an invisible, searchable layer (\"-\": standard output)",
          [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},

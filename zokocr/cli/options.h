@@ -18,6 +18,7 @@ struct Options {
     int dpi = 0;              // --dpi: read every page at this resolution (0: the file's, or the estimate)
     int paper = 0;            // paper kind of the engine: 1, 3 or 5; 0: the smallest that holds each page
     bool post = true;         // language post-processing
+    bool recheck = true;      // the chain dictionary's second reading of unsure characters
     bool orient = false;      // turn each page upright before reading it
     bool deskew = true;       // straighten a skewed page before layout
     bool clean = true;        // remove specks and leave dark edge bands out before layout

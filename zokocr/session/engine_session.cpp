@@ -125,6 +125,10 @@ bool EngineSession::StartWith(int paper) {
     }
     started_ = true;
     paper_ = paper;
+    const int recheck = options_.recheck ? ZOK_CHAIN_RECHECK_ON : ZOK_CHAIN_RECHECK_OFF;
+    if (const int recheckStatus = ZOKSetChainRecheck(recheck); recheckStatus != 0)
+        Message("warning: the chain dictionary's re-check cannot be set (status " + std::to_string(recheckStatus) +
+                ")");
     const int postStatus = ZOKInitJPostProc();
     if (postStatus == 0) {
         postStarted_ = true;

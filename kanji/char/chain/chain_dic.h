@@ -78,6 +78,13 @@ public:
     // MQDF of category c against the stored projected feature; NaN when it
     // cannot be computed.
     double Mqdf(int category) const;
+    // The category of a code (the codes are ascending), or -1.
+    int FindCode(uint16_t code) const;
+    // The fine score of category c against the stored projected feature, as
+    // Match scores its shortlist (MQDF, context weight of the last match's
+    // context, score offset), or kChainRejectScore when the context filter
+    // refuses the code or the MQDF cannot be computed.
+    int FineScore(int category) const;
 
     // Read access for the recognizer, the tools and the tests.
     int Version() const { return version_; }

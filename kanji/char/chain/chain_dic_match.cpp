@@ -75,6 +75,25 @@ double ChainDicBase::Mqdf(int category) const {
            (static_cast<double>(d_) + a_ + b_ - 1) * std::log(1 + residual / c);
 }
 
+int ChainDicBase::FindCode(uint16_t code) const {
+    if (n_ <= 0 || codes_.empty()) return -1;
+    const uint16_t* first = codes_.data();
+    const uint16_t* at = std::lower_bound(first, first + n_, code);
+    return at != first + n_ && *at == code ? static_cast<int>(at - first) : -1;
+}
+
+int ChainDicBase::FineScore(int c) const {
+    if (c < 0 || c >= n_) return kChainRejectScore;
+    const uint16_t code = codes_[c];
+    if (!ChainFilterAccepts(codePage_, code)) return kChainRejectScore;
+    const double q = Mqdf(c);
+    if (!std::isfinite(q) || q <= std::numeric_limits<int32_t>::min() || q >= std::numeric_limits<int32_t>::max())
+        return kChainRejectScore;
+    const int64_t weighted =
+        ChainContextWeight(codePage_, code) * (static_cast<int64_t>(std::trunc(q)) + kMqdfShift) / kWeightDivisor;
+    return ClampScore(weighted + offsets_[c]);
+}
+
 void ChainDicBase::Match(const double* feature, int width, int height, int lineSize, int centreOffset,
                          int vertical) {
     vertical_ = vertical;
@@ -117,19 +136,7 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
     ChainSetContext(codePage_, width, height, lineSize, centreOffset);
     const int fine = std::min(placed, std::max(topListSize_, 0));
     for (int i = 0; i < fine; ++i) {
-        const int c = topIndex_[i];
-        const uint16_t code = codes_[c];
-        int score = kChainRejectScore;
-        if (ChainFilterAccepts(codePage_, code)) {
-            const double q = Mqdf(c);
-            if (std::isfinite(q) && q > std::numeric_limits<int32_t>::min() && q < std::numeric_limits<int32_t>::max()) {
-                const int64_t weighted =
-                    ChainContextWeight(codePage_, code) * (static_cast<int64_t>(std::trunc(q)) + kMqdfShift) /
-                    kWeightDivisor;
-                score = ClampScore(weighted + offsets_[c]);
-            }
-        }
-        topScore_[i] = score;
+        topScore_[i] = FineScore(topIndex_[i]);
     }
 
     // Step 6: fine order; when every category was refused, the coarse-best

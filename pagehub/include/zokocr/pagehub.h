@@ -391,6 +391,15 @@ ZOKOCR_API int ZOKSetRecogCallBack(RecogCallBackFn callback);
 #define ZOK_FAINT_SPECK_RATIO 5
 #define ZOK_FAINT_MIN_BOXES 0
 ZOKOCR_API int ZOKSetFaintPrintThresholds(int speckSize, int speckRatio, int minBoxes);
+// The second reading of unsure kana and kanji by the printed-character chain
+// dictionary at the end of every area (the parameter object's chainRecheck
+// byte; the engine starts with it off): ZOK_CHAIN_RECHECK_ON or _OFF. 0; 2
+// for another value. It may be set before the engine is bound and holds for
+// every start of the engine afterwards. ZOKGetChainRecheck gives the setting.
+#define ZOK_CHAIN_RECHECK_OFF 0
+#define ZOK_CHAIN_RECHECK_ON 1
+ZOKOCR_API int ZOKSetChainRecheck(int on);
+ZOKOCR_API int ZOKGetChainRecheck();
 // A resolution outside 1-30000 dpi is ignored; the previous one stays.
 ZOKOCR_API void ZOKLayoutSetResolution(int32_t dpi);
 ZOKOCR_API int32_t ZOKLayoutGetResolution(void);
