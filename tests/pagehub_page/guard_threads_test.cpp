@@ -2,7 +2,8 @@
 // guarded call that made a guarded call of its own, and both inner calls
 // fault while both are inside. Each fault comes back to the inner call of
 // its own thread, with its own code and report, and each outer call goes on
-// to its own result.
+// to its own result. The calls run under the guard alone (RunUnderGuard):
+// the exports' lock, which RunGuarded adds, lets one thread in at a time.
 #include <gtest/gtest.h>
 
 #include <barrier>
@@ -43,9 +44,9 @@ struct NestedResult {
 std::barrier bothInside(2);
 
 void NestedCalls(void (*fault)(), NestedResult* result) {
-    result->outer = RunGuarded("outer", kCrashValue, [&] {
+    result->outer = RunUnderGuard("outer", kCrashValue, [&] {
         const ZokGuardFrame* outerFrame = ZokGuardInnermost();
-        result->inner = RunGuarded("inner", kCrashValue, [&] {
+        result->inner = RunUnderGuard("inner", kCrashValue, [&] {
             bothInside.arrive_and_wait();
             fault();
             return kInnerResult;

@@ -73,6 +73,17 @@ extern "C" {
 // its line table and frees them when it builds the area's whole chain. A
 // host may read such a chain until the area ends and must never free it.
 
+// Threads. The engine is one per process and the page is process-wide:
+// every export takes one process-wide lock for the whole call, so calls
+// from several threads run one after another, never at once. The lock is
+// recursive (an export may call another, and a host callback that the
+// engine calls during an export may call exports again) and is released
+// on every way out of an export, a crash caught by the guard (status
+// 0x7FFFFFFF) included. What one thread sets (the page, the settings, the
+// table, the rotation mode) is what the next call of any thread sees: a
+// host that reads pages on two threads gives each page its own run of
+// calls (ZOKSetOriginalImage to the last result) under a lock of its own.
+
 // ---- Records ----
 // The system's own build defines the records in its source tree
 // (ZOKOCR_ENGINE_RECORDS); a test there checks that the definitions below

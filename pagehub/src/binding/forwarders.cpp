@@ -3,6 +3,7 @@
 // one, a line with its arguments) and returns the not-bound value of its
 // entry when the engine is not bound.
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/forwarders.h"
 
 #include "pagehub/include/pagehub.h"
@@ -189,7 +190,10 @@ uint32_t ExpandCharClass(int classes) {
     return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(word & 0xFFFFu)));
 }
 
-ZOK_API uint32_t ZOKSetCharClass(int classes) { return ZOK2SetCharClass(ExpandCharClass(classes)); }
+ZOK_API uint32_t ZOKSetCharClass(int classes) {
+    const ExportLock lock;
+    return ZOK2SetCharClass(ExpandCharClass(classes));
+}
 
 ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int kind, ZOK_RECT* rect, int direction,
                                                   int16_t* cursor, _ZOK_CandInf** out) {
@@ -205,14 +209,17 @@ ZOK_API int ZOKColorPartCharRecog_AutoRotateExport(const ZOK_IMAGE* image, int k
 }
 
 ZOK_API void ZOK2InitRotateAuto_AutoRotateExport(int probe) {
+    const ExportLock lock;
     if (g_kanji.ZOK2InitRotateAuto) g_kanji.ZOK2InitRotateAuto(probe);
 }
 
 ZOK_API void ZOK2TermRotateAuto_AutoRotateExport() {
+    const ExportLock lock;
     if (g_kanji.ZOK2TermRotateAuto) g_kanji.ZOK2TermRotateAuto();
 }
 
 ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16_t* cursor, _ZOK_CandInf** out) {
+    const ExportLock lock;
     if (!cursor) return kStatusBadArgument;
     int wide = *cursor;
     const int status = ZOK2ColorPartCharRecog(static_cast<int16_t>(kind), rect, static_cast<int16_t>(direction),
@@ -222,5 +229,6 @@ ZOK_API int ZOKColorPartCharRecog(int kind, ZOK_RECT* rect, int direction, int16
 }
 
 ZOK_API int ZOKColorCellCharRecog(ZOK_Cell* cell, int a, _ZOK_CandInf** out) {
+    const ExportLock lock;
     return ZOK2ColorCellCharRecog(cell, static_cast<int16_t>(a), out);
 }

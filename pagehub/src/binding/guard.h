@@ -4,13 +4,16 @@
 // PutBackOnCrash, writes one event-log report (ReportException), puts back
 // the modes that crash_aftermath.h names, and makes the export return its
 // crash value. A C++ exception that reaches the guard gives the crash value
-// too, with a log line instead of an event-log entry.
+// too, with a log line instead of an event-log entry. Both hold the
+// exports' process-wide lock (export_lock.h) for the whole call.
 #pragma once
 #include <csetjmp>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 #include "pagehub/src/binding/crash_aftermath.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "platform/win/crash_guard.h"
 
 // Formats the report of a caught crash and writes it to the event log under
@@ -35,12 +38,16 @@ inline bool PutBackOnCrashOnce(int* where, int value) {
 // Runs body() inside a guard frame: true when it returned, false after a
 // caught crash (reported, switches and modes put back). An exception leaves
 // the frame and goes on. The crash path reads only the frame and the entry
-// state, which is set before the sigsetjmp and never changed after it.
+// state, which is set before the sigsetjmp and never changed after it. The
+// levels of the export lock that nested exports took inside the frame are
+// released after a jump, since their own releases were jumped over.
 template <class Body>
 bool RunInGuardFrame(Body& body) {
     const CallEntryState entry = TakeCallEntryState();
+    const int lockDepth = ExportLockDepth();
     ZokGuardFrame frame;
     if (sigsetjmp(frame.jump, 1) != 0) {
+        ReleaseExportLockTo(lockDepth);
         ZokGuardRecover(&frame);
         ReportException(frame.crash);
         PutBackAfterCrash(entry);
@@ -57,9 +64,10 @@ bool RunInGuardFrame(Body& body) {
     return true;
 }
 
-// Runs body() under the guard; crashValue when it crashes or throws.
+// Runs body() under the guard, without the exports' lock; crashValue when
+// it crashes or throws. Exports use RunGuarded.
 template <class Result, class Body>
-Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
+Result RunUnderGuard(const char* exportName, Result crashValue, Body&& body) {
     Result result = crashValue;
     auto call = [&]() { result = body(); };
     try {
@@ -74,9 +82,18 @@ Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
     return result;
 }
 
+// Runs an export's body: under the exports' lock and the guard; crashValue
+// when it crashes or throws.
+template <class Result, class Body>
+Result RunGuarded(const char* exportName, Result crashValue, Body&& body) {
+    const ExportLock lock;
+    return RunUnderGuard(exportName, crashValue, std::forward<Body>(body));
+}
+
 // The same for a body without result.
 template <class Body>
 void RunGuardedVoid(const char* exportName, Body&& body) {
+    const ExportLock lock;
     auto call = [&]() { body(); };
     try {
         RunInGuardFrame(call);

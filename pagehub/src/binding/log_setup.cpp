@@ -12,6 +12,7 @@
 #include <string>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/log_exports.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/os_version.h"
@@ -65,17 +66,23 @@ __attribute__((destructor)) void ReleaseAtUnload() {
 }  // namespace
 
 ZOK_API void ZOKSetLogLevel(int level) {
+    const ExportLock lock;
     if (g_pDebug) g_pDebug->SetLevel(level);
 }
 
 ZOK_API void ZOKSetLog(const char* file, int line, const char* text) {
+    const ExportLock lock;
     if (!text || !g_pDebug) return;
     g_pDebug->LogText(file, line, text);
 }
 
-ZOK_API FILE* ZOKSetLogOutput(FILE* stream) { return g_pDebug ? g_pDebug->SetOutput(stream) : nullptr; }
+ZOK_API FILE* ZOKSetLogOutput(FILE* stream) {
+    const ExportLock lock;
+    return g_pDebug ? g_pDebug->SetOutput(stream) : nullptr;
+}
 
 ZOK_API FILE* ZOKSetLogFile(const char* path) {
+    const ExportLock lock;
     if (!path || !g_pDebug) return nullptr;
     FILE* closed = nullptr;
     if (logFileStream) {

@@ -7,6 +7,7 @@
 // mode in again and applies its argument when it is 1, 3 or 5; a kind set by
 // an earlier call or by ZOKSetProcMode is kept.
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/setup_exports.h"
 
 #include <cstring>
@@ -35,6 +36,7 @@ bool IsPaperKind(int kind) {
 }  // namespace
 
 ZOK_API int ZOKSetOCRPath(const char* dir) {
+    const ExportLock lock;
     if (!dir || !*dir) return kStatusBadArgument;
     const size_t length = std::strlen(dir);
     if (length >= size_t(kOcrPathCapacity)) return kStatusBadArgument;
@@ -43,26 +45,31 @@ ZOK_API int ZOKSetOCRPath(const char* dir) {
 }
 
 ZOK_API int ZOKCheckLocale(unsigned lcid) {
+    const ExportLock lock;
     for (unsigned known : kLocales)
         if (lcid == known) return 1;
     return 0;
 }
 
 ZOK_API int ZOKSetLocale(unsigned lcid) {
+    const ExportLock lock;
     if (!ZOKCheckLocale(lcid)) return kStatusBadArgument;
     g_locale = lcid;
     return kStatusOk;
 }
 
 ZOK_API void ZOKGetDefaultMode(_ZOK_MODE* out) {
+    const ExportLock lock;
     if (out) IZOKConst::GetInstance()->GetDefaultMode(out);
 }
 
 ZOK_API void ZOKGetProcMode(_ZOK_MODE* out) {
+    const ExportLock lock;
     if (out) IZOKConst::GetInstance()->GetMode(IZOKConst::kCurrentMode, out);
 }
 
 ZOK_API void ZOKSetProcMode(const _ZOK_MODE* mode) {
+    const ExportLock lock;
     if (!mode) return;
     g_procMode = *mode;
     g_page.enlargementAllowed = mode->value[kEnlargementIndex];

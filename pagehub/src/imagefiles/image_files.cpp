@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "kanji/imagelib/tiff/img_extra.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/imagefiles/image_readers.h"
@@ -125,6 +126,7 @@ int ZOKLoadImageEx(const char* path, int page, BITMAPINFOHEADER** out, ZOK_IMGEX
 }
 
 int ZOKLoadImage(const char* path, int page, BITMAPINFOHEADER** out) {
+    const ExportLock lock;
     return ZOKLoadImageEx(path, page, out, nullptr);
 }
 

@@ -6,6 +6,7 @@
 // included. BMP and JPEG files replace an earlier file crash-safely; TIFF
 // pages are appended to an existing file.
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/imagefiles/file_saving.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/imagefiles/image_files.h"
@@ -100,6 +101,7 @@ int ZOKBinaryImage(int kind, const char* path) {
 }
 
 int ZOKSaveBmp(const ZOK_IMAGE* image, const char* path, unsigned xdpi, unsigned ydpi) {
+    const ExportLock lock;
     if (g_kanji.ZOK2SaveBmp == nullptr) return kStatusNotBound;
     return g_kanji.ZOK2SaveBmp(image, path, xdpi, ydpi);
 }

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/managed/cs_state.h"
 #include "pagehub/src/imagefiles/dib_work.h"
 #include "pagehub/src/page/page_check.h"
@@ -96,6 +97,7 @@ int AdoptTurned(BITMAPINFOHEADER* turned) {
 }  // namespace
 
 int ZOKInitKanjiRecogCS(int paperKind) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKInitKanjiRecogCS(%d)実行中…\n", paperKind);
     ZOKTerminateCS();
     int status = ZOKInitKanjiRecog(paperKind);
@@ -105,6 +107,7 @@ int ZOKInitKanjiRecogCS(int paperKind) {
 }
 
 void ZOKTerminateCS(void) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKTerminateCS()実行中…\n");
     DropCsRegions();
     DropCsPage();
@@ -114,6 +117,7 @@ void ZOKTerminateCS(void) {
 }
 
 int ZOKSetImageCS(BITMAPINFOHEADER* dib) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSetImageCS(%x)実行中…\n", LowBits(dib));
     int status = kStatusBadPage;
     BITMAPINFOHEADER* copy = dib != nullptr ? CopyHostDib(dib, &status) : nullptr;
@@ -127,6 +131,7 @@ int ZOKSetImageCS(BITMAPINFOHEADER* dib) {
 }
 
 int ZOKLoadImageCS(const char* path, int page) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKLoadImageCS(%x, %d)実行中…\n", LowBits(path), page);
     BITMAPINFOHEADER* loaded = nullptr;
     if (ZOKLoadImage(path, page, &loaded) != kLoaded || loaded == nullptr) return kStatusFileOpen;
@@ -136,11 +141,13 @@ int ZOKLoadImageCS(const char* path, int page) {
 }
 
 int ZOKSaveImageCS(const char* path, int type) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSaveImageCS(%x, %d)実行中…\n", LowBits(path), type);
     return ZOKSaveImage(path, type);
 }
 
 int ZOKGetImageRectCS(ZOK_RECT* out) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKGetImageRectCS(%x)実行中…\n", LowBits(out));
     if (out == nullptr) return kStatusBadArgument;
     if (g_cs.page == nullptr) return kStatusNoPage;
@@ -150,6 +157,7 @@ int ZOKGetImageRectCS(ZOK_RECT* out) {
 }
 
 int ZOKSlopeImageManualCS(double angle) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSlopeImageManualCS(%f)実行中…\n", angle);
     if (g_cs.page == nullptr) return kStatusNoPage;
     BITMAPINFOHEADER* turned = nullptr;
@@ -159,6 +167,7 @@ int ZOKSlopeImageManualCS(double angle) {
 }
 
 int ZOKSlopeImageAutoCS(double* angle) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSlopeImageAutoCS(%x)実行中…\n", LowBits(angle));
     if (angle == nullptr) return kStatusBadArgument;
     if (g_cs.page == nullptr) return kStatusNoPage;
@@ -172,6 +181,7 @@ int ZOKSlopeImageAutoCS(double* angle) {
 }
 
 int ZOKRotateImageManualCS(int index) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKRotateImageManualCS(%d)実行中…\n", index);
     if (g_cs.page == nullptr) return kStatusNoPage;
     BITMAPINFOHEADER* turned = nullptr;
@@ -181,6 +191,7 @@ int ZOKRotateImageManualCS(int index) {
 }
 
 int ZOKRotateImageAutoCS(int* index) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKRotateImageAutoCS(%x)実行中…\n", LowBits(index));
     if (index == nullptr) return kStatusBadArgument;
     if (g_cs.page == nullptr) return kStatusNoPage;
@@ -199,8 +210,12 @@ int ZOKRotateImageAutoCS(int* index) {
 }
 
 int ZOKClearNoiseCS(int, int) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKClearNoiseCS()実行中…\n");
     return kStatusOk;
 }
 
-void ZOKFreeImageCS(void) { ZOK_LOG(kSource, "ZOKFreeImageCS()実行中…\n"); }
+void ZOKFreeImageCS(void) {
+    const ExportLock lock;
+    ZOK_LOG(kSource, "ZOKFreeImageCS()実行中…\n");
+}

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/managed/cs_state.h"
 #include "pagehub/src/page/page_context.h"
 #include "pagehub/src/binding/status_codes.h"
@@ -54,6 +55,7 @@ void FillRecord(CharRecordCS* out, const _ZOK_CandInf& cand) {
 }  // namespace
 
 int ZOKColorLayoutRecogCS(ZOK_RECT* rect) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKColorLayoutRecogCS(%x)実行中…\n", LowBits(rect));
     DropCsRegions();
     _ZOK_REGN* list = nullptr;
@@ -70,6 +72,7 @@ int ZOKColorLayoutRecogCS(ZOK_RECT* rect) {
 }
 
 int ZOKLayoutIteratorCS(ZOK_RECT* out, int* kind, int* sub) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKLayoutIteratorCS(%x, %x, %x)実行中…\n", LowBits(out), LowBits(kind), LowBits(sub));
     if (out == nullptr || kind == nullptr || sub == nullptr) return kStatusBadArgument;
     const _ZOK_REGN* region = g_cs.cursor;
@@ -97,6 +100,7 @@ int ZOKLayoutIteratorCS(ZOK_RECT* out, int* kind, int* sub) {
 }
 
 int ZOKColorPartCharRecogCS(uint64_t* chain, ZOK_RECT* rect, int, int direction) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKColorPartCharRecogCS(%x, %x, %d)実行中…\n", LowBits(chain), LowBits(rect), direction);
     if (chain == nullptr) return kStatusBadArgument;
     *chain = 0;
@@ -113,11 +117,13 @@ int ZOKColorPartCharRecogCS(uint64_t* chain, ZOK_RECT* rect, int, int direction)
 }
 
 int ZOKFreeCandInfCS(uint64_t chain) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKFreeCandInfCS(%llx)実行中…\n", static_cast<unsigned long long>(chain));
     return ZOKFreeCandInf(CsPointer<_ZOK_CandInf>(chain));
 }
 
 int ZOKCreateRecogCS(CharRecordCS* out, uint64_t cand) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKCreateRecogCS(%x, %llx)実行中…\n", LowBits(out), static_cast<unsigned long long>(cand));
     const auto* record = CsPointer<const _ZOK_CandInf>(cand);
     if (out == nullptr || record == nullptr) return kStatusBadArgument;
@@ -126,6 +132,7 @@ int ZOKCreateRecogCS(CharRecordCS* out, uint64_t cand) {
 }
 
 int ZOKCreateRecogNextCS(CharRecordCS* out, uint64_t cand) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKCreateRecogNextCS(%x, %llx)実行中…\n", LowBits(out), static_cast<unsigned long long>(cand));
     const auto* record = CsPointer<const _ZOK_CandInf>(cand);
     if (out == nullptr || record == nullptr) return kStatusBadArgument;
@@ -135,6 +142,7 @@ int ZOKCreateRecogNextCS(CharRecordCS* out, uint64_t cand) {
 }
 
 int ZOKGetnThNominieeCS(NomineeCS* out, uint64_t cand, int n) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKGetnThNominieeCS(%x, %llx, %d)実行中…\n", LowBits(out), static_cast<unsigned long long>(cand), n);
     const auto* record = CsPointer<const _ZOK_CandInf>(cand);
     if (out == nullptr || record == nullptr || n < 0 || n >= kCandidateCount) return kStatusBadArgument;
@@ -145,11 +153,13 @@ int ZOKGetnThNominieeCS(NomineeCS* out, uint64_t cand, int n) {
 }
 
 uint32_t ZOKSetCharClassCS(int classes) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSetCharClassCS(%d)実行中…\n", classes);
     return ZOK2SetCharClass(static_cast<uint32_t>(classes));
 }
 
 void ZOKSetUserDefineCharCS(const char16_t* text) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSetUserDefineCharCS(%x)実行中…\n", LowBits(text));
     if (text == nullptr || text[0] == 0) return;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
@@ -160,6 +170,7 @@ void ZOKSetUserDefineCharCS(const char16_t* text) {
 }
 
 void ZOKGetDefaultModeCS(_ZOK_MODE* out) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKGetDefaultModeCS(%x)実行中…\n", LowBits(out));
     if (out == nullptr) return;
     out->value[0] = kModeRecordBytes;
@@ -167,6 +178,7 @@ void ZOKGetDefaultModeCS(_ZOK_MODE* out) {
 }
 
 void ZOKGetProcModeCS(_ZOK_MODE* out) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKGetProcModeCS(%x)実行中…\n", LowBits(out));
     if (out == nullptr) return;
     out->value[0] = kModeRecordBytes;
@@ -174,6 +186,7 @@ void ZOKGetProcModeCS(_ZOK_MODE* out) {
 }
 
 void ZOKSetProcModeCS(_ZOK_MODE* mode) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKSetProcModeCS(%x)実行中…\n", LowBits(mode));
     if (mode == nullptr) return;
     mode->value[0] = kModeRecordBytes;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "kanji/table/structure/table_records.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/managed/cs_state.h"
 #include "pagehub/src/page/page_context.h"
@@ -37,6 +38,7 @@ const _ZOK_lineTable* RowTable(const ZOK_TABLECTL* table, int row) {
 }  // namespace
 
 int ZOKColorTableStructureRecogCS(int* rowCount, uint64_t* table, ZOK_RECT* rect) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKColorTableStructureRecogCS(%x, %x, %x)実行中…\n", LowBits(rowCount), LowBits(table),
             LowBits(rect));
     if (rowCount == nullptr || table == nullptr) return kStatusBadArgument;
@@ -57,6 +59,7 @@ int ZOKColorTableStructureRecogCS(int* rowCount, uint64_t* table, ZOK_RECT* rect
 }
 
 int ZOKColorTableColCS(int* lineCount, uint64_t table, int row) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKColorTableColCS(%x, %llx, %d)実行中…\n", LowBits(lineCount),
             static_cast<unsigned long long>(table), row);
     if (lineCount == nullptr) return kStatusBadArgument;
@@ -67,6 +70,7 @@ int ZOKColorTableColCS(int* lineCount, uint64_t table, int row) {
 }
 
 int ZOKColorCellCharRecogCS(uint64_t* chain, ZOK_RECT* cellRect, int* cellMode, uint64_t table, int row, int col) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKColorCellCharRecogCS(%x, %x, %x, %llx, %d, %d)実行中…\n", LowBits(chain), LowBits(cellRect),
             LowBits(cellMode), static_cast<unsigned long long>(table), row, col);
     if (chain == nullptr || cellRect == nullptr || cellMode == nullptr) return kStatusBadArgument;
@@ -91,6 +95,7 @@ int ZOKColorCellCharRecogCS(uint64_t* chain, ZOK_RECT* cellRect, int* cellMode, 
 }
 
 int ZOKFreeTableInfCS(uint64_t table) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "ZOKFreeTableInfCS(%llx)実行中…\n", static_cast<unsigned long long>(table));
     return ZOKFreeTableInf(CsPointer<ZOK_TABLECTL>(table));
 }

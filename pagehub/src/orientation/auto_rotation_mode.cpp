@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/binding/outside_handover.h"
@@ -139,6 +140,9 @@ int ZOKIsValidRegion() {
     });
 }
 
-int ZOKIsFixAngle() { return g_rotate.fixedAngle; }
+int ZOKIsFixAngle() {
+    const ExportLock lock;
+    return g_rotate.fixedAngle;
+}
 
 int ZOKTermRotateAuto() { return RunGuarded("ZOKTermRotateAuto", 0, [&] { return TermRotateAuto(); }); }

@@ -1,6 +1,7 @@
 // The auto-rotation state (see rotate_state.h), its pointer export and the
 // recording of area scores while the mode is on.
 #include "pagehub/src/orientation/rotate_state.h"
+#include "pagehub/src/binding/export_lock.h"
 
 #include "kanji/common/candidates/cand_inf.h"
 #include "pagehub/include/pagehub.h"
@@ -15,6 +16,7 @@ constexpr int kThreeQuarterTurn = 270;
 RotateState g_rotate;
 
 ZOK_IMAGE** ZOKGetRotateImagePtr(ZOK_IMAGE** out) {
+    const ExportLock lock;
     if (out == nullptr) return nullptr;
     *out = &g_rotate.rotatedImage;
     return out;

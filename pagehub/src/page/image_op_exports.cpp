@@ -5,6 +5,7 @@
 // that every later call copies the cleaned page. ZOKSetBinaryImage builds
 // a fresh binary image of the page into a host record.
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/page/page_context.h"
@@ -71,6 +72,7 @@ int ZOKClearNoiseImage(ZOK_RECT* rect, int size) {
 // The page is built afresh whatever the cached page's state, and that
 // state's stale flag is put back as it was.
 int ZOKSetBinaryImage(ZOK_IMAGE* out) {
+    const ExportLock lock;
     if (out == nullptr) return kStatusBadArgument;
     if (g_page.colourPage == nullptr) return kStatusNoPage;
     ZOK_LOG(kSource, "\n");

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "pagehub/include/pagehub.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
 #include "pagehub/src/page/block_judgement.h"
@@ -142,6 +143,7 @@ static int SetOriginalImage(BITMAPINFOHEADER* page, int xdpi, int ydpi) {
 }
 
 int ZOKSetResolution(int xdpi, int ydpi) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "\n");
     const int resolution = CheckPageResolution(xdpi, ydpi);
     if (resolution != kStatusOk) return resolution;
@@ -151,6 +153,7 @@ int ZOKSetResolution(int xdpi, int ydpi) {
 }
 
 void* ZOKSetCallBackFunction(void* callback) {
+    const ExportLock lock;
     ZOK_LOG(kSource, "\n");
     g_page.hostCallback = callback;
     return callback;
@@ -254,12 +257,14 @@ BITMAPINFOHEADER* GetBgndImage(ZOK_RECT* rect) {
 }  // namespace
 
 ZOK_IMAGE** ZOKGetMImagePtr(ZOK_IMAGE** out) {
+    const ExportLock lock;
     if (out == nullptr) return nullptr;
     *out = &g_page.binaryPage;
     return out;
 }
 
 ZOK_IMAGE** ZOKGetCopyImagePtr(ZOK_IMAGE** out) {
+    const ExportLock lock;
     if (out == nullptr) return nullptr;
     *out = &g_page.copyImage;
     return out;

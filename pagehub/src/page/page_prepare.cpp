@@ -12,6 +12,7 @@
 // covers every dot of its page block and a whole-page block stays the
 // whole image.
 #include "pagehub/src/page/page_prepare.h"
+#include "pagehub/src/binding/export_lock.h"
 
 #include <cstring>
 #include <utility>
@@ -326,6 +327,7 @@ int ShouldEnlargePage(const BITMAPINFOHEADER* dib, int xdpi, int ydpi) {
 BasisExpansionFn EngineExpansion() { return g_kanji.ZOK2ImageExpansion; }
 
 int SetCurrentImage_AutoRotateExport(int mode, ZOK_RECT* rect, ZOK_IMAGE* image) {
+    const ExportLock lock;
     if (image == nullptr || (mode == kImageModeRectBlocks && rect == nullptr)) return kStatusBadArgument;
     return SetCurrentImage(mode, rect, image);
 }

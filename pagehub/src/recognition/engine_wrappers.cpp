@@ -11,6 +11,7 @@
 // image, the swapped resolution) are registered with the guard, so that a
 // caught crash puts them back.
 #include "kanji/common/candidates/cand_inf.h"
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/include/pagehub.h"
 #include "pagehub/src/binding/guard.h"
 #include "pagehub/src/binding/kanji_binding.h"
@@ -142,7 +143,10 @@ int ZOKColorRecogOneChar0(ZOK_RECT* rect, _ZOK_CandInf* cand, int mode) {
     });
 }
 
-int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand) { return ZOKColorRecogOneChar0(rect, cand, 0); }
+int ZOKColorRecogOneChar(ZOK_RECT* rect, _ZOK_CandInf* cand) {
+    const ExportLock lock;
+    return ZOKColorRecogOneChar0(rect, cand, 0);
+}
 
 int ZOKColorRecogOneCharENGNUM(ZOK_RECT* rect, _ZOK_CandInf* cand) {
     return RunGuarded("ZOKColorRecogOneCharENGNUM", kStatusCrash, [&] {
@@ -225,10 +229,12 @@ int Feature(const char* name, Entry entry, int x, int y, int w, int h, unsigned 
 }  // namespace
 
 int ZOKColorGetMeshFeat49(int x, int y, int w, int h, unsigned char* out) {
+    const ExportLock lock;
     return Feature("ZOKColorGetMeshFeat49", g_kanji.ZOK2GetMeshFeat49, x, y, w, h, out);
 }
 
 int ZOKColorGetPeriFeat49(int x, int y, int w, int h, unsigned char* out) {
+    const ExportLock lock;
     return Feature("ZOKColorGetPeriFeat49", g_kanji.ZOK2GetPeriFeat49, x, y, w, h, out);
 }
 
