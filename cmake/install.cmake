@@ -55,3 +55,19 @@ install(FILES ${ZOK_INSTALLED_DICTIONARIES} DESTINATION ${ZOK_INSTALL_DICDIR} CO
 
 install(FILES ${PROJECT_SOURCE_DIR}/pagehub/include/zokocr/pagehub.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zokocr COMPONENT runtime)
+
+# pkg-config (P/<libdir>/pkgconfig/zokocr.pc) and the CMake package
+# (P/<libdir>/cmake/zokocr/), both locating the tree from their own folder.
+include(CMakePackageConfigHelpers)
+set(ZOK_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(ZOK_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zokocr)
+file(RELATIVE_PATH ZOK_PC_TO_PREFIX /p/${ZOK_PKGCONFIG_DIR} /p)
+file(RELATIVE_PATH ZOK_CMAKE_TO_PREFIX /p/${ZOK_CMAKE_PACKAGE_DIR} /p)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package/zokocr.pc.in ${CMAKE_BINARY_DIR}/package/zokocr.pc @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/package/zokocrConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/package/zokocrConfig.cmake @ONLY)
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/zokocrConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/package/zokocr.pc DESTINATION ${ZOK_PKGCONFIG_DIR} COMPONENT runtime)
+install(FILES ${CMAKE_BINARY_DIR}/package/zokocrConfig.cmake ${CMAKE_BINARY_DIR}/package/zokocrConfigVersion.cmake
+  DESTINATION ${ZOK_CMAKE_PACKAGE_DIR} COMPONENT runtime)
