@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // A JPEG file starts with the start-of-image marker 0xFF 0xD8.
 bool HasJpegSignature(const unsigned char* bytes, size_t count);

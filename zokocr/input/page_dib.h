@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 // The most dots a side the front end accepts.
 inline constexpr int kMaxPageSide = 32767;
