@@ -15,6 +15,7 @@
 
 #include "platform/basis/process/memory.h"
 #include "platform/basis/images/part_image.h"
+#include "tests/kit/scratch_cleanup.h"
 
 namespace testkit {
 
@@ -188,6 +189,7 @@ std::string ScratchDir(const std::string& name) {
     std::string root = base && *base ? base : (getcwd(cwd, sizeof cwd) ? cwd : "/tmp");
     std::string dir = root + "/scratch-" + name + "." + std::to_string(getpid());
     RunCommand("rm -rf '" + dir + "' && mkdir -p '" + dir + "'");
+    testkit::RemoveAtExit(dir);
     return dir;
 }
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/kit/scratch_cleanup.h"
+
 namespace {
 std::string Quoted(const std::string& arg) {
     std::string q = "'";
@@ -35,6 +37,7 @@ std::string ScratchDir(const std::string& name) {
     // removes the files another is reading.
     const std::string dir = std::string(ZOK_TEST_BINARY_DIR) + "/scratch/" + name + "." + std::to_string(getpid());
     Shell("rm -rf " + Quoted(dir) + " && mkdir -p " + Quoted(dir));
+    testkit::RemoveAtExit(dir);
     return dir;
 }
 
