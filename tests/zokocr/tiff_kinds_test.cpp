@@ -33,48 +33,48 @@ struct TiffKind {
 
 void PrintTo(const TiffKind& kind, std::ostream* os) { *os << kind.name; }
 
-// The pictures the kinds are made from, once for the suite: the sample
-// (1-bit, Group 4), and ImageMagick's uncompressed grey, colour, palette,
-// 16-bit grey and colour-with-alpha copies of it.
+// The picture a kind is made from: the sample (1-bit, Group 4), or
+// ImageMagick's uncompressed grey, colour, palette, 16-bit grey or
+// colour-with-alpha copy of it. Each case makes only its own picture, in a
+// directory removed at its end (the colour copies run to 60 MB).
+std::string MakeCommand(const std::string& source, const std::string& out) {
+    const std::string page = Sample("horizontal.tif");
+    const std::string convert = "MAGICK_THREAD_LIMIT=1 convert '" + page + "' ";
+    const std::string tail = " -compress none -units PixelsPerInch -density 400 " + out;
+    if (source == "bilevel") return "cp '" + page + "' " + out;
+    if (source == "grey") return convert + "-type Grayscale -depth 8" + tail;
+    if (source == "rgb") return convert + "-type TrueColor -depth 8" + tail;
+    if (source == "palette") return convert + "-fill '#1040c0' -opaque black -type Palette -depth 8" + tail;
+    if (source == "grey16") return convert + "-type Grayscale -depth 16" + tail;
+    if (source == "rgba") return convert + "-type TrueColorAlpha -depth 8" + tail;
+    return "false";
+}
+
 class TiffKinds : public ::testing::TestWithParam<TiffKind> {
 protected:
     static void SetUpTestSuite() {
-        if (!testkit::HaveProgram("tiffcp") || !testkit::HaveProgram("convert") || !testkit::HaveProgram("tiffinfo"))
-            return;
-        dir_ = new std::string(ScratchDir("tiff-kinds"));
-        const std::string page = Sample("horizontal.tif");
-        const std::string convert = "MAGICK_THREAD_LIMIT=1 convert '" + page + "' ";
-        const std::string tail = " -compress none -units PixelsPerInch -density 400 ";
-        ready_ = Shell("cp '" + page + "' " + *dir_ + "/bilevel.tif") &&
-                 Shell(convert + "-type Grayscale -depth 8" + tail + *dir_ + "/grey.tif") &&
-                 Shell(convert + "-type TrueColor -depth 8" + tail + *dir_ + "/rgb.tif") &&
-                 Shell(convert + "-fill '#1040c0' -opaque black -type Palette -depth 8" + tail + *dir_ +
-                       "/palette.tif") &&
-                 Shell(convert + "-type Grayscale -depth 16" + tail + *dir_ + "/grey16.tif") &&
-                 Shell(convert + "-type TrueColorAlpha -depth 8" + tail + *dir_ + "/rgba.tif");
-        if (!ready_) return;
-        const ProgramRun base = RunZokocr({"--quiet", page});
+        const ProgramRun base = RunZokocr({"--quiet", Sample("horizontal.tif")});
         baseRate_ = base.exitCode == 0 ? CountEdits(base.out, FileText(Sample("horizontal.gt.txt")), false).Rate()
                                        : -1;
     }
-    static void TearDownTestSuite() {
-        delete dir_;
-        dir_ = nullptr;
+    void TearDown() override {
+        if (!dir_.empty()) Shell("rm -rf '" + dir_ + "'");
     }
-    static std::string* dir_;
-    static bool ready_;
+    std::string dir_;
     static double baseRate_;
 };
-std::string* TiffKinds::dir_ = nullptr;
-bool TiffKinds::ready_ = false;
 double TiffKinds::baseRate_ = -1;
 
 TEST_P(TiffKinds, ReadAsTheOneBitPageDoes) {
-    if (!ready_) GTEST_SKIP() << "libtiff's tools or ImageMagick are missing";
+    if (!testkit::HaveProgram("tiffcp") || !testkit::HaveProgram("convert") || !testkit::HaveProgram("tiffinfo"))
+        GTEST_SKIP() << "libtiff's tools or ImageMagick are missing";
     ASSERT_GE(baseRate_, 0) << "the 1-bit sample does not read";
     const TiffKind& kind = GetParam();
-    const std::string file = *dir_ + "/" + kind.name + ".tif";
-    ASSERT_TRUE(Shell(std::string("tiffcp ") + kind.tiffcp + " " + *dir_ + "/" + kind.source + ".tif " + file));
+    dir_ = ScratchDir(std::string("tiff-kind-") + kind.name);
+    const std::string source = dir_ + "/" + kind.source + ".tif";
+    ASSERT_TRUE(Shell(MakeCommand(kind.source, source)));
+    const std::string file = dir_ + "/" + kind.name + ".tif";
+    ASSERT_TRUE(Shell(std::string("tiffcp ") + kind.tiffcp + " " + source + " " + file));
     ASSERT_TRUE(Shell("tiffinfo " + file + " 2>/dev/null > " + file + ".info"));
     EXPECT_NE(FileText(file + ".info").find(kind.info), std::string::npos) << FileText(file + ".info");
 
