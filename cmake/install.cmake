@@ -2,6 +2,9 @@
 #   P/bin/zokocr, P/bin/pathreg
 #   P/<libdir>/libpagehub.so.1 (soname) and its libpagehub.so link: the one
 #       library a host links
+#   P/<libdir>/libzokocr.so.1 and its libzokocr.so link: the program's
+#       reading as a C library (zokocr/libzokocr.h), which the Python
+#       package calls
 #   P/<libdir>/zokocr/: the product's private libraries (the engine, post,
 #       basis, the platform stand-ins, the PDF module), never in the system
 #       library directory itself
@@ -28,6 +31,10 @@ target_compile_definitions(basis_objs PRIVATE ZOK_INSTALLED_DIC_RELATIVE="${ZOK_
 set_target_properties(pagehub PROPERTIES
   VERSION ${ZOK_PAGEHUB_SOVERSION} SOVERSION ${ZOK_PAGEHUB_SOVERSION}
   INSTALL_RPATH "$ORIGIN/zokocr:$ORIGIN")
+# libzokocr.so.1 (the program's reading as a C library) beside the front
+# end, which it links, finding the private libraries as the front end does.
+set_target_properties(zokocr_api PROPERTIES BUILD_RPATH_USE_ORIGIN ON
+  BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN/zokocr:$ORIGIN")
 # The PDF module links the front end, one folder up when installed.
 set_target_properties(zokpdf PROPERTIES
   BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/${ZOK_PRIVATE_TO_LIB}")
@@ -43,7 +50,7 @@ set_target_properties(pathreg PROPERTIES BUILD_RPATH_USE_ORIGIN ON
 set_target_properties(zokpdf PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
 
 install(TARGETS zokocr pathreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
-install(TARGETS pagehub LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+install(TARGETS pagehub zokocr_api LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
 install(TARGETS zokwin basis zokregistry post kanji zokpdf
   LIBRARY DESTINATION ${ZOK_PRIVATE_LIBDIR} COMPONENT runtime)
 

@@ -20,7 +20,13 @@ endfunction()
 # as the module layer maps it (ZokMapSymbolName): "_Name@N" becomes
 # "_Name$N", "?Name@@..." becomes "Name". Every other symbol stays local,
 # the copies of the standard library's templates and inline variables too.
+# A second argument names the target when it is not `name` (the library
+# libzokocr.so is the target zokocr_api: zokocr is the program).
 function(zok_export_map name)
+  set(target ${name})
+  if(ARGC GREATER 1)
+    set(target ${ARGV1})
+  endif()
   file(GLOB lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/exports/${name}.*.txt)
   if(NOT lists)
     message(FATAL_ERROR "lib${name}.so has no export list (tests/exports/${name}.*.txt)")
@@ -45,8 +51,8 @@ function(zok_export_map name)
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   # Rewritten only when it changes, so that a new configure does not relink.
   file(CONFIGURE OUTPUT ${map} CONTENT "{\n  global:\n${exports}  local:\n    *;\n};\n" @ONLY)
-  target_link_options(${name} PRIVATE -Wl,--version-script=${map})
-  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${map})
+  target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
 endfunction()
 
 # The system's libraries and the host program are compiled at
