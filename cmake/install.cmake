@@ -9,7 +9,7 @@
 #       basis, the platform stand-ins, the PDF module), never in the system
 #       library directory itself
 #   P/<datadir>/zokocr/dic: the dictionaries
-#   P/include/zokocr/pagehub.h: the public header
+#   P/include/zokocr/pagehub.h: the public header; libzokocr.h beside it
 # Every program and library finds what it needs relative to itself
 # ($ORIGIN run paths), and the support library finds the dictionaries
 # relative to its own directory, so the tree works from any prefix and
@@ -60,7 +60,7 @@ foreach(file ${ZOK_DICTIONARY_FILES})
 endforeach()
 install(FILES ${ZOK_INSTALLED_DICTIONARIES} DESTINATION ${ZOK_INSTALL_DICDIR} COMPONENT runtime)
 
-install(FILES ${PROJECT_SOURCE_DIR}/pagehub/include/zokocr/pagehub.h
+install(FILES ${PROJECT_SOURCE_DIR}/pagehub/include/zokocr/pagehub.h ${PROJECT_SOURCE_DIR}/zokocr/api/libzokocr.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zokocr COMPONENT runtime)
 
 # pkg-config (P/<libdir>/pkgconfig/zokocr.pc) and the CMake package

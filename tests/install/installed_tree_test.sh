@@ -11,21 +11,24 @@ prefix=$scratch/prefix
 install_into "$prefix"
 lib=$(cd "$prefix" && ls -d lib*/libpagehub.so.1 | xargs dirname)
 for file in bin/zokocr bin/pathreg "$lib/libpagehub.so" "$lib/libpagehub.so.1" \
+            "$lib/libzokocr.so" "$lib/libzokocr.so.1" include/zokocr/libzokocr.h \
             "$lib/zokocr/libkanji.so" "$lib/zokocr/libpost.so" "$lib/zokocr/libbasis.so" \
             "$lib/zokocr/libzokwin.so" "$lib/zokocr/libzokregistry.so" "$lib/zokocr/libzokpdf.so" \
             share/zokocr/dic/jocr1.dic share/zokocr/dic/jocr4.dic share/zokocr/dic/jpost.dic \
             include/zokocr/pagehub.h; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
-# Only the front end lies in the library directory itself.
-others=$(cd "$prefix/$lib" && ls -p | grep -v / | grep -v '^libpagehub\.so' || true)
+# Only the front end and libzokocr lie in the library directory itself.
+others=$(cd "$prefix/$lib" && ls -p | grep -v / | grep -v '^libpagehub\.so' | grep -v '^libzokocr\.so' || true)
 [ -z "$others" ] || fail "other files in $lib: $others"
 soname=$(readelf -d "$prefix/$lib/libpagehub.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libpagehub.so.1 ] || fail "soname of libpagehub.so.1 is '$soname'"
 [ "$(readlink "$prefix/$lib/libpagehub.so")" = libpagehub.so.1 ] || fail "libpagehub.so is no link to libpagehub.so.1"
+soname=$(readelf -d "$prefix/$lib/libzokocr.so.1" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libzokocr.so.1 ] || fail "soname of libzokocr.so.1 is '$soname'"
 
 # Run paths are relative to each file, never the build folder's.
-for file in "$prefix"/bin/* "$prefix/$lib"/libpagehub.so.1 "$prefix/$lib"/zokocr/*.so; do
+for file in "$prefix"/bin/* "$prefix/$lib"/libpagehub.so.1 "$prefix/$lib"/libzokocr.so.1 "$prefix/$lib"/zokocr/*.so; do
   paths=$(readelf -d "$file" | sed -n 's/.*\(RPATH\|RUNPATH\).*\[\(.*\)\]/\2/p')
   case ":$paths:" in
     *"$ZOK_BUILD_DIR"*) fail "$file runs with the build folder in its run path ($paths)" ;;
