@@ -113,6 +113,7 @@ TEST_P(CInterfacePixels, GiveTheFilesText) {
     int width = 0, height = 0;
     ASSERT_EQ(std::sscanf(FileText(identify).c_str(), "%d %d", &width, &height), 2);
     const std::string pixels = FileText(raw);
+    std::remove(raw.c_str());  // tens of megabytes a page
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height * GetParam().channels);
     zokocr_document* d = nullptr;
     ASSERT_EQ(zokocr_read_pixels(pixels.data(), width, height, width * GetParam().channels, GetParam().channels,
