@@ -12,6 +12,7 @@ packages=(
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
   libqpdf-dev poppler-utils qpdf
   libpoppler-cpp-dev libjbig2dec0-dev jbig2dec img2pdf
+  libxml2-utils python3-jsonschema ocrmypdf
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho
   fonts-vlgothic
   fonts-dejavu-core fonts-liberation2 fonts-lmodern fonts-texgyre fonts-urw-base35

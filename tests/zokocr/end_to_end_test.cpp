@@ -70,7 +70,8 @@ TEST_P(Samples, ReadAsTextAndAsJsonAgreeingWithTheTruth) {
     const Json::Value& page = doc["pages"][0];
     std::string joined;
     for (const Json::Value& area : page["areas"]) {
-        EXPECT_EQ(area["status"].asInt(), 0);
+        EXPECT_EQ(area["status_code"].asInt(), 0);
+        EXPECT_EQ(area["status"].asString(), "ok");
         const Json::Value& r = area["rect"];
         std::string areaText;
         for (const Json::Value& ch : area["chars"]) {
@@ -78,14 +79,14 @@ TEST_P(Samples, ReadAsTextAndAsJsonAgreeingWithTheTruth) {
             const Json::Value& c = ch["rect"];
             // Line ends and the blanks that segmentation inserts carry no box.
             const bool boxless = c[2].asInt() == 0 && c[3].asInt() == 0;
-            EXPECT_TRUE(!boxless || ch["text"].asString() == "\n" || ch["code"].asInt() == 0x8140);
+            EXPECT_TRUE(!boxless || ch["text"].asString() == "\n" || ch["sjis"].asInt() == 0x8140);
             if (boxless) continue;
             EXPECT_GE(c[0].asInt(), r[0].asInt());
             EXPECT_GE(c[1].asInt(), r[1].asInt());
             EXPECT_LE(c[0].asInt() + c[2].asInt(), r[0].asInt() + r[2].asInt());
             EXPECT_LE(c[1].asInt() + c[3].asInt(), r[1].asInt() + r[3].asInt());
             ASSERT_GE(ch["candidates"].size(), 1u);
-            EXPECT_EQ(ch["candidates"][0]["code"].asInt(), ch["code"].asInt());
+            EXPECT_EQ(ch["candidates"][0]["sjis"].asInt(), ch["sjis"].asInt());
         }
         EXPECT_EQ(area["text"].asString(), areaText);
         joined += areaText;
@@ -136,7 +137,7 @@ TEST(OutBase, WritesTheTextOrTheJsonBesideIt) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const ProgramRun plain = RunZokocr({Sample("vertical.tif"), "-"});
     EXPECT_EQ(FileText(dir + "/page.txt"), plain.out);
-    EXPECT_EQ(FileText(dir + "/page.json").rfind("{\"file\"", 0), 0u);
+    EXPECT_EQ(FileText(dir + "/page.json").rfind("{\"version\": 2, \"file\"", 0), 0u);
 }
 
 TEST(SampleRendering, IsByteIdenticalAndItsTruthIsTheRenderersText) {

@@ -278,7 +278,7 @@ TEST_F(DegradedPages, TheBenchCountsTheAreasThatFailedAsTheJsonGivesThem) {
         std::string errors;
         ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), in, &doc, &errors)) << c.what << errors;
         int failed = 0;
-        for (const Json::Value& area : doc["pages"][0]["areas"]) failed += area["status"].asInt() != 0 ? 1 : 0;
+        for (const Json::Value& area : doc["pages"][0]["areas"]) failed += area["status_code"].asInt() != 0 ? 1 : 0;
         EXPECT_EQ(values.back(), std::to_string(failed)) << c.what;
     }
 }

@@ -31,6 +31,12 @@ bool Shell(const std::string& command) {
     return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::string PythonWith(const std::string& module) {
+    for (const char* python : {"python3", "/usr/bin/python3"})
+        if (Shell(std::string(python) + " -c 'import " + module + "' >/dev/null 2>&1")) return python;
+    return "";
+}
+
 std::string ScratchDir(const std::string& name) {
     // ctest runs each case in its own process, side by side: a suite's
     // directory is the process's own, so that one case's set-up never

@@ -21,3 +21,7 @@ std::string ScratchDir(const std::string& name);
 std::string FileText(const std::string& path);
 // Runs a shell command; true when it exits 0.
 bool Shell(const std::string& command);
+// A Python 3 that imports `module` ("python3", else Debian's own
+// "/usr/bin/python3" where a python3 of another installation comes first
+// on the PATH), or "" when none does.
+std::string PythonWith(const std::string& module);

@@ -1,7 +1,11 @@
 // The confidence table: for each band of first-candidate distances, the
 // share of first candidates in that band that were right on the bench's
-// pages, in percent. Between two bands' upper bounds the share is taken
-// from the band the distance falls in.
+// pages, in percent, made by tools/confidence_bench (make) from the pages
+// of the host bench's sample, prose and noise groups (154 pages, 61,378
+// characters, 98.4 % right): bands of about 1,300 characters, their shares
+// pooled so that they never rise with the distance, capped at 99 (no
+// reading is certain), neighbouring bands of one percent joined. Its check on the frozen validation pages, which it
+// was not made from, is in docs/benches.md.
 #include "zokocr/output/confidence.h"
 
 #include <cmath>
@@ -14,9 +18,9 @@ struct DistanceBand {
     int percent;  // share of first candidates right in the band
 };
 
-// PROVISIONAL: replaced by the measured table.
+constexpr int kOpenEnd = 1 << 30;  // the last band holds every larger distance
 constexpr DistanceBand kBands[] = {
-    {100, 99}, {200, 97}, {400, 90}, {800, 70}, {1600, 40}, {1 << 30, 15},
+    {718, 99}, {926, 98}, {984, 97}, {1170, 95}, {1470, 90}, {kOpenEnd, 81},
 };
 constexpr double kPercent = 100.0;
 

@@ -85,9 +85,7 @@ void AddBlock(const std::vector<CharResult>& chars, const ZOK_RECT& rect, bool v
     block.vertical = vertical;
     block.area = area;
     block.cell = cell;
-    LineBuilder builder(&block.lines);
-    for (const CharResult& c : chars) builder.Add(c);
-    builder.EndLine();
+    block.lines = LinesOf(chars);
     if (!block.lines.empty()) blocks->push_back(std::move(block));
 }
 
@@ -113,6 +111,14 @@ std::string LineUnit::Text() const {
     std::string text;
     for (const WordUnit& w : words) text += (w.blankBefore ? " " : "") + w.text;
     return text;
+}
+
+std::vector<LineUnit> LinesOf(const std::vector<CharResult>& chars) {
+    std::vector<LineUnit> lines;
+    LineBuilder builder(&lines);
+    for (const CharResult& c : chars) builder.Add(c);
+    builder.EndLine();
+    return lines;
 }
 
 std::vector<BlockUnit> BlocksOf(const PageResult& page) {

@@ -36,6 +36,9 @@ struct BlockUnit {
     std::vector<LineUnit> lines;       // lines with at least one word
 };
 
+// The lines (with words) of a run of characters: an area's or a cell's.
+std::vector<LineUnit> LinesOf(const std::vector<CharResult>& chars);
+
 // The blocks of the page in reading order (a table's cells by row, then
 // column); blocks without words are left out.
 std::vector<BlockUnit> BlocksOf(const PageResult& page);

@@ -7,6 +7,8 @@
 // cleaned, then read.
 #include "zokocr/reading/file_reading.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -23,6 +25,16 @@
 
 namespace {
 constexpr int kIndexClockwise = 1;
+
+// The page's blocks are freed by now; the C library keeps freed heap for
+// later use, and scattered between the pages' large blocks it adds up over
+// a long file: given back here, the peak of a 200-page file stays within a
+// few MiB of one page's (docs/benches.md, memory_bench).
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 constexpr int kIndexCounterClockwise = 3;
 
 // --orient: finds the reading orientation of the page that has just
@@ -192,6 +204,7 @@ FileReading ReadFile(const Options& options, const std::string& image, CodeText&
         int code = ReadLoadedPage(options, where, &loaded, number, codes, source, done, &file);
         if (!loaded.damage.empty()) code = std::max(code, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
         Timed(Phase::kLoad, [&] { FreePage(&loaded); });
+        ReturnFreedMemory();
         file.exitCode = std::max(file.exitCode, code);
         EndPhasePage(shown, number);
     }
