@@ -10,6 +10,7 @@
 #       library directory itself
 #   P/<datadir>/zokocr/dic: the dictionaries
 #   P/include/zokocr/pagehub.h: the public header; libzokocr.h beside it
+#   P/share/man/man1/zokocr.1: the man page (tools/man)
 # Every program and library finds what it needs relative to itself
 # ($ORIGIN run paths), and the support library finds the dictionaries
 # relative to its own directory, so the tree works from any prefix and

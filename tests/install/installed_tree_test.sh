@@ -15,7 +15,7 @@ for file in bin/zokocr bin/pathreg "$lib/libpagehub.so" "$lib/libpagehub.so.1" \
             "$lib/zokocr/libkanji.so" "$lib/zokocr/libpost.so" "$lib/zokocr/libbasis.so" \
             "$lib/zokocr/libzokwin.so" "$lib/zokocr/libzokregistry.so" "$lib/zokocr/libzokpdf.so" \
             share/zokocr/dic/jocr1.dic share/zokocr/dic/jocr4.dic share/zokocr/dic/jpost.dic \
-            include/zokocr/pagehub.h; do
+            include/zokocr/pagehub.h share/man/man1/zokocr.1; do
   [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 # Only the front end and libzokocr lie in the library directory itself.

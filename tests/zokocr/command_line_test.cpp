@@ -51,6 +51,25 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"SecondImage", {Sample("horizontal.tif"), "out", "third"}, kUsage, {"one IMAGE"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// -h and -V are --help and --version: the same text on standard output and
+// exit 0, whatever follows them.
+TEST(HelpAndVersion, ShortFormsAsTheLongOnes) {
+    const struct {
+        const char* shortForm;
+        const char* longForm;
+        const char* begins;
+    } forms[] = {{"-h", "--help", "usage: zokocr "}, {"-V", "--version", "zokocr "}};
+    for (const auto& form : forms) {
+        const ProgramRun shortRun = RunZokocr({form.shortForm, Sample("horizontal.tif")});
+        const ProgramRun longRun = RunZokocr({form.longForm});
+        EXPECT_EQ(shortRun.exitCode, 0) << form.shortForm << shortRun.err;
+        EXPECT_EQ(longRun.exitCode, 0) << form.longForm << longRun.err;
+        EXPECT_EQ(shortRun.out, longRun.out) << form.shortForm;
+        EXPECT_EQ(shortRun.out.rfind(form.begins, 0), 0u) << shortRun.out;
+        EXPECT_TRUE(shortRun.err.empty()) << shortRun.err;
+    }
+}
+
 // Broken files, made in a scratch directory of this suite.
 struct FileCase {
     const char* name;

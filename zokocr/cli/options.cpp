@@ -103,9 +103,9 @@ const std::vector<OptionRow>& Table() {
          [](Options& o, const std::string&) { return o.quiet = true, true; }},
         {"--bench", '\0', "", "time every IMAGE and compare with IMAGE.gt.txt where present",
          [](Options& o, const std::string&) { return o.bench = true, true; }},
-        {"--help", '\0', "", "print this help and exit",
+        {"--help", 'h', "", "print this help and exit",
          [](Options& o, const std::string&) { return o.help = true, true; }},
-        {"--version", '\0', "", "print the version and exit",
+        {"--version", 'V', "", "print the version and exit",
          [](Options& o, const std::string&) { return o.version = true, true; }},
     };
     return rows;
