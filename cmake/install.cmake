@@ -79,3 +79,4 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/zokocrConfigVersion
 install(FILES ${CMAKE_BINARY_DIR}/package/zokocr.pc DESTINATION ${ZOK_PKGCONFIG_DIR} COMPONENT runtime)
 install(FILES ${CMAKE_BINARY_DIR}/package/zokocrConfig.cmake ${CMAKE_BINARY_DIR}/package/zokocrConfigVersion.cmake
   DESTINATION ${ZOK_CMAKE_PACKAGE_DIR} COMPONENT runtime)
+include(${PROJECT_SOURCE_DIR}/cmake/package/debian.cmake)

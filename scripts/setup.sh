@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config python3
+  dpkg-dev file groff-base
   libgtest-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk fonts-dejavu-extra
