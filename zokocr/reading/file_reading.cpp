@@ -95,9 +95,14 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     {
         PhaseScope preparing(Phase::kPreparation);
         turned = options.orient ? TurnUpright(where, *loaded, &page) : nullptr;
+        // The skew is measured on the cleaned page; a page turned straight
+        // is a new page, cleaned again.
+        cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean);
         straight = options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page)
                                   : nullptr;
-        cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean, options.quiet);
+        if (straight != nullptr) cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean);
+        if (!options.quiet)
+            for (const std::string& note : cleaning.notes) Message(note);
     }
     page.readable = cleaning.readable;
     page.speckled = cleaning.speckled;

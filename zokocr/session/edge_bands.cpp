@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "zokocr/cli/messages.h"
 #include "zokocr/session/run_components.h"
 
 namespace {
@@ -159,17 +158,15 @@ DarkBands FindDarkBands(const ZOK_IMAGE& image, int dpi) {
 
 ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi) { return FindDarkBands(image, dpi).readable; }
 
-void TellBands(const std::string& where, const DarkBands& bands, int width, int height) {
+std::vector<std::string> BandNotes(const std::string& where, const DarkBands& bands, int width, int height) {
+    std::vector<std::string> notes;
     for (const EdgeBand& b : bands.bands) {
         const bool across = b.edge == PageEdge::kLeft || b.edge == PageEdge::kRight;
         const int from = b.edge == PageEdge::kRight ? width - b.depth : b.edge == PageEdge::kBottom ? height - b.depth : 0;
         const std::string span = std::string(across ? "columns " : "rows ") + std::to_string(from) + " to " +
                                  std::to_string(from + b.depth - 1);
-        if (b.holdsText)
-            Message(where + ": a dark band along the " + EdgeName(b.edge) + " edge (" + span +
-                    ") holds text: it is read as white on black");
-        else
-            Message(where + ": a dark band along the " + EdgeName(b.edge) + " edge (" + span +
-                    ") is left out as a copier's shadow");
+        notes.push_back(where + ": a dark band along the " + EdgeName(b.edge) + " edge (" + span + ") " +
+                        (b.holdsText ? "holds text: it is read as white on black" : "is left out as a copier's shadow"));
     }
+    return notes;
 }

@@ -29,6 +29,6 @@ DarkBands FindDarkBands(const ZOK_IMAGE& image, int dpi);
 // The rectangle of the image inside the bands that hold no text.
 ZOK_RECT InsideDarkBands(const ZOK_IMAGE& image, int dpi);
 
-// Says on standard error which bands are left out and where, and which
-// are read as text (the page is width x height dots).
-void TellBands(const std::string& where, const DarkBands& bands, int width, int height);
+// One line per band: where it lies, and whether it is left out or read as
+// text (the page is width x height dots).
+std::vector<std::string> BandNotes(const std::string& where, const DarkBands& bands, int width, int height);

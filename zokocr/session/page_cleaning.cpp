@@ -171,7 +171,7 @@ SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi) {
     return census;
 }
 
-PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet) {
+PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean) {
     PageCleaning result;
     result.readable = ZOK_RECT{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
     SetFaintSpeckRatio(where, ZOK_FAINT_SPECK_RATIO);
@@ -201,7 +201,7 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
         return result;
     }
     ZOKMemFree(own.data);
-    if (!quiet) TellBands(where, bands, width, height);
+    result.notes = BandNotes(where, bands, width, height);
     const bool specks = census.PerMillionOnPaper() > kSpeckledPerMillion;
     const bool blobs = census.BlobsPerMillionOnPaper() > kBlobbedPerMillion;
     result.speckled = specks || blobs;
@@ -226,8 +226,7 @@ PageCleaning CleanPage(const std::string& where, int width, int height, int dpi,
     }
     result.specksRemoved = cleared;
     SetFaintSpeckRatio(where, kSpeckledFaintRatio);
-    if (!quiet)
-        Message(where + ": speckled page (" + std::to_string(static_cast<long>(census.PerMillionOnPaper())) +
+    result.notes.push_back(where + ": speckled page (" + std::to_string(static_cast<long>(census.PerMillionOnPaper())) +
                 " specks and " + std::to_string(static_cast<long>(census.BlobsPerMillionOnPaper())) +
                 " blobs per million dots of paper): " + std::to_string(cleared) + " removed");
     return result;

@@ -15,6 +15,7 @@ struct PageCleaning {
     bool speckled = false;
     int specksRemoved = 0;  // isolated specks counted before the removal
     ZOK_RECT readable{};    // the page without its dark edge bands
+    std::vector<std::string> notes;  // what was found and done, for standard error
 };
 
 // A speck of the page: its box (inclusive corners) and its larger side.
@@ -40,5 +41,6 @@ SpeckCensus CountSpecks(const ZOK_IMAGE& image, int dpi);
 
 // Cleans the page that the front end holds (width x height at xdpi); with
 // `clean` false only the page rectangle is given back and the faint-print
-// threshold is the engine's default.
-PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean, bool quiet);
+// threshold is the engine's default. What it found (bands, speckle) is in
+// the notes, for the caller to say; a failure is said at once.
+PageCleaning CleanPage(const std::string& where, int width, int height, int dpi, bool clean);

@@ -1,19 +1,59 @@
 // The measurement (ZOK2Color_SlopeImageAuto without correction) uses the
 // engine's table and text-line sensors and answers 0 degrees for a tilt
-// below its threshold, so a straight page costs only the measurement. The
+// below its threshold, so a straight page costs only the measurement. It
+// runs on the cleaned page. The page is turned only when its text lines,
+// measured one by one (line_slopes.h), mostly tilt the same way by a fifth
+// of a degree or more: the engine's angle when it agrees with theirs (its
+// measure is the finer), theirs when it does not (a picture or a table
+// misled it), and not at all when the lines do not agree (a straight page
+// with speckle, a ruled table whose rules the engine took for tilted). The
 // turn (ZOK2Color_SlopeImageManual) keeps the page's size; the corners it
 // uncovers are painted as paper, so that they do not read as black figures.
 #include "zokocr/session/page_straightening.h"
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "zokocr/cli/messages.h"
+#include "zokocr/session/line_slopes.h"
 
 namespace {
 constexpr int kRowAlignBits = 32;
 constexpr int kEdgeDots = 1;                  // dots beside the uncovered part painted too
 constexpr double kLargestTurnDegrees = 45.0;  // the skew search's range
+constexpr double kLeastTurnDegrees = 0.2;     // lines tilted less are left as they lie
+constexpr double kEngineAgreesDegrees = 0.5;  // the engine's angle is taken within this of the lines'
+constexpr double kEngineAgreesShare = 0.3;    // or within this share of the lines' angle
+
+// The measurement left the front end's copy image straightened by the
+// engine's angle, and the next engine call would read that copy: a page
+// left as it lies drops it (the noise removal of nothing frees it), so that
+// layout reads the page itself.
+void DropStraightenedCopy(const BITMAPINFOHEADER* source) {
+    if (source == nullptr) return;
+    ZOK_RECT whole{0, 0, static_cast<int16_t>(source->biWidth), static_cast<int16_t>(std::abs(source->biHeight))};
+    ZOKClearNoiseImage(&whole, 0);
+}
+
+// The line slopes of the binary page the front end holds (cleaned, when
+// the cleaning ran); none when it cannot be had.
+LineSlopes SlopesOfBinaryPage(int dpi) {
+    ZOK_IMAGE* prepared = nullptr;
+    if (ZOKGetMImagePtr(&prepared) != nullptr && prepared != nullptr && prepared->data != nullptr)
+        return MeasureLineSlopes(*prepared, dpi);
+    ZOK_IMAGE own{};
+    if (ZOKSetBinaryImage(&own) != 0 || own.data == nullptr) return {};
+    LineSlopes slopes;
+    try {
+        slopes = MeasureLineSlopes(own, dpi);
+    } catch (...) {
+        ZOKMemFree(own.data);
+        throw;
+    }
+    ZOKMemFree(own.data);
+    return slopes;
+}
 
 int RowBytes(const BITMAPINFOHEADER* dib) {
     return ((dib->biWidth * dib->biBitCount + kRowAlignBits - 1) / kRowAlignBits) * (kRowAlignBits / 8);
@@ -109,9 +149,25 @@ BITMAPINFOHEADER* StraightenPage(const std::string& where, BITMAPINFOHEADER* sou
     if (measured != 0) {
         Message(where + ": the skew was not measured (status " + std::to_string(measured) +
                 "); the page is read as it lies");
+        DropStraightenedCopy(source);
         return nullptr;
     }
-    if (angle == 0.0) return nullptr;
+    LineSlopes slopes;
+    try {
+        slopes = SlopesOfBinaryPage(xdpi);
+    } catch (const std::bad_alloc&) {
+        Message(where + ": out of memory for the skew's line check; the page is read as it lies");
+        return nullptr;
+    }
+    // The page is turned only when its lines agree that it is tilted; the
+    // engine's angle, the finer, when it agrees with theirs.
+    if (!slopes.Confident() || std::abs(slopes.median) < kLeastTurnDegrees) {
+        DropStraightenedCopy(source);
+        return nullptr;
+    }
+    const double lines = -slopes.median;
+    const double agreement = std::max(kEngineAgreesDegrees, kEngineAgreesShare * std::abs(lines));
+    if (angle == 0.0 || std::abs(angle - lines) > agreement) angle = lines;
     BITMAPINFOHEADER* straight = nullptr;
     if (ZOK2Color_SlopeImageManual(angle, &straight) != 0 || straight == nullptr) {
         Message(where + ": the page could not be straightened; it is read as it lies");
