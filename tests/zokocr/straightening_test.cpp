@@ -13,6 +13,9 @@
 #include <sstream>
 #include <string>
 
+// The engine's records (the test kit's pages) before the program's headers,
+// which include the public header: one definition of each record.
+#include "pagehub/include/pagehub.h"
 #include "tests/kit/page_builder.h"
 #include "tests/zokocr/program_run.h"
 #include "zokocr/session/line_slopes.h"

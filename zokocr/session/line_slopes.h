@@ -8,7 +8,7 @@
 #pragma once
 #include <vector>
 
-#include "pagehub/include/pagehub.h"
+#include "pagehub/include/zokocr/pagehub.h"
 
 struct LineSlopes {
     bool vertical = false;      // the chains run down the page (columns)
