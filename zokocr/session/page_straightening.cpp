@@ -28,8 +28,9 @@ constexpr double kEngineAgreesShare = 0.3;    // or within this share of the lin
 
 // The measurement left the front end's copy image straightened by the
 // engine's angle, and the next engine call would read that copy: a page
-// left as it lies drops it (the noise removal of nothing frees it), so that
-// layout reads the page itself.
+// the engine found tilted but the lines do not is left as it lies and
+// drops the copy (the noise removal of nothing frees it), so that layout
+// reads the page itself.
 void DropStraightenedCopy(const BITMAPINFOHEADER* source) {
     if (source == nullptr) return;
     ZOK_RECT whole{0, 0, static_cast<int16_t>(source->biWidth), static_cast<int16_t>(std::abs(source->biHeight))};
@@ -162,7 +163,7 @@ BITMAPINFOHEADER* StraightenPage(const std::string& where, BITMAPINFOHEADER* sou
     // The page is turned only when its lines agree that it is tilted; the
     // engine's angle, the finer, when it agrees with theirs.
     if (!slopes.Confident() || std::abs(slopes.median) < kLeastTurnDegrees) {
-        DropStraightenedCopy(source);
+        if (angle != 0.0) DropStraightenedCopy(source);
         return nullptr;
     }
     const double lines = -slopes.median;
