@@ -162,4 +162,17 @@ TEST_F(ThreePages, OneFormatAloneGivesTheSameBytes) {
     EXPECT_EQ(text.out, FileText(dir_ + "/out.txt"));
 }
 
+// "--pdf -" is standard output (it once wrote a file named "-"), the text
+// then going to OUTBASE.
+TEST(PdfToStandardOutput, IsThePdfAndTheTextGoesToOutbase) {
+    const std::string dir = ScratchDir("pdf-stdout");
+    const std::string command = "cd " + dir + " && " + std::string(ZOKOCR_PROGRAM) + " --quiet --pdf - " +
+                                Sample("vertical.tif") + " page > out.pdf";
+    ASSERT_TRUE(Shell(command));
+    EXPECT_FALSE(Shell("test -e " + dir + "/-"));
+    ASSERT_TRUE(Shell("pdftotext -enc UTF-8 " + dir + "/out.pdf " + dir + "/back.txt"));
+    EXPECT_EQ(Bare(FileText(dir + "/back.txt")), Bare(FileText(dir + "/page.txt")));
+    EXPECT_GT(Bare(FileText(dir + "/page.txt")).size(), 20u);
+}
+
 }  // namespace
