@@ -5,6 +5,7 @@
 // holds for every engine loaded afterwards.
 #include "pagehub/include/pagehub.h"
 
+#include "pagehub/src/binding/export_lock.h"
 #include "pagehub/src/binding/status_codes.h"
 #include "platform/basis/process/debug_log.h"
 #include "platform/basis/process/engine_const.h"
@@ -14,6 +15,7 @@ constexpr const char* kSource = "pagehub/chainrecheck";
 }  // namespace
 
 ZOK_API int ZOKSetChainRecheck(int on) {
+    const ExportLock lock;
     if (on != ZOK_CHAIN_RECHECK_OFF && on != ZOK_CHAIN_RECHECK_ON) return kStatusBadArgument;
     ZOK_LOG(kSource, "%d\n", on);
     if (!g_pConst) return kStatusFailure;
@@ -21,4 +23,7 @@ ZOK_API int ZOKSetChainRecheck(int on) {
     return kStatusOk;
 }
 
-ZOK_API int ZOKGetChainRecheck() { return g_pConst && g_pConst->chainRecheck ? ZOK_CHAIN_RECHECK_ON : ZOK_CHAIN_RECHECK_OFF; }
+ZOK_API int ZOKGetChainRecheck() {
+    const ExportLock lock;
+    return g_pConst && g_pConst->chainRecheck ? ZOK_CHAIN_RECHECK_ON : ZOK_CHAIN_RECHECK_OFF;
+}
