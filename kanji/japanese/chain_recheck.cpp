@@ -164,14 +164,19 @@ void RecheckWithChainDic(_ZOK_CandInf* chain, const ZOK_IMAGE* image, int vertic
     if (!g_pConst || g_pConst->chainRecheck == 0 || !chain) return;
     Band band = BandOf(chain, vertical);
     ChainDicRecog* recog = image ? FontRecognizer() : nullptr;
-    // The instance's enabled class comes back on every way out.
+    // The instance's enabled class and shortlist size come back on every way
+    // out.
     struct ClassGuard {
         ChainDicRecog* recog;
         uint32_t saved;
+        int savedTopList;
         ~ClassGuard() {
-            if (recog) recog->Dic().SetEnableClass(saved);
+            if (!recog) return;
+            recog->Dic().SetEnableClass(saved);
+            recog->Dic().SetTopListSize(savedTopList);
         }
-    } guard{recog, recog ? recog->Dic().EnabledClass() : 0};
+    } guard{recog, recog ? recog->Dic().EnabledClass() : 0, recog ? recog->Dic().TopListSize() : 0};
+    if (recog) recog->Dic().SetTopListSize(std::min(guard.savedTopList, kRecheckShortlist));
 
     for (_ZOK_CandInf* r = SkipSpaceChars(chain); r && recog; r = NextNonSpaceChar(r)) {
         if (r->nominee[0].code == kLineEndCode) {
@@ -188,7 +193,10 @@ void RecheckWithChainDic(_ZOK_CandInf* chain, const ZOK_IMAGE* image, int vertic
         if (RecogFont(&result, image, lineSize, offset, vertical) != 0) continue;
         if (IsUsableChainResult(&result, r->nominee[0].code)) RewriteByChainResult(r, &result);
     }
-    if (recog) recog->Dic().SetEnableClass(guard.saved);
+    if (recog) {
+        recog->Dic().SetEnableClass(guard.saved);
+        recog->Dic().SetTopListSize(guard.savedTopList);
+    }
     guard.recog = nullptr;
     ChainCorrections(chain, vertical);
     ChainCorrections(chain, vertical);

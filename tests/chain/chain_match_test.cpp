@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "chain_fixture.h"
@@ -195,4 +197,36 @@ TEST(ChainMatch, FineScoreOfACodeIsItsShortlistScore) {
     EXPECT_EQ(dic->FineScore(0), static_cast<int>(std::trunc(q)) + 3000);
     EXPECT_EQ(dic->FineScore(-1), kChainRejectScore);
     EXPECT_EQ(dic->FineScore(4), kChainRejectScore);
+}
+
+// The coarse order of a dictionary of many categories against ordinary
+// features is the order of the 64-bit sums (the fast 32-bit road gives the
+// same scores), and a feature far out (projected values beyond 16 bits)
+// still ranks by the exact sums.
+TEST(ChainMatch, CoarseOrderIsTheOrderOfTheExactSums) {
+    constexpr int kD = 37;  // not a multiple of the vector lanes
+    std::vector<uint16_t> codes;
+    for (uint16_t c = 0; c < 300; ++c) codes.push_back(static_cast<uint16_t>(0x889F + c));
+    SynthDic s = Picking(kD, 0, codes);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> value(-3000, 3000);
+    for (int16_t& m : s.means) m = static_cast<int16_t>(value(rng));
+    for (size_t c = 0; c < codes.size(); ++c) s.coarse[c] = static_cast<int32_t>(value(rng)) * 1000;
+    std::unique_ptr<ChainDic> dic(chaintest::OpenBytes(chaintest::Build(s)));
+    dic->SetTopListSize(0);  // the coarse order alone
+    for (const double scale : {0.3, 5.0}) {  // 5.0: values of about 40,000 after projection
+        std::vector<double> projected(kD);
+        std::uniform_real_distribution<double> unit(-1.0, 1.0);
+        for (double& v : projected) v = std::fabs(unit(rng)) * scale;
+        const auto f = FeatureOf(projected);
+        dic->Match(f.data(), 40, 40, 40, 40, 0);
+        std::vector<std::pair<int64_t, int>> expected;
+        for (size_t c = 0; c < codes.size(); ++c) {
+            int64_t dot = 0;
+            for (int i = 0; i < kD; ++i) dot += static_cast<int64_t>(dic->Projected()[i]) * s.means[c * kD + i];
+            expected.emplace_back(s.coarse[c] - dot, static_cast<int>(c));
+        }
+        std::sort(expected.begin(), expected.end());
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(dic->TopIndex(i), expected[i].second) << scale << " rank " << i;
+    }
 }

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "kanji/char/chain/chain_dic.h"
 #include "kanji/char/classifier/classifier.h"
 #include "kanji/char/rotate/rotate_auto.h"
 #include "kanji/charseg/driver/area_recog.h"
@@ -384,8 +385,16 @@ TEST_F(RereadPages, ChainRecheckRewritesPoorReadsOfACleanLine) {
 
     const uint8_t savedSwitch = g_pConst->chainRecheck;
     g_pConst->chainRecheck = 1;
+    ChainDicRecog* recog = GetFontChainDicRecog();
+    ASSERT_NE(recog, nullptr);
+    const int shortlist = recog->Dic().TopListSize();
+    const uint32_t enabled = recog->Dic().EnabledClass();
     RecheckWithChainDic(records.front(), &page.image, 0);
     g_pConst->chainRecheck = savedSwitch;
+    // The pass reads with a shortlist and classes of its own and gives the
+    // instance's back.
+    EXPECT_EQ(recog->Dic().TopListSize(), shortlist);
+    EXPECT_EQ(recog->Dic().EnabledClass(), enabled);
 
     int targets = 0, right = 0;
     for (size_t i = 0; i < records.size(); ++i) {

@@ -1,7 +1,9 @@
 // chaingen: generates the printed-character chain dictionary (jocr4.dic)
 // from the training fonts.
 //   chaingen --out <file> [--level2 <kanji list>] [--threads N] [--hold-out <design>]... [--d N] [--k N]
-//            [--delta F] [--offset F] [--draws N] [--degraded N]
+//            [--delta F] [--offset F] [--shrink F] [--draws N] [--degraded N]
+// --shrink mixes that share of the pooled within-class covariance into each
+// category's own (0 to 1).
 // --hold-out leaves one design out of training (for accuracy measurements);
 // --draws sets the drawings of each category per family, --degraded the
 // degraded samples per drawing.
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--k")) train.k = std::atoi(next());
         else if (!std::strcmp(argv[i], "--delta")) train.deltaFactor = std::atof(next());
         else if (!std::strcmp(argv[i], "--offset")) train.offsetFactor = std::atof(next());
+        else if (!std::strcmp(argv[i], "--shrink")) train.shrink = std::atof(next());
         else if (!std::strcmp(argv[i], "--draws")) sample.drawsPerFamily = std::atoi(next());
         else if (!std::strcmp(argv[i], "--degraded")) sample.degradedPerDrawing = std::atoi(next());
         else {
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
     if (out.empty()) {
         std::fprintf(stderr,
                      "usage: chaingen --out <file> [--level2 <kanji list>] [--threads N] [--hold-out <design>]...\n"
-                     "                [--d N] [--k N] [--delta F] [--offset F] [--draws N] [--degraded N]\n");
+                     "                [--d N] [--k N] [--delta F] [--offset F] [--shrink F] [--draws N] [--degraded N]\n");
         return 2;
     }
     const auto faces = zokglyphs::FontsExcept(heldOut);

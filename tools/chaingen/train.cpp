@@ -81,6 +81,19 @@ Eigenpairs LeadingEigenpairs(const Eigen::MatrixXd& Z, int count) {
     return out;
 }
 
+// The eigenpairs of (1 - s) Z^T Z + s pooled, largest first.
+Eigenpairs ShrunkEigenpairs(const Eigen::MatrixXd& Z, const Eigen::MatrixXd& pooled, double s, int count) {
+    const int d = static_cast<int>(Z.cols());
+    Eigen::MatrixXd cov = s * pooled;
+    cov.selfadjointView<Eigen::Lower>().rankUpdate(Z.transpose(), 1.0 - s);
+    cov = cov.selfadjointView<Eigen::Lower>();
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> es(cov);
+    Eigenpairs out{Eigen::VectorXd::Zero(d), Eigen::MatrixXd::Zero(d, count)};
+    for (int j = 0; j < d; ++j) out.values(j) = std::max(0.0, es.eigenvalues()(d - 1 - j));
+    for (int j = 0; j < count; ++j) out.vectors.col(j) = es.eigenvectors().col(d - 1 - j);
+    return out;
+}
+
 // The engine's MQDF of a projected sample (stored forms).
 double Mqdf(const ChainModel& m, int c, const std::vector<int32_t>& x) {
     const int d = m.d, k = m.k;
@@ -179,6 +192,26 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
     for (int j = 0; j < d; ++j)
         for (int i = 0; i < M; ++i) Pf(j, i) = m.matrix[static_cast<size_t>(j) * M + i];
 
+    // The pooled within-class covariance of the projected samples, each
+    // category weighing alike (the mean of the categories' covariances).
+    MatrixXd pooled = MatrixXd::Zero(d, d);
+    const double shrink = std::clamp(opt.shrink, 0.0, 1.0);
+    if (shrink > 0) {
+        std::vector<MatrixXd> parts(std::max(1, opt.threads), MatrixXd::Zero(d, d));
+        ParallelFor(std::max(1, opt.threads), opt.threads, [&](int t) {
+            for (int i = t; i < n; i += std::max(1, opt.threads)) {
+                MatrixXd Y = SamplesOf(samples, used[i]).cast<double>() * Pf.transpose();
+                const VectorXd w = WeightsOf(samples, used[i]);
+                Y.rowwise() -= WeightedMean(Y, w);
+                const MatrixXd Z = (w / w.sum()).cwiseSqrt().asDiagonal() * Y;
+                parts[t].selfadjointView<Eigen::Lower>().rankUpdate(Z.transpose());
+            }
+        });
+        for (const MatrixXd& part : parts) pooled += part;  // fixed order: the same sums on every run
+        pooled = pooled.selfadjointView<Eigen::Lower>();
+        pooled /= std::max(1, n);
+    }
+
     std::vector<double> residual(n);
     ParallelFor(n, opt.threads, [&](int i) {
         const int c = used[i];
@@ -190,7 +223,7 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
         const VectorXd mu = WeightedMean(Y, w).transpose();
         Y.rowwise() -= mu.transpose();
         const MatrixXd Z = (w / w.sum()).cwiseSqrt().asDiagonal() * Y;  // cov = Z^T Z
-        const Eigenpairs es = LeadingEigenpairs(Z, k);
+        const Eigenpairs es = shrink > 0 ? ShrunkEigenpairs(Z, pooled, shrink, k) : LeadingEigenpairs(Z, k);
         int64_t norm2 = 0;
         for (int t = 0; t < d; ++t) {
             const int16_t v = ToI16(mu(t));
@@ -199,7 +232,7 @@ ChainModel Train(const std::vector<Category>& categories, const SampleSet& sampl
         }
         m.coarse[i] = static_cast<int32_t>(norm2 / 2);
         for (int j = 0; j < d; ++j) m.eigenvalues[static_cast<size_t>(i) * d + j] = static_cast<float>(es.values(j));
-        residual[i] = Z.squaredNorm() / d;  // the trace of cov
+        residual[i] = (shrink > 0 ? es.values.sum() : Z.squaredNorm()) / d;  // the trace of cov
         for (int j = 0; j < k; ++j) {
             VectorXd phi = es.vectors.col(j);
             // A fixed sign per vector keeps the output reproducible.

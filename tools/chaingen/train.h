@@ -22,6 +22,10 @@ struct TrainOptions {
     // right reading where the re-check's absolute margins expect it.
     double deltaFactor = 0.3;
     double offsetFactor = 0.5;  // share of each category's own-sample level levelled out
+    // Share of the pooled within-class covariance (projected space) mixed
+    // into each category's own: a category's few samples from a few designs
+    // underestimate how far another design moves it. 0 keeps its own.
+    double shrink = 0.0;
     double maxNorm = 1.3;       // largest projected norm of a training sample
     int threads = 4;
 };

@@ -129,6 +129,10 @@ protected:
     // mapping; nothing to do once done or when read at load.
     void EnsureBulk() const;
     bool BulkReady() const;
+    // The projected feature in 16 bits when the coarse dot products may be
+    // summed in 32 (every value fits and the norms bound every sum); false
+    // otherwise.
+    bool NarrowProjected(int16_t* narrow) const;
 
     int version_ = -1;
     std::wstring path_;
@@ -177,6 +181,7 @@ protected:
     int topIndex_[kChainMaxCategories] = {};
     int topScore_[kChainMaxCategories] = {};
     int projected_[kChainFeatureSize] = {};
+    mutable int64_t largestMeanNorm2_ = -1;  // of the stored means; -1 until the first match
 };
 
 // The old format: no header, the file starts with n.

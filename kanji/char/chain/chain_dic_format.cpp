@@ -158,6 +158,7 @@ ChainDicBase::ChainDicBase() {
 ChainDicBase::~ChainDicBase() { deleted_ = 1; }
 
 void ChainDicBase::Clear() {
+    largestMeanNorm2_ = -1;
     m_ = d_ = k_ = kChainFeatureSize;
     reservedFloat_ = 0.5;
     power_ = kChainFeaturePower;

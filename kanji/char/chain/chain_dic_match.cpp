@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kanji/char/chain/chain_dic.h"
 #include "kanji/char/chain/chain_dic_codepage.h"
@@ -45,7 +48,58 @@ void SortTopList(int* index, int* score, int count) {
     }
 }
 
+constexpr int kDotLanes = 8;  // 16-bit lanes of one multiply-add
+
+int64_t WideDot(const int* x, const int16_t* mean, int d) {
+    int64_t dot = 0;
+    for (int i = 0; i < d; ++i) dot += static_cast<int64_t>(x[i]) * mean[i];
+    return dot;
+}
+
+// Both vectors' norms keep every partial sum inside 32 bits (the caller's
+// check), so pairwise multiply-adds of 16-bit lanes cannot overflow.
+int64_t NarrowDot(const int16_t* x, const int16_t* mean, int d) {
+    int i = 0;
+    int32_t dot = 0;
+#if defined(__SSE2__)
+    __m128i sum = _mm_setzero_si128();
+    for (; i + kDotLanes <= d; i += kDotLanes) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mean + i));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(a, b));
+    }
+    int32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), sum);
+    dot = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+#endif
+    for (; i < d; ++i) dot += static_cast<int32_t>(x[i]) * mean[i];
+    return dot;
+}
+
 }  // namespace
+
+bool ChainDicBase::NarrowProjected(int16_t* narrow) const {
+    if (largestMeanNorm2_ < 0) {
+        int64_t largest = 0;
+        for (int c = 0; c < n_; ++c) {
+            const int16_t* mean = means_.data() + static_cast<size_t>(c) * d_;
+            int64_t norm2 = 0;
+            for (int i = 0; i < d_; ++i) norm2 += static_cast<int64_t>(mean[i]) * mean[i];
+            largest = std::max(largest, norm2);
+        }
+        largestMeanNorm2_ = largest;
+    }
+    int64_t norm2 = 0;
+    for (int i = 0; i < d_; ++i) {
+        if (projected_[i] < std::numeric_limits<int16_t>::min() || projected_[i] > std::numeric_limits<int16_t>::max())
+            return false;
+        narrow[i] = static_cast<int16_t>(projected_[i]);
+        norm2 += static_cast<int64_t>(projected_[i]) * projected_[i];
+    }
+    // |x . m|^2 <= |x|^2 |m|^2 for every prefix too: below (2^31 - 1)^2.
+    const double limit = static_cast<double>(std::numeric_limits<int32_t>::max());
+    return static_cast<double>(norm2) * static_cast<double>(largestMeanNorm2_) < limit * limit * (1 - 1e-9);
+}
 
 double ChainDicBase::Mqdf(int category) const {
     if (category < 0 || category >= n_) return std::nan("");
@@ -112,7 +166,12 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
                                          : 0;
     }
 
-    // Step 2: the coarse pass over the enabled range.
+    // Step 2: the coarse pass over the enabled range. When every projected
+    // value fits 16 bits and the norms bound every partial sum below 2^31
+    // (Cauchy-Schwarz), the products are summed in 32 bits with vector
+    // multiply-adds; otherwise in 64 bits.
+    int16_t narrow[kChainFeatureSize];
+    const bool fast = NarrowProjected(narrow);
     int placed = 0;
     const int lo = std::max(enabledRange_.lo, 0), hi = std::min(enabledRange_.hi, n_);
     for (int c = lo; c < hi; ++c) {
@@ -120,8 +179,7 @@ void ChainDicBase::Match(const double* feature, int width, int height, int lineS
         const uint16_t code = codes_[c];
         if (vertical ? ChainIsDashOrBracket(codePage_, code) : ChainIsPrivateCode(codePage_, code)) continue;
         const int16_t* mean = means_.data() + static_cast<size_t>(c) * d_;
-        int64_t dot = 0;
-        for (int i = 0; i < d_; ++i) dot += static_cast<int64_t>(projected_[i]) * mean[i];
+        const int64_t dot = fast ? NarrowDot(narrow, mean, d_) : WideDot(projected_, mean, d_);
         topIndex_[placed] = c;
         topScore_[placed] = ClampScore(static_cast<int64_t>(coarse_[c]) - dot);
         ++placed;
