@@ -37,7 +37,7 @@ set_target_properties(pagehub PROPERTIES
 set_target_properties(zokocr_api PROPERTIES BUILD_RPATH_USE_ORIGIN ON
   BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN/zokocr:$ORIGIN")
 # The PDF module links the front end, one folder up when installed.
-set_target_properties(zokpdf PROPERTIES
+set_target_properties(zokpdf zokpdfin PROPERTIES
   BUILD_RPATH "$ORIGIN" INSTALL_RPATH "$ORIGIN:$ORIGIN/${ZOK_PRIVATE_TO_LIB}")
 # The programs: lib/ beside bin/ in the build tree, the installed libdir
 # (and for pathreg the private directory) when installed. The run paths
@@ -48,11 +48,11 @@ set_target_properties(zokocr PROPERTIES BUILD_RPATH_USE_ORIGIN ON
   BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/${ZOK_BIN_TO_LIB}")
 set_target_properties(pathreg PROPERTIES BUILD_RPATH_USE_ORIGIN ON
   BUILD_RPATH "$ORIGIN/../lib" INSTALL_RPATH "$ORIGIN/${ZOK_BIN_TO_LIB}/zokocr")
-set_target_properties(zokpdf PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
+set_target_properties(zokpdf zokpdfin PROPERTIES BUILD_RPATH_USE_ORIGIN ON)
 
 install(TARGETS zokocr pathreg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(TARGETS pagehub zokocr_api LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
-install(TARGETS zokwin basis zokregistry post kanji zokpdf
+install(TARGETS zokwin basis zokregistry post kanji zokpdf zokpdfin
   LIBRARY DESTINATION ${ZOK_PRIVATE_LIBDIR} COMPONENT runtime)
 
 set(ZOK_INSTALLED_DICTIONARIES "")

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev googletest libbenchmark-dev
   libjpeg62-turbo-dev libfreetype-dev libharfbuzz-dev libeigen3-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-ipaexfont fonts-noto-cjk fonts-dejavu-extra
-  netpbm libtiff-tools libtiff-dev imagemagick libjpeg-turbo-progs
+  netpbm libtiff-tools libtiff-dev imagemagick libjpeg-turbo-progs ghostscript
   clang libclang-rt-14-dev
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho

@@ -244,7 +244,8 @@ std::string UsageText() {
         "Images: TIFF (every page of the file: 1-bit, grey, colour, palette, 8 or 16 bits a sample,\n"
         "uncompressed, CCITT, LZW, PackBits, Deflate or JPEG, strips or tiles, BigTIFF),\n"
         "PNG (1 to 16 bits, grey, colour, palette), BMP (1 to 32 bits, run-length coded or not),\n"
-        "JPEG (grey or colour, not CMYK).\n"
+        "JPEG (grey, colour, CMYK), PDF (every page: a scanned page from its image, any other\n"
+        "page rendered at 300 dpi or --dpi). IMAGE \"-\" reads standard input.\n"
         "\noptions:\n";
     for (const OptionRow& row : Table()) {
         std::string left = row.shortName != '\0' ? std::string("  -") + row.shortName + ", " + row.name

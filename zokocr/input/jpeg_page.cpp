@@ -55,8 +55,9 @@ struct JpegRead {
     bool created;
 };
 
-// Header and start of decompression; false after an error.
-bool StartJpeg(FILE* file, JpegRead* read) {
+// Header and start of decompression, from the open file or else from the
+// bytes; false after an error.
+bool StartJpeg(FILE* file, const unsigned char* bytes, size_t size, JpegRead* read) {
     read->info.err = jpeg_std_error(&read->errors.manager);
     read->errors.manager.error_exit = OnError;
     read->errors.manager.emit_message = OnMessage;
@@ -64,7 +65,8 @@ bool StartJpeg(FILE* file, JpegRead* read) {
     if (setjmp(read->errors.back) != 0) return false;
     jpeg_create_decompress(&read->info);
     read->created = true;
-    jpeg_stdio_src(&read->info, file);
+    if (file) jpeg_stdio_src(&read->info, file);
+    else jpeg_mem_src(&read->info, bytes, static_cast<unsigned long>(size));
     jpeg_read_header(&read->info, TRUE);
     const J_COLOR_SPACE space = read->info.jpeg_color_space;
     read->info.out_color_space = space == JCS_GRAYSCALE ? JCS_GRAYSCALE
@@ -122,17 +124,14 @@ bool HasJpegSignature(const unsigned char* bytes, size_t count) {
     return bytes && count >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8;
 }
 
-BITMAPINFOHEADER* ReadJpegPage(const std::string& path, bool* damaged, std::string* error) {
-    if (!damaged || !error) return nullptr;
+namespace {
+
+// The page of a JPEG stream, from the open file or else from the bytes.
+BITMAPINFOHEADER* ReadJpeg(FILE* file, const unsigned char* bytes, size_t size, bool* damaged, std::string* error) {
     *damaged = false;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        *error = std::strerror(errno);
-        return nullptr;
-    }
     auto* read = new JpegRead{};
     BITMAPINFOHEADER* dib = nullptr;
-    if (!StartJpeg(file, read)) {
+    if (!StartJpeg(file, bytes, size, read)) {
         *error = std::string("not a readable JPEG file (") + read->errors.message + ")";
     } else {
         const uint32_t width = read->info.output_width, height = read->info.output_height;
@@ -160,6 +159,25 @@ BITMAPINFOHEADER* ReadJpegPage(const std::string& path, bool* damaged, std::stri
     }
     if (read->created) jpeg_destroy_decompress(&read->info);
     delete read;
+    return dib;
+}
+
+}  // namespace
+
+BITMAPINFOHEADER* ReadJpegPage(const std::string& path, bool* damaged, std::string* error) {
+    if (!damaged || !error) return nullptr;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        *damaged = false;
+        *error = std::strerror(errno);
+        return nullptr;
+    }
+    BITMAPINFOHEADER* dib = ReadJpeg(file, nullptr, 0, damaged, error);
     std::fclose(file);
     return dib;
+}
+
+BITMAPINFOHEADER* ReadJpegBytes(const unsigned char* bytes, size_t size, bool* damaged, std::string* error) {
+    if (!bytes || size == 0 || !damaged || !error) return nullptr;
+    return ReadJpeg(nullptr, bytes, size, damaged, error);
 }

@@ -17,3 +17,5 @@ bool HasJpegSignature(const unsigned char* bytes, size_t count);
 // the data cut or corrupt, the DIB holds what it decoded, *damaged is set
 // and *error says what libjpeg found.
 BITMAPINFOHEADER* ReadJpegPage(const std::string& path, bool* damaged, std::string* error);
+// The same for a JPEG stream in memory (a PDF's DCT image).
+BITMAPINFOHEADER* ReadJpegBytes(const unsigned char* bytes, size_t size, bool* damaged, std::string* error);

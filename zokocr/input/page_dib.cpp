@@ -84,3 +84,27 @@ int32_t PelsPerMetreOfDpi(double dpi) {
     const double ppm = std::round(dpi * kInchesPerMetre);
     return ppm > 0 && ppm < INT32_MAX ? static_cast<int32_t>(ppm) : 0;
 }
+
+BITMAPINFOHEADER* TurnPageDib(BITMAPINFOHEADER* dib, int quarterTurns, std::string* reason) {
+    if (!dib || !reason || dib->biHeight <= 0 || (dib->biBitCount != 8 && dib->biBitCount != 24)) return nullptr;
+    const int turns = ((quarterTurns % 4) + 4) % 4;
+    const uint32_t width = static_cast<uint32_t>(dib->biWidth), height = static_cast<uint32_t>(dib->biHeight);
+    const bool sideways = turns % 2 == 1;
+    BITMAPINFOHEADER* out = NewPageDib(sideways ? height : width, sideways ? width : height, dib->biBitCount == 8, reason);
+    if (!out) return nullptr;
+    out->biXPelsPerMeter = sideways ? dib->biYPelsPerMeter : dib->biXPelsPerMeter;
+    out->biYPelsPerMeter = sideways ? dib->biXPelsPerMeter : dib->biYPelsPerMeter;
+    const size_t bytes = dib->biBitCount / 8;
+    for (uint32_t y = 0; y < height; ++y) {
+        const uint8_t* row = DibRowFromTop(dib, y);
+        for (uint32_t x = 0; x < width; ++x) {
+            // Where dot (x, y), counted from the top left, lands.
+            uint32_t tx = x, ty = y;
+            if (turns == 1) tx = height - 1 - y, ty = x;
+            else if (turns == 2) tx = width - 1 - x, ty = height - 1 - y;
+            else if (turns == 3) tx = y, ty = width - 1 - x;
+            std::memcpy(DibRowFromTop(out, ty) + tx * bytes, row + x * bytes, bytes);
+        }
+    }
+    return out;
+}

@@ -22,3 +22,6 @@ uint8_t* DibRowFromTop(BITMAPINFOHEADER* dib, uint32_t top);
 bool DibIsBlank(const BITMAPINFOHEADER* dib);
 // Pixels per metre of a resolution in dots per inch (0 for none).
 int32_t PelsPerMetreOfDpi(double dpi);
+// A new DIB of an 8- or 24-bit page DIB turned by `quarterTurns` quarter
+// turns clockwise (0 to 3; 0 copies); null with the reason.
+BITMAPINFOHEADER* TurnPageDib(BITMAPINFOHEADER* dib, int quarterTurns, std::string* reason);

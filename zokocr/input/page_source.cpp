@@ -12,11 +12,13 @@
 #include <cstring>
 
 #include "zokocr/input/jpeg_page.h"
+#include "zokocr/input/pdf/pdf_input.h"
 #include "zokocr/input/png_page.h"
 #include "zokocr/input/tiff_page.h"
 
 namespace {
-constexpr size_t kSniffBytes = 8;
+constexpr size_t kSniffBytes = 1024;  // a PDF header may come late in the first kilobyte
+constexpr int kPdfRenderDpi = 300;    // pages of a PDF that are not one image, without --dpi
 // An inch is 254 / 10000 of a metre; half the divisor rounds.
 constexpr int32_t kInchTimes = 254;
 constexpr int32_t kMetreTimes = 10000;
@@ -107,6 +109,14 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
         out->ownBlock = true;
         out->pageCount = 1;
         if (damaged) out->damage = *reason;
+    } else if (HasPdfHeader(head, got)) {
+        PdfPageImage pdf;
+        const bool read = ReadPdfPage(path, page, defaultDpi > 0 ? defaultDpi : kPdfRenderDpi, &pdf, reason);
+        out->pageCount = pdf.pageCount > 0 ? pdf.pageCount : 1;
+        if (!read) return false;
+        out->dib = pdf.dib;
+        out->ownBlock = true;
+        out->how = pdf.how;
     } else if (HasJpegSignature(head, got)) {
         bool damaged = false;
         out->dib = ReadJpegPage(path, &damaged, reason);

@@ -16,6 +16,7 @@ struct LoadedPage {
     int ydpi = 0;
     int fileXdpi = 0;  // what the file says (0: nothing)
     int fileYdpi = 0;
+    std::string how;     // a PDF page: "a CCITT image", "rendered at 300 dpi"
     std::string damage;  // not empty: the file is damaged and the page holds only what could be read
 };
 

@@ -164,7 +164,13 @@ FileReading ReadFile(const Options& options, const std::string& image, CodeText&
     const std::string& path = input.Path();
     const int first = options.page > 0 ? options.page : 1;
     LoadedPage loaded;
-    if (!Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); })) {
+    bool firstFailed = !Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); });
+    // A document whose first page fails (a blank or broken PDF page) has
+    // its other pages read.
+    if (firstFailed && options.page == 0 && loaded.pageCount > 1) {
+        Message(shown + ": page 1 of " + std::to_string(loaded.pageCount) + " cannot be read: " + reason);
+        file.exitCode = ZOKOCR_EXIT_UNREADABLE;
+    } else if (firstFailed) {
         // A page past the end is told apart by the count that page 1 gives.
         LoadedPage one;
         std::string firstReason;
@@ -186,16 +192,17 @@ FileReading ReadFile(const Options& options, const std::string& image, CodeText&
     }
     const int last = options.page > 0 ? options.page : loaded.pageCount;
     for (int number = first; number <= last && !file.stop; ++number) {
+        if (number == first && firstFailed) continue;
         if (number != first &&
             !Timed(Phase::kLoad, [&] { return LoadPage(path, number, options.dpi, &loaded, &reason); })) {
-            Message(shown + ": page " + std::to_string(number) + " cannot be read: " + reason);
+            Message(shown + ": page " + std::to_string(number) + " of " + std::to_string(last) + " cannot be read: " + reason);
             file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
             continue;
         }
         const std::string where =
             loaded.pageCount > 1 ? shown + ": page " + std::to_string(number) + " of " + std::to_string(loaded.pageCount)
                                  : shown;
-        if (loaded.pageCount > 1 && !options.quiet) Message(where);
+        if (loaded.pageCount > 1 && !options.quiet) Message(where + (loaded.how.empty() ? "" : " (" + loaded.how + ")"));
         const int height = loaded.dib->biHeight < 0 ? -loaded.dib->biHeight : loaded.dib->biHeight;
         if (engine && !Timed(Phase::kStartUp, [&] { return engine->HoldPage(loaded.dib->biWidth, height); })) {
             FreePage(&loaded);
