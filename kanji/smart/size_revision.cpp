@@ -4,6 +4,7 @@
 // and capital height the line's other letters show), the per-code rules,
 // and the write-back into the records.
 #include "kanji/smart/size_revision.h"
+#include "kanji/smart/latin_line.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +38,6 @@ constexpr uint16_t kDigitTwoCode = 0x8251, kDigitNineCode = 0x8258;
 // the x-height; a same-shape letter above 1.16 times it is a capital.
 constexpr int kCapOverXHeightPercent = 116;
 
-// The heights, in dots, that a line's other Latin letters show.
-struct LatinReferences {
-    int xHeight = 0;    // median of a, e, m, n, r
-    int capHeight = 0;  // median of the capitals, ascenders and digits without a twin
-};
 constexpr uint16_t kSmallKaSmall = 0x8395, kSmallKeSmall = 0x8396;
 
 SizeThresholdValues g_last{0, 0, 0};
@@ -89,29 +85,6 @@ int KanaHeight(const std::vector<int>& heights, int tallest) {
     return static_cast<int>(std::lround(tallest * kKanaFallback));
 }
 
-// Letters whose height tells the x-height of the line's Latin text, and
-// letters and digits that stand as tall as its capitals; none of them has
-// a twin of the other case, a descender or a dot.
-bool IsXHeightLetter(uint16_t code) {
-    for (char32_t c : {U'a', U'e', U'm', U'n', U'r'})
-        if (code == kLowerFirstCode + (c - U'a')) return true;
-    return false;
-}
-
-bool IsCapHeightSign(uint16_t code) {
-    for (char32_t c : {U'A', U'B', U'D', U'E', U'F', U'G', U'H', U'K', U'L', U'M', U'N', U'P', U'R', U'T', U'Y'})
-        if (code == kUpperFirstCode + (c - U'A')) return true;
-    for (char32_t c : {U'b', U'd', U'f', U'h', U'k'})
-        if (code == kLowerFirstCode + (c - U'a')) return true;
-    return code >= kDigitTwoCode && code <= kDigitNineCode;
-}
-
-int Median(std::vector<int> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
-}
-
 enum class SizeCase { Small, Capital, Undecided };
 
 // Compares a with b: Small below, Capital above.
@@ -125,14 +98,14 @@ SizeCase CaseOf(int64_t a, int64_t b) {
 // threshold) cannot tell a word of small letters only, "once", from one
 // of capitals, "ONCE": both make one group, and every capital stays.
 // With neither reference the split threshold decides.
-SizeCase CaseBySize(int h, const LatinReferences& ref, int latinThreshold) {
+SizeCase CaseBySize(int h, const LatinLine& ref, int latinThreshold) {
     if (ref.xHeight > 0 && ref.capHeight > ref.xHeight) return CaseOf(2 * h, ref.xHeight + ref.capHeight);
     if (ref.xHeight > 0) return CaseOf(100 * h, int64_t{ref.xHeight} * kCapOverXHeightPercent);
     if (ref.capHeight > 0) return CaseOf(int64_t{h} * kCapOverXHeightPercent, 100 * ref.capHeight);
     return CaseOf(h, latinThreshold * kCaseMarginPercent / 100);
 }
 
-void ChooseLatinCase(ZOKChar* c, int latinThreshold, const LatinReferences& ref) {
+void ChooseLatinCase(ZOKChar* c, int latinThreshold, const LatinLine& ref) {
     const uint16_t s = c->SelectedCode();
     const int type = ClassifyCodeType(s, nullptr);
     const SizeCase size = CaseBySize(c->Height(), ref, latinThreshold);
@@ -146,17 +119,6 @@ void ChooseLatinCase(ZOKChar* c, int latinThreshold, const LatinReferences& ref)
     }
 }
 
-// The median heights of the line's x-height letters and of its letters
-// and digits of capital height (0 where the line has none).
-LatinReferences LatinReferencesOf(ZOKChar* first) {
-    std::vector<int> x, cap;
-    for (ZOKChar* c = first; c; c = c->Next()) {
-        const uint16_t s = c->SelectedCode();
-        if (IsXHeightLetter(s)) x.push_back(c->Height());
-        else if (IsCapHeightSign(s)) cap.push_back(c->Height());
-    }
-    return {Median(x), Median(cap)};
-}
 
 // Twice the mean centre height (top + bottom) of the nearest characters of
 // the line, up to two on each side, taller than `t` (full-size kana and
@@ -265,7 +227,7 @@ int SizeThresholds(ZOKChar* first) {
     g_last.hiragana = KanaHeight(hiraHeights, tallest);
     g_last.katakana = KanaHeight(kataHeights, tallest);
 
-    const LatinReferences references = LatinReferencesOf(first);
+    const LatinLine references = MeasureLatinLine(first);
     for (ZOKChar* c : latinList) ChooseLatinCase(c, g_last.latin, references);
     for (ZOKChar* c : kataList) ChooseKanaSize(c, kKataPairs, g_last.katakana);
     for (ZOKChar* c : hiraList) ChooseKanaSize(c, kHiraPairs, g_last.hiragana);
@@ -309,7 +271,7 @@ int ReviseCharSize(int first, int last, bool horizontal) {
 
         if (!ChooseByNeighbours(list.head)) return -1;
         const int latinThreshold = SizeThresholds(list.head);
-        ReviseCharCodes(list.head, latinThreshold, LatinReferencesOf(list.head).capHeight);
+        ReviseCharCodes(list.head, latinThreshold);
 
         // The candidates may have moved: their extra values no longer belong
         // to them and are written as 0.

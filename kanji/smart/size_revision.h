@@ -29,6 +29,7 @@ SizeThresholdValues LastSizeThresholds();
 // selections possibly made) when a chosen code is not enabled.
 bool ChooseByNeighbours(ZOKChar* first);
 
-// The per-code rules over the list, with the line's Latin threshold TL and
-// the height its capitals and ascenders show (0: it shows none).
+// The per-code rules over the list, with the line's Latin threshold TL;
+// each line's Latin typography is measured from its letters (latin_line.h),
+// its capital height given by `capitalHeight` instead when above 0.
 void ReviseCharCodes(ZOKChar* first, int latinThreshold, int capitalHeight = 0);

@@ -40,6 +40,8 @@ bool IsSmallLowDot(const RuleContext& x) {
     if (reference <= 0 || x.c->Height() <= 0) return false;
     if (x.c->Height() * kPercent >= reference * percent || x.c->Width() * kPercent >= reference * percent) return false;
     if (x.c->Height() > x.c->Width() * kDotTallRatio) return false;  // a stroke, not a dot
+    // A period sits on the baseline of the line's letters.
+    if (x.latin.HasBaseline()) return x.latin.OnBaseline(x.c->Top() + x.c->Height());
     return IsLowDot(x.c, x.c->Prev());
 }
 

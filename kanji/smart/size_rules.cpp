@@ -24,7 +24,7 @@ constexpr int kCloseSecondMargin = 50;
 constexpr int kSplitCircleGapRatio = 8;  // a gap under an eighth of the height: one circle cut in two
 constexpr int kBracketOverCapitalPercent = 112;  // taller than the capitals by more: brackets
 constexpr int kBracketOverLinePercent = 95;      // without capitals: as tall as the line's characters
-constexpr int kBaselineSlackShare = 16;  // a letter's bottom within a sixteenth of the digit's height of its bottom
+constexpr int kBaselineSlackShare = 16;  // without a line baseline: a sixteenth of the digit's height
 constexpr int kTickHeightPercent = 130;  // one tick of a ' stands this much taller than wide
 constexpr int kCaretTickRatio = 2;       // a ＾ this many times taller than wide is a tick
 constexpr int kTicksHeightPercent = 60;  // two ticks of a " stand at least this high against their width
@@ -227,11 +227,12 @@ void LentiCloseRule(const RuleContext& x) {
 // Some gothics set × as low as a letter, so a box read as × stays ×.
 bool OnDigitsBaseline(const RuleContext& x) {
     const ZOKChar* before = x.c->Prev();
-    if (!before || before->Height() <= 0) return false;
-    const int slack = std::max(1, before->Height() / kBaselineSlackShare);
+    if (!before || before->Height() <= 0 || x.c->Height() >= before->Height()) return false;
     const int bottom = x.c->Top() + x.c->Height();
+    if (x.latin.HasBaseline()) return x.latin.OnBaseline(bottom);
+    const int slack = std::max(1, before->Height() / kBaselineSlackShare);
     const int digitBottom = before->Top() + before->Height();
-    return bottom + slack >= digitBottom && bottom <= digitBottom + slack && x.c->Height() < before->Height();
+    return bottom + slack >= digitBottom && bottom <= digitBottom + slack;
 }
 
 void TimesRule(const RuleContext& x) {
@@ -651,8 +652,13 @@ uint16_t SelectedOrFirst(const ZOKChar* c) {
 void ReviseCharCodes(ZOKChar* first, int latinThreshold, int capitalHeight) {
     uint16_t p = 0, pp = 0;  // context of the characters already revised
     std::unique_ptr<ZOKLine> line;
+    LatinLine latin;
     for (ZOKChar* c = first; c; c = c->Next()) {
-        if (c == first || (c->Prev() && c->Prev()->IsNewline())) line = std::make_unique<ZOKLine>(c);
+        if (c == first || (c->Prev() && c->Prev()->IsNewline())) {
+            line = std::make_unique<ZOKLine>(c);
+            latin = MeasureLatinLine(c);
+            if (capitalHeight > 0) latin.capHeight = capitalHeight;
+        }
         RuleContext x;
         x.c = c;
         x.line = line.get();
@@ -665,7 +671,8 @@ void ReviseCharCodes(ZOKChar* first, int latinThreshold, int capitalHeight) {
         x.N = n ? n->SelectedCode() : 0;
         x.NN = nn ? nn->SelectedCode() : 0;
         x.latinThreshold = latinThreshold;
-        x.capitalHeight = capitalHeight;
+        x.capitalHeight = latin.capHeight;
+        x.latin = latin;
         ApplySizeRule(x);
 
         if (const uint16_t partner = KanaPartner(c->FirstCode())) {

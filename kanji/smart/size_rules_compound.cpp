@@ -2,12 +2,14 @@
 // (one, capital I, small l, exclamation), circles (zero, capital and small
 // O, the kanji zero), squares (katakana ro, kanji kuchi) and the two forms
 // of "ni". Each step decides and ends unless it says it continues.
+#include <algorithm>
+
 #include "kanji/smart/size_rules_internal.h"
 
 namespace sizerule {
 namespace {
 constexpr int kCloseSecondMargin = 50;  // distance units between first and second
-constexpr int kLowLineSlack = 2;  // dots an underscore may reach above the letter's bottom
+constexpr int kLowLineSlackShare = 8;  // without a line baseline: an eighth of the letter's height
 constexpr int kBarOverCapitalPercent = 112;  // a | reaches above the capitals and below the baseline
 constexpr int kPercent = 100;
 constexpr int kTickOfCapitalsPercent = 60;   // a quote's tick stands at most this share of the capitals
@@ -66,8 +68,9 @@ bool LetterBarOfAWord(const RuleContext& x) {
 bool HighTick(const RuleContext& x) {
     if (!x.horizontal || x.capitalHeight <= 0 || x.c->Height() * kPercent > x.capitalHeight * kTickOfCapitalsPercent)
         return false;
-    const ZOKChar* n = x.c->NextNonBlank();
     const int bottom = x.c->Top() + x.c->Height();
+    if (x.latin.HasBaseline() && x.latin.capHeight > 0) return x.latin.InUpperHalf(bottom);
+    const ZOKChar* n = x.c->NextNonBlank();
     return HighInLine(x) && (!n || n->Height() <= 0 || bottom * 2 <= n->Top() * 2 + n->Height());
 }
 }  // namespace
@@ -90,7 +93,8 @@ bool OpensDoubledOptionDash(const RuleContext& x) {
 bool LowLineBeforeLetter(const RuleContext& x) {
     const ZOKChar* n = x.c->NextNonBlank();
     if (!x.horizontal || !n || !(IsLatin(x.N) || IsDigit(x.N))) return false;
-    return x.c->Top() + kLowLineSlack >= n->Top() + n->Height();
+    if (x.latin.HasBaseline()) return x.latin.UnderBaseline(x.c->Top());
+    return x.c->Top() + std::max(1, n->Height() / kLowLineSlackShare) >= n->Top() + n->Height();
 }
 
 void DashRule(const RuleContext& x) {

@@ -6,6 +6,7 @@
 
 #include "kanji/common/objects/zok_char.h"
 #include "kanji/common/objects/zok_line.h"
+#include "kanji/smart/latin_line.h"
 #include "kanji/smart/size_rule_sets.h"
 
 namespace sizerule {
@@ -17,7 +18,8 @@ struct RuleContext {
     uint16_t S = 0;   // selected code (the first code when none is selected)
     uint16_t P = 0, PP = 0, N = 0, NN = 0;
     int latinThreshold = 0;
-    int capitalHeight = 0;  // median height of the capitals and ascenders of the list; 0 when it has none
+    int capitalHeight = 0;  // median height of the capitals and ascenders of the line; 0 when it has none
+    LatinLine latin;        // the line's Latin typography, measured once per line
 
     void Put(uint16_t code) const { c->PutCodeFirst(code); }
     uint16_t First() const { return c->FirstCode(); }
