@@ -1,12 +1,8 @@
-// A word of two or more records is full width when the median advance
+// A word of two or more records is full width when the mean advance
 // between its records (left edge to left edge) is most of an em: full-width
 // forms stand one em apart, half-width and proportional Latin letters about
 // half an em (the widest capitals under three quarters). A word of one
-// record is judged by its neighbours: between two records with no blank
-// between, the span from the one before to the one after holds one em for
-// the neighbour and the letter's own advance; with the next record only,
-// that advance alone. A lone letter with blanks on both sides is Latin set
-// among Latin words: half. Otherwise its own class stays.
+// record is half width between two blanks and keeps its class otherwise.
 #include "kanji/japanese/latin_word_width.h"
 
 #include <algorithm>
@@ -17,9 +13,7 @@
 
 namespace {
 
-constexpr int kFullAdvancePercent = 80;    // of the em: a word's median advance that is full width
-constexpr int kFullSpanPercent = 180;      // of the em: neighbour's em plus a full-width letter
-constexpr int kFullLoneAdvancePercent = 90;  // of the em: a lone letter's advance to the next record
+constexpr int kFullAdvancePercent = 80;    // of the em: a word's mean advance that is full width
 constexpr int kEmPerSizePercent = 115;     // em against the chain's character size (box height)
 constexpr int kFullBracketGapPercent = 30;  // of the em: the outer gap of a full-width bracket
 constexpr uint16_t kLongVowel = 0x815B;
@@ -61,25 +55,21 @@ struct Placed {
 
 bool Member(const Placed& p) { return IsLatinWordLetter(CodeOf(p.record)) || IsLatinWordMark(CodeOf(p.record)); }
 
-// The class of the word line[from, to) against the em; 0 to leave it.
+// The class of the word line[from, to) against the em, 0 to leave it. Two
+// or more records: their mean advance (first to last left edge over the
+// steps between) against the em; a wide capital (M, W) beside a narrow
+// letter does not make a short word full. A lone letter or digit shows no
+// pitch of its own (a full-width form centred in its em stands as far
+// from its neighbours as a half-width one between two blanks): half with
+// a blank on each side, else the class the width pass gave it.
 uint16_t WordClass(const std::vector<Placed>& line, size_t from, size_t to, int em) {
-    if (to - from >= 2) {
-        std::vector<int> advances;
-        for (size_t i = from + 1; i < to; ++i) advances.push_back(line[i].record->rect.x - line[i - 1].record->rect.x);
-        return Median(advances) * 100 >= em * kFullAdvancePercent ? kWidthFull : kWidthHalf;
+    if (to - from < 2) {
+        const bool blankBefore = from > 0 && line[from].blankBefore;
+        const bool blankAfter = to < line.size() && line[to].blankBefore;
+        return blankBefore && blankAfter ? kWidthHalf : 0;
     }
-    const bool before = from > 0 && !line[from].blankBefore;
-    const bool after = to < line.size() && !line[to].blankBefore;
-    const _ZOK_CandInf* r = line[from].record;
-    if (before && after) {
-        const int span = line[to].record->rect.x - line[from - 1].record->rect.x;
-        return span * 100 >= em * kFullSpanPercent ? kWidthFull : kWidthHalf;
-    }
-    if (after) return (line[to].record->rect.x - r->rect.x) * 100 >= em * kFullLoneAdvancePercent ? kWidthFull : kWidthHalf;
-    const bool blankOrEdgeBefore = from == 0 || line[from].blankBefore;
-    const bool blankOrEdgeAfter = to == line.size() || line[to].blankBefore;
-    if (blankOrEdgeBefore && blankOrEdgeAfter && (from > 0 || to < line.size())) return kWidthHalf;
-    return 0;
+    const int advance = (line[to - 1].record->rect.x - line[from].record->rect.x) / static_cast<int>(to - from - 1);
+    return advance * 100 >= em * kFullAdvancePercent ? kWidthFull : kWidthHalf;
 }
 
 bool IsOpener(uint16_t c) { return c == 0x8169 || c == 0x816D || c == 0x816F; }  // （ ［ ｛

@@ -4,7 +4,8 @@
 // either in half-width letters (proportional or half an em each) or in
 // full-width forms (each letter on a full em), never in both. The class is
 // decided once for the whole word from where its letters stand against the
-// line's Japanese characters: their pitch against the line's em.
+// line's Japanese characters: their pitch against the line's em (a lone
+// letter or digit shows no pitch: half between blanks, else its own class).
 #pragma once
 #include <cstdint>
 

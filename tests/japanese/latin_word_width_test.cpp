@@ -71,23 +71,30 @@ TEST(LatinWordWidth, EachWordTakesOneClassFromItsPitch) {
     }
 }
 
-TEST(LatinWordWidth, ALoneLetterIsJudgedByItsNeighbours) {
+TEST(LatinWordWidth, ALoneLetterBetweenBlanksIsHalfAndAWideCapitalDoesNotMakeAWordFull) {
+    // A lone letter shows no pitch of its own: between blanks it is half,
+    // beside a kana it keeps the class the width pass gave it.
     struct Case {
         const char* name;
         std::vector<std::pair<std::vector<std::string>, int>> pieces;
         int letter;  // index of the letter's record
         uint16_t expected;
     } cases[] = {
-        {"full-width between kana", {{{"あ"}, kEm}, {{"Ｖ"}, kEm}, {{"い", "う"}, kEm}}, 1, kWidthFull},
-        {"half-width between kana", {{{"あ"}, kEm}, {{"Ｖ"}, 18}, {{"い", "う"}, kEm}}, 1, kWidthHalf},
         {"between blanks", {{{"あ", " "}, kEm}, {{"Ｖ", " "}, 18}, {{"い"}, kEm}}, 2, kWidthHalf},
-        {"after a blank, before a kana", {{{"あ", " "}, kEm}, {{"Ｖ"}, 18}, {{"い"}, kEm}}, 2, kWidthHalf},
+        {"beside a kana", {{{"あ"}, kEm}, {{"Ｖ"}, kEm}, {{"い", "う"}, kEm}}, 1, kWidthFull},
     };
     for (const Case& c : cases) {
         Chain chain(Line(c.pieces, kWidthFull));
         UnifyLatinWordWidths(chain.Head());
         EXPECT_EQ(W(chain.At(c.letter)), c.expected) << c.name;
     }
+    // MiB: M 26 dots to i, i 8 to B: the mean advance (17) is half an em.
+    std::vector<Rec> mib{R("を", 0, 0, 30, kHeight), R("Ｍ", 32, 0, 24, kHeight, kWidthFull),
+                         R("ｉ", 58, 0, 6, kHeight, kWidthFull), R("Ｂ", 66, 0, 17, kHeight, kWidthFull),
+                         R("単", 92, 0, 30, kHeight), R("位", 124, 0, 30, kHeight)};
+    Chain word(mib);
+    UnifyLatinWordWidths(word.Head());
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(W(word.At(i)), kWidthHalf) << i;
 }
 
 TEST(LatinWordWidth, TheEmComesFromTheLineOrTheCharacterSize) {
