@@ -9,6 +9,9 @@
 
 #include <vector>
 
+#include <cstring>
+
+#include "kanji/common/candidates/cand_inf_api.h"
 #include "kanji/common/codes/kanji_codes.h"
 #include "kanji/common/setup/category_services.h"
 #include "kanji/japanese/latin_word_width.h"
@@ -107,6 +110,45 @@ uint16_t LetterCandidate(const _ZOK_CandInf* r, bool lettersOnly) {
     return 0;
 }
 
+// Two plain stems set close read as one sign (Ⅱ ∥): after a small
+// letter with no blank between ("install", "all") they are the letters ll,
+// and the record is cut in two halves.
+constexpr uint16_t kTwoStemSigns[] = {0x8755, 0x8161};  // Ⅱ ∥
+
+bool IsTwoStemSign(uint16_t c) {
+    for (uint16_t s : kTwoStemSigns)
+        if (s == c) return true;
+    return false;
+}
+
+void SplitTwoStems(_ZOK_CandInf* chain) {
+    const _ZOK_CandInf* before = nullptr;  // the record right before, none after a blank or line end
+    for (_ZOK_CandInf* r = chain; r; r = r->next) {
+        const uint16_t c = CodeOf(r);
+        if (c == kLineEndCode || c == kSpaceCode) {
+            before = nullptr;
+            continue;
+        }
+        if (IsTwoStemSign(c) && before && IsLower(CodeOf(before)) && IsCodeEnabled(kSmallL) && r->rect.width >= 2) {
+            _ZOK_CandInf* second = AllocCandInfBlock(1);
+            std::memcpy(second, r, sizeof *second);
+            second->alt = nullptr;
+            const int16_t half = static_cast<int16_t>(r->rect.width / 2);
+            second->rect.x = static_cast<int16_t>(r->rect.x + half);
+            second->rect.width = static_cast<int16_t>(r->rect.width - half);
+            r->rect.width = half;
+            for (_ZOK_CandInf* part : {r, second}) {
+                for (int k = 1; k < kCandidateCount; ++k) part->nominee[k] = ZOK_NOMINEE{0, 0, 0};
+                part->nominee[0].code = kSmallL;
+            }
+            second->next = r->next;
+            r->next = second;
+            r = second;
+        }
+        before = r;
+    }
+}
+
 void ChooseInLine(std::vector<std::pair<_ZOK_CandInf*, bool>>& line) {
     auto member = [](const _ZOK_CandInf* r) { return IsLatinWordLetter(CodeOf(r)) || IsLatinWordMark(CodeOf(r)); };
     for (size_t i = 0; i < line.size();) {
@@ -160,6 +202,7 @@ void ChooseInLine(std::vector<std::pair<_ZOK_CandInf*, bool>>& line) {
 }  // namespace
 
 void ChooseLatinWordLookalikes(_ZOK_CandInf* chain) {
+    SplitTwoStems(chain);
     std::vector<std::pair<_ZOK_CandInf*, bool>> line;  // record, blank before it
     bool blank = false;
     for (_ZOK_CandInf* r = chain;; r = r->next) {

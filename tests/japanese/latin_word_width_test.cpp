@@ -175,4 +175,21 @@ TEST(LatinWordLookalikes, TheWordChoosesAmongLookalikes) {
     }
 }
 
+TEST(LatinWordLookalikes, TwoStemsAfterASmallLetterAreTwoLetters) {
+    jptest::RulesFixture fixture;
+    // "insta" + Ⅱ + と: the sign is cut into two l records of half its width.
+    std::vector<Rec> recs{R("ｉ", 0, 0, 6, kHeight), R("ｎ", 8, 0, 14, kHeight), R("ｓ", 24, 0, 14, kHeight),
+                          R("ｔ", 40, 0, 10, kHeight), R("ａ", 52, 0, 14, kHeight), R("Ⅱ", 68, 0, 14, kHeight),
+                          R("と", 90, 0, 30, kHeight)};
+    Chain chain(recs);
+    ChooseLatinWordLookalikes(chain.Head());
+    EXPECT_EQ(chain.FirstCodes(), "ｉｎｓｔａｌｌと");
+    EXPECT_EQ(chain.At(5)->rect.width, 7);
+    EXPECT_EQ(chain.At(6)->rect.x, 75);
+    // After a kanji or a capital it stays (Ⅱ as a numeral, "WARN∥ERROR").
+    Chain numeral({R("第", 0, 0, 30, kHeight), R("Ⅱ", 32, 0, 20, kHeight), R("部", 54, 0, 30, kHeight)});
+    ChooseLatinWordLookalikes(numeral.Head());
+    EXPECT_EQ(numeral.FirstCodes(), "第Ⅱ部");
+}
+
 }  // namespace
