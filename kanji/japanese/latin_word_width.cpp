@@ -63,12 +63,17 @@ bool Member(const Placed& p) { return IsLatinWordLetter(CodeOf(p.record)) || IsL
 // from its neighbours as a half-width one between two blanks): half with
 // a blank on each side, else the class the width pass gave it.
 uint16_t WordClass(const std::vector<Placed>& line, size_t from, size_t to, int em) {
-    if (to - from < 2) {
+    // The pitch is measured from the first letter or digit to the last: a
+    // mark before or after them (a full-width colon, a dash) is no letter.
+    size_t first = from, last = to;
+    while (first < to && !IsLatinWordLetter(CodeOf(line[first].record))) ++first;
+    while (last > first && !IsLatinWordLetter(CodeOf(line[last - 1].record))) --last;
+    if (last - first < 2) {
         const bool blankBefore = from > 0 && line[from].blankBefore;
         const bool blankAfter = to < line.size() && line[to].blankBefore;
         return blankBefore && blankAfter ? kWidthHalf : 0;
     }
-    const int advance = (line[to - 1].record->rect.x - line[from].record->rect.x) / static_cast<int>(to - from - 1);
+    const int advance = (line[last - 1].record->rect.x - line[first].record->rect.x) / static_cast<int>(last - first - 1);
     return advance * 100 >= em * kFullAdvancePercent ? kWidthFull : kWidthHalf;
 }
 
@@ -138,7 +143,6 @@ bool IsLatinWordMark(uint16_t c) {
         case 0x8197:  // ＠
         case 0x817B:  // ＋
         case 0x8181:  // ＝
-        case 0x8160:  // ～
         case 0x8194:  // ＃
         case 0x8193:  // ％
         case 0x8195:  // ＆

@@ -12,7 +12,8 @@
 #include "kanji/common/candidates/cand_inf.h"
 
 // Latin letters and digits (０-９, Ａ-Ｚ, ａ-ｚ) and the marks that stay
-// inside a Latin word (． ＿ － ‐ ／ ： ＠ ＋ ＝ ～ ＃ ％ ＆ ＊ ＼ ＄).
+// inside a Latin word (． ＿ － ‐ ／ ： ＠ ＋ ＝ ＃ ％ ＆ ＊ ＼ ＄; not ～, the
+// range mark of Japanese text).
 bool IsLatinWordLetter(uint16_t code);
 bool IsLatinWordMark(uint16_t code);
 
