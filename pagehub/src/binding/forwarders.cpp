@@ -23,8 +23,10 @@ constexpr uint32_t kWideClassBits = 0x2000u | 0x8000u;  // classes that widen th
 constexpr uint32_t kHighClassBits = 0xFFFF0000u;
 
 // Runs a forwarder: entry line, not-bound value, the call under the guard.
+// The entry is taken by reference, so that it is read under the exports'
+// lock (a binding on another thread writes the table under it).
 template <class Result, class Fn, class Call>
-Result Forward(const char* name, Fn entry, Result notBound, Result crashValue, Call&& call) {
+Result Forward(const char* name, const Fn& entry, Result notBound, Result crashValue, Call&& call) {
     return RunGuarded(name, crashValue, [&]() -> Result {
         ZOK_LOG(kSource, "\n");
         if (!entry) return notBound;
@@ -33,7 +35,7 @@ Result Forward(const char* name, Fn entry, Result notBound, Result crashValue, C
 }
 
 template <class Fn, class Call>
-void ForwardVoid(const char* name, Fn entry, Call&& call) {
+void ForwardVoid(const char* name, const Fn& entry, Call&& call) {
     RunGuardedVoid(name, [&]() {
         ZOK_LOG(kSource, "\n");
         if (entry) call(entry);

@@ -21,8 +21,9 @@ constexpr const char* kSource = "pagehub/dictexp";
 constexpr uint32_t kUtf8CodePage = 0;  // the system's narrow text: UTF-8 here
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The entry is taken by reference: it is read under the exports' lock.
 template <class Fn, class Call>
-int ForwardDict(const char* name, Fn entry, Call&& call) {
+int ForwardDict(const char* name, const Fn& entry, Call&& call) {
     return RunGuarded(name, kStatusCrash, [&]() -> int {
         if (!entry) return kStatusNotBound;
         ZOK_LOG(kSource, "\n");
