@@ -19,6 +19,7 @@
 #include "zokocr/reading/page_reading.h"
 #include "zokocr/reading/page_resolution.h"
 #include "zokocr/session/page_straightening.h"
+#include "zokocr/session/stroke_repair.h"
 #include "zokocr/cli/phase_times.h"
 #include "zokocr/input/page_source.h"
 #include "zokocr/input/spooled_input.h"
@@ -91,6 +92,7 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     }
     BITMAPINFOHEADER* turned = nullptr;
     BITMAPINFOHEADER* straight = nullptr;
+    BITMAPINFOHEADER* repaired = nullptr;  // from ZOKMemAlloc
     PageCleaning cleaning;
     {
         PhaseScope preparing(Phase::kPreparation);
@@ -101,6 +103,7 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
         straight = options.deskew ? StraightenPage(where, turned ? turned : loaded->dib, page.xdpi, page.ydpi, &page)
                                   : nullptr;
         if (straight != nullptr) cleaning = CleanPage(where, page.width, page.height, page.xdpi, options.clean);
+        if (options.clean) repaired = RepairBrokenStrokes(where, page.xdpi, page.xdpi, page.ydpi, options.quiet);
         if (!options.quiet)
             for (const std::string& note : cleaning.notes) Message(note);
     }
@@ -117,6 +120,7 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
         if (outputCode != ZOKOCR_EXIT_OK) file->stop = true;
     }
     ZOKSetOriginalImage(nullptr, 0, 0);
+    ZOKMemFree(repaired);
     ZOKFreeImage(straight);
     ZOKFreeImage(turned);
     if (outcome == PageOutcome::kEngineNotBound) file->stop = true;

@@ -202,6 +202,8 @@ private:
         if (!s.large) {
             if (l_.smallComponent) l_.smallComponent(RunComponent{s.x1, s.y1, s.x2, s.y2, s.dots, s.runs});
             Release(s, false);
+        } else if (l_.largeComponent) {
+            l_.largeComponent(RunComponent{s.x1, s.y1, s.x2, s.y2, s.dots, s.runs});
         }
         free_.push_back(r);
     }

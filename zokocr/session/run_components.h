@@ -28,6 +28,8 @@ struct RunLabelling {
     std::function<void(int y, int x1, int x2)> largeRun;
     // Each component of at most smallSide a side, when it ends.
     std::function<void(const RunComponent&)> smallComponent;
+    // Each larger component, when it ends (optional).
+    std::function<void(const RunComponent&)> largeComponent;
 };
 
 // Black dots per row and per column, from the same runs.
