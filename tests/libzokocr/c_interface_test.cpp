@@ -161,6 +161,24 @@ TEST_F(CInterface, TextOnlyPdfGivesTheTextAtThePagesSize) {
     EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images;
 }
 
+// ImageMagick turns the page clockwise by `turned`; the turn back is found.
+TEST_F(CInterface, OrientationIsTheTurnThatMakesThePageUpright) {
+    const std::string dir = ScratchDir("orientation");
+    const struct {
+        int turned, upright;
+    } cases[] = {{0, 0}, {90, 270}, {180, 180}, {270, 90}};
+    for (const auto& c : cases) {
+        const std::string page = dir + "/turned" + std::to_string(c.turned) + ".png";
+        ASSERT_TRUE(Shell("convert '" + kPage + "' -rotate " + std::to_string(c.turned) + " '" + page + "'"));
+        int degrees = -2;
+        EXPECT_EQ(zokocr_find_orientation(page.c_str(), 1, &degrees), ZOKOCR_OK) << zokocr_last_message();
+        EXPECT_EQ(degrees, c.upright) << "turned " << c.turned;
+    }
+    int degrees = 0;
+    EXPECT_EQ(zokocr_find_orientation("/nonexistent/page.png", 1, &degrees), ZOKOCR_E_READ);
+    EXPECT_EQ(zokocr_find_orientation(kPage.c_str(), 0, &degrees), ZOKOCR_E_ARGUMENT);
+}
+
 TEST_F(CInterface, EngineStartsOnceAProcess) {
     EXPECT_EQ(zokocr_start(nullptr, nullptr), ZOKOCR_E_STATE);
     EXPECT_NE(std::string(zokocr_last_message()).find("already started"), std::string::npos);

@@ -56,7 +56,7 @@ bool TextPdf(const std::vector<const PageResult*>& pages, std::string* out, std:
         blank.height = page->height;
         blank.xdpi = page->xdpi;
         blank.ydpi = page->ydpi;
-        blank.text = TextLayerOf(*page);
+        blank.text = UnicodeTextLayerOf(*page);  // one font for every page, as ocrmypdf wants
         if (!pdf.AddPage(blank, error)) return false;
     }
     StringSink sink(out);

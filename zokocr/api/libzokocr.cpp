@@ -21,6 +21,7 @@
 
 #include "zokocr/api/api_document.h"
 #include "zokocr/api/memory_input.h"
+#include "zokocr/api/page_orientation.h"
 #include "zokocr/cli/exit_codes.h"
 #include "zokocr/cli/messages.h"
 #include "zokocr/cli/options.h"
@@ -130,13 +131,14 @@ bool ApplyOptions(const zokocr_read_options* given, Options* options, std::strin
 
 // Reads the file at `path` (shown as `shown` in messages) with the lock held.
 int ReadDocument(const std::string& path, const std::string& shown, const zokocr_read_options* given,
-                 zokocr_document** out) {
+                 zokocr_document** out, int forcedDpi = 0) {
     ApiState& state = State();
     if (!state.engine) return Fail(ZOKOCR_E_STATE, "the engine is not started");
     Options options = state.startOptions;
     std::string error;
     if (!ApplyOptions(given, &options, &error)) return Fail(ZOKOCR_E_ARGUMENT, error);
     options.images = {path};
+    if (forcedDpi > 0) options.dpi = forcedDpi;
     CodeText codes;
     if (!codes.Ready()) return Fail(ZOKOCR_E_ENGINE, "iconv has no CP932 conversion");
     auto document = std::make_unique<zokocr_document>();
@@ -265,7 +267,28 @@ ZOKOCR_LIB_API int zokocr_read_pixels(const void* pixels, int width, int height,
         MemoryFile file;
         if (!file.Hold(bmp.data(), bmp.size(), &error))
             return Fail(ZOKOCR_E_READ, std::string(kPixelsName) + ": " + error);
-        return ReadDocument(file.Path(), kPixelsName, options, out);
+        return ReadDocument(file.Path(), kPixelsName, options, out, dpi);
+    });
+}
+
+ZOKOCR_LIB_API int zokocr_find_orientation(const char* path, int page, int* degrees) {
+    return Guarded([&] {
+        if (!path || !*path || !degrees || page < 1) return Fail(ZOKOCR_E_ARGUMENT, "no path, page or place for the turn");
+        ApiState& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (!state.engine) return Fail(ZOKOCR_E_STATE, "the engine is not started");
+        MessageCollector messages;
+        std::string error;
+        int status = 0;
+        bool stopped = false;
+        if (!FindOrientation(*state.engine, path, page, degrees, &error, &status, &stopped)) {
+            if (stopped) state.engine.reset();
+            const int kind = status == ZOKOCR_ENGINE_CRASH   ? ZOKOCR_E_CRASH
+                             : status != 0 || stopped ? ZOKOCR_E_ENGINE
+                                                      : ZOKOCR_E_READ;
+            return Fail(kind, error, status);
+        }
+        return ZOKOCR_OK;
     });
 }
 

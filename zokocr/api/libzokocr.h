@@ -59,7 +59,8 @@ typedef struct zokocr_read_options {
     int deskew;    /* non-zero: straighten a skewed page before layout */
     int clean;     /* non-zero: remove specks and dark edge bands before layout */
     int orient;    /* non-zero: turn each page upright before reading it */
-    int dpi;       /* resolution of a file that gives none; 0: the program's default */
+    int dpi;       /* read every page at this resolution, whatever the file says; 0: the
+                      file's, estimated from the text when it gives none or less than 100 */
 } zokocr_read_options;
 
 /* A document read: its pages' records, kept until zokocr_document_free. */
@@ -84,9 +85,14 @@ ZOKOCR_LIB_API int zokocr_read_memory(const void* data, size_t size, const zokoc
 /* Reads one page of pixels: `channels` 1 (grey, one byte a pixel, 0 black)
  * or 3 (RGB, three bytes a pixel), rows top first, `stride` bytes from one
  * row's start to the next (at least width x channels), at `dpi` dots per
- * inch (required: a buffer has no resolution). */
+ * inch (required: a buffer has no resolution; the options' dpi is not used). */
 ZOKOCR_LIB_API int zokocr_read_pixels(const void* pixels, int width, int height, int stride, int channels, int dpi,
                                       const zokocr_read_options* options, zokocr_document** out);
+
+/* The clockwise quarter turn in degrees (0, 90, 180 or 270) that makes page
+ * `page` (from 1) of the file at `path` upright, as the program's --orient
+ * finds it, or -1 when the search is undecided. */
+ZOKOCR_LIB_API int zokocr_find_orientation(const char* path, int page, int* degrees);
 
 /* The document's pages; 0 for NULL. */
 ZOKOCR_LIB_API int zokocr_document_page_count(const zokocr_document* document);

@@ -3,11 +3,13 @@
 // (CID 0 stays on .notdef); the ToUnicode CMap lists the CIDs in bfchar
 // blocks of at most 100 entries, each character's text as UTF-16BE (code
 // points above U+FFFF as surrogate pairs). Consecutive glyphs of a run
-// with the same scaling go in one string.
+// with the same scaling go in one string. A layer of Unicode CIDs maps CID
+// n to U+n in one bfrange, and every CID up to U+FFFF to the one glyph.
 #include "zokocr/output/pdf/pdf_text_layer.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "zokocr/output/pdf/glyphless_font.h"
 #include "zokocr/output/utf8_text.h"
@@ -24,6 +26,7 @@ constexpr char32_t kHighSurrogate = 0xD800;
 constexpr char32_t kLowSurrogate = 0xDC00;
 constexpr char32_t kSurrogateLast = 0xDFFF;
 constexpr int kSurrogateBits = 10;
+constexpr size_t kUnicodeCids = 0xFFFF;  // CIDs 1 to U+FFFF of a layer of Unicode CIDs
 constexpr char32_t kSurrogateMask = 0x3FF;
 
 std::string Number(double value) {
@@ -66,13 +69,13 @@ std::string GlyphMap(size_t cids) {
     return map;
 }
 
-void AppendRun(const TextRun& run, const PointScale& scale, std::string* out) {
+void AppendRun(const TextRun& run, const PointScale& scale, const char* resource, std::string* out) {
     // Font size across the run, spans along it, in points.
     const double across = run.vertical ? scale.x : scale.y;
     const double along = run.vertical ? scale.y : scale.x;
     const double size = run.bandSize * across;
     if (size <= 0 || run.glyphs.empty()) return;
-    *out += std::string(kTextFontResource) + " " + Number(size) + " Tf\n";
+    *out += std::string(resource) + " " + Number(size) + " Tf\n";
     if (run.vertical)
         *out += "0 -1 1 0 " + Number(run.bandStart * scale.x) + " " + Number(scale.pageHeight - run.start * scale.y) +
                 " Tm\n";
@@ -94,12 +97,24 @@ void AppendRun(const TextRun& run, const PointScale& scale, std::string* out) {
 
 }  // namespace
 
+const char* TextFontResource(const TextLayer& layer) {
+    return layer.unicodeCids ? kUnicodeTextFontResource : kTextFontResource;
+}
+
 std::string ToUnicodeCMap(const TextLayer& layer) {
     std::string cmap =
         "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
         "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
         "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
         "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    if (layer.unicodeCids) {
+        // Each CID its own code point, in the one range over the whole code
+        // space that the common engine's text-only PDF uses: Ghostscript
+        // (ocrmypdf's PDF/A step) reads the text of that form back, while
+        // it mangles ranges of 256 split by their high byte.
+        cmap += "1 beginbfrange\n<0000> <FFFF> <0000>\nendbfrange\n";
+        return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    }
     const size_t count = std::min(layer.texts.size(), kTextLayerMaxCids);
     for (size_t from = 0; from < count; from += kBfcharBlock) {
         const size_t to = std::min(count, from + kBfcharBlock);
@@ -133,7 +148,8 @@ QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer, QPDFObjectHand
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /DW " +
         std::to_string(kGlyphlessUnitsPerEm) + " >>");
     cidFont.replaceKey("/FontDescriptor", descriptor);
-    cidFont.replaceKey("/CIDToGIDMap", make(GlyphMap(std::min(layer.texts.size(), kTextLayerMaxCids))));
+    const size_t cids = layer.unicodeCids ? kUnicodeCids : std::min(layer.texts.size(), kTextLayerMaxCids);
+    cidFont.replaceKey("/CIDToGIDMap", make(GlyphMap(cids)));
     QPDFObjectHandle type0 =
         QPDFObjectHandle::parse("<< /Type /Font /Subtype /Type0 /BaseFont " + name + " /Encoding /Identity-H >>");
     type0.replaceKey("/DescendantFonts", QPDFObjectHandle::newArray({pdf.makeIndirectObject(cidFont)}));
@@ -144,6 +160,6 @@ QPDFObjectHandle TextLayerFont(QPDF& pdf, const TextLayer& layer, QPDFObjectHand
 std::string TextLayerContent(const TextLayer& layer, const PointScale& scale) {
     if (layer.Empty() || scale.x <= 0 || scale.y <= 0) return {};
     std::string content = "q\nBT\n3 Tr\n";
-    for (const TextRun& run : layer.runs) AppendRun(run, scale, &content);
+    for (const TextRun& run : layer.runs) AppendRun(run, scale, TextFontResource(layer), &content);
     return content + "ET\nQ\n";
 }

@@ -28,8 +28,12 @@ struct PointScale {
     double pageHeight = 0;
 };
 
-// The resource name the content shows the font by.
+// The resource name the content shows the font by; a layer of Unicode CIDs
+// uses the name ocrmypdf looks for when it takes the font of a text-only
+// PDF over to the pages it lays the text on.
 inline constexpr const char* kTextFontResource = "/Tx";
+inline constexpr const char* kUnicodeTextFontResource = "/F1";
+const char* TextFontResource(const TextLayer& layer);
 
 // Makes a stream object of `pdf` holding these bytes (the PDF module codes
 // and spools them, pdf_writer.h).

@@ -253,7 +253,7 @@ bool AddPage(void* opaque, const CompactPdfPage& page, std::string* error) {
             if (d.fontDescriptor.isNull() || !d.fontDescriptor.isInitialized())
                 d.fontDescriptor = GlyphlessFontDescriptor(d.pdf, make);
             QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
-            fonts.replaceKey(kTextFontResource, TextLayerFont(d.pdf, page.text, d.fontDescriptor, make));
+            fonts.replaceKey(TextFontResource(page.text), TextLayerFont(d.pdf, page.text, d.fontDescriptor, make));
             resources.replaceKey("/Font", fonts);
             content += TextLayerContent(page.text, PointScale{xScale, yScale, pageHeight});
         }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <map>
 
+#include "zokocr/output/utf8_text.h"
+
 namespace {
 
 // The widest span of a character without a box, in bands: a wider gap
@@ -146,5 +148,33 @@ TextLayer TextLayerOf(const PageResult& page) {
     TextLayer layer;
     Builder builder(&layer);
     for (const AreaResult& area : page.areas) builder.Area(area);
+    return layer;
+}
+
+TextLayer UnicodeTextLayerOf(const PageResult& page) {
+    constexpr char32_t kLastBmp = 0xFFFF;
+    constexpr char32_t kSurrogateFirst = 0xD800, kSurrogateLast = 0xDFFF;
+    const TextLayer byText = TextLayerOf(page);
+    TextLayer layer;
+    layer.unicodeCids = true;
+    for (const TextRun& run : byText.runs) {
+        TextRun unicode = run;
+        unicode.glyphs.clear();
+        for (const TextGlyph& glyph : run.glyphs) {
+            const std::u32string points =
+                glyph.cid >= 1 && glyph.cid <= byText.texts.size() ? CodePointsOf(byText.texts[glyph.cid - 1])
+                                                                     : std::u32string();
+            if (points.empty()) {
+                unicode.glyphs.push_back({static_cast<uint16_t>(kReplacementCharacter), glyph.span});
+                continue;
+            }
+            for (char32_t c : points) {
+                const bool mapped = c != 0 && c <= kLastBmp && (c < kSurrogateFirst || c > kSurrogateLast);
+                unicode.glyphs.push_back({static_cast<uint16_t>(mapped ? c : kReplacementCharacter),
+                                          glyph.span / static_cast<double>(points.size())});
+            }
+        }
+        layer.runs.push_back(std::move(unicode));
+    }
     return layer;
 }

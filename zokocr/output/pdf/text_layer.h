@@ -39,6 +39,10 @@ struct TextRun {
 struct TextLayer {
     std::vector<std::string> texts;  // the UTF-8 text of CID 1, 2, ...
     std::vector<TextRun> runs;
+    // Each CID is the character's Unicode code point (texts unused), so that
+    // one font serves every page: the text-only PDF whose font ocrmypdf
+    // takes from the first page for all.
+    bool unicodeCids = false;
     bool Empty() const { return runs.empty(); }
 };
 
@@ -46,3 +50,7 @@ struct TextLayer {
 inline constexpr size_t kTextLayerMaxCids = 0xFFFF;
 
 TextLayer TextLayerOf(const PageResult& page);
+// The same runs with Unicode CIDs: a character of several code points
+// becomes that many glyphs sharing its span, and a code point beyond U+FFFF
+// (none comes from CP932) is U+FFFD.
+TextLayer UnicodeTextLayerOf(const PageResult& page);
