@@ -79,4 +79,21 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/zokocrConfigVersion
 install(FILES ${CMAKE_BINARY_DIR}/package/zokocr.pc DESTINATION ${ZOK_PKGCONFIG_DIR} COMPONENT runtime)
 install(FILES ${CMAKE_BINARY_DIR}/package/zokocrConfig.cmake ${CMAKE_BINARY_DIR}/package/zokocrConfigVersion.cmake
   DESTINATION ${ZOK_CMAKE_PACKAGE_DIR} COMPONENT runtime)
+
+# The Python package's sources (P/<datadir>/zokocr/python), for
+#   pip install --no-build-isolation P/<datadir>/zokocr/python
+# into a virtual environment: its _prefix.py is written at install time with
+# the prefix's library directory, where the package finds libzokocr.so.1.
+set(ZOK_PYTHON_DIR ${CMAKE_INSTALL_DATADIR}/zokocr/python)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/ DESTINATION ${ZOK_PYTHON_DIR} COMPONENT runtime
+  PATTERN "__pycache__" EXCLUDE PATTERN "*.egg-info" EXCLUDE PATTERN "build" EXCLUDE PATTERN "_prefix.py" EXCLUDE)
+install(CODE "
+  set(zok_prefix_py \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ZOK_PYTHON_DIR}/zokocr/_prefix.py\")
+  file(WRITE \"\${zok_prefix_py}\" \"\\\"\\\"\\\"The library directory of the prefix this package was installed with.\\\"\\\"\\\"
+from typing import Optional
+
+LIBRARY_DIR: Optional[str] = \\\"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\\\"
+\")
+  message(STATUS \"Installing: \${zok_prefix_py}\")" COMPONENT runtime)
+
 include(${PROJECT_SOURCE_DIR}/cmake/package/debian.cmake)

@@ -18,6 +18,7 @@ packages=(
   fonts-vlgothic
   fonts-dejavu-core fonts-liberation2 fonts-lmodern fonts-texgyre fonts-urw-base35
   fonts-freefont-ttf fonts-noto-core fonts-noto-mono
+  python3-numpy python3-pil ocrmypdf python3-distributed python3-venv python3-setuptools
 )
 missing=()
 for p in "${packages[@]}"; do
