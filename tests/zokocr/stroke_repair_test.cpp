@@ -81,6 +81,25 @@ TEST(StrokeRepair, ClosingJoinsPiecesAndKeepsWholeShapes) {
     EXPECT_FALSE(page.Get(41, 20));
 }
 
+// The closing against ImageMagick's (-morphology Close Square:1 on the ink)
+// on a page of broken characters, dot for dot away from the page's edge.
+TEST(StrokeRepair, ClosingIsImageMagicksClosing) {
+    if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const std::string dir = ScratchDir("closing");
+    testkit::Bitmap page = CharacterPage(300, true);
+    for (int i = 0; i < 400; ++i) page.Set((i * 37) % 1390 + 5, (i * 53) % 1390 + 5);  // lone dots and pairs
+    ASSERT_TRUE(testkit::WritePbm(dir + "/page.pbm", page));
+    ASSERT_TRUE(Shell("MAGICK_THREAD_LIMIT=1 convert " + dir + "/page.pbm -negate -morphology Close Square:1 -negate " +
+                      dir + "/closed.pbm"));
+    testkit::Bitmap theirs;
+    ASSERT_TRUE(testkit::ReadPbm(dir + "/closed.pbm", &theirs));
+    CloseByOneDot(&page.image());
+    int differ = 0;
+    for (int y = 2; y < page.image().height - 2; ++y)
+        for (int x = 2; x < page.image().width - 2; ++x) differ += page.Get(x, y) != theirs.Get(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
 TEST(StrokeRepair, ALightCopyOfAMinchoPageIsClosedAndReadsBetter) {
     if (!testkit::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::string dir = ScratchDir("broken_copy");

@@ -1,7 +1,8 @@
 // The census labels the page by runs (run_components.h) and files the
 // larger components in a grid of cells a thirtieth of an inch square; a
 // fragment lies beside other ink when a cell within its own size of it
-// holds a larger component's box. The closing works on a byte a dot.
+// holds a larger component's ink. The closing works on whole bytes of dots
+// (a row shifted a dot each way, then the rows above and below).
 #include "zokocr/session/stroke_repair.h"
 
 #include <algorithm>
@@ -20,9 +21,6 @@ constexpr int kDibHeaderBytes = 40;
 constexpr int kPaletteBytes = 8;      // two entries: white, black
 constexpr int kRowAlignBytes = 4;
 
-bool Black(const ZOK_IMAGE& image, int x, int y) {
-    return (image.data[static_cast<size_t>(y) * image.bytesPerRow + x / kBitsPerByte] >> (7 - x % kBitsPerByte)) & 1;
-}
 }  // namespace
 
 bool StrokeCensus::Broken() const {
@@ -67,34 +65,44 @@ StrokeCensus CountFragments(const ZOK_IMAGE& image, int dpi) {
 
 void CloseByOneDot(ZOK_IMAGE* image) {
     if (image == nullptr || image->data == nullptr || image->width <= 0 || image->height <= 0) return;
-    const int w = image->width, h = image->height;
-    std::vector<uint8_t> dots(static_cast<size_t>(w) * h), grown(dots.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) dots[static_cast<size_t>(y) * w + x] = Black(*image, x, y);
-    // Grown: any black dot in the 3 x 3 square; shrunk back: all of the
-    // square black (dots past the edge count as black, so the edge keeps
-    // its ink).
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t any = 0;
-            for (int dy = -1; dy <= 1 && !any; ++dy)
-                for (int dx = -1; dx <= 1 && !any; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx >= 0 && sy >= 0 && sx < w && sy < h) any = dots[static_cast<size_t>(sy) * w + sx];
-                }
-            grown[static_cast<size_t>(y) * w + x] = any;
+    const int w = image->width, h = image->height, stride = image->bytesPerRow;
+    const int bytes = (w + kBitsPerByte - 1) / kBitsPerByte;
+    const int spare = bytes * kBitsPerByte - w;  // padding bits of the last byte
+    const uint8_t lastMask = static_cast<uint8_t>(0xFF << spare);
+    // A row with each dot ORed (grow) or ANDed (shrink) with its two
+    // neighbours along the row; past the row's ends is paper when growing
+    // and ink when shrinking, so the page's edge keeps its ink.
+    auto along = [&](const uint8_t* in, uint8_t* out, bool grow) {
+        const uint8_t outside = grow ? 0 : 1;
+        for (int i = 0; i < bytes; ++i) {
+            uint8_t v = in[i];
+            if (!grow && i == bytes - 1) v = static_cast<uint8_t>(v | ~lastMask);
+            const uint8_t before = i > 0 ? in[i - 1] : static_cast<uint8_t>(outside ? 0xFF : 0);
+            uint8_t after = i + 1 < bytes ? in[i + 1] : static_cast<uint8_t>(outside ? 0xFF : 0);
+            if (!grow && i + 1 == bytes - 1) after = static_cast<uint8_t>(after | ~lastMask);
+            const uint8_t left = static_cast<uint8_t>((v >> 1) | (before << 7));
+            const uint8_t right = static_cast<uint8_t>((v << 1) | (after >> 7));
+            out[i] = grow ? static_cast<uint8_t>(v | left | right) : static_cast<uint8_t>(v & left & right);
         }
+        out[bytes - 1] &= lastMask;
+    };
+    std::vector<uint8_t> rowsAlong(static_cast<size_t>(bytes) * h), grown(rowsAlong.size());
+    for (int y = 0; y < h; ++y) along(image->data + static_cast<size_t>(y) * stride, &rowsAlong[static_cast<size_t>(y) * bytes], true);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < bytes; ++i) {
+            uint8_t v = rowsAlong[static_cast<size_t>(y) * bytes + i];
+            if (y > 0) v |= rowsAlong[static_cast<size_t>(y - 1) * bytes + i];
+            if (y + 1 < h) v |= rowsAlong[static_cast<size_t>(y + 1) * bytes + i];
+            grown[static_cast<size_t>(y) * bytes + i] = v;
+        }
+    for (int y = 0; y < h; ++y) along(&grown[static_cast<size_t>(y) * bytes], &rowsAlong[static_cast<size_t>(y) * bytes], false);
     for (int y = 0; y < h; ++y) {
-        uint8_t* row = image->data + static_cast<size_t>(y) * image->bytesPerRow;
-        for (int x = 0; x < w; ++x) {
-            uint8_t all = 1;
-            for (int dy = -1; dy <= 1 && all; ++dy)
-                for (int dx = -1; dx <= 1 && all; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx >= 0 && sy >= 0 && sx < w && sy < h) all = grown[static_cast<size_t>(sy) * w + sx];
-                }
-            const uint8_t mask = static_cast<uint8_t>(0x80 >> (x % kBitsPerByte));
-            row[x / kBitsPerByte] = static_cast<uint8_t>(all ? row[x / kBitsPerByte] | mask : row[x / kBitsPerByte] & ~mask);
+        uint8_t* row = image->data + static_cast<size_t>(y) * stride;
+        for (int i = 0; i < bytes; ++i) {
+            uint8_t v = rowsAlong[static_cast<size_t>(y) * bytes + i];
+            if (y > 0) v &= rowsAlong[static_cast<size_t>(y - 1) * bytes + i];
+            if (y + 1 < h) v &= rowsAlong[static_cast<size_t>(y + 1) * bytes + i];
+            row[i] = i == bytes - 1 ? static_cast<uint8_t>((v & lastMask) | (row[i] & ~lastMask)) : v;
         }
     }
 }
