@@ -256,6 +256,31 @@ TEST_F(ShapeMeasures, VoicingMarkOfSmallScannedBoxes) {
     }
 }
 
+// A mark blurred into one blob defeats the stroke tests, but it stands apart
+// at the top right; か's own stroke there runs down past the top third.
+TEST_F(ShapeMeasures, SeparateMarkAtTheTopRight) {
+    const struct {
+        const char* name;
+        const std::vector<std::string>& art;
+        int voicingClass;
+        bool separate;
+    } cases[] = {
+        {"blurred が", kBlurredGa, 99, true},
+        {"か", kScannedKa, 7, false},
+    };
+    for (const auto& c : cases) {
+        ArtBox b = MakeArtBox(c.art, kScannedLineSize, kScannedCentreOffset);
+        SetCandidates(&b.record, {0x82A9, 0x82AA});
+        EXPECT_EQ(VoicingMarkClass(1, 1, 0, 0, &b.record), c.voicingClass) << c.name;
+        EXPECT_EQ(SeparateTopRightMark(), c.separate) << c.name;
+    }
+    // A lone dot of noise in the corner is no mark.
+    ArtBox speck = MakeArtBox({"..........", "........#.", "..........", ".###......", ".###......", ".###......",
+                               ".###......", ".###......", ".###......", ".........."},
+                              10, 9);
+    EXPECT_FALSE(SeparateTopRightMark());
+}
+
 TEST_F(ShapeMeasures, QuadrantsAndSingleRuns) {
     ArtBox dot = MakeArtBox({"........", ".######.", ".######.", ".######.", ".######.", "........"}, 20, 10);
     const QuadrantMeans q = MeshQuadrantMeans();

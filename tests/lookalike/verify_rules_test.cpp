@@ -162,6 +162,8 @@ TEST_F(VerifyRules, ScannedGaBehindKaIsLookedAt) {
         {"が 174 behind", kScannedGa, 174, 0x82AA},
         {"が 400 behind", kScannedGa, 400, 0x82A9},
         {"か 174 behind", kScannedKa, 174, 0x82A9},
+        {"blurred が 146 behind", kBlurredGa, 146, 0x82AA},
+        {"blurred が 400 behind", kBlurredGa, 400, 0x82A9},
     };
     for (const auto& c : cases) {
         ArtBox b = MakeArtBox(c.art, kScannedLineSize, kScannedCentreOffset);

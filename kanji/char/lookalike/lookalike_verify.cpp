@@ -353,7 +353,13 @@ void FirstDispatch(_ZOK_CandInf* rec, int lineSize) {
         // round ones; the stroke under the bar tells them apart.
         if (FlatToppedThree()) MoveCodeToFirst(rec, kThree);
     } else if (OneOf(c, {kKa, kGa})) {
-        if (VoicedPairGateOpen(rec)) SelectVoicing(rec, VoicingMarkClass(1, 1, 0, 0, rec), kKa, kGa, kGa);
+        if (VoicedPairGateOpen(rec)) {
+            // A mark blurred into one blob gives the stroke tests nothing to
+            // see; standing apart at the top right it is still a mark.
+            int mark = VoicingMarkClass(1, 1, 0, 0, rec);
+            if (mark == shape::kNoDecision && shape::SeparateTopRightMark()) mark = shape::kVoiceVoiced;
+            SelectVoicing(rec, mark, kKa, kGa, kGa);
+        }
     } else if (OneOf(c, {kShi, kJi})) {
         const int r = VoicingMarkClass(0, 1, 2, 0, rec);
         if (r == kVoicePlain) SelectCandCode(rec, kShi);

@@ -92,5 +92,9 @@ int CircleClass(int aspectPct, int lineSize, const _ZOK_CandInf* record);
 int SubBoxHoleClass(int x, int y, int w, int h, const _ZOK_CandInf* record);
 // 7 (no voicing mark), 8 (voicing mark), 9 (semi-voicing mark) or 99.
 int VoicingMarkClass(int a, int flag, int type, int flag2, const _ZOK_CandInf* record);
+// True when the current box holds a piece of ink of its own wholly in its
+// top third and right half (corner_mark.cpp): a voicing mark apart from the
+// letter, whatever its strokes look like.
+bool SeparateTopRightMark();
 
 }  // namespace shape
