@@ -6,7 +6,7 @@ confidences, lines and words) agree with its text; the page's outputs are
 the program's own; a damaged file raises ReadError with the program's
 reason; bad sources and options raise TypeError and ValueError; a second
 Engine raises EngineError while the first is open, and a new one starts
-after it is closed.
+after it is closed; a scanned two-page PDF (img2pdf) reads page by page.
 
 Run by ctest with ZOKOCR_LIBRARY, ZOKOCR_PROGRAM, ZOK_SAMPLE_DIR and
 PYTHONPATH set (tests/python/CMakeLists.txt).
@@ -101,6 +101,17 @@ class Package(unittest.TestCase):
             self.assertTrue(0 <= word.box.x and word.box.right <= page.width)
         if page.lines:  # the JSON of this build has lines and words
             self.assertEqual(squeeze("".join(w.text for w in page.words)), squeeze(self.expected))
+
+    def test_scanned_pdf_gives_each_pages_text(self):
+        with tempfile.TemporaryDirectory() as folder:
+            pdf = os.path.join(folder, "scan.pdf")
+            subprocess.run(["img2pdf", PAGE, VERTICAL, "-o", pdf], check=True)
+            document = self.engine.read(pdf)
+            self.assertEqual(len(document), 2)
+            self.assertEqual(document.text, program_output(pdf))
+            self.assertEqual([p.number for p in document], [1, 2])
+            self.assertEqual(document[0].text, self.expected)
+            self.assertEqual(document[1].text, program_output(VERTICAL))
 
     def test_vertical_page(self):
         page = self.engine.read(VERTICAL)[0]
