@@ -133,16 +133,18 @@ class Engine:
             status = lib.zokocr_read_memory(data, len(data), ctypes.byref(options), ctypes.byref(out))
         else:
             pixels, width, height, stride, channels, image_dpi = _pixels_of(source, dpi)
-            status = lib.zokocr_read_pixels(pixels, width, height, stride, channels, image_dpi,
+            # `pixels` stays referenced here while the library reads it.
+            address = pixels if isinstance(pixels, bytes) else pixels.ctypes.data_as(ctypes.c_void_p)
+            status = lib.zokocr_read_pixels(address, width, height, stride, channels, image_dpi,
                                             ctypes.byref(options), ctypes.byref(out))
         self._check(status)
         messages = lib.zokocr_last_message().decode("utf-8", "replace")
         return Document(_Handle(lib, out), messages)
 
 
-def _pixels_of(source: Any, dpi: Optional[int]) -> Tuple[bytes, int, int, int, int, int]:
-    """The pixel bytes, width, height, stride, channels and resolution of a
-    PIL image or a NumPy array."""
+def _pixels_of(source: Any, dpi: Optional[int]) -> Tuple[Any, int, int, int, int, int]:
+    """The pixels (bytes, or a C-ordered uint8 array), width, height,
+    stride, channels and resolution of a PIL image or a NumPy array."""
     pil = sys.modules.get("PIL.Image")
     if pil is not None and isinstance(source, pil.Image):
         image = source
@@ -173,9 +175,9 @@ def _pixels_of(source: Any, dpi: Optional[int]) -> Tuple[bytes, int, int, int, i
             raise ValueError(f"a NumPy page is (h, w), (h, w, 3) or (h, w, 4), not {array.shape}")
         if dpi is None:
             raise ValueError("a NumPy page needs its resolution: dpi=")
-        array = numpy.ascontiguousarray(array)
+        array = numpy.ascontiguousarray(array)  # no copy for a C-ordered array
         height, width = array.shape[0], array.shape[1]
-        return array.tobytes(), width, height, width * channels, channels, dpi
+        return array, width, height, width * channels, channels, dpi
     raise TypeError(
         "source must be a path, the bytes of a file, a PIL.Image or a NumPy array, not " + type(source).__name__
     )

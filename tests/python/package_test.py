@@ -50,6 +50,8 @@ class Package(unittest.TestCase):
         grey = numpy.asarray(image.convert("L"))
         rgb = numpy.asarray(image.convert("RGB"))
         rgba = numpy.asarray(image.convert("RGBA"))
+        padded = numpy.full((grey.shape[0], grey.shape[1] + 7), 255, numpy.uint8)  # rows 7 bytes apart from the page's
+        padded[:, :grey.shape[1]] = grey
         sources = {
             "path": (PAGE, {}),
             "pathlike": (__import__("pathlib").Path(PAGE), {}),
@@ -61,7 +63,8 @@ class Package(unittest.TestCase):
             "numpy_rgb": (rgb, {"dpi": SAMPLE_DPI}),
             "numpy_rgba": (rgba, {"dpi": SAMPLE_DPI}),
             "numpy_bool": (grey > 128, {"dpi": SAMPLE_DPI}),
-            "numpy_view": (numpy.asarray(image.convert("RGB"))[:, :, :].copy()[::1, ::1], {"dpi": SAMPLE_DPI}),
+            "numpy_row_padded_view": (padded[:, :grey.shape[1]], {"dpi": SAMPLE_DPI}),
+            "numpy_fortran_order": (numpy.asfortranarray(grey), {"dpi": SAMPLE_DPI}),
         }
         self.assertTrue(self.expected.strip())
         for name, (source, options) in sources.items():
