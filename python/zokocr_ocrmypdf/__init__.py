@@ -9,8 +9,8 @@ It implements ocrmypdf's OcrEngine (ocrmypdf 14, Debian 12): languages
 ``--rotate-pages``; the hOCR of the page and the text-only PDF (a page of
 the image's size holding only the invisible text layer, which ocrmypdf lays
 over the page), both from zokocr's own writers. The default PDF renderer is
-"sandwich" (the text-only PDF): ocrmypdf's own hOCR renderer draws text in a
-font without Japanese glyphs. ocrmypdf straightens (``--deskew``) and cleans
+"sandwich" (the text-only PDF); ocrmypdf's own hOCR renderer, which draws
+text in a font without Japanese glyphs, is refused. ocrmypdf straightens (``--deskew``) and cleans
 pages itself, so zokocr reads each image as it is given, and the text lies
 where the image shows it.
 
@@ -25,6 +25,7 @@ from pathlib import Path
 from typing import AbstractSet, Optional
 
 from ocrmypdf import hookimpl
+from ocrmypdf.exceptions import BadArgsError
 from ocrmypdf.pluginspec import OcrEngine, OrientationConfidence
 
 import zokocr
@@ -127,7 +128,11 @@ def check_options(options) -> None:
     if options.pdf_renderer == "auto":
         options.pdf_renderer = "sandwich"
     elif options.pdf_renderer.startswith("hocr"):
-        log.warning("zokocr: ocrmypdf's hOCR renderer has no Japanese glyphs; use --pdf-renderer sandwich")
+        # Its PDF keeps only the Latin digits of a Japanese page (checked
+        # with pdftotext on ocrmypdf 14): refused rather than written.
+        raise BadArgsError(
+            "zokocr: ocrmypdf's hOCR renderer cannot draw Japanese text; use --pdf-renderer sandwich (the default)"
+        )
 
 
 @hookimpl

@@ -4,7 +4,8 @@ scanned two-page PDF made here with img2pdf from the sample pages: the
 output (PDF/A, ocrmypdf's default, through Ghostscript) gives each page's
 text, as zokocr reads the page image, to poppler's pdftotext; the sidecar
 text is our text; with --rotate-pages a page scanned sideways is turned
-upright and read; ocrmypdf's own checks refuse a language we do not read.
+upright and read; ocrmypdf's own checks refuse a language we do not read,
+and the plugin refuses ocrmypdf's hOCR renderer, which loses Japanese text.
 """
 import os
 import shutil
@@ -79,6 +80,11 @@ class Ocrmypdf(unittest.TestCase):
         run = ocrmypdf("-l", "deu", "--output-type", "pdf", scanned, self.path("deu.pdf"))
         self.assertNotEqual(run.returncode, 0)
         self.assertIn("deu", run.stderr)
+        # ocrmypdf's hOCR renderer loses Japanese text: refused, nothing written.
+        run = ocrmypdf("--pdf-renderer", "hocr", scanned, self.path("hocr.pdf"))
+        self.assertNotEqual(run.returncode, 0)
+        self.assertIn("sandwich", run.stderr)
+        self.assertFalse(os.path.exists(self.path("hocr.pdf")))
 
 
 if __name__ == "__main__":
