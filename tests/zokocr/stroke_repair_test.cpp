@@ -63,6 +63,12 @@ TEST(StrokeCensus, BrokenCharactersAreToldFromWholeOnes) {
         const StrokeCensus census = CountFragments(page.image(), kDpi);
         EXPECT_EQ(census.Broken(), c.want) << c.what << ": " << census.fragments << " of " << census.components;
     }
+    // The same broken characters white on black: their holes are no
+    // fragments of print.
+    testkit::Bitmap page = CharacterPage(300, true);
+    for (int y = 0; y < page.image().height; ++y)
+        for (int x = 0; x < page.image().width; ++x) page.Set(x, y, !page.Get(x, y));
+    EXPECT_FALSE(CountFragments(page.image(), kDpi).Broken());
 }
 
 TEST(StrokeRepair, ClosingJoinsPiecesAndKeepsWholeShapes) {

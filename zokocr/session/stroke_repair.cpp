@@ -24,7 +24,7 @@ constexpr int kRowAlignBytes = 4;
 }  // namespace
 
 bool StrokeCensus::Broken() const {
-    return components >= kBrokenLeastComponents &&
+    return components >= kBrokenLeastComponents && 2 * inkDots < pageDots &&
            static_cast<double>(fragments) > kBrokenFragmentShare * static_cast<double>(components);
 }
 
@@ -44,8 +44,15 @@ StrokeCensus CountFragments(const ZOK_IMAGE& image, int dpi) {
         for (int cx = x1 / cell; cx <= x2 / cell; ++cx) row[cx] = 1;
     };
     long largeComponents = 0;
-    labelling.smallComponent = [&](const RunComponent& c) { small.push_back(c); };
-    labelling.largeComponent = [&](const RunComponent&) { ++largeComponents; };
+    labelling.smallComponent = [&](const RunComponent& c) {
+        small.push_back(c);
+        census.inkDots += c.dots;
+    };
+    labelling.largeComponent = [&](const RunComponent& c) {
+        ++largeComponents;
+        census.inkDots += c.dots;
+    };
+    census.pageDots = static_cast<long>(image.width) * image.height;
     LabelRunComponents(image, labelling);
     for (const RunComponent& c : small) {
         const int side = std::max(c.x2 - c.x1, c.y2 - c.y1) + 1;

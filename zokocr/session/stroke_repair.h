@@ -17,6 +17,10 @@
 struct StrokeCensus {
     long components = 0;  // of three dots a side or more
     long fragments = 0;   // of them, under a thirtieth of an inch, beside other ink
+    long inkDots = 0;     // black dots of the page
+    long pageDots = 0;
+    // Many fragments on a page of black print on white (on a white-on-black
+    // page the fragments are the black holes of white letters).
     bool Broken() const;
 };
 
