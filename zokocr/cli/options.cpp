@@ -8,11 +8,13 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <algorithm>
 
 namespace {
 
+constexpr int kMaxJobs = 1024;  // worker processes accepted by --jobs
 constexpr int kMaxDpi = 10000;   // dots per inch accepted by --dpi
 constexpr int kMaxPage = 32767;  // the page numbers the TIFF reader counts
 
@@ -69,6 +71,11 @@ const std::vector<OptionRow>& Table() {
                  o.formats.push_back(OutputFormat::kJson);
              return true;
          }},
+        {"--jobs", 'j', "N", "read the pages in N worker processes (default: one for each processor\n"
+         "                        this process may use, at most one a page); outputs as with --jobs 1",
+         [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxJobs, &o.jobs); }},
+        {"--output-dir", '\0', "DIR", "write each IMAGE's outputs to DIR/<name>.<ext> (several IMAGEs, no OUTBASE)",
+         [](Options& o, const std::string& v) { return o.outputDir = v, !v.empty(); }},
         {"--dpi", '\0', "N", "read every page at N dots per inch, whatever the file says (default: the\n"
          "                        file's; estimated from the text when it gives none or less than 100)",
          [](Options& o, const std::string& v) { return NumberIn(v, 1, kMaxDpi, &o.dpi); }},
@@ -204,11 +211,54 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
         *error = "--format and --json choose what a reading writes: not with --bench";
         return false;
     }
+    // @FILE: the IMAGEs listed in FILE, one path a line (blank lines skipped).
+    std::vector<std::string> images;
+    for (const std::string& p : positional) {
+        if (p.size() < 2 || p[0] != '@') {
+            images.push_back(p);
+            continue;
+        }
+        std::ifstream list(p.substr(1));
+        if (!list) {
+            *error = "the list " + p.substr(1) + " cannot be read";
+            return false;
+        }
+        for (std::string line; std::getline(list, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty()) images.push_back(line);
+        }
+    }
+    if (images.empty()) {
+        *error = "no IMAGE given (the list is empty)";
+        return false;
+    }
     if (options.bench) {
-        options.images = positional;
+        options.images = images;
+    } else if (!options.outputDir.empty()) {
+        if (!options.pdfPath.empty()) {
+            *error = "--pdf names one file: with --output-dir use --format pdf";
+            return false;
+        }
+        std::vector<std::string> bases;
+        for (const std::string& image : images) {
+            const std::string base = OutputBaseIn(options.outputDir, image);
+            if (std::find(bases.begin(), bases.end(), base) != bases.end()) {
+                *error = "two IMAGEs would write " + base + ".*: give them different names";
+                return false;
+            }
+            bases.push_back(base);
+        }
+        options.images = images;
     } else {
+        const bool listed = std::any_of(positional.begin(), positional.end(),
+                                        [](const std::string& p) { return p.size() >= 2 && p[0] == '@'; });
+        if (listed && images.size() > 1) {
+            *error = "several IMAGEs need --output-dir DIR (or --bench)";
+            return false;
+        }
+        positional = images;
         if (positional.size() > 2) {
-            *error = "one IMAGE only (and OUTBASE) outside --bench";
+            *error = "one IMAGE only (and OUTBASE) outside --bench; several IMAGEs need --output-dir DIR";
             return false;
         }
         options.images.push_back(positional[0]);
@@ -221,6 +271,14 @@ bool ParseOptions(int argc, char** argv, Options* out, std::string* error) {
     }
     *out = options;
     return true;
+}
+
+std::string OutputBaseIn(const std::string& dir, const std::string& image) {
+    std::string name = image == "-" ? "stdin" : image.substr(image.rfind('/') == std::string::npos ? 0 : image.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    if (name.empty()) name = "page";
+    return (dir.back() == '/' ? dir : dir + "/") + name;
 }
 
 std::vector<OutputPlan> PlannedOutputs(const Options& options) {

@@ -36,7 +36,13 @@ struct Options {
     std::vector<OutputFormat> formats{OutputFormat::kText};
     bool formatsChosen = false;  // --format or --json given: the default text is not added
     std::string pdfPath;      // --pdf OUT: the PDF goes to OUT ("-": standard output), not to OUTBASE.pdf
+    int jobs = 0;             // --jobs N: worker processes (0: the processors this process may run on)
+    std::string outputDir;    // --output-dir DIR: each IMAGE's outputs go to DIR/<name>.<ext>
 };
+
+// OUTBASE of IMAGE under --output-dir: DIR/ and IMAGE's file name without
+// its extension ("stdin" for standard input).
+std::string OutputBaseIn(const std::string& dir, const std::string& image);
 
 // Where each output of a reading run goes: the formats with their paths
 // (empty: standard output), the PDF of --pdf OUT among them.

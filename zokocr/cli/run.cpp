@@ -16,10 +16,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -31,7 +33,10 @@
 #include "zokocr/cli/messages.h"
 #include "zokocr/output/output.h"
 #include "zokocr/output/page_writer.h"
+#include "zokocr/cli/page_workers.h"
 #include "zokocr/cli/phase_times.h"
+#include "zokocr/cli/progress.h"
+#include "zokocr/input/spooled_input.h"
 
 namespace {
 
@@ -116,30 +121,30 @@ std::vector<std::unique_ptr<PageWriter>> OpenWriters(const std::vector<OutputPla
 
 }  // namespace
 
-int RunReading(const Options& options) {
-    if (options.images.size() != 1) return ZOKOCR_EXIT_USAGE;
-    const std::string& image = options.images[0];
+namespace {
+
+// One IMAGE into its outputs; the engine is started on the first IMAGE that
+// has an output to write.
+int ReadImage(const Options& options, const std::string& image, CodeText& codes, EngineSession& engine,
+              bool* engineStarted, ProgressLine& progress) {
     const std::vector<OutputPlan> plans = PlannedOutputs(options);
     for (const OutputPlan& plan : plans)
         if (!plan.path.empty() && SameFile(plan.path, image)) {
             Message(plan.path + ": is the input file " + image + ": not overwritten");
             return ZOKOCR_EXIT_USAGE;
         }
-    IgnoreBrokenPipes();
-    CodeText codes;
-    if (!StartCodes(codes)) return ZOKOCR_EXIT_ENGINE;
     std::vector<std::unique_ptr<PageWriter>> writers = OpenWriters(plans);
     int exitCode = ZOKOCR_EXIT_OK;
     std::vector<bool> failed(writers.size(), false), begun(writers.size(), false);
     for (size_t i = 0; i < writers.size(); ++i)
         if (!writers[i]) failed[i] = true, exitCode = ZOKOCR_EXIT_UNREADABLE;
     if (std::find(failed.begin(), failed.end(), false) == failed.end()) return exitCode;
-    EngineSession engine;
-    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) {
+    if (!*engineStarted && !Timed(Phase::kStartUp, [&] { return engine.Start(options); })) {
         for (auto& w : writers)
             if (w) w->Abandon();
         return ZOKOCR_EXIT_ENGINE;
     }
+    *engineStarted = true;
     auto fail = [&](size_t i) {
         if (failed[i]) return;
         failed[i] = true;
@@ -147,7 +152,10 @@ int RunReading(const Options& options) {
         writers[i]->Abandon();
         exitCode = std::max(exitCode, writers[i]->FailureCode());
     };
+    bool progressStarted = false;
     const PageDone done = [&](const PageResult& page, BITMAPINFOHEADER* shown, int pageCount) {
+        if (!progressStarted) progress.StartFile(ShownName(image), pageCount), progressStarted = true;
+        progress.PageDone();
         PhaseScope output(Phase::kOutput);
         int code = ZOKOCR_EXIT_OK;
         for (size_t i = 0; i < writers.size(); ++i) {
@@ -162,7 +170,15 @@ int RunReading(const Options& options) {
         // Every output failed: reading on would only lose more time.
         return std::find(failed.begin(), failed.end(), false) == failed.end() ? code : ZOKOCR_EXIT_OK;
     };
-    const FileReading file = ReadFile(options, image, codes, done, &engine);
+    // The PDF is made from the page the front end holds: in this process.
+    const bool pdf = std::any_of(plans.begin(), plans.end(),
+                                 [](const OutputPlan& plan) { return plan.format == OutputFormat::kPdf; });
+    const int jobs = options.page > 0 || pdf ? 1 : JobsFor(options);
+    // On a terminal the progress line stands for the page lines.
+    Options reading = options;
+    if (progress.On()) reading.quiet = true;
+    const FileReading file = jobs > 1 ? ReadFileInWorkers(reading, image, codes, done, &engine, jobs)
+                                      : ReadFile(reading, image, codes, done, &engine);
     exitCode = std::max(exitCode, file.exitCode);
     {
         PhaseScope output(Phase::kOutput);
@@ -175,9 +191,35 @@ int RunReading(const Options& options) {
             if (!writers[i]->End()) fail(i);
         }
     }
+    return exitCode;
+}
+
+}  // namespace
+
+int RunReading(const Options& options) {
+    if (options.images.empty()) return ZOKOCR_EXIT_USAGE;
+    IgnoreBrokenPipes();
+    CodeText codes;
+    if (!StartCodes(codes)) return ZOKOCR_EXIT_ENGINE;
+    if (!options.outputDir.empty() && mkdir(options.outputDir.c_str(), 0777) != 0 && errno != EEXIST) {
+        Message(options.outputDir + ": the output folder cannot be made: " + std::strerror(errno));
+        return ZOKOCR_EXIT_UNREADABLE;
+    }
+    EngineSession engine;
+    bool engineStarted = false;
+    int exitCode = ZOKOCR_EXIT_OK;
+    ProgressLine progress(options.quiet);
+    for (const std::string& image : options.images) {
+        Options one = options;
+        if (!options.outputDir.empty()) one.outBase = OutputBaseIn(options.outputDir, image);
+        const int code = ReadImage(one, image, codes, engine, &engineStarted, progress);
+        exitCode = std::max(exitCode, code);
+        if (code == ZOKOCR_EXIT_ENGINE) break;  // no later file can be read either
+    }
     PrintPhaseTotals();
     return exitCode;
 }
+
 
 int RunBench(const Options& options) {
     CodeText codes;

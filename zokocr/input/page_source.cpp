@@ -41,6 +41,7 @@ bool LoadTiffPage(const std::string& path, int page, LoadedPage* out, std::strin
     TiffPageFacts facts;
     std::string probeReason;
     const bool probed = ProbeTiffPage(path, page, &facts, &probeReason);
+    out->pageCount = facts.pageCount;  // known also when the page fails
     if (!probed && facts.pageCount > 0) {  // the file opened, the page is not in it
         *reason = probeReason;
         return false;
@@ -144,6 +145,26 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
     out->xdpi = out->fileXdpi > 0 ? out->fileXdpi : defaultDpi;
     out->ydpi = out->fileYdpi > 0 ? out->fileYdpi : defaultDpi;
     return true;
+}
+
+int CountPages(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return 0;
+    unsigned char head[kSniffBytes] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    if (got == 0) return 0;
+    if (IsTiffHeader(head, got)) {
+        TiffPageFacts facts;
+        std::string reason;
+        ProbeTiffPage(path, 1, &facts, &reason);
+        return facts.pageCount;
+    }
+    if (HasPdfHeader(head, got)) {
+        std::string reason;
+        return CountPdfPages(path, &reason);
+    }
+    return 1;
 }
 
 void FreePage(LoadedPage* page) {

@@ -27,5 +27,9 @@ int DpiOfPixelsPerMetre(int32_t ppm, int fallback);
 // Loads page `page` (from 1) of `path`; false with the reason (no file name)
 // when the file cannot be read.
 bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out, std::string* reason);
+// The pages of the file at `path` without decoding any (TIFF: libtiff's
+// directories; PDF: the PDF input module; any other file 1); 0 when the
+// file cannot be read (LoadPage then gives the reason).
+int CountPages(const std::string& path);
 // Frees the page's DIB through the call that matches its allocator.
 void FreePage(LoadedPage* page);

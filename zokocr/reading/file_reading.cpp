@@ -155,24 +155,25 @@ ResolutionSource ResolvePage(const Options& options, const std::string& where, L
 }  // namespace
 
 FileReading ReadFile(const Options& options, const std::string& image, CodeText& codes, const PageDone& done,
-                     EngineSession* engine) {
+                     EngineSession* engine, const FilePart* part) {
     FileReading file;
     const std::string shown = ShownName(image);
     SpooledInput input;
     std::string reason;
-    if (!input.Take(image, &reason)) {
+    if (!input.Take(part ? part->path : image, &reason)) {
         Message(shown + ": cannot be read: " + reason);
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
         return file;
     }
     const std::string& path = input.Path();
-    const int first = options.page > 0 ? options.page : 1;
+    const int first = part ? part->first : options.page > 0 ? options.page : 1;
     LoadedPage loaded;
     bool firstFailed = !Timed(Phase::kLoad, [&] { return LoadPage(path, first, options.dpi, &loaded, &reason); });
     // A document whose first page fails (a blank or broken PDF page) has
     // its other pages read.
-    if (firstFailed && options.page == 0 && loaded.pageCount > 1) {
-        Message(shown + ": page 1 of " + std::to_string(loaded.pageCount) + " cannot be read: " + reason);
+    if (firstFailed && (part || options.page == 0) && loaded.pageCount > 1) {
+        Message(shown + ": page " + std::to_string(first) + " of " + std::to_string(loaded.pageCount) +
+                " cannot be read: " + reason);
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
     } else if (firstFailed) {
         // A page past the end is told apart by the count that page 1 gives.
@@ -194,12 +195,13 @@ FileReading ReadFile(const Options& options, const std::string& image, CodeText&
         file.exitCode = ZOKOCR_EXIT_UNREADABLE;
         return file;
     }
-    const int last = options.page > 0 ? options.page : loaded.pageCount;
+    const int last = part ? std::min(part->last, loaded.pageCount) : options.page > 0 ? options.page : loaded.pageCount;
     for (int number = first; number <= last && !file.stop; ++number) {
         if (number == first && firstFailed) continue;
         if (number != first &&
             !Timed(Phase::kLoad, [&] { return LoadPage(path, number, options.dpi, &loaded, &reason); })) {
-            Message(shown + ": page " + std::to_string(number) + " of " + std::to_string(last) + " cannot be read: " + reason);
+            Message(shown + ": page " + std::to_string(number) + " of " + std::to_string(file.pageCount) +
+                    " cannot be read: " + reason);
             file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_UNREADABLE));
             continue;
         }

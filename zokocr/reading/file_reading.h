@@ -27,6 +27,17 @@ using PageDone = std::function<int(const PageResult& page, BITMAPINFOHEADER* sho
 
 class EngineSession;
 
-// engine (may be NULL) is asked to hold each page before it is set.
-FileReading ReadFile(const Options& options, const std::string& path, CodeText& codes, const PageDone& done,
-                     EngineSession* engine);
+// A part of a file that a worker process of --jobs reads: the file as the
+// parent copied it (standard input, a pipe) or as it lies, and a run of
+// its pages, whose messages are those of the same pages in a whole reading.
+struct FilePart {
+    std::string path;  // the file to open
+    int first = 1;     // pages first..last (from 1)
+    int last = 1;
+};
+
+// engine (may be NULL) is asked to hold each page before it is set. `part`
+// (may be NULL: every page, or --page) reads only some pages of an IMAGE
+// already taken in.
+FileReading ReadFile(const Options& options, const std::string& image, CodeText& codes, const PageDone& done,
+                     EngineSession* engine, const FilePart* part = nullptr);

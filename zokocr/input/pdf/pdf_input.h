@@ -25,6 +25,8 @@ struct PdfInputCalls {
     // image are rendered at `renderDpi`. False with the reason (encrypted,
     // damaged, no such page, nothing on the page).
     bool (*readPage)(const std::string& path, int page, int renderDpi, PdfPageImage* out, std::string* error);
+    // The document's pages; 0 with the reason when it cannot be opened.
+    int (*countPages)(const std::string& path, std::string* error);
 };
 
 inline constexpr const char* kPdfInputModuleFile = "libzokpdfin.so";
@@ -38,3 +40,5 @@ bool HasPdfHeader(const unsigned char* bytes, size_t count);
 // Reads a page through the module, loaded on the first call; a module that
 // cannot be loaded is a reason.
 bool ReadPdfPage(const std::string& path, int page, int renderDpi, PdfPageImage* out, std::string* error);
+// The document's pages through the module; 0 with the reason.
+int CountPdfPages(const std::string& path, std::string* error);

@@ -58,3 +58,13 @@ bool ReadPdfPage(const std::string& path, int page, int renderDpi, PdfPageImage*
     }
     return module.calls->readPage(path, page, renderDpi, out, error);
 }
+
+int CountPdfPages(const std::string& path, std::string* error) {
+    if (!error) return 0;
+    const PdfInputModule& module = LoadedModule();
+    if (!module.calls) {
+        *error = module.failure;
+        return 0;
+    }
+    return module.calls->countPages(path, error);
+}

@@ -293,7 +293,22 @@ bool ReadPage(const std::string& path, int page, int renderDpi, PdfPageImage* ou
     }
 }
 
-constexpr PdfInputCalls kCalls{ReadPage};
+int CountPages(const std::string& path, std::string* error) {
+    if (!error) return 0;
+    // A document of its own, closed at once: the worker processes of
+    // --jobs are forked after the count, and must not share an open file.
+    try {
+        QPDF qpdf;
+        qpdf.setSuppressWarnings(true);
+        qpdf.processFile(path.c_str());
+        return static_cast<int>(QPDFPageDocumentHelper(qpdf).getAllPages().size());
+    } catch (const std::exception& e) {
+        *error = e.what();
+        return 0;
+    }
+}
+
+constexpr PdfInputCalls kCalls{ReadPage, CountPages};
 
 }  // namespace
 
