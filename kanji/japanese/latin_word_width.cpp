@@ -16,6 +16,7 @@ namespace {
 constexpr int kFullAdvancePercent = 80;    // of the em: a word's mean advance that is full width
 constexpr int kEmPerSizePercent = 115;     // em against the chain's character size (box height)
 constexpr int kFullBracketGapPercent = 30;  // of the em: the outer gap of a full-width bracket
+constexpr int kPairHeightPercent = 60;      // two Japanese neighbours each at least this share of the other's height
 constexpr uint16_t kLongVowel = 0x815B;
 
 uint16_t CodeOf(const _ZOK_CandInf* r) { return r->nominee[0].code; }
@@ -42,7 +43,10 @@ void JapaneseAdvances(const _ZOK_CandInf* first, std::vector<int>* advances) {
             before = nullptr;
             continue;
         }
-        if (before && r->rect.x > before->rect.x) advances->push_back(r->rect.x - before->rect.x);
+        // A flat box beside a full one (一 read for a dash) is no pair of ems.
+        const bool alike = before && r->rect.height * 100 >= before->rect.height * kPairHeightPercent &&
+                           before->rect.height * 100 >= r->rect.height * kPairHeightPercent;
+        if (alike && r->rect.x > before->rect.x) advances->push_back(r->rect.x - before->rect.x);
         before = r;
     }
 }
@@ -56,8 +60,9 @@ struct Placed {
 bool Member(const Placed& p) { return IsLatinWordLetter(CodeOf(p.record)) || IsLatinWordMark(CodeOf(p.record)); }
 
 // The class of the word line[from, to) against the em, 0 to leave it. Two
-// or more records: their mean advance (first to last left edge over the
-// steps between) against the em; a wide capital (M, W) beside a narrow
+// or more records: their mean advance (first to last letter, the smaller
+// of the left-edge and the right-edge distance, over the steps between)
+// against the em; a wide capital (M, W) beside a narrow
 // letter does not make a short word full. A lone letter or digit shows no
 // pitch of its own (a full-width form centred in its em stands as far
 // from its neighbours as a half-width one between two blanks): half with
@@ -73,7 +78,12 @@ uint16_t WordClass(const std::vector<Placed>& line, size_t from, size_t to, int 
         const bool blankAfter = to < line.size() && line[to].blankBefore;
         return blankBefore && blankAfter ? kWidthHalf : 0;
     }
-    const int advance = (line[last - 1].record->rect.x - line[first].record->rect.x) / static_cast<int>(last - first - 1);
+    // Left edges and right edges both: a box that took a neighbour's ink
+    // (a bracket read with the digit after it) moves only one of them.
+    const ZOK_RECT& a = line[first].record->rect;
+    const ZOK_RECT& b = line[last - 1].record->rect;
+    const int steps = static_cast<int>(last - first - 1);
+    const int advance = std::min(b.x - a.x, (b.x + b.width) - (a.x + a.width)) / steps;
     return advance * 100 >= em * kFullAdvancePercent ? kWidthFull : kWidthHalf;
 }
 
@@ -173,13 +183,18 @@ void ForEachLine(_ZOK_CandInf* chain, Work work) {
         while (s && CodeOf(s) != kLineEndCode) s = s->next;
         if (s) s = s->next;
     }
+    // An em is never less than the chain's character size (a square
+    // character's advance holds its box): a misread pair (一 of a dash
+    // beside a kanji read from digits) does not shrink it.
+    const int size = LineCharSize(chain);
     int chainEm = Median(all);
-    if (chainEm <= 0) chainEm = LineCharSize(chain) * kEmPerSizePercent / 100;
+    if (chainEm <= 0) chainEm = size * kEmPerSizePercent / 100;
+    chainEm = std::max(chainEm, size);
 
     _ZOK_CandInf* lineStart = chain;
     while (lineStart) {
         int em = LineEmOf(lineStart);
-        if (em <= 0) em = chainEm;
+        em = em <= 0 ? chainEm : std::max(em, size);
         std::vector<Placed> line;
         bool blank = false;
         _ZOK_CandInf* r = lineStart;

@@ -108,6 +108,26 @@ TEST(LatinWordWidth, TheEmComesFromTheLineOrTheCharacterSize) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(W(latin.At(i)), kWidthHalf) << i;
 }
 
+TEST(LatinWordWidth, MisreadBoxesDoNotMakeAWordFull) {
+    // A digit whose box took the bracket before it: its left edge moved,
+    // its right edge did not; the right edges stand half an em apart.
+    std::vector<Rec> merged{R("み", 0, 0, 30, kHeight), R("０", 32, 0, 26, kHeight, kWidthFull),
+                            R("２", 60, 0, 12, kHeight, kWidthFull), R("時", 76, 0, 30, kHeight),
+                            R("限", 108, 0, 30, kHeight)};
+    Chain bracket(merged);
+    UnifyLatinWordWidths(bracket.Head());
+    EXPECT_EQ(W(bracket.At(1)), kWidthHalf);
+    EXPECT_EQ(W(bracket.At(2)), kWidthHalf);
+    // A flat 一 beside a kanji is no pair of ems: the em comes from the
+    // size (21 high: 24), and E and F 16 apart are half width.
+    std::vector<Rec> cell{R("Ｅ", 0, 0, 10, 21, kWidthFull), R("Ｆ", 16, 0, 9, 21, kWidthFull),
+                          R("一", 30, 11, 8, 3), R("弼", 44, 0, 25, 21)};
+    Chain flat(cell);
+    UnifyLatinWordWidths(flat.Head());
+    EXPECT_EQ(W(flat.At(0)), kWidthHalf);
+    EXPECT_EQ(W(flat.At(1)), kWidthHalf);
+}
+
 TEST(LatinWordWidth, BracketsGluedToAWordTakeTheirOuterGap) {
     // 口（ｓｕｐ）へ: full-width brackets leave half an em outside.
     std::vector<Rec> full{R("口", 0, 0, 30, kHeight), R("（", 48, 0, 12, kHeight, kWidthHalf),
