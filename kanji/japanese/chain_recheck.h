@@ -15,9 +15,9 @@
 constexpr int kRecheckSettledDistance = 700;  // a settled kanji from this distance is read again
 constexpr int kRecheckMinDistance = 550;      // nothing better than this is read again
 // Categories of the coarse order scored by the discriminant in a re-reading
-// (the instance's own shortlist is 100): on held-out designs 30 reads as
-// well or better, at a third of the discriminant's time.
-constexpr int kRecheckShortlist = 30;
+// (the instance's own shortlist is 100): on held-out designs 30 and 20 read
+// alike and better than 100, at a fifth of the discriminant's time.
+constexpr int kRecheckShortlist = 20;
 constexpr int kRecheckMinSide = 3;            // boxes must be wider and taller than this (dots)
 constexpr int kRecheckSureGap = 30;           // chain result: second at least this above the first
 constexpr int kRecheckSettleGap = 90;         // above this the record becomes settled
