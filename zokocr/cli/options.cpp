@@ -102,6 +102,9 @@ const std::vector<OptionRow>& Table() {
         {"--pdf", '\0', "OUT", "also write every page read (--page: that one) to OUT as a compact PDF\n"
          "                        with the text read as an invisible, searchable layer (\"-\": standard output)",
          [](Options& o, const std::string& v) { return o.pdfPath = v, !v.empty(); }},
+        {"--force-ocr", '\0', "", "on PDF input, lay our text over pages that have text already too (default:\n"
+         "                        the searchable PDF leaves them as they are)",
+         [](Options& o, const std::string&) { return o.forceOcr = true, true; }},
         {"--dict", '\0', "DIR", "read the dictionaries from DIR",
          [](Options& o, const std::string& v) { return o.dictDir = v, !v.empty(); }},
         {"--engine", '\0', "DIR", "load the engine (libkanji.so) from DIR",
@@ -322,4 +325,9 @@ std::string UsageText() {
         "  4  the engine cannot start\n"
         "  5  recognition failed\n";
     return text;
+}
+
+bool WritesPdf(const Options& options) {
+    return !options.pdfPath.empty() ||
+           std::find(options.formats.begin(), options.formats.end(), OutputFormat::kPdf) != options.formats.end();
 }

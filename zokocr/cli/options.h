@@ -38,7 +38,11 @@ struct Options {
     std::string pdfPath;      // --pdf OUT: the PDF goes to OUT ("-": standard output), not to OUTBASE.pdf
     int jobs = 0;             // --jobs N: worker processes (0: the processors this process may run on)
     std::string outputDir;    // --output-dir DIR: each IMAGE's outputs go to DIR/<name>.<ext>
+    bool forceOcr = false;    // --force-ocr: a PDF page with text gets our text layer too
 };
+
+// True when the run writes a PDF (--format pdf or --pdf).
+bool WritesPdf(const Options& options);
 
 // OUTBASE of IMAGE under --output-dir: DIR/ and IMAGE's file name without
 // its extension ("stdin" for standard input).

@@ -118,6 +118,10 @@ bool LoadPage(const std::string& path, int page, int defaultDpi, LoadedPage* out
         out->dib = pdf.dib;
         out->ownBlock = true;
         out->how = pdf.how;
+        out->pdf.placed = true;
+        out->source = path;
+        out->pdf.hasText = pdf.hasText;
+        for (int i = 0; i < 6; ++i) out->pdf.dotToUser[i] = pdf.dotToUser[i];
     } else if (HasJpegSignature(head, got)) {
         bool damaged = false;
         out->dib = ReadJpegPage(path, &damaged, reason);

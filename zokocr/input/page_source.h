@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pagehub/include/zokocr/pagehub.h"
+#include "zokocr/reading/page_result.h"
 
 struct LoadedPage {
     BITMAPINFOHEADER* dib = nullptr;
@@ -18,6 +19,8 @@ struct LoadedPage {
     int fileYdpi = 0;
     std::string how;     // a PDF page: "a CCITT image", "rendered at 300 dpi"
     std::string damage;  // not empty: the file is damaged and the page holds only what could be read
+    PdfPlacement pdf;    // a PDF page: where its dots lie on the page
+    std::string source;  // the path it was loaded from
 };
 
 // Dots per inch of a pixels-per-metre value: (ppm x 254 + 5000) / 10000,

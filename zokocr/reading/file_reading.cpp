@@ -80,6 +80,11 @@ int ReadLoadedPage(const Options& options, const std::string& where, LoadedPage*
     page.dpiSource = source;
     page.fileXdpi = loaded->fileXdpi;
     page.fileYdpi = loaded->fileYdpi;
+    page.pdf = loaded->pdf;
+    if (page.pdf.placed) page.pdf.source = loaded->source;
+    page.pdf.addText = page.pdf.placed && (!page.pdf.hasText || options.forceOcr);
+    if (page.pdf.placed && page.pdf.hasText && !options.forceOcr && !options.quiet && WritesPdf(options))
+        Message(where + ": the page has text already; the searchable PDF keeps it without ours (--force-ocr adds it)");
     page.width = loaded->dib->biWidth;
     page.height = loaded->dib->biHeight < 0 ? -loaded->dib->biHeight : loaded->dib->biHeight;
     page.xdpi = loaded->xdpi;

@@ -64,6 +64,17 @@ struct AreaResult {
 // from its text (page_resolution.h).
 enum class ResolutionSource { kFile, kOption, kEstimate };
 
+// A page of a PDF input: where its dots (from the top left, y down) lie in
+// the PDF page's default user space, (a x + c y + e, b x + d y + f), for the
+// searchable PDF laid over the input (pdf_writer.h).
+struct PdfPlacement {
+    bool placed = false;  // a PDF page
+    double dotToUser[6] = {0, 0, 0, 0, 0, 0};
+    bool hasText = false;   // its content shows text already
+    bool addText = false;   // the searchable PDF gets our text layer on it
+    std::string source;     // the file the page was read from (standard input's copy)
+};
+
 struct PageResult {
     int page = 1;
     int width = 0;
@@ -77,4 +88,5 @@ struct PageResult {
     ZOK_RECT readable{};  // what layout reads: the page without dark edge bands (width 0: the whole page)
     bool speckled = false;  // specks were removed before layout
     std::vector<AreaResult> areas;
+    PdfPlacement pdf;
 };

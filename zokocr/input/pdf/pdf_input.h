@@ -17,6 +17,12 @@ struct PdfPageImage {
     int ydpi = 0;
     bool rendered = false;            // rendered by Poppler, not taken from an image
     std::string how;                  // "a CCITT image", "rendered at 300 dpi" (for messages and benches)
+    // Where the image's dots lie on the page: dot (x, y) of the image as
+    // handed over (from its top left, y down) is the point (a x + c y + e,
+    // b x + d y + f) of the page's default user space, [a b c d e f]; the
+    // searchable PDF lays its text with it.
+    double dotToUser[6] = {0, 0, 0, 0, 0, 0};
+    bool hasText = false;             // the page's content shows text
 };
 
 // The calls of the module.

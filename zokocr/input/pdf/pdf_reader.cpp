@@ -24,6 +24,7 @@
 #include <cstring>
 #include <map>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -127,9 +128,11 @@ struct OpenDocument {
     std::unique_ptr<poppler::document> poppler;
 };
 
+// Never destroyed: at the process's exit libqpdf's own state may be gone
+// before a document of ours would be (the PDF module also uses libqpdf).
 OpenDocument& Cache() {
-    static OpenDocument document;
-    return document;
+    static OpenDocument* document = new OpenDocument;
+    return *document;
 }
 
 void QuietPoppler(const std::string&, void*) {}
@@ -159,11 +162,38 @@ bool OpenWithQpdf(const std::string& path, std::string* error) {
     return true;
 }
 
+void SetPlacement(const Matrix& m, PdfPageImage* out) {
+    for (size_t i = 0; i < m.size(); ++i) out->dotToUser[i] = m[i];
+}
+
+// The page's displayed box (its crop box turned by /Rotate, from its bottom
+// left, in points) to its default user space.
+Matrix DisplayToUser(const Box& crop, int turns) {
+    switch (turns) {
+    case 1: return {0, 1, -1, 0, crop.x1, crop.y0};
+    case 2: return {-1, 0, 0, -1, crop.x1, crop.y1};
+    case 3: return {0, -1, 1, 0, crop.x0, crop.y1};
+    default: return {1, 0, 0, 1, crop.x0, crop.y0};
+    }
+}
+
+// A dot of a W x H image turned by `turns` quarter turns clockwise to the
+// dot of the image as it was.
+Matrix UnturnDots(int turns, double w, double h) {
+    switch (turns) {
+    case 1: return {0, -1, 1, 0, 0, h};
+    case 2: return {-1, 0, 0, -1, w, h};
+    case 3: return {0, 1, -1, 0, w, 0};
+    default: return kIdentity;
+    }
+}
+
 // The page's one scanned image, decoded and upright; null (with the reason
 // in *why) when the page is not one such image or it cannot be decoded.
 BITMAPINFOHEADER* ScannedImage(QPDFPageObjectHelper& page, PdfPageImage* out, std::string* why) {
     ContentScan scan;
     page.parseContents(&scan);
+    out->hasText = scan.text;
     if (scan.text || scan.painted || scan.drawn.size() != 1) {
         *why = "not one image";
         return nullptr;
@@ -190,6 +220,11 @@ BITMAPINFOHEADER* ScannedImage(QPDFPageObjectHelper& page, PdfPageImage* out, st
     const double xdpi = dib->biWidth / (m[0] / kPointsPerInch);
     const double ydpi = dib->biHeight / (m[3] / kPointsPerInch);
     const int turns = QuarterTurnsOf(page);
+    // The image's dots (from its top left) to user space through the matrix
+    // it is painted with, which maps its unit square.
+    const double w = dib->biWidth, h = std::abs(dib->biHeight);
+    const Matrix imageToUser{m[0] / w, 0, 0, -m[3] / h, m[4], m[3] + m[5]};
+    SetPlacement(Times(UnturnDots(turns, w, h), imageToUser), out);
     if (turns != 0) {
         BITMAPINFOHEADER* upright = TurnPageDib(dib, turns, &reason);
         ZOKMemFree(dib);
@@ -207,7 +242,8 @@ BITMAPINFOHEADER* ScannedImage(QPDFPageObjectHelper& page, PdfPageImage* out, st
 }
 
 // Poppler's grey rendering of page `index` (from 0).
-BITMAPINFOHEADER* RenderedPage(const std::string& path, int index, int dpi, PdfPageImage* out, std::string* error) {
+BITMAPINFOHEADER* RenderedPage(QPDFPageObjectHelper& qpdfPage, const std::string& path, int index, int dpi,
+                               PdfPageImage* out, std::string* error) {
     OpenDocument& document = Cache();
     if (!document.poppler) {
         poppler::set_debug_error_function(QuietPoppler, nullptr);
@@ -254,6 +290,13 @@ BITMAPINFOHEADER* RenderedPage(const std::string& path, int index, int dpi, PdfP
                     static_cast<size_t>(image.width()));
     out->xdpi = out->ydpi = dpi;
     out->rendered = true;
+    // Poppler renders the crop box turned by /Rotate: a dot is 72 / dpi
+    // points of the displayed box, from its top left.
+    const Box crop = BoxOf(qpdfPage.getCropBox());
+    const int turns = QuarterTurnsOf(qpdfPage);
+    const double scale = kPointsPerInch / dpi;
+    const Matrix dotsToDisplay{scale, 0, 0, -scale, 0, turns % 2 == 1 ? crop.Width() : crop.Height()};
+    SetPlacement(Times(dotsToDisplay, DisplayToUser(crop, turns)), out);
     out->how = "rendered at " + std::to_string(dpi) + " dpi";
     return dib;
 }
@@ -276,7 +319,7 @@ bool ReadPage(const std::string& path, int page, int renderDpi, PdfPageImage* ou
         }
         std::string why;
         BITMAPINFOHEADER* dib = ScannedImage(document.pages[static_cast<size_t>(page - 1)], out, &why);
-        if (!dib) dib = RenderedPage(path, page - 1, renderDpi, out, error);
+        if (!dib) dib = RenderedPage(document.pages[static_cast<size_t>(page - 1)], path, page - 1, renderDpi, out, error);
         if (!dib) return false;
         if (DibIsBlank(dib)) {
             ZOKMemFree(dib);

@@ -58,3 +58,10 @@ bool WriteCompactPdf(const std::string& path, const CompactPdfPage& page, std::s
     }
     return true;
 }
+
+bool WriteOverlaidPdf(const std::string& input, const std::vector<OverlayPage>& pages, OutputSink& sink,
+                      std::string* error) {
+    if (error == nullptr) return false;
+    const PdfModuleCalls* calls = PdfModuleCallsOrWhy(error);
+    return calls != nullptr && calls->overlay(input, pages, sink, error);
+}

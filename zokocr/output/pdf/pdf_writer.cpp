@@ -294,7 +294,7 @@ bool WriteDocument(void* opaque, OutputSink& sink, std::string* error) {
 
 void CloseDocument(void* opaque) { delete static_cast<Document*>(opaque); }
 
-const PdfModuleCalls kCalls = {OpenDocument, AddPage, WriteDocument, CloseDocument};
+const PdfModuleCalls kCalls = {OpenDocument, AddPage, WriteDocument, CloseDocument, OverlayPdf};
 
 }  // namespace
 

@@ -41,6 +41,16 @@ bool ReadJpegFrame(const std::string& jpeg, JpegFrame* out);
 
 class OutputSink;
 
+// A page of the searchable PDF laid over a PDF input (pdf_overlay.cpp): our
+// text layer in the page's dots, placed on page `page` (from 1) of the input
+// through the page's dot-to-user-space matrix (PdfPlacement, page_result.h).
+struct OverlayPage {
+    int page = 0;
+    int height = 0;  // page dots down
+    double dotToUser[6] = {0, 0, 0, 0, 0, 0};
+    TextLayer text;
+};
+
 // The entry points of the PDF module (pdf_writer.cpp) on an opaque document.
 struct PdfModuleCalls {
     // A new document whose spool file is made in `spoolFolder`; null with
@@ -52,7 +62,19 @@ struct PdfModuleCalls {
     // the reason: the sink's failure, or the writer's.
     bool (*write)(void* document, OutputSink& sink, std::string* error);
     void (*close)(void* document);
+    // The input PDF at `input` again, every object as it was (streams not
+    // decoded nor re-coded), with each page's text layer added over its
+    // content; written into the sink (not committed); false with the reason.
+    bool (*overlay)(const std::string& input, const std::vector<OverlayPage>& pages, OutputSink& sink,
+                    std::string* error);
 };
+
+// The searchable PDF of a PDF input through the PDF module.
+bool WriteOverlaidPdf(const std::string& input, const std::vector<OverlayPage>& pages, OutputSink& sink,
+                      std::string* error);
+// In the module (pdf_overlay.cpp).
+bool OverlayPdf(const std::string& input, const std::vector<OverlayPage>& pages, OutputSink& sink,
+                std::string* error);
 
 // One PDF document through the PDF module, loaded on first use
 // (pdf_loader.cpp); a module that cannot be loaded makes Start fail with
