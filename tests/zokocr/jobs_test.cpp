@@ -100,4 +100,31 @@ TEST(ManyFiles, GoToTheOutputFolderFromTheLineOrAList) {
     EXPECT_NE(noFolder.err.find("several IMAGEs need --output-dir DIR"), std::string::npos) << noFolder.err;
 }
 
+// The pages of several files share the workers: each file's outputs and
+// standard error are those of --jobs 1, a bad file among them included.
+TEST(ManyFiles, TheirPagesShareTheWorkersAndWriteWhatOneProcessWrites) {
+    const std::string dir = ScratchDir("many-files-jobs");
+    if (!MakeTwelvePages(dir)) GTEST_SKIP() << "libtiff's tiffcp is not installed";
+    ASSERT_TRUE(Shell("printf 'junk' > " + dir + "/junk.tif"));
+    const std::vector<std::string> files{Sample("horizontal.tif"), dir + "/junk.tif", dir + "/twelve.tif",
+                                         Sample("vertical.tif")};
+    auto run = [&](const std::string& jobs, const std::string& out) {
+        std::vector<std::string> args{"--jobs", jobs, "-f", "txt,json,tsv", "--output-dir", dir + "/" + out};
+        args.insert(args.end(), files.begin(), files.end());
+        return RunZokocr(args);
+    };
+    const ProgramRun one = run("1", "one"), four = run("4", "four");
+    EXPECT_EQ(one.exitCode, kUnreadable);
+    EXPECT_EQ(four.exitCode, kUnreadable);
+    EXPECT_EQ(four.err, one.err);
+    EXPECT_NE(one.err.find("junk.tif: cannot be read"), std::string::npos) << one.err;
+    for (const char* name : {"horizontal", "twelve", "vertical"})
+        for (const char* ext : {".txt", ".json", ".tsv"}) {
+            const std::string path = std::string("/") + name + ext;
+            EXPECT_FALSE(FileText(dir + "/one" + path).empty()) << path;
+            EXPECT_EQ(FileText(dir + "/four" + path), FileText(dir + "/one" + path)) << path;
+        }
+    EXPECT_EQ(Count(FileText(dir + "/four/twelve.txt"), "\f"), static_cast<size_t>(kPages));
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -100,12 +101,23 @@ int PageToDieOn() {
     return page;
 }
 
-// The worker's life: pages in, replies out, until 0 or the parent's end.
-[[noreturn]] void ServePages(const Options& options, const std::string& image, const std::string& path, CodeText& codes,
+// The files a run's workers read: forked after all are spooled and counted.
+struct RunFile {
+    std::string image;  // as given
+    std::string path;   // what is read (standard input's copy)
+    int pages = 1;
+};
+
+// The worker's life: items (file, page) in, replies out, until page 0 or the parent's end.
+[[noreturn]] void ServePages(const Options& options, const std::vector<RunFile>& files, CodeText& codes,
                              EngineSession* engine, int in, int out) {
     for (;;) {
-        int32_t page = 0;
-        if (!ReadAll(in, &page, sizeof page) || page <= 0) _exit(0);
+        int32_t item[2] = {0, 0};
+        if (!ReadAll(in, item, sizeof item) || item[1] <= 0 || item[0] < 0 ||
+            static_cast<size_t>(item[0]) >= files.size())
+            _exit(0);
+        const RunFile& f = files[static_cast<size_t>(item[0])];
+        const int page = item[1];
         if (page == PageToDieOn()) raise(SIGKILL);
         Reply reply;
         reply.page = page;
@@ -114,8 +126,8 @@ int PageToDieOn() {
             reply.record = EncodePage(result);
             return static_cast<int>(ZOKOCR_EXIT_OK);
         };
-        const FilePart part{path, page, page};
-        const FileReading read = ReadFile(options, image, codes, keep, engine, &part);
+        const FilePart part{f.path, page, page};
+        const FileReading read = ReadFile(options, f.image, codes, keep, engine, &part);
         SetMessageHook(nullptr);
         reply.code = read.exitCode;
         reply.stop = read.stop ? 1 : 0;
@@ -124,8 +136,8 @@ int PageToDieOn() {
 }
 
 // Forks one worker; false when the system refuses.
-bool StartWorker(const Options& options, const std::string& image, const std::string& path, CodeText& codes,
-                 EngineSession* engine, const std::vector<Worker>& others, Worker* worker) {
+bool StartWorker(const Options& options, const std::vector<RunFile>& files, CodeText& codes, EngineSession* engine,
+                 const std::vector<Worker>& others, Worker* worker) {
     int down[2], up[2];
     if (pipe(down) != 0) return false;
     if (pipe(up) != 0) {
@@ -146,7 +158,7 @@ bool StartWorker(const Options& options, const std::string& image, const std::st
             if (w.toWorker >= 0) close(w.toWorker);
             if (w.fromWorker >= 0) close(w.fromWorker);
         }
-        ServePages(options, image, path, codes, engine, down[0], up[1]);
+        ServePages(options, files, codes, engine, down[0], up[1]);
     }
     close(down[0]);
     close(up[1]);
@@ -190,6 +202,138 @@ int JobsFor(const Options& options) {
     return online > 0 ? static_cast<int>(online) : 1;
 }
 
+namespace {
+
+// The pages of `files` (a page each, in file and page order) in up to `jobs`
+// workers; begin(f) gives the file's page callback when its first page comes
+// back in order, end(f, reading) follows its last.
+void ReadInWorkers(const Options& options, const std::vector<RunFile>& files, CodeText& codes, EngineSession* engine,
+                   int jobs, const std::function<PageDone(size_t)>& begin,
+                   const std::function<void(size_t, const FileReading&)>& end) {
+    struct Item {
+        size_t file;
+        int page;
+    };
+    std::vector<Item> items;
+    for (size_t f = 0; f < files.size(); ++f)
+        for (int p = 1; p <= files[f].pages; ++p) items.push_back({f, p});
+    const int count = static_cast<int>(items.size());
+    std::vector<FileReading> readings(files.size());
+    for (size_t f = 0; f < files.size(); ++f) readings[f].pageCount = files[f].pages;
+    std::vector<Worker> workers(static_cast<size_t>(std::max(1, std::min(jobs, count))));
+    std::map<int, Reply> replies;  // by item, from 1
+    int nextToSend = 1, nextToEmit = 1;
+    bool stopping = false;
+    PageDone done;
+    auto where = [&](int item) {
+        const Item& it = items[static_cast<size_t>(item - 1)];
+        return ShownName(files[it.file].image) + ": page " + std::to_string(it.page) + " of " +
+               std::to_string(files[it.file].pages);
+    };
+    auto send = [&](Worker& w) {
+        if (nextToSend > count || stopping) return;
+        const int item = nextToSend++;
+        const Item& it = items[static_cast<size_t>(item - 1)];
+        const int32_t message[2] = {static_cast<int32_t>(it.file), static_cast<int32_t>(it.page)};
+        w.page = item;
+        if (!WriteAll(w.toWorker, message, sizeof message)) w.page = -item;  // told below, when its reply does not come
+    };
+    auto start = [&](Worker& w) {
+        if (!StartWorker(options, files, codes, engine, workers, &w)) {
+            Message(ShownName(files[0].image) + ": a worker process cannot be started: " + std::strerror(errno));
+            return false;
+        }
+        send(w);
+        return true;
+    };
+    for (Worker& w : workers) start(w);
+    while (nextToEmit <= count) {
+        std::vector<pollfd> waiting;
+        std::vector<Worker*> owners;
+        for (Worker& w : workers)
+            if (w.pid > 0 && w.page != 0) waiting.push_back({w.fromWorker, POLLIN, 0}), owners.push_back(&w);
+        if (waiting.empty()) break;  // every worker gone and no page in flight
+        if (poll(waiting.data(), waiting.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        for (size_t i = 0; i < waiting.size(); ++i) {
+            if (waiting[i].revents == 0) continue;
+            Worker& w = *owners[i];
+            Reply reply;
+            const int item = w.page < 0 ? -w.page : w.page;
+            const int page = items[static_cast<size_t>(item - 1)].page;
+            if (!ReadReply(w.fromWorker, &reply) || reply.page != page) {
+                // The worker died with the page: the page fails, a new worker goes on.
+                close(w.toWorker), close(w.fromWorker);
+                const std::string how = EndOf(w.pid);
+                w = Worker();
+                reply = Reply();
+                reply.page = page;
+                reply.code = ZOKOCR_EXIT_RECOGNITION;
+                reply.messages = "zokocr: " + where(item) + ": the worker process reading it ended (" + how +
+                                 "); the page is not read\n";
+                replies[item] = reply;
+                if (nextToSend <= count && !stopping) start(w);
+                continue;
+            }
+            replies[item] = std::move(reply);
+            w.page = 0;
+            send(w);
+        }
+        // Pages in order, as far as they are back.
+        for (auto found = replies.find(nextToEmit); found != replies.end(); found = replies.find(nextToEmit)) {
+            const Item& it = items[static_cast<size_t>(nextToEmit - 1)];
+            FileReading& file = readings[it.file];
+            if (it.page == 1) done = begin(it.file);
+            const Reply& r = found->second;
+            // A file without outputs, or whose outputs all failed, is not read on (as in one process).
+            const bool wanted = done && !file.stop;
+            if (wanted) {
+                std::fputs(r.messages.c_str(), stderr);
+                std::fflush(stderr);
+                file.exitCode = std::max(file.exitCode, static_cast<int>(r.code));
+            }
+            PageResult page;
+            if (!r.record.empty() && !stopping && wanted) {
+                if (DecodePage(r.record, &page)) {
+                    ++file.pagesRead;
+                    const int code = done ? done(page, nullptr, files[it.file].pages) : 0;
+                    if (code != ZOKOCR_EXIT_OK) {
+                        file.exitCode = std::max(file.exitCode, code);
+                        file.stop = true;
+                    }
+                } else {
+                    Message(where(nextToEmit) + ": its records came back broken from the worker");
+                    file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_RECOGNITION));
+                }
+            }
+            if (r.stop) file.stop = stopping = true;
+            replies.erase(found);
+            ++nextToEmit;
+            if (file.stop && files.size() == 1) stopping = true;
+            if (it.page == files[it.file].pages || stopping) end(it.file, file);
+            if (stopping) break;
+        }
+        if (stopping) break;
+    }
+    if (nextToEmit <= count && !stopping) {
+        const Item& it = items[static_cast<size_t>(nextToEmit - 1)];
+        Message(where(nextToEmit) + " and the pages after it are not read: no worker process can be started");
+        readings[it.file].exitCode = std::max(readings[it.file].exitCode, static_cast<int>(ZOKOCR_EXIT_RECOGNITION));
+        if (it.page == 1) begin(it.file);
+        end(it.file, readings[it.file]);
+    }
+    for (Worker& w : workers) {
+        if (w.pid <= 0) continue;
+        const int32_t finish[2] = {0, 0};
+        if (!stopping) WriteAll(w.toWorker, finish, sizeof finish);
+        StopWorker(&w, stopping);
+    }
+}
+
+}  // namespace
+
 FileReading ReadFileInWorkers(const Options& options, const std::string& image, CodeText& codes, const PageDone& done,
                               EngineSession* engine, int jobs) {
     FileReading file;
@@ -205,104 +349,25 @@ FileReading ReadFileInWorkers(const Options& options, const std::string& image, 
         const FilePart whole{input.Path(), 1, pages > 1 ? pages : 1};
         return ReadFile(options, image, codes, done, engine, &whole);
     }
-    file.pageCount = pages;
-    std::vector<Worker> workers(static_cast<size_t>(std::min(jobs, pages)));
-    std::map<int, Reply> replies;
-    int nextToSend = 1, nextToEmit = 1;
-    bool stopping = false;
-    auto send = [&](Worker& w) {
-        if (nextToSend > pages || stopping) return;
-        const int32_t page = nextToSend++;
-        w.page = page;
-        if (!WriteAll(w.toWorker, &page, sizeof page)) w.page = -page;  // told below, when its reply does not come
-    };
-    auto start = [&](Worker& w) {
-        if (!StartWorker(options, image, input.Path(), codes, engine, workers, &w)) {
-            Message(ShownName(image) + ": a worker process cannot be started: " + std::strerror(errno));
-            return false;
-        }
-        send(w);
-        return true;
-    };
-    bool anyStarted = false;
-    for (Worker& w : workers) anyStarted = start(w) || anyStarted;
-    if (!anyStarted) {
-        const FilePart whole{input.Path(), 1, pages};
-        return ReadFile(options, image, codes, done, engine, &whole);
-    }
-    while (nextToEmit <= pages) {
-        std::vector<pollfd> waiting;
-        std::vector<Worker*> owners;
-        for (Worker& w : workers)
-            if (w.pid > 0 && w.page != 0) waiting.push_back({w.fromWorker, POLLIN, 0}), owners.push_back(&w);
-        if (waiting.empty()) break;  // every worker gone and no page in flight
-        if (poll(waiting.data(), waiting.size(), -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (size_t i = 0; i < waiting.size(); ++i) {
-            if (waiting[i].revents == 0) continue;
-            Worker& w = *owners[i];
-            Reply reply;
-            const int page = w.page < 0 ? -w.page : w.page;
-            if (!ReadReply(w.fromWorker, &reply) || reply.page != page) {
-                // The worker died with the page: the page fails, a new worker goes on.
-                const std::string where =
-                    ShownName(image) + ": page " + std::to_string(page) + " of " + std::to_string(pages);
-                close(w.toWorker), close(w.fromWorker);
-                const std::string end = EndOf(w.pid);
-                w = Worker();
-                reply = Reply();
-                reply.page = page;
-                reply.code = ZOKOCR_EXIT_RECOGNITION;
-                reply.messages = "zokocr: " + where + ": the worker process reading it ended (" + end +
-                                 "); the page is not read\n";
-                replies[page] = reply;
-                if (nextToSend <= pages && !stopping) start(w);
-                continue;
-            }
-            replies[page] = std::move(reply);
-            w.page = 0;
-            send(w);
-        }
-        // Pages in order, as far as they are back.
-        for (auto found = replies.find(nextToEmit); found != replies.end(); found = replies.find(nextToEmit)) {
-            const Reply& r = found->second;
-            std::fputs(r.messages.c_str(), stderr);
-            std::fflush(stderr);
-            file.exitCode = std::max(file.exitCode, static_cast<int>(r.code));
-            PageResult page;
-            if (!r.record.empty() && !stopping) {
-                if (DecodePage(r.record, &page)) {
-                    ++file.pagesRead;
-                    const int code = done ? done(page, nullptr, pages) : 0;
-                    if (code != ZOKOCR_EXIT_OK) {
-                        file.exitCode = std::max(file.exitCode, code);
-                        file.stop = stopping = true;
-                    }
-                } else {
-                    Message(ShownName(image) + ": page " + std::to_string(nextToEmit) + " of " +
-                            std::to_string(pages) + ": its records came back broken from the worker");
-                    file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_RECOGNITION));
-                }
-            }
-            if (r.stop) file.stop = stopping = true;
-            replies.erase(found);
-            ++nextToEmit;
-            if (stopping) break;
-        }
-        if (stopping) break;
-    }
-    if (nextToEmit <= pages && !stopping) {
-        Message(ShownName(image) + ": pages " + std::to_string(nextToEmit) + " to " + std::to_string(pages) +
-                " are not read: no worker process can be started");
-        file.exitCode = std::max(file.exitCode, static_cast<int>(ZOKOCR_EXIT_RECOGNITION));
-    }
-    for (Worker& w : workers) {
-        if (w.pid <= 0) continue;
-        const int32_t end = 0;
-        if (!stopping) WriteAll(w.toWorker, &end, sizeof end);
-        StopWorker(&w, stopping);
-    }
+    const std::vector<RunFile> files{{image, input.Path(), pages}};
+    ReadInWorkers(
+        options, files, codes, engine, jobs, [&](size_t) { return done; },
+        [&](size_t, const FileReading& read) { file = read; });
     return file;
+}
+
+void ReadFilesInWorkers(const Options& options, const std::vector<std::string>& images, CodeText& codes,
+                        EngineSession* engine, int jobs, const std::function<PageDone(size_t)>& begin,
+                        const std::function<void(size_t, const FileReading&)>& end) {
+    std::vector<SpooledInput> inputs(images.size());
+    std::vector<RunFile> files;
+    for (size_t f = 0; f < images.size(); ++f) {
+        std::string reason;
+        // A file that cannot be spooled or counted is one page whose reading says why.
+        const bool taken = inputs[f].Take(images[f], &reason);
+        const std::string path = taken ? inputs[f].Path() : images[f];
+        const int pages = taken ? CountPages(path) : 1;
+        files.push_back({images[f], path, pages > 0 ? pages : 1});
+    }
+    ReadInWorkers(options, files, codes, engine, jobs, begin, end);
 }

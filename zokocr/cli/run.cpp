@@ -123,74 +123,141 @@ std::vector<std::unique_ptr<PageWriter>> OpenWriters(const std::vector<OutputPla
 
 namespace {
 
+// One IMAGE's outputs: opened before its first page, fed page by page,
+// finished after its last.
+class ImageRun {
+public:
+    ImageRun(const Options& options, const std::string& image, ProgressLine& progress)
+        : options_(options), image_(image), progress_(progress), plans_(PlannedOutputs(options)) {}
+
+    // Opens the outputs; false (with the exit code) when none can be written.
+    bool Open() {
+        for (const OutputPlan& plan : plans_)
+            if (!plan.path.empty() && SameFile(plan.path, image_)) {
+                Message(plan.path + ": is the input file " + image_ + ": not overwritten");
+                exitCode_ = ZOKOCR_EXIT_USAGE;
+                return false;
+            }
+        writers_ = OpenWriters(plans_);
+        failed_.assign(writers_.size(), false);
+        begun_.assign(writers_.size(), false);
+        for (size_t i = 0; i < writers_.size(); ++i)
+            if (!writers_[i]) failed_[i] = true, exitCode_ = ZOKOCR_EXIT_UNREADABLE;
+        return std::find(failed_.begin(), failed_.end(), false) != failed_.end();
+    }
+
+    void Abandon() {
+        for (auto& w : writers_)
+            if (w) w->Abandon();
+    }
+
+    bool WritesPdf() const {
+        return std::any_of(plans_.begin(), plans_.end(),
+                           [](const OutputPlan& plan) { return plan.format == OutputFormat::kPdf; });
+    }
+
+    PageDone Done() {
+        return [this](const PageResult& page, BITMAPINFOHEADER* shown, int pageCount) {
+            if (!progressStarted_) progress_.StartFile(ShownName(image_), pageCount), progressStarted_ = true;
+            progress_.PageDone();
+            PhaseScope output(Phase::kOutput);
+            int code = ZOKOCR_EXIT_OK;
+            for (size_t i = 0; i < writers_.size(); ++i) {
+                if (failed_[i]) continue;
+                const bool ok =
+                    (begun_[i] || writers_[i]->Begin({image_, pageCount})) && writers_[i]->Page({&page, shown});
+                begun_[i] = true;
+                if (!ok) {
+                    Fail(i);
+                    code = std::max(code, writers_[i]->FailureCode());
+                }
+            }
+            // Every output failed: reading on would only lose more time.
+            return std::find(failed_.begin(), failed_.end(), false) == failed_.end() ? code : ZOKOCR_EXIT_OK;
+        };
+    }
+
+    // Puts the outputs in place after the file's reading; its exit code.
+    int Finish(const FileReading& file) {
+        exitCode_ = std::max(exitCode_, file.exitCode);
+        PhaseScope output(Phase::kOutput);
+        for (size_t i = 0; i < writers_.size(); ++i) {
+            if (failed_[i]) continue;
+            if (!begun_[i]) {
+                writers_[i]->Abandon();  // nothing read: the old output stays
+                continue;
+            }
+            if (!writers_[i]->End()) Fail(i);
+        }
+        return exitCode_;
+    }
+
+    int ExitCode() const { return exitCode_; }
+
+private:
+    void Fail(size_t i) {
+        if (failed_[i]) return;
+        failed_[i] = true;
+        Message(writers_[i]->Failure());
+        writers_[i]->Abandon();
+        exitCode_ = std::max(exitCode_, writers_[i]->FailureCode());
+    }
+
+    const Options& options_;
+    std::string image_;
+    ProgressLine& progress_;
+    std::vector<OutputPlan> plans_;
+    std::vector<std::unique_ptr<PageWriter>> writers_;
+    std::vector<bool> failed_, begun_;
+    bool progressStarted_ = false;
+    int exitCode_ = ZOKOCR_EXIT_OK;
+};
+
 // One IMAGE into its outputs; the engine is started on the first IMAGE that
 // has an output to write.
 int ReadImage(const Options& options, const std::string& image, CodeText& codes, EngineSession& engine,
               bool* engineStarted, ProgressLine& progress) {
-    const std::vector<OutputPlan> plans = PlannedOutputs(options);
-    for (const OutputPlan& plan : plans)
-        if (!plan.path.empty() && SameFile(plan.path, image)) {
-            Message(plan.path + ": is the input file " + image + ": not overwritten");
-            return ZOKOCR_EXIT_USAGE;
-        }
-    std::vector<std::unique_ptr<PageWriter>> writers = OpenWriters(plans);
-    int exitCode = ZOKOCR_EXIT_OK;
-    std::vector<bool> failed(writers.size(), false), begun(writers.size(), false);
-    for (size_t i = 0; i < writers.size(); ++i)
-        if (!writers[i]) failed[i] = true, exitCode = ZOKOCR_EXIT_UNREADABLE;
-    if (std::find(failed.begin(), failed.end(), false) == failed.end()) return exitCode;
+    ImageRun run(options, image, progress);
+    if (!run.Open()) return run.ExitCode();
     if (!*engineStarted && !Timed(Phase::kStartUp, [&] { return engine.Start(options); })) {
-        for (auto& w : writers)
-            if (w) w->Abandon();
+        run.Abandon();
         return ZOKOCR_EXIT_ENGINE;
     }
     *engineStarted = true;
-    auto fail = [&](size_t i) {
-        if (failed[i]) return;
-        failed[i] = true;
-        Message(writers[i]->Failure());
-        writers[i]->Abandon();
-        exitCode = std::max(exitCode, writers[i]->FailureCode());
-    };
-    bool progressStarted = false;
-    const PageDone done = [&](const PageResult& page, BITMAPINFOHEADER* shown, int pageCount) {
-        if (!progressStarted) progress.StartFile(ShownName(image), pageCount), progressStarted = true;
-        progress.PageDone();
-        PhaseScope output(Phase::kOutput);
-        int code = ZOKOCR_EXIT_OK;
-        for (size_t i = 0; i < writers.size(); ++i) {
-            if (failed[i]) continue;
-            const bool ok = (begun[i] || writers[i]->Begin({image, pageCount})) && writers[i]->Page({&page, shown});
-            begun[i] = true;
-            if (!ok) {
-                fail(i);
-                code = std::max(code, writers[i]->FailureCode());
-            }
-        }
-        // Every output failed: reading on would only lose more time.
-        return std::find(failed.begin(), failed.end(), false) == failed.end() ? code : ZOKOCR_EXIT_OK;
-    };
     // The PDF is made from the page the front end holds: in this process.
-    const bool pdf = std::any_of(plans.begin(), plans.end(),
-                                 [](const OutputPlan& plan) { return plan.format == OutputFormat::kPdf; });
-    const int jobs = options.page > 0 || pdf ? 1 : JobsFor(options);
+    const int jobs = options.page > 0 || run.WritesPdf() ? 1 : JobsFor(options);
     // On a terminal the progress line stands for the page lines.
     Options reading = options;
     if (progress.On()) reading.quiet = true;
-    const FileReading file = jobs > 1 ? ReadFileInWorkers(reading, image, codes, done, &engine, jobs)
-                                      : ReadFile(reading, image, codes, done, &engine);
-    exitCode = std::max(exitCode, file.exitCode);
-    {
-        PhaseScope output(Phase::kOutput);
-        for (size_t i = 0; i < writers.size(); ++i) {
-            if (failed[i]) continue;
-            if (!begun[i]) {
-                writers[i]->Abandon();  // nothing read: the old output stays
-                continue;
-            }
-            if (!writers[i]->End()) fail(i);
-        }
-    }
+    const FileReading file = jobs > 1 ? ReadFileInWorkers(reading, image, codes, run.Done(), &engine, jobs)
+                                      : ReadFile(reading, image, codes, run.Done(), &engine);
+    return run.Finish(file);
+}
+
+// Several IMAGEs, their pages all in one set of workers; the exit code of the worst.
+int ReadImagesInWorkers(const Options& options, CodeText& codes, EngineSession& engine, ProgressLine& progress,
+                        int jobs) {
+    if (!Timed(Phase::kStartUp, [&] { return engine.Start(options); })) return ZOKOCR_EXIT_ENGINE;
+    std::vector<Options> each(options.images.size(), options);
+    std::vector<std::unique_ptr<ImageRun>> runs(options.images.size());
+    int exitCode = ZOKOCR_EXIT_OK;
+    Options reading = options;
+    if (progress.On()) reading.quiet = true;
+    ReadFilesInWorkers(
+        reading, options.images, codes, &engine, jobs,
+        [&](size_t f) -> PageDone {
+            each[f].outBase = OutputBaseIn(options.outputDir, options.images[f]);
+            runs[f] = std::make_unique<ImageRun>(each[f], options.images[f], progress);
+            if (runs[f]->Open()) return runs[f]->Done();
+            exitCode = std::max(exitCode, runs[f]->ExitCode());
+            runs[f].reset();
+            return PageDone();
+        },
+        [&](size_t f, const FileReading& file) {
+            if (!runs[f]) return;
+            exitCode = std::max(exitCode, runs[f]->Finish(file));
+            runs[f].reset();
+        });
     return exitCode;
 }
 
@@ -209,6 +276,14 @@ int RunReading(const Options& options) {
     bool engineStarted = false;
     int exitCode = ZOKOCR_EXIT_OK;
     ProgressLine progress(options.quiet);
+    // Many files (--output-dir) and no PDF: their pages share the workers.
+    const int jobs = JobsFor(options);
+    if (options.images.size() > 1 && !options.outputDir.empty() && jobs > 1 && options.page == 0 &&
+        !WritesPdf(options)) {
+        exitCode = ReadImagesInWorkers(options, codes, engine, progress, jobs);
+        PrintPhaseTotals();
+        return exitCode;
+    }
     for (const std::string& image : options.images) {
         Options one = options;
         if (!options.outputDir.empty()) one.outBase = OutputBaseIn(options.outputDir, image);
