@@ -8,6 +8,20 @@
 #include "zokocr/cli/options.h"
 #include "zokocr/cli/run.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZOKOCR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOKOCR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef ZOKOCR_ADDRESS_SANITIZER
+// The sanitizer build: Poppler's font look-up (a PDF page with text being
+// rendered) keeps fontconfig's patterns to the process's end, which
+// LeakSanitizer would report as the program's leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace {
 constexpr const char* kVersion = "zokocr " ZOKOCR_VERSION;  // the project version, from the build
 }
