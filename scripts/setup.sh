@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   mecab-ipadic
   libpng-dev libjsoncpp-dev fonts-sawarabi-mincho
-  libqpdf-dev poppler-utils qpdf
+  libqpdf-dev poppler-utils poppler-data qpdf
   libpoppler-cpp-dev libjbig2dec0-dev jbig2dec img2pdf
   libxml2-utils python3-jsonschema ocrmypdf
   fonts-noto-cjk-extra fonts-sawarabi-gothic fonts-konatu fonts-ipamj-mincho

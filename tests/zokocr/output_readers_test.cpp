@@ -2,7 +2,9 @@
 // page's JSON (and a ruled table's, and a file of three pages) is valid
 // under docs/json-schema.json by python3-jsonschema, and ocrmypdf's hOCR
 // reader (ocrmypdf.hocrtransform) turns our hOCR into a PDF whose
-// pdftotext gives our text (skipped where ocrmypdf is not installed).
+// pdftotext gives our text: whole with a Japanese font, with one square per
+// Japanese character in its default Helvetica (skipped where ocrmypdf is
+// not installed).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +105,29 @@ TEST(HocrReader, OcrmypdfTurnsOurHocrIntoAPdfWithOurText) {
     // and marks as they are and one square per other character, in order.
     const std::u32string back = ComparedText(FileText(dir + "/back.txt"), false);
     EXPECT_EQ(back, AsHelveticaShowsIt(FileText(dir + "/page.txt")));
+    EXPECT_GT(back.size(), 100u);
+}
+
+// Given a font that has Japanese (reportlab's built-in CID font, which
+// pdftotext maps back through poppler-data's CMaps), the reader's PDF gives
+// the text itself, character for character.
+TEST(HocrReader, WithAJapaneseFontOcrmypdfGivesOurTextBack) {
+    const std::string python = PythonWith("ocrmypdf.hocrtransform");
+    if (python.empty()) GTEST_SKIP() << "ocrmypdf is not installed";
+    const std::string dir = ScratchDir("hocr-reader-ja");
+    const ProgramRun run = RunZokocr({"--quiet", "-f", "txt,hocr", Sample("horizontal.tif"), dir + "/page"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_TRUE(Shell(python + " -c 'import sys; from reportlab.pdfbase import pdfmetrics; "
+                      "from reportlab.pdfbase.cidfonts import UnicodeCIDFont; "
+                      "pdfmetrics.registerFont(UnicodeCIDFont(\"HeiseiKakuGo-W5\")); "
+                      "from ocrmypdf.hocrtransform import HocrTransform; "
+                      "HocrTransform(hocr_filename=sys.argv[1], dpi=400).to_pdf(out_filename=sys.argv[2], "
+                      "invisible_text=True, fontname=\"HeiseiKakuGo-W5\")' " + dir + "/page.hocr " + dir +
+                      "/page.pdf 2> " + dir + "/err"))
+        << FileText(dir + "/err");
+    ASSERT_TRUE(Shell("pdftotext -enc UTF-8 " + dir + "/page.pdf " + dir + "/back.txt"));
+    const std::u32string back = ComparedText(FileText(dir + "/back.txt"), false);
+    EXPECT_EQ(back, ComparedText(FileText(dir + "/page.txt"), false));
     EXPECT_GT(back.size(), 100u);
 }
 
