@@ -255,7 +255,43 @@ class _Handle:
             pass
 
 
-class Page:
+class _Outputs:
+    """The program's outputs of a page (``_index`` from 1) or of the whole
+    document (``_index`` 0), made by the very writers ``zokocr`` uses."""
+
+    _handle: "_Handle"
+    _index: int
+
+    def _output(self, format: str) -> str:
+        return self._handle.output(self._index, format).decode("utf-8")
+
+    def to_text(self) -> str:
+        """As ``zokocr --format txt`` writes it."""
+        return self._output("txt")
+
+    def to_hocr(self) -> str:
+        """As ``zokocr --format hocr`` writes it (hOCR 1.2)."""
+        return self._output("hocr")
+
+    def to_alto(self) -> str:
+        """As ``zokocr --format alto`` writes it (ALTO v4)."""
+        return self._output("alto")
+
+    def to_tsv(self) -> str:
+        """As ``zokocr --format tsv`` writes it."""
+        return self._output("tsv")
+
+    def to_json(self) -> str:
+        """As ``zokocr --format json`` writes it."""
+        return self._output("json")
+
+    def to_text_pdf(self) -> bytes:
+        """The invisible text layer alone (no image), one PDF page of each
+        page's size, for laying the text over an image of the page."""
+        return self._handle.output(self._index, "textpdf")
+
+
+class Page(_Outputs):
     """One page read: its number in the file (from 1), size in dots,
     resolution (x, y), the skew it was straightened by (degrees, 0: not
     turned), its regions in reading order, and its outputs."""
@@ -314,42 +350,15 @@ class Page:
         """The ruled tables read cell by cell."""
         return tuple(r.table for r in self.regions if r.table is not None)
 
-    def _output(self, format: str) -> str:
-        return self._handle.output(self._index, format).decode("utf-8")
 
-    def to_text(self) -> str:
-        """The page alone as ``zokocr --format txt`` writes it."""
-        return self._output("txt")
-
-    def to_hocr(self) -> str:
-        """The page alone as ``zokocr --format hocr`` writes it (hOCR 1.2)."""
-        return self._output("hocr")
-
-    def to_alto(self) -> str:
-        """The page alone as ``zokocr --format alto`` writes it (ALTO v4)."""
-        return self._output("alto")
-
-    def to_tsv(self) -> str:
-        """The page alone as ``zokocr --format tsv`` writes it."""
-        return self._output("tsv")
-
-    def to_json(self) -> str:
-        """The page alone as ``zokocr --format json`` writes it."""
-        return self._output("json")
-
-    def to_text_pdf(self) -> bytes:
-        """A one-page PDF of the page's size holding only its invisible text
-        layer (no image), for laying the text over an image of the page."""
-        return self._handle.output(self._index, "textpdf")
-
-
-class Document(Sequence[Page]):
+class Document(_Outputs, Sequence[Page]):
     """A document read: a sequence of its pages in order, with the
     document's outputs and any warnings of its reading (``messages``).
     Usable as a context manager; ``close()`` frees it at once."""
 
     def __init__(self, handle: _Handle, messages: str):
         self._handle = handle
+        self._index = 0  # the whole document
         self.messages: Tuple[str, ...] = tuple(m for m in messages.splitlines() if m)
         record: dict[str, Any] = json.loads(handle.output(0, "json").decode("utf-8"))
         self.file: str = record["file"]
@@ -378,28 +387,6 @@ class Document(Sequence[Page]):
         """The document's text as ``zokocr`` prints it (a form feed after each
         page of a file of several pages)."""
         return self.to_text()
-
-    def _output(self, format: str) -> str:
-        return self._handle.output(0, format).decode("utf-8")
-
-    def to_text(self) -> str:
-        return self._output("txt")
-
-    def to_hocr(self) -> str:
-        return self._output("hocr")
-
-    def to_alto(self) -> str:
-        return self._output("alto")
-
-    def to_tsv(self) -> str:
-        return self._output("tsv")
-
-    def to_json(self) -> str:
-        return self._output("json")
-
-    def to_text_pdf(self) -> bytes:
-        """Every page's text layer alone, one PDF page each at its size."""
-        return self._handle.output(0, "textpdf")
 
     def close(self) -> None:
         """Frees the library's copy: outputs are no longer made."""
