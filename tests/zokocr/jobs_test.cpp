@@ -127,4 +127,25 @@ TEST(ManyFiles, TheirPagesShareTheWorkersAndWriteWhatOneProcessWrites) {
     EXPECT_EQ(Count(FileText(dir + "/four/twelve.txt"), "\f"), static_cast<size_t>(kPages));
 }
 
+// Pages that need larger paper kinds: one process starts its engine again
+// on the first page that needs more than all before it, and so does the
+// run with workers, each of which starts its own again.
+TEST(Jobs, PaperKindRestartsAreToldAsOneProcessTellsThem) {
+    if (!testkit::HaveProgram("convert") || !testkit::HaveProgram("tiffcp"))
+        GTEST_SKIP() << "ImageMagick or libtiff's tiffcp is missing";
+    const std::string dir = ScratchDir("jobs-paper");
+    const std::string h = Sample("horizontal.tif"), v = Sample("vertical.tif");
+    ASSERT_TRUE(Shell("cd " + dir + " && MAGICK_THREAD_LIMIT=1 convert " + h +
+                      " -background white -extent 5200x5200 -compress Group4 big.tif && MAGICK_THREAD_LIMIT=1 convert " +
+                      h + " -background white -extent 6500x6500 -compress Group4 bigger.tif && tiffcp " + h +
+                      " big.tif " + v + " big.tif bigger.tif " + h + " big.tif mixed.tif"));
+    const ProgramRun one = RunZokocr({"--jobs", "1", dir + "/mixed.tif"});
+    const ProgramRun three = RunZokocr({"--jobs", "3", dir + "/mixed.tif"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    EXPECT_EQ(three.exitCode, 0) << three.err;
+    EXPECT_EQ(three.out, one.out);
+    EXPECT_EQ(three.err, one.err);
+    EXPECT_EQ(Count(one.err, "the engine starts again with paper kind"), 2u) << one.err;
+}
+
 }  // namespace

@@ -27,6 +27,7 @@
 #include "zokocr/input/page_source.h"
 #include "zokocr/input/spooled_input.h"
 #include "zokocr/reading/page_record_io.h"
+#include "zokocr/session/engine_session.h"
 
 namespace {
 
@@ -204,6 +205,39 @@ int JobsFor(const Options& options) {
 
 namespace {
 
+// A worker's messages ("zokocr: " lines) through Message again, so that the
+// progress line on a terminal is cleared around them as around the parent's.
+//
+// A worker starts its engine again with a larger paper kind on its own
+// first page that needs it, while one process does so only on the first
+// page of the run that needs more than all before it: such a message is
+// told only when its kind is larger than any told before (pages go out in
+// order, so a worker that one process would have had tell it does).
+void TellOne(const std::string& text) {
+    static int toldSide = 0;
+    static const std::string kRestart = "the engine starts again with paper kind ";
+    const size_t at = text.find(kRestart);
+    if (at != std::string::npos) {
+        const int side = PaperSideDots(std::atoi(text.c_str() + at + kRestart.size()));
+        if (side <= toldSide) return;
+        toldSide = side;
+    }
+    Message(text);
+}
+
+void TellAgain(const std::string& messages) {
+    static const std::string kPrefix = "zokocr: ";
+    std::string rest = messages;
+    if (!rest.empty() && rest.back() == '\n') rest.pop_back();
+    if (rest.empty()) return;
+    if (rest.compare(0, kPrefix.size(), kPrefix) == 0) rest.erase(0, kPrefix.size());
+    for (size_t at; (at = rest.find("\n" + kPrefix)) != std::string::npos;) {
+        TellOne(rest.substr(0, at));
+        rest.erase(0, at + 1 + kPrefix.size());
+    }
+    TellOne(rest);
+}
+
 // The pages of `files` (a page each, in file and page order) in up to `jobs`
 // workers; begin(f) gives the file's page callback when its first page comes
 // back in order, end(f, reading) follows its last.
@@ -290,8 +324,7 @@ void ReadInWorkers(const Options& options, const std::vector<RunFile>& files, Co
             // A file without outputs, or whose outputs all failed, is not read on (as in one process).
             const bool wanted = done && !file.stop;
             if (wanted) {
-                std::fputs(r.messages.c_str(), stderr);
-                std::fflush(stderr);
+                TellAgain(r.messages);
                 file.exitCode = std::max(file.exitCode, static_cast<int>(r.code));
             }
             PageResult page;
