@@ -165,6 +165,12 @@ TEST(SearchablePdf, KeepsEveryImageAndContentAndAddsTextWhereThePageShowsIt) {
     const std::string first = Output(dir, "pdftotext -bbox -f 1 -l 1 " + out + " - | grep '<word' | head -3");
     const std::string turned = Output(dir, "pdftotext -bbox -f 3 -l 3 " + out + " - | grep '<word' | head -3");
     EXPECT_EQ(turned, first) << "the sideways page's text lies where the upright page's does";
+    // Made from the records, so the workers of --jobs make it too, byte for byte.
+    const ProgramRun one = RunZokocr({"--quiet", "--jobs", "1", "-f", "pdf", in, dir + "/one"});
+    const ProgramRun three = RunZokocr({"--quiet", "--jobs", "3", "-f", "pdf", in, dir + "/three"});
+    ASSERT_EQ(one.exitCode, 0) << one.err;
+    ASSERT_EQ(three.exitCode, 0) << three.err;
+    EXPECT_EQ(FileText(dir + "/three.pdf"), FileText(dir + "/one.pdf"));
 }
 
 TEST(SearchablePdf, APageWithTextIsLeftAloneUnlessForceOcr) {

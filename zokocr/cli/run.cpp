@@ -123,6 +123,14 @@ std::vector<std::unique_ptr<PageWriter>> OpenWriters(const std::vector<OutputPla
 
 namespace {
 
+// True when IMAGE is a file (not standard input) that starts as a PDF does.
+bool IsPdfFile(const std::string& image) {
+    if (image == "-") return false;
+    std::ifstream in(image, std::ios::binary);
+    char head[5] = {};
+    return in.read(head, sizeof head) && std::string(head, sizeof head) == "%PDF-";
+}
+
 // One IMAGE's outputs: opened before its first page, fed page by page,
 // finished after its last.
 class ImageRun {
@@ -224,8 +232,9 @@ int ReadImage(const Options& options, const std::string& image, CodeText& codes,
         return ZOKOCR_EXIT_ENGINE;
     }
     *engineStarted = true;
-    // The PDF is made from the page the front end holds: in this process.
-    const int jobs = options.page > 0 || run.WritesPdf() ? 1 : JobsFor(options);
+    // The compact PDF is made from the page the front end holds: in this
+    // process; the searchable PDF of a PDF input needs only the records.
+    const int jobs = options.page > 0 || (run.WritesPdf() && !IsPdfFile(image)) ? 1 : JobsFor(options);
     // On a terminal the progress line stands for the page lines.
     Options reading = options;
     if (progress.On()) reading.quiet = true;

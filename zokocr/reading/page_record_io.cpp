@@ -101,6 +101,8 @@ std::string EncodePage(const PageResult& p) {
     w.Int(p.page), w.Int(p.width), w.Int(p.height), w.Int(p.xdpi), w.Int(p.ydpi);
     w.Int(static_cast<int64_t>(p.dpiSource)), w.Int(p.fileXdpi), w.Int(p.fileYdpi);
     w.Real(p.skew), w.Rect(p.readable), w.Int(p.speckled);
+    w.Int(p.pdf.placed), w.Int(p.pdf.hasText), w.Int(p.pdf.addText), w.Text(p.pdf.source);
+    for (double v : p.pdf.dotToUser) w.Real(v);
     w.Int(static_cast<int64_t>(p.areas.size()));
     for (const AreaResult& a : p.areas) {
         w.Int(a.kind), w.Int(a.direction), w.Rect(a.rect), w.Int(a.status);
@@ -125,6 +127,9 @@ bool DecodePage(const std::string& bytes, PageResult* p) {
     p->dpiSource = static_cast<ResolutionSource>(r.Int());
     p->fileXdpi = static_cast<int>(r.Int()), p->fileYdpi = static_cast<int>(r.Int());
     p->skew = r.Real(), p->readable = r.Rect(), p->speckled = r.Int() != 0;
+    p->pdf.placed = r.Int() != 0, p->pdf.hasText = r.Int() != 0, p->pdf.addText = r.Int() != 0;
+    p->pdf.source = r.Text();
+    for (double& v : p->pdf.dotToUser) v = r.Real();
     p->areas.resize(r.Count());
     for (AreaResult& a : p->areas) {
         a.kind = static_cast<int>(r.Int()), a.direction = static_cast<int>(r.Int()), a.rect = r.Rect();

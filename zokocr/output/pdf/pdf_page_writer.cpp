@@ -33,8 +33,8 @@ public:
 
     bool Page(const PageView& view) override {
         if (!failure_.empty()) return false;
+        if (view.page && view.page->pdf.placed) return Overlay(*view.page);  // no bitmap needed
         if (!view.page || !view.shown) return Fail(NotWritten("no page for the PDF"));
-        if (view.page->pdf.placed) return Overlay(*view.page);
         if (input_ >= 0) return Fail(NotWritten("a page of a PDF mixed with other pages"));
         overlaid_ = false;
         std::string reason;
