@@ -10,9 +10,6 @@
 // metadata) is written as it was read: streams are neither decoded nor
 // re-coded (decode level none, no compression), and our new streams are
 // Flate-coded as they are made.
-#include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -29,31 +26,14 @@
 #include "zokocr/output/output_sink.h"
 #include "zokocr/output/pdf/pdf_text_layer.h"
 #include "zokocr/output/pdf/pdf_writer.h"
+#include "zokocr/output/pdf/qpdf_output.h"
 
 namespace {
 
-class OverlaySink : public Pipeline {
-public:
-    explicit OverlaySink(OutputSink& sink) : Pipeline("zokocr searchable PDF", nullptr), sink_(sink) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (!sink_.Write(std::string_view(reinterpret_cast<const char*>(data), length)))
-            throw std::runtime_error(sink_.Failure());
-    }
-    void finish() override {}
-
-private:
-    OutputSink& sink_;
-};
-
 // A new stream of `pdf` holding the bytes Flate-coded.
 QPDFObjectHandle FlateStream(QPDF& pdf, const std::string& bytes) {
-    std::string coded;
-    Pl_String collect("zokocr coded", nullptr, coded);
-    Pl_Flate flate("zokocr flate", &collect, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    flate.finish();
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf);
-    stream.replaceStreamData(coded, QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
+    stream.replaceStreamData(Deflated(bytes), QPDFObjectHandle::newName("/FlateDecode"), QPDFObjectHandle::newNull());
     return stream;
 }
 
@@ -123,7 +103,7 @@ bool OverlayPdf(const std::string& input, const std::vector<OverlayPage>& pages,
             if (overlay.text.Empty()) continue;
             AddLayer(pdf, all[static_cast<size_t>(overlay.page - 1)], overlay, descriptor);
         }
-        OverlaySink out(sink);
+        SinkPipeline out(sink);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&out);
         writer.setDecodeLevel(qpdf_dl_none);  // the input's streams as they are

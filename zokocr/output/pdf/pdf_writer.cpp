@@ -17,8 +17,6 @@
 #include "zokocr/output/pdf/pdf_writer.h"
 
 #include <qpdf/Pipeline.hh>
-#include <qpdf/Pl_Flate.hh>
-#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -37,6 +35,7 @@
 
 #include "zokocr/output/output_sink.h"
 #include "zokocr/output/pdf/pdf_text_layer.h"
+#include "zokocr/output/pdf/qpdf_output.h"
 
 namespace {
 
@@ -74,15 +73,6 @@ std::string PackedRows(const PdfLayer& layer) {
 bool LayerUsable(const PdfLayer* layer) {
     return layer && layer->rows && layer->width > 0 && layer->height > 0 &&
            layer->bytesPerRow >= (layer->width + kBitsPerByte - 1) / kBitsPerByte;
-}
-
-std::string Deflated(const std::string& bytes) {
-    std::string out;
-    Pl_String collected("zokocr flate out", nullptr, out);
-    Pl_Flate flate("zokocr flate", &collected, Pl_Flate::a_deflate);
-    flate.write(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    flate.finish();
-    return out;
 }
 
 // The spool: stream bytes appended to an unlinked file, and given back to
@@ -144,20 +134,6 @@ struct Document {
                                  QPDFObjectHandle::newNull());
         return stream;
     }
-};
-
-// QPDFWriter's output into an OutputSink; a failed write ends the writing.
-class SinkPipeline : public Pipeline {
-public:
-    explicit SinkPipeline(OutputSink& sink) : Pipeline("zokocr output", nullptr), sink_(sink) {}
-    void write(unsigned char const* data, size_t length) override {
-        if (!sink_.Write(std::string_view(reinterpret_cast<const char*>(data), length)))
-            throw std::runtime_error(sink_.Failure());
-    }
-    void finish() override {}
-
-private:
-    OutputSink& sink_;
 };
 
 void* OpenDocument(const std::string& spoolFolder, std::string* error) {
