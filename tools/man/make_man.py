@@ -28,10 +28,10 @@ def escape(text):
     return text
 
 
-def option_head(spec):
+def option_head(names):
     """`-f, --format LIST` in man(7) markup: names bold, arguments italic."""
     parts = []
-    for piece in spec.split(", "):
+    for piece in names.split(", "):
         words = piece.split(" ", 1)
         head = "\\fB" + escape(words[0]) + "\\fR"
         if len(words) > 1:
@@ -112,9 +112,9 @@ def main():
         paragraph.append(line)
     out.append(escape(" ".join(paragraph)))
     out.append(".SH OPTIONS")
-    for spec, help_lines in options:
+    for names, help_lines in options:
         out.append(".TP")
-        out.append(option_head(spec))
+        out.append(option_head(names))
         out.append(escape(" ".join(part for part in help_lines if part)))
     out.append(".SH EXIT STATUS")
     for code, meaning in exits:
