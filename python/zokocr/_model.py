@@ -318,16 +318,21 @@ class Page(_Outputs):
             self._text = self.to_text()
         return self._text
 
+    def _gathered(self, name: str) -> tuple:
+        """The `name` records of every region in reading order, a table's
+        cell by cell after its region's own."""
+        out = []
+        for r in self.regions:
+            out.extend(getattr(r, name))
+            if r.table:
+                for c in r.table.cells:
+                    out.extend(getattr(c, name))
+        return tuple(out)
+
     @property
     def lines(self) -> Tuple[Line, ...]:
         """Every line of the page in reading order (a table's cell by cell)."""
-        out = []
-        for r in self.regions:
-            out.extend(r.lines)
-            if r.table:
-                for c in r.table.cells:
-                    out.extend(c.lines)
-        return tuple(out)
+        return self._gathered("lines")
 
     @property
     def words(self) -> Tuple[Word, ...]:
@@ -337,13 +342,7 @@ class Page(_Outputs):
     @property
     def chars(self) -> Tuple[Char, ...]:
         """Every character of the page in reading order (line ends left out)."""
-        out = []
-        for r in self.regions:
-            out.extend(r.chars)
-            if r.table:
-                for c in r.table.cells:
-                    out.extend(c.chars)
-        return tuple(out)
+        return self._gathered("chars")
 
     @property
     def tables(self) -> Tuple[Table, ...]:
